@@ -1,0 +1,83 @@
+#include "zultest/zultest.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace zultest {
+
+namespace {
+fs::path MakeProcessRoot() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/zultest-XXXXXX";
+    std::string buf = templ;
+    if (!mkdtemp(buf.data())) {
+        std::abort();
+    }
+    return fs::path(buf);
+}
+} // namespace
+
+const fs::path& ProcessRoot() {
+    static const fs::path root = MakeProcessRoot();
+    return root;
+}
+
+fs::path FreshDir(const std::string& hint) {
+    static std::atomic<int> counter{0};
+    std::string name = hint;
+    if (name.empty()) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        name = info ? std::string(info->test_suite_name()) + "." + info->name() : "dir";
+    }
+    for (char& c : name) {
+        if (c == '/' || c == ' ') c = '_';
+    }
+    fs::path p = ProcessRoot() / (name + "-" + std::to_string(counter++));
+    fs::create_directories(p);
+    return p;
+}
+
+fs::path BinDir() {
+    if (const char* b = std::getenv("ZUL_BIN_DIR")) return fs::path(b);
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+fs::path SourceDir() {
+    if (const char* s = std::getenv("ZUL_SOURCE_DIR")) return fs::path(s);
+    return fs::path(ZULTEST_SOURCE_DIR);
+}
+
+void PointBaseFoldersAt(const fs::path& root) {
+    const std::pair<const char*, const char*> vars[] = {
+        {"ZUL_DOCUMENTS_DIR", "documents"},
+        {"ZUL_PROGRAM_DATA_DIR", "programdata"},
+        {"ZUL_DEFAULT_FILES_DIR", "defaultfiles"},
+        {"ZUL_DEVICE_ROOT", "device"},
+    };
+    for (const auto& [var, sub] : vars) {
+        fs::path p = root / sub;
+        fs::create_directories(p);
+        setenv(var, p.c_str(), 1);
+    }
+}
+
+std::string ReadFileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const fs::path& p, const std::string& bytes) {
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace zultest
