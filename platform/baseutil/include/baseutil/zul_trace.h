@@ -20,8 +20,9 @@ void zul_GuardFailed(const char* source, int line, const wchar_t* expression);
 // in a narrow format "%s" is narrow and "%S" wide; in a wide format the other way round.
 void zul_Log(int level, const char* fmt, ...);
 void zul_LogW(int level, const wchar_t* fmt, ...);
-void zul_LogLine(const char* line);
-void zul_LogLineW(const wchar_t* line);
+// One line from a printf-style format (a plain line is a format without arguments).
+void zul_LogLine(const char* fmt, ...);
+void zul_LogLineW(const wchar_t* fmt, ...);
 void zul_LogString(int level, const zul_text::CZulString& line);
 void zul_Trace(const char* fmt, ...);
 void zul_TraceW(const wchar_t* fmt, ...);
