@@ -1,0 +1,8 @@
+// All public headers of the base utilities.
+#pragma once
+
+#include "baseutil/zul_file.h"
+#include "baseutil/zul_ini.h"
+#include "baseutil/zul_paths.h"
+#include "baseutil/zul_registry.h"
+#include "baseutil/zul_trace.h"
