@@ -3,6 +3,10 @@
 
 #include "baseutil/zul_file.h"
 #include "baseutil/zul_ini.h"
+#include "baseutil/zul_library.h"
 #include "baseutil/zul_paths.h"
+#include "baseutil/zul_process.h"
 #include "baseutil/zul_registry.h"
+#include "baseutil/zul_time.h"
 #include "baseutil/zul_trace.h"
+#include "baseutil/zul_xml.h"
