@@ -545,6 +545,9 @@ CZulString FromUtf8(std::string_view utf8)
     return CZulString(DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size()));
 }
 
+CZulString Utf8ToWide(const char* utf8) { return utf8 ? FromUtf8(utf8) : CZulString(); }
+CZulStringA WideToUtf8(const wchar_t* text) { return ToNarrow(text, CP_UTF8); }
+
 // ---- UTF-16 ----
 
 std::u16string ToUtf16(const CZulString& text)

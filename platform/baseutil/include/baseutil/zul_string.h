@@ -52,6 +52,11 @@ public:
         if (minLength > GetLength()) m_s.resize(static_cast<size_t>(minLength));
         return m_s.data();
     }
+    // Buffer of exactly `length` characters (cut or padded with zeros).
+    T* GetBufferSetLength(int length) {
+        m_s.resize(length > 0 ? static_cast<size_t>(length) : 0);
+        return m_s.data();
+    }
     void ReleaseBuffer(int newLength = -1) {
         if (newLength < 0) {
             size_t n = 0;
@@ -159,6 +164,8 @@ CZulString ToWide(const CZulStringA& text, unsigned codePage = CP_ANSI);
 CZulString ToWide(const char* bytes, size_t length, unsigned codePage);
 CZulStringA ToUtf8(const CZulString& text);
 CZulString FromUtf8(std::string_view utf8);
+CZulString Utf8ToWide(const char* utf8);
+CZulStringA WideToUtf8(const wchar_t* text);
 
 // UTF-16LE: the one way wide text leaves memory. A surrogate pair counts as two units.
 std::vector<uint8_t> ToUtf16LeBytes(const CZulString& text);
