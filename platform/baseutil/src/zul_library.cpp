@@ -50,7 +50,7 @@ CZulString ResolveLibraryPath(const wchar_t* libraryFile) {
     return JoinPath(GetExeDir(), name);
 }
 
-ZulModule LoadLibraryHandle(const wchar_t* libraryFile) {
+ZulModule LoadLibraryHandle(const wchar_t* libraryFile, bool logFailure) {
     const CZulString path = ResolveLibraryPath(libraryFile);
     if (path.IsEmpty()) {
         t_lastError = ZUL_ERROR_BAD_NAME;
@@ -58,7 +58,7 @@ ZulModule LoadLibraryHandle(const wchar_t* libraryFile) {
         line += Describe(libraryFile);
         line += L": not a library name. Error code: ";
         line += std::to_wstring(t_lastError).c_str();
-        LogLine(line);
+        if (logFailure) LogLine(line);
         return nullptr;
     }
     std::string fsPath = zul_text::ToUtf8(path).str();
@@ -80,14 +80,14 @@ ZulModule LoadLibraryHandle(const wchar_t* libraryFile) {
         line += why ? zul_text::FromUtf8(why) : zul_text::FromUtf8(fsPath) + L": no such file";
         line += L"). Error code: ";
         line += std::to_wstring(t_lastError).c_str();
-        LogLine(line);
+        if (logFailure) LogLine(line);
         return nullptr;
     }
     t_lastError = 0;
     return module;
 }
 
-ZulProc GetLibraryProc(ZulModule module, const char* functionName, const wchar_t* libraryFile) {
+ZulProc GetLibraryProc(ZulModule module, const char* functionName, const wchar_t* libraryFile, bool logFailure) {
     void* address = (module && functionName) ? ::dlsym(module, functionName) : nullptr;
     if (!address) {
         t_lastError = ZUL_ERROR_PROC_NOT_FOUND;
@@ -97,7 +97,7 @@ ZulProc GetLibraryProc(ZulModule module, const char* functionName, const wchar_t
         line += Describe(libraryFile);
         line += L". Error code: ";
         line += std::to_wstring(t_lastError).c_str();
-        LogLine(line);
+        if (logFailure) LogLine(line);
         return nullptr;
     }
     t_lastError = 0;

@@ -32,19 +32,10 @@ namespace zul_util {
 
 namespace {
 
-bool IsExecutableFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// The file-system path of a program: an absolute path as it is, a device path mapped, a
-// bare name from the program folder (never a search path).
+// The file-system path of a program: a path mapped like every other path (device paths
+// under the device root), a bare name from the program folder (never a search path).
 bool ResolveProgram(const CZulString& program, std::string& fsPath) {
     if (program.IsEmpty()) return false;
-    if (program.GetAt(0) == L'/') {
-        fsPath = zul_text::ToUtf8(program).str();
-        if (IsExecutableFile(fsPath)) return true;
-    }
     if (program.FindOneOf(L"/\\") >= 0) return MapDevicePath(program, fsPath);
     fsPath = zul_text::ToUtf8(JoinPath(GetExeDir(), program)).str();
     return true;

@@ -66,6 +66,19 @@ TEST(Library, MissingLibraryOrEntryPointGivesNullAndOneLogLine) {
     zul_trace::CLogCapture capture;
     EXPECT_EQ(nullptr, LoadLibraryHandle(nullptr));
     EXPECT_EQ(1u, capture.Lines().size());
+
+    // Callers that write their own line ask for silence and take the code.
+    capture.Clear();
+    EXPECT_EQ(nullptr, LoadLibraryHandle(L"nosuchlibrary.dll", false));
+    EXPECT_EQ(ZUL_ERROR_MOD_NOT_FOUND, GetLastLoaderError());
+    ZulModule module = LoadLibraryHandle(L"zultestplugin.dll", false);
+    ASSERT_NE(nullptr, module);
+    EXPECT_EQ(nullptr, GetLibraryProc(module, "Nope", L"zultestplugin.dll", false));
+    EXPECT_EQ(ZUL_ERROR_PROC_NOT_FOUND, GetLastLoaderError());
+    EXPECT_NE(nullptr, GetLibraryProc(module, "ZulTestPlugin_Answer", L"zultestplugin.dll", false));
+    EXPECT_EQ(0, GetLastLoaderError());
+    FreeLibraryHandle(module);
+    EXPECT_TRUE(capture.Lines().empty());
 }
 
 TEST(Library, NeverFoundThroughASearchPath) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "baseutil/zul_paths.h"
 #include "baseutil/zul_process.h"
 #include "baseutil/zul_trace.h"
 #include "zultest/zultest.h"
@@ -104,6 +105,18 @@ TEST(Process, ProgramsComeOnlyFromGivenPathsOrTheProgramFolder) {
     std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
     EXPECT_EQ(42, LaunchProcess(L"zulprocesstest_helper.sh", std::vector<CZulString>{}));
     std::filesystem::remove(helper);
+
+    // A device path lies under the device root.
+    const std::filesystem::path root(zul_text::ToUtf8(GetDeviceRoot()).str());
+    const auto tool = root / "SystemCF" / "Utilities" / "zulpack.sh";
+    std::filesystem::create_directories(tool.parent_path());
+    {
+        std::ofstream out(tool);
+        out << "#!/bin/sh\n[ \"$#\" = 1 ] && [ \"$1\" = /1 ] && exit 11\nexit 12\n";
+    }
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    EXPECT_EQ(11, LaunchProcess(L"/SystemCF/Utilities/zulpack.sh", CZulString(L"/1")));
+    EXPECT_EQ(12, LaunchProcess(L"\\SystemCF\\Utilities\\zulpack.sh", CZulString(L"/0")));
 }
 
 TEST(Process, WaitOptions) {

@@ -25,12 +25,14 @@ int GetLastLoaderError();
 // with a folder part).
 CZulString ResolveLibraryPath(const wchar_t* libraryFile);
 
-// Opens a library for one use; null (one log line) when it cannot be loaded.
-// Free it with FreeLibraryHandle.
-ZulModule LoadLibraryHandle(const wchar_t* libraryFile);
-// Looks an entry point up in an open library; null (one log line naming the library
-// as `libraryFile`, or the module) when missing.
-ZulProc GetLibraryProc(ZulModule module, const char* functionName, const wchar_t* libraryFile = nullptr);
+// Opens a library for one use; null (one log line unless logFailure is false) when it cannot
+// be loaded. Free it with FreeLibraryHandle.
+ZulModule LoadLibraryHandle(const wchar_t* libraryFile, bool logFailure = true);
+// Looks an entry point up in an open library; null (one log line naming the library as
+// `libraryFile`, unless logFailure is false) when missing. Callers that write their own
+// line pass false and take the code from GetLastLoaderError.
+ZulProc GetLibraryProc(ZulModule module, const char* functionName, const wchar_t* libraryFile = nullptr,
+                       bool logFailure = true);
 void FreeLibraryHandle(ZulModule module);
 
 // Loads the library and looks the entry point up. True with both set; false with both null
