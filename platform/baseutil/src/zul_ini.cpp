@@ -2,10 +2,10 @@
 #include "baseutil/zul_ini.h"
 
 #include <cerrno>
-#include <climits>
 #include <cwchar>
 
 #include "baseutil/zul_file.h"
+#include "baseutil/zul_numbers.h"
 #include "baseutil/zul_trace.h"
 
 namespace zul_util {
@@ -29,30 +29,13 @@ bool NeedsQuotes(const std::wstring& v) {
     return v.size() >= 2 && v.front() == L'"' && v.back() == L'"';
 }
 
-// Strict decimal integer: optional sign, digits, nothing else, within int range.
-bool ParseInt(const CZulString& text, int& value) {
-    std::wstring s = Trimmed(text.str());
-    if (s.empty()) return false;
-    size_t i = (s[0] == L'+' || s[0] == L'-') ? 1 : 0;
-    if (i == s.size()) return false;
-    long long v = 0;
-    for (size_t k = i; k < s.size(); ++k) {
-        if (s[k] < L'0' || s[k] > L'9') return false;
-        v = v * 10 + (s[k] - L'0');
-        if (v > static_cast<long long>(INT_MAX) + 1) return false;
-    }
-    if (s[0] == L'-') v = -v;
-    if (v < INT_MIN || v > INT_MAX) return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
 } // namespace
 
 bool ParseIniText(const CZulString& text, IniTree& tree, const CZulString& source, CZulString* error) {
     const std::wstring& s = text.str();
     bool ok = true;
     IniSection* current = nullptr;
+    bool inBrokenSection = false;  // keys under a broken header have no section to go to
     size_t pos = 0;
     int lineNo = 0;
     auto fault = [&](const wchar_t* what) {
@@ -75,13 +58,15 @@ bool ParseIniText(const CZulString& text, IniTree& tree, const CZulString& sourc
         if (t[0] == L'[') {
             if (t.back() != L']') {
                 fault(L"section line without \"]\"");
-                current = nullptr;  // keys below it must not land in the previous section
+                current = nullptr;
+                inBrokenSection = true;
                 continue;
             }
             CZulString name(Trimmed(t.substr(1, t.size() - 2)));
             IniSection& sec = tree[name];
             sec.name = name;
             current = &sec;
+            inBrokenSection = false;
             continue;
         }
         size_t eq = t.find(L'=');
@@ -96,8 +81,9 @@ bool ParseIniText(const CZulString& text, IniTree& tree, const CZulString& sourc
         }
         std::wstring value = Trimmed(t.substr(eq + 1));
         if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') value = value.substr(1, value.size() - 2);
+        if (inBrokenSection) continue;
         if (!current) {
-            // Keys before the first section (or after a broken section line) belong to "".
+            // Keys before the first section belong to the section "".
             IniSection& sec = tree[CZulString()];
             current = &sec;
         }
@@ -190,7 +176,7 @@ CZulString GetIniTextOr(const IniTree& tree, const CZulString& section, const CZ
 int GetIniInt(const IniTree& tree, const CZulString& section, const CZulString& key, int defaultValue) {
     CZulString text;
     int value = 0;
-    if (GetIniText(tree, section, key, text) && ParseInt(text, value)) return value;
+    if (GetIniText(tree, section, key, text) && StrToInt(text.c_str(), value)) return value;
     return defaultValue;
 }
 
@@ -211,7 +197,7 @@ void SetIniText(IniTree& tree, const CZulString& section, const CZulString& key,
 }
 
 void SetIniInt(IniTree& tree, const CZulString& section, const CZulString& key, int value) {
-    SetIniText(tree, section, key, CZulString(std::to_wstring(value)));
+    SetIniText(tree, section, key, IntToStr(value));
 }
 
 void SetIniBool(IniTree& tree, const CZulString& section, const CZulString& key, bool value) {
