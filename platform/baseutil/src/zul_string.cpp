@@ -204,6 +204,20 @@ template <class T> bool InSet(const T* set, T ch)
 } // namespace
 
 template <class T>
+CZulStringT<T>::CZulStringT(const YCHAR* p) : CZulStringT(p, CP_ANSI)
+{
+}
+
+template <class T>
+CZulStringT<T>::CZulStringT(const YCHAR* p, unsigned codePage)
+{
+    if constexpr (std::is_same_v<T, wchar_t>)
+        m_s = ToWide(p, codePage).str();
+    else
+        m_s = ToNarrow(p, codePage).str();
+}
+
+template <class T>
 int CZulStringT<T>::Compare(const T* p) const
 {
     if (!p) p = empty_literal();

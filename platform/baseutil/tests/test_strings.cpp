@@ -21,6 +21,25 @@ TEST(ZulString, NullPointersAndBasics)
     EXPECT_EQ(CZulString(L'-', 3), L"---");
 }
 
+TEST(ZulString, OtherWidthIsConverted)
+{
+    const CZulString fromAnsi("Gr\xFC\xDF \x80");
+    EXPECT_EQ(L"Grüß €", fromAnsi);
+    EXPECT_EQ(L"Grüß", CZulString("Gr\xC3\xBC\xC3\x9F", CP_UTF8));
+    CZulString w;
+    w = "\x80";
+    EXPECT_EQ(L"€", w);
+    w = static_cast<const char*>(nullptr);
+    EXPECT_TRUE(w.IsEmpty());
+    CZulStringA n(L"Grüß €Ж");
+    EXPECT_EQ("Gr\xFC\xDF \x80?", n.str());
+    n = L"\u00E9";
+    EXPECT_EQ("\xE9", n.str());
+    EXPECT_EQ("\xC3\xA9", CZulStringA(L"\u00E9", CP_UTF8).str());
+    const CZulStringA narrow("abc");
+    EXPECT_EQ(L"abc", CZulString(narrow));
+}
+
 TEST(ZulString, CompareOrderAndCase)
 {
     EXPECT_LT(CZulString(L"abc").Compare(L"abd"), 0);

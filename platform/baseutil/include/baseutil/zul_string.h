@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace zul_text {
@@ -28,6 +29,11 @@ public:
     CZulStringT(const string_type& s) : m_s(s) {}
     CZulStringT(string_type&& s) : m_s(std::move(s)) {}
     CZulStringT(std::basic_string_view<T> s) : m_s(s) {}
+    // Text of the other width, converted through a code page (0: the ANSI page).
+    using YCHAR = std::conditional_t<std::is_same_v<T, wchar_t>, char, wchar_t>;
+    CZulStringT(const YCHAR* p);
+    CZulStringT(const YCHAR* p, unsigned codePage);
+    CZulStringT& operator=(const YCHAR* p) { return *this = CZulStringT(p); }
 
     CZulStringT& operator=(const T* p) { m_s = p ? p : empty_literal(); return *this; }
     CZulStringT& operator=(const string_type& s) { m_s = s; return *this; }
