@@ -73,12 +73,18 @@ std::string LogFilePath(const TraceState& st) {
     return dir + "/zul.log";
 }
 
+// A line written while another is being written on the same thread (a conversion that
+// traces, a capture that logs) is dropped rather than deadlocking on the sink's lock.
+thread_local bool t_inEmit = false;
+
 void Emit(std::wstring text) noexcept {
+    if (t_inEmit) return;
+    t_inEmit = true;
     try {
         text = OneLine(std::move(text));
+        std::string line = TimeStamp() + Utf8(text) + "\n";
         TraceState& st = State();
         std::lock_guard<std::mutex> lock(st.mutex);
-        std::string line = TimeStamp() + Utf8(text) + "\n";
         std::string path = LogFilePath(st);
         if (!path.empty()) {
             if (FILE* f = std::fopen(path.c_str(), "ab")) {
@@ -94,6 +100,7 @@ void Emit(std::wstring text) noexcept {
     } catch (...) {
         // A log line is never worth a crash.
     }
+    t_inEmit = false;
 }
 
 std::wstring FormatWide(const wchar_t* fmt, va_list args) {
@@ -180,6 +187,20 @@ void zul_LogLineW(const wchar_t* fmt, ...) {
         std::wstring text = FormatWide(fmt, args);
         va_end(args);
         Emit(std::move(text));
+    } catch (...) {
+    }
+}
+
+void zul_LogLine(const zul_text::CZulStringA& line) {
+    try {
+        Emit(Widen(line.c_str()));
+    } catch (...) {
+    }
+}
+
+void zul_LogLineW(const zul_text::CZulString& line) {
+    try {
+        Emit(line.str());
     } catch (...) {
     }
 }

@@ -153,3 +153,25 @@ TEST(Trace, ConcurrentWritersNeverInterleaveLines) {
     }
     EXPECT_EQ(good, kThreads * kLines);
 }
+
+TEST(Trace, ReadyLinesAreWrittenVerbatim) {
+    zul_trace::CLogCapture capture;
+    zul_LogLineW(zul_text::CZulString(L"100% of %s %d done"));
+    zul_LogLine(zul_text::CZulStringA("50%s"));
+    auto lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], L"100% of %s %d done");
+    EXPECT_EQ(lines[1], L"50%s");
+}
+
+TEST(Trace, LoggingFromInsideTheSinkDoesNotDeadlock) {
+    std::vector<std::wstring> seen;
+    zul_trace::SetCapture([&](const std::wstring& line) {
+        seen.push_back(line);
+        zul_LogLine("nested");  // dropped: the sink is busy on this thread
+    });
+    zul_LogLine("outer");
+    zul_trace::ClearCapture();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], L"outer");
+}

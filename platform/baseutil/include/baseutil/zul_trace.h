@@ -23,6 +23,9 @@ void zul_LogW(int level, const wchar_t* fmt, ...);
 // One line from a printf-style format (a plain line is a format without arguments).
 void zul_LogLine(const char* fmt, ...);
 void zul_LogLineW(const wchar_t* fmt, ...);
+// A ready line, written as it is ('%' is no format character here).
+void zul_LogLine(const zul_text::CZulStringA& line);
+void zul_LogLineW(const zul_text::CZulString& line);
 void zul_LogString(int level, const zul_text::CZulString& line);
 void zul_Trace(const char* fmt, ...);
 void zul_TraceW(const wchar_t* fmt, ...);
