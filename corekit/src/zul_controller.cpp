@@ -120,15 +120,16 @@ bool ProbeBrixCe6() {
 }
 
 bool ProbeCameraDriver() {
-    const CZulString& name = CameraLibraryName();
-    // A missing library is simply no camera; do not let the loader log it.
-    if (!zul_util::FileExists(zul_util::ResolveLibraryPath(name.c_str()))) return false;
+    // A missing library or entry point is simply no camera, not worth a log line.
+    zul_util::ZulModule module = zul_util::LoadLibraryHandle(CameraLibraryName().c_str(), false);
+    if (!module) return false;
     using FirstDriverFn = int (*)(wchar_t* buffer);
-    zul_util::ZulModule module = nullptr;
-    FirstDriverFn fn = nullptr;
-    if (!zul_util::GetLibraryFunction(module, fn, L"GetFirstCameraDriver", name.c_str())) return false;
-    wchar_t buffer[261] = {};
-    const bool found = fn(buffer) != 0 && buffer[0] != L'\0';
+    auto fn = reinterpret_cast<FirstDriverFn>(zul_util::GetLibraryProc(module, "GetFirstCameraDriver", nullptr, false));
+    bool found = false;
+    if (fn) {
+        wchar_t buffer[261] = {};
+        found = fn(buffer) != 0 && buffer[0] != L'\0';
+    }
     zul_util::FreeLibraryHandle(module);
     return found;
 }

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "baseutil/zul_trace.h"
+
 namespace {
 
 struct TCachedLibrary {
@@ -28,12 +30,17 @@ bool LoadExplicitFunction(zul_util::ZulModule& module, zul_util::ZulProc& proc, 
 
     // The kept library is ours to free, never the caller's.
     module = nullptr;
-    if (!entry.module) entry.module = zul_util::LoadLibraryHandle(libraryFile);
+    // A missing kept library is the caller's to report; the next call tries again.
+    if (!entry.module) entry.module = zul_util::LoadLibraryHandle(libraryFile, false);
     if (!entry.module) return false;
-    // The base loader writes the one line "Missing function '...' in <library>. Error code: N".
     const zul_text::CZulStringA narrowName = zul_text::ToNarrow(functionName, zul_text::CP_UTF8);
-    proc = zul_util::GetLibraryProc(entry.module, narrowName.c_str(), libraryFile);
-    return proc != nullptr;
+    proc = zul_util::GetLibraryProc(entry.module, narrowName.c_str(), libraryFile, false);
+    if (proc) return true;
+    zul_text::CZulString line;
+    line.Format(L"Missing function '%ls' in %ls. Error code: %d", functionName, libraryFile,
+                zul_util::GetLastLoaderError());
+    zul_LogLineW(line.c_str());
+    return false;
 }
 
 void UnloadCachedLibraries() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "baseutil/zul_registry.h"
+#include "baseutil/zul_trace.h"
 #include "zultest/zultest.h"
 
 using zul_text::CZulString;
@@ -105,9 +106,13 @@ TEST(Controller, AnswersAreKeptUntilReset) {
 
 TEST(Controller, CameraDriverOfTheCameraLibrary) {
     MakeDevice({});
-    // Missing library: no camera, and it stays so while the program runs.
+    // Missing library: no camera, nothing logged, and it stays so while the program runs.
     SetCameraLibraryName(L"corekit_nosuchcam.dll");
-    EXPECT_FALSE(HasHandcamCameraDriver());
+    {
+        zul_trace::CLogCapture log;
+        EXPECT_FALSE(HasHandcamCameraDriver());
+        EXPECT_TRUE(log.Lines().empty());
+    }
     SetCameraLibraryName(L"corekit_fakecam.dll");
     setenv("COREKIT_FAKECAM_NAME", "CAM1:", 1);
     EXPECT_FALSE(HasHandcamCameraDriver());
