@@ -50,7 +50,7 @@ TEST(InstrumentsCatalogue, CapabilityQueriesFollowTheModelTable) {
         {"tracking EDM other styles", HasModelTrackingEdm, 0, 6, true},
         {"no tracking EDM other styles", HasModelTrackingEdm, 0, 4, false},
         {"wifi options need WF and WOS", HasModelWifiOptions, 0, 65, true},
-        {"WOS without WF in row 38 of maker 2", HasModelWifiOptions, 2, 38, true},
+        {"second brand row 38 has WF and WOS", HasModelWifiOptions, 2, 38, true},
         {"wifi extension", HasModelWifiExtension, 0, 52, true},
         {"no wifi extension", HasModelWifiExtension, 0, 65, false},
         {"simulator robotic", IsModelRobotic, 10, 0, true},
