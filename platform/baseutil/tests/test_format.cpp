@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <climits>
 #include <cstdint>
 
 #include "baseutil/zul_format.h"
 #include "baseutil/zul_string.h"
+#include "comma_locale.h"
 
 using namespace zul_text;
 
@@ -103,20 +105,13 @@ TEST(ZulFormat, PointerPrintsFixedWidthHex)
 
 TEST(ZulFormat, NumbersIgnoreProcessLocale)
 {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    // Any locale with a decimal comma will do; skip the check when none is installed.
-    const char* candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
-    bool comma = false;
-    for (const char* loc : candidates)
-        if (std::setlocale(LC_NUMERIC, loc) && std::localeconv()->decimal_point[0] == ',') { comma = true; break; }
-    if (!comma) {
-        std::setlocale(LC_NUMERIC, saved.c_str());
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-    }
+    baseutil_test::CCommaLocale comma;
+    if (!comma.ok()) GTEST_SKIP() << "no decimal-comma locale can be had here";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ("1,5", probe);  // the C library does follow the locale
     EXPECT_EQ(L"1.50", FormatString(L"%.2f", 1.5));
-    EXPECT_EQ("1.50", FormatString("%.2f", 1.5).str());
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ("1.50|2.5e+00", FormatString("%.2f|%.1e", 1.5, 2.5).str());
 }
 
 TEST(ZulFormat, StringMembersUseTheEngine)

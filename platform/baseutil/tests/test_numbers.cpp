@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "baseutil/zul_numbers.h"
+#include "comma_locale.h"
 
 using namespace zul_util;
 using zul_text::CZulString;
@@ -107,22 +108,17 @@ TEST(ZulNumbers, TextsFromNumbers)
     EXPECT_EQ(L"80", NumberToDisplayStr(80.0, 2, 0));
 }
 
-TEST(ZulNumbers, OutputIgnoresLocale)
+TEST(ZulNumbers, TextsIgnoreProcessLocale)
 {
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    bool comma = false;
-    for (const char* loc : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-        if (std::setlocale(LC_ALL, loc) && std::localeconv()->decimal_point[0] == ',') { comma = true; break; }
-    if (!comma) {
-        std::setlocale(LC_ALL, saved.c_str());
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-    }
+    baseutil_test::CCommaLocale comma;
+    if (!comma.ok()) GTEST_SKIP() << "no decimal-comma locale can be had here";
     EXPECT_EQ(L"1.50", DoubleToStr(1.5, 2));
+    EXPECT_EQ(L"0.1", DoubleToStr(0.1));
     double v = 0;
     EXPECT_TRUE(StrToDouble(L"1.25", v));
     EXPECT_EQ(1.25, v);
+    EXPECT_FALSE(StrToDouble(L"1,25", v));
     EXPECT_EQ(1.01, Round(1.005, 2));
-    std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST(ZulNumbers, RoundHalvesAwayFromZero)
