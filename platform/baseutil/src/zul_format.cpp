@@ -156,6 +156,14 @@ std::string NumericSpec(const Spec& sp, const char* length, char conv)
     return s;
 }
 
+// Lower-case s/c take the format's own width, upper-case the other; h and l/w decide alone.
+bool WideArgument(Size size, bool lowerCase, bool wideFormat)
+{
+    if (size == Size::Short) return false;
+    if (size == Size::Long || size == Size::Wide) return true;
+    return lowerCase == wideFormat;
+}
+
 template <class T>
 int ReadNumber(const T*& p)
 {
@@ -283,23 +291,15 @@ void FormatImpl(std::basic_string<T>& out, const T* fmt, va_list& ap)
             break;
         }
         case T('s'):
-        case T('S'): {
-            bool wideArg = (conv == T('s')) == kWideFormat;
-            if (sp.size == Size::Short) wideArg = false;
-            else if (sp.size == Size::Long || sp.size == Size::Wide) wideArg = true;
+        case T('S'):
             sp.zero = false;
-            AppendString(out, sp, va_arg(ap, const void*), wideArg);
+            AppendString(out, sp, va_arg(ap, const void*), WideArgument(sp.size, conv == T('s'), kWideFormat));
             break;
-        }
         case T('c'):
-        case T('C'): {
-            bool wideArg = (conv == T('c')) == kWideFormat;
-            if (sp.size == Size::Short) wideArg = false;
-            else if (sp.size == Size::Long || sp.size == Size::Wide) wideArg = true;
+        case T('C'):
             sp.zero = false;
-            AppendChar(out, sp, va_arg(ap, unsigned), wideArg);
+            AppendChar(out, sp, va_arg(ap, unsigned), WideArgument(sp.size, conv == T('c'), kWideFormat));
             break;
-        }
         case T('n'):
             // Writing through an argument pointer is never done; the pointer is skipped.
             (void)va_arg(ap, void*);
@@ -312,25 +312,20 @@ void FormatImpl(std::basic_string<T>& out, const T* fmt, va_list& ap)
     }
 }
 
+template <class T>
+void FormatAppend(std::basic_string<T>& out, const T* fmt, va_list args)
+{
+    if (!fmt) return;
+    va_list ap;
+    va_copy(ap, args);
+    FormatImpl(out, fmt, ap);
+    va_end(ap);
+}
+
 } // namespace
 
-void FormatAppendV(std::wstring& out, const wchar_t* fmt, va_list args)
-{
-    if (!fmt) return;
-    va_list ap;
-    va_copy(ap, args);
-    FormatImpl(out, fmt, ap);
-    va_end(ap);
-}
-
-void FormatAppendV(std::string& out, const char* fmt, va_list args)
-{
-    if (!fmt) return;
-    va_list ap;
-    va_copy(ap, args);
-    FormatImpl(out, fmt, ap);
-    va_end(ap);
-}
+void FormatAppendV(std::wstring& out, const wchar_t* fmt, va_list args) { FormatAppend(out, fmt, args); }
+void FormatAppendV(std::string& out, const char* fmt, va_list args) { FormatAppend(out, fmt, args); }
 
 CZulString FormatStringV(const wchar_t* fmt, va_list args)
 {
