@@ -105,7 +105,10 @@ ISettingsStore::ISettingsStore() = default;
 ISettingsStore::~ISettingsStore() = default;
 
 CSettingsStore::CSettingsStore(const CZulString& path) : m_path(path) {
-    if (!zul_util::FileExists(m_path)) return;
+    if (!zul_util::FileExists(m_path)) {
+        zul_LogW(2, L"Settings file %ls not found; no settings are stored yet", m_path.c_str());
+        return;
+    }
     if (zul_util::ReadIniFile(m_path, m_tree, m_format)) return;
     // What did not read must not be lost by the next write.
     const CZulString aside = m_path + L".bad";

@@ -252,7 +252,10 @@ bool ParseDistanceText(const CZulString& text, double* value, int* unit) {
     return zul_util::StrToDouble(t.c_str(), value);
 }
 
-bool ParseDistanceInUnit(const CZulString& text, double* value, int unit) {
+namespace {
+
+// Read without a log line: the station parser reads its parts with it and writes one line itself.
+bool ReadDistanceInUnit(const CZulString& text, double* value, int unit) {
     int found = unit;
     double v = 0.0;
     const CZulString t = zul_util::NormalizeNumberText(text, unit);
@@ -260,6 +263,18 @@ bool ParseDistanceInUnit(const CZulString& text, double* value, int unit) {
     if (!ConvertDistanceUnit(&v, found, unit)) return false;
     *value = v;
     return true;
+}
+
+void LogUnreadable(const wchar_t* what, const CZulString& text) {
+    zul_LogW(2, L"%ls text '%ls' does not read", what, text.c_str());
+}
+
+} // namespace
+
+bool ParseDistanceInUnit(const CZulString& text, double* value, int unit) {
+    if (ReadDistanceInUnit(text, value, unit)) return true;
+    LogUnreadable(L"Distance", text);
+    return false;
 }
 
 // ---------------------------------------------------------- feet and inches
@@ -485,8 +500,9 @@ CZulString& FormatStationText(CZulString& out, double meters, int stationFormat,
     return out;
 }
 
-bool ParseStationText(double* meters, const CZulString& text, int stationFormat, int unit,
-                      double customStationLength) {
+namespace {
+
+bool ReadStation(double* meters, const CZulString& text, int stationFormat, int unit, double customStationLength) {
     if (stationFormat < 0 || stationFormat > 4) {
         Trace(__LINE__, L"unknown station format");
         return false;
@@ -520,7 +536,7 @@ bool ParseStationText(double* meters, const CZulString& text, int stationFormat,
     }
     if (sep < 0) {
         double v = 0.0;
-        if (!ParseDistanceInUnit(t, &v, unit)) return false;
+        if (!ReadDistanceInUnit(t, &v, unit)) return false;
         const double m = DistanceToMeters(v, unit);
         if (std::isnan(m)) return false;
         *meters = m;
@@ -528,14 +544,23 @@ bool ParseStationText(double* meters, const CZulString& text, int stationFormat,
     }
     SplitDistanceUnitSuffix(t, &unit);
     double station = 0.0, offset = 0.0;
-    if (!ParseDistanceInUnit(t.Left(sep), &station, unit)) return false;
-    if (!ParseDistanceInUnit(t.Mid(sep + 1), &offset, unit)) return false;
+    if (!ReadDistanceInUnit(t.Left(sep), &station, unit)) return false;
+    if (!ReadDistanceInUnit(t.Mid(sep + 1), &offset, unit)) return false;
     const double value = t.Find(L'-') < 0 ? factor * station + offset
                                           : -(std::fabs(factor * station) + std::fabs(offset));
     const double m = DistanceToMeters(value, unit);
     if (std::isnan(m)) return false;
     *meters = m;
     return true;
+}
+
+} // namespace
+
+bool ParseStationText(double* meters, const CZulString& text, int stationFormat, int unit,
+                      double customStationLength) {
+    if (ReadStation(meters, text, stationFormat, unit, customStationLength)) return true;
+    LogUnreadable(L"Station", text);
+    return false;
 }
 
 // ------------------------------------------------------------------- angles
@@ -595,7 +620,9 @@ CZulString& FormatAngleValue(CZulString& out, double value, int angleUnit, int d
     return out;
 }
 
-bool ParseAngle(const CZulString& text, double* degrees, int angleUnit, bool noWrap) {
+namespace {
+
+bool ReadAngle(const CZulString& text, double* degrees, int angleUnit, bool noWrap) {
     if (angleUnit >= 3 && angleUnit <= 6) return zul_util::ParseAngleText(text, angleUnit, 0, degrees);
     if (angleUnit < 0 || angleUnit > 6) {
         Trace(__LINE__, L"unknown angle unit");
@@ -609,11 +636,19 @@ bool ParseAngle(const CZulString& text, double* degrees, int angleUnit, bool noW
     return ok;
 }
 
+} // namespace
+
+bool ParseAngle(const CZulString& text, double* degrees, int angleUnit, bool noWrap) {
+    if (ReadAngle(text, degrees, angleUnit, noWrap)) return true;
+    LogUnreadable(L"Angle", text);
+    return false;
+}
+
 namespace {
 
 bool ParseGeographic(const CZulString& text, double* degrees, int angleUnit, const wchar_t* letters,
                      const wchar_t* negativeLetters) {
-    if (angleUnit >= 0 && angleUnit <= 2) return ParseAngle(text, degrees, angleUnit, false);
+    if (angleUnit >= 0 && angleUnit <= 2) return ReadAngle(text, degrees, angleUnit, false);
     if (angleUnit < 0 || angleUnit > 6) {
         Trace(__LINE__, L"unknown angle unit");
         *degrees = 0.0;
@@ -640,11 +675,15 @@ bool ParseGeographic(const CZulString& text, double* degrees, int angleUnit, con
 } // namespace
 
 bool ParseLatitude(const CZulString& text, double* degrees, int angleUnit) {
-    return ParseGeographic(text, degrees, angleUnit, L"NnSs", L"Ss");
+    if (ParseGeographic(text, degrees, angleUnit, L"NnSs", L"Ss")) return true;
+    LogUnreadable(L"Latitude", text);
+    return false;
 }
 
 bool ParseLongitude(const CZulString& text, double* degrees, int angleUnit) {
-    return ParseGeographic(text, degrees, angleUnit, L"EeWw", L"Ww");
+    if (ParseGeographic(text, degrees, angleUnit, L"EeWw", L"Ww")) return true;
+    LogUnreadable(L"Longitude", text);
+    return false;
 }
 
 double HzAngleToDegrees(double value, int angleUnit, bool alt) {

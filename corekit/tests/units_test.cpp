@@ -172,6 +172,14 @@ TEST(Units, StationParsing) {
             EXPECT_EQ(m, -999.0) << c.text;
         }
     }
+    // A text that does not read leaves one log line naming it.
+    {
+        zul_trace::CLogCapture log;
+        double m = 0.0;
+        EXPECT_FALSE(ParseStationText(&m, L"12+x", 0, 0, 0.0));
+        EXPECT_EQ(log.Count(L"Station text '12+x' does not read"), 1u);
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
     // What is written reads back.
     for (double v : {0.0, 5.5, 1234.567, 98765.432}) {
         CZulString s;
