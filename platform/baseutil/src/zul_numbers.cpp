@@ -176,8 +176,17 @@ CZulString UInt64ToStr(uint64_t value)
     return Ascii(buf, static_cast<size_t>(r.ptr - buf));
 }
 
+// "-0" and "-0.000" read as a sign on nothing; they are shown without it.
+static CZulString WithoutNegativeZero(CZulString text)
+{
+    if (text.GetLength() > 1 && text[0] == L'-' && text.Mid(1).SpanIncluding(L"0.").GetLength() == text.GetLength() - 1)
+        text.Delete(0);
+    return text;
+}
+
 CZulString DoubleToStr(double value)
 {
+    if (value == 0) return CZulString(L"0");
     if (std::isnan(value)) return CZulString(L"nan");
     if (std::isinf(value)) return CZulString(value < 0 ? L"-inf" : L"inf");
     char buf[64];
@@ -188,7 +197,7 @@ CZulString DoubleToStr(double value)
 CZulString DoubleToStr(double value, int decimals)
 {
     if (decimals < 0) return DoubleToStr(value);
-    return zul_text::FormatString(L"%.*f", decimals, value);
+    return WithoutNegativeZero(zul_text::FormatString(L"%.*f", decimals, value));
 }
 
 CZulString NumberToDisplayStr(double value, int decimals, int keepTrailingZeros)
@@ -215,7 +224,7 @@ double Round(double value, int decimals)
     const long long keep = static_cast<long long>(exp10) + 1 + decimals;
     if (keep >= 15) return value;
     const double sign = value < 0 ? -1.0 : 1.0;
-    if (keep < 0) return 0.0 * sign;
+    if (keep < 0) return 0.0;
     std::string kept = digits.substr(0, static_cast<size_t>(keep));
     int scale = exp10 + 1;  // value = 0.<kept> * 10^scale
     if (digits[static_cast<size_t>(keep)] >= '5') {
@@ -224,7 +233,7 @@ double Round(double value, int decimals)
         if (i >= 0) ++kept[static_cast<size_t>(i)];
         else { kept.insert(kept.begin(), '1'); ++scale; }
     }
-    if (kept.empty()) return 0.0 * sign;
+    if (kept.empty()) return 0.0;
     const std::string text = "0." + kept + "e" + std::to_string(scale);
     double r = 0;
     std::from_chars(text.data(), text.data() + text.size(), r);

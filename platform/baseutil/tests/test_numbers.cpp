@@ -101,6 +101,12 @@ TEST(ZulNumbers, TextsFromNumbers)
         {1.5, 3, L"1.500"}, {2.0, 0, L"2"}, {-0.125, 2, L"-0.12"}, {1234.5678, 1, L"1234.6"}, {0.1, -1, L"0.1"}};
     for (const auto& c : fixed) EXPECT_EQ(c.want, DoubleToStr(c.v, c.dec)) << c.v;
     EXPECT_EQ(502, DoubleToStr(1.0, 500).GetLength());
+    // No sign on a shown zero.
+    EXPECT_EQ(L"0", DoubleToStr(-0.0));
+    EXPECT_EQ(L"0.000", DoubleToStr(-0.0001, 3));
+    EXPECT_EQ(L"-0.001", DoubleToStr(-0.0009, 3));
+    EXPECT_EQ(L"-0.5", DoubleToStr(-0.5, -1));
+    EXPECT_FALSE(std::signbit(Round(-0.0001, 3)));
     EXPECT_EQ(L"7.5", NumberToDisplayStr(7.5, 1, 1));
     EXPECT_EQ(L"8.0", NumberToDisplayStr(8.0, 1, 1));
     EXPECT_EQ(L"8", NumberToDisplayStr(8.0, 1, 0));
