@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "baseutil/zul_paths.h"
+#include "corekit/zul_controller.h"
 #include "corekit/zul_edition.h"
 
 using zul_text::CZulString;
@@ -22,6 +23,16 @@ CZulString ProgramData() { return zul_util::GetProgramDataDir(); }
 CZulString Settings() {
     CZulString s;
     return GetFieldSettingsFolder(s);
+}
+
+CZulString& MapCacheFolder() {
+    static CZulString folder;
+    return folder;
+}
+
+CZulString& SettingsFolder() {
+    static CZulString folder;
+    return folder;
 }
 
 CZulString& ProgramImagesOverride() {
@@ -100,7 +111,7 @@ CZulString& GetProgramDataFolder(CZulString& out) {
 CZulString& GetFieldSettingsFolder(CZulString& out) {
     // Computed once; folder creation results are not looked at, as a missing
     // folder shows up at the first write anyway.
-    static CZulString folder;
+    CZulString& folder = SettingsFolder();
     if (folder.IsEmpty()) {
         CZulString f = ProgramData();
         zul_util::CreateDirectory(f);
@@ -129,13 +140,39 @@ CZulString& GetNewsFeedFilePath(CZulString& out) { return Join(out, ProgramData(
 CZulString& GetDataGeoFolder(CZulString& out) { return Join(out, ProgramData(), L"/geo/"); }
 CZulString& GetGeoMarkerIniPath(CZulString& out) { return Join(out, GetDataGeoFolder(out), L"_apl2_.ini"); }
 
+namespace {
+
+// First storage card of the device: its card folder under the device root.
+CZulString FindFirstStorageCard() {
+    static const wchar_t* const cards[] = {L"\\Storage Card", L"\\SD Card"};
+    for (const wchar_t* card : cards)
+        if (zul_util::IsDirectory(card)) return CZulString(card).Mid(1);
+    return CZulString();
+}
+
+CZulString FindMapCacheFolder() {
+    // Controllers of type 5 keep the cache on their storage card when it can hold it.
+    if (GetControllerType() == 5) {
+        const CZulString card = FindFirstStorageCard();
+        if (!card.IsEmpty()) {
+            const CZulString candidate = L"/" + card + L"/KW_Map_Cache";
+            if (zul_util::CreateDirectory(candidate)) return candidate;
+        }
+    }
+    return ProgramData() + L"/mapcache";
+}
+
+} // namespace
+
 CZulString& GetMapCacheFolder(CZulString& out) {
-    // Controllers of type 5 keep the cache on a storage card; this system has
-    // none to enumerate, so every controller uses the program data folder.
-    static CZulString folder;
-    if (folder.IsEmpty()) folder = ProgramData() + L"/mapcache";
-    out = folder;
+    if (MapCacheFolder().IsEmpty()) MapCacheFolder() = FindMapCacheFolder();
+    out = MapCacheFolder();
     return out;
+}
+
+void ResetFolderCaches() {
+    MapCacheFolder().Empty();
+    SettingsFolder().Empty();
 }
 
 // ---- settings folder ----

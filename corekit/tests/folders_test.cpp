@@ -6,6 +6,7 @@
 #include <string>
 
 #include "baseutil/zul_paths.h"
+#include "corekit/zul_controller.h"
 #include "corekit/zul_edition.h"
 #include "zultest/zultest.h"
 
@@ -140,4 +141,32 @@ TEST(Folders, LanguageNameFromLngIni) {
     std::filesystem::remove(file);
     CZulString out(L"junk");
     EXPECT_EQ(W(GetLanguageName(out)), L"");
+}
+
+TEST(Folders, MapCacheOnTheStorageCardOfType5Controllers) {
+    struct Case { const char* what; bool type5; bool card; bool onCard; };
+    const Case cases[] = {
+        {"type 5 with a card", true, true, true},
+        {"type 5 without a card", true, false, false},
+        {"other controller with a card", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto root = zultest::FreshDir("device");
+        setenv("ZUL_DEVICE_ROOT", root.c_str(), 1);
+        if (c.type5) zultest::WriteFileBytes(root / "Windows" / "tarq236_camMenuExt.dll", "x");
+        if (c.card) std::filesystem::create_directories(root / "Storage Card");
+        ResetControllerDetection();
+        ResetFolderCaches();
+        CZulString out;
+        GetMapCacheFolder(out);
+        if (c.onCard) {
+            EXPECT_EQ(W(out), L"/Storage Card/KW_Map_Cache");
+            EXPECT_TRUE(std::filesystem::is_directory(root / "Storage Card" / "KW_Map_Cache"));
+        } else {
+            EXPECT_EQ(W(out), Data() + L"/mapcache");
+        }
+    }
+    ResetControllerDetection();
+    ResetFolderCaches();
 }

@@ -122,6 +122,10 @@ ZUL_FOLDER_GETTER(GetLanguageName);
 constexpr int ZUL_HELP_FILE_COUNT = 8;
 const zul_text::CZulString* GetHelpFileNames();
 
+// Forgets the settings and map cache folders computed so far (tests that move
+// the base folders or the device within one process).
+void ResetFolderCaches();
+
 #undef ZUL_FOLDER_GETTER
 #undef ZUL_COMPANION_GETTER
 #undef ZUL_KIND_GETTER
