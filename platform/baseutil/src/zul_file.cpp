@@ -411,7 +411,7 @@ std::string EncodeText(const CZulString& text, EZulTextEncoding encoding, bool w
 
 // ---- CZulTextFile ----
 
-CZulTextFile::CZulTextFile(int bufferSize) : m_bufferSize(bufferSize > 0 ? bufferSize : 512) {}
+CZulTextFile::CZulTextFile(int /*bufferSize*/) {}
 
 CZulTextFile::~CZulTextFile() { Close(); }
 

@@ -103,16 +103,23 @@ void Emit(std::wstring text) noexcept {
     t_inEmit = false;
 }
 
-std::wstring FormatWide(const wchar_t* fmt, va_list args) {
-    zul_text::CZulString s;
-    if (fmt) s.FormatV(fmt, args);
-    return s.str();
+// Formats and writes one line; a bad format costs the line, never the program.
+void EmitV(const std::wstring& prefix, const wchar_t* fmt, va_list args) noexcept {
+    try {
+        zul_text::CZulString s;
+        if (fmt) s.FormatV(fmt, args);
+        Emit(prefix + s.str());
+    } catch (...) {
+    }
 }
 
-std::wstring FormatNarrow(const char* fmt, va_list args) {
-    zul_text::CZulStringA s;
-    if (fmt) s.FormatV(fmt, args);
-    return Widen(s.c_str());
+void EmitV(const std::wstring& prefix, const char* fmt, va_list args) noexcept {
+    try {
+        zul_text::CZulStringA s;
+        if (fmt) s.FormatV(fmt, args);
+        Emit(prefix + Widen(s.c_str()));
+    } catch (...) {
+    }
 }
 
 std::wstring LevelPrefix(int level) {
@@ -148,47 +155,31 @@ void zul_GuardFailed(const char* source, int line, const wchar_t* expression) {
 }
 
 void zul_Log(int level, const char* fmt, ...) {
-    try {
-        va_list args;
-        va_start(args, fmt);
-        std::wstring text = FormatNarrow(fmt, args);
-        va_end(args);
-        Emit(LevelPrefix(level) + text);
-    } catch (...) {
-    }
+    va_list args;
+    va_start(args, fmt);
+    EmitV(LevelPrefix(level), fmt, args);
+    va_end(args);
 }
 
 void zul_LogW(int level, const wchar_t* fmt, ...) {
-    try {
-        va_list args;
-        va_start(args, fmt);
-        std::wstring text = FormatWide(fmt, args);
-        va_end(args);
-        Emit(LevelPrefix(level) + text);
-    } catch (...) {
-    }
+    va_list args;
+    va_start(args, fmt);
+    EmitV(LevelPrefix(level), fmt, args);
+    va_end(args);
 }
 
 void zul_LogLine(const char* fmt, ...) {
-    try {
-        va_list args;
-        va_start(args, fmt);
-        std::wstring text = FormatNarrow(fmt, args);
-        va_end(args);
-        Emit(std::move(text));
-    } catch (...) {
-    }
+    va_list args;
+    va_start(args, fmt);
+    EmitV(std::wstring(), fmt, args);
+    va_end(args);
 }
 
 void zul_LogLineW(const wchar_t* fmt, ...) {
-    try {
-        va_list args;
-        va_start(args, fmt);
-        std::wstring text = FormatWide(fmt, args);
-        va_end(args);
-        Emit(std::move(text));
-    } catch (...) {
-    }
+    va_list args;
+    va_start(args, fmt);
+    EmitV(std::wstring(), fmt, args);
+    va_end(args);
 }
 
 void zul_LogLine(const zul_text::CZulStringA& line) {
@@ -213,25 +204,17 @@ void zul_LogString(int level, const zul_text::CZulString& line) {
 }
 
 void zul_Trace(const char* fmt, ...) {
-    try {
-        va_list args;
-        va_start(args, fmt);
-        std::wstring text = FormatNarrow(fmt, args);
-        va_end(args);
-        Emit(std::move(text));
-    } catch (...) {
-    }
+    va_list args;
+    va_start(args, fmt);
+    EmitV(std::wstring(), fmt, args);
+    va_end(args);
 }
 
 void zul_TraceW(const wchar_t* fmt, ...) {
-    try {
-        va_list args;
-        va_start(args, fmt);
-        std::wstring text = FormatWide(fmt, args);
-        va_end(args);
-        Emit(std::move(text));
-    } catch (...) {
-    }
+    va_list args;
+    va_start(args, fmt);
+    EmitV(std::wstring(), fmt, args);
+    va_end(args);
 }
 
 namespace zul_trace {

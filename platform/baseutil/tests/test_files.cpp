@@ -7,15 +7,16 @@
 #include "baseutil/zul_file.h"
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
+#include "zul_fs_test_util.h"
 #include "zultest/zultest.h"
 
 using zul_text::CZulString;
 using namespace zul_util;
 namespace fs = std::filesystem;
+using zultest_fs::HookGuard;
+using zultest_fs::W;
 
 namespace {
-
-CZulString W(const fs::path& p) { return zul_text::FromUtf8(p.string()); }
 
 std::vector<CZulString> AllLines(CZulTextFile& f) {
     std::vector<CZulString> lines;
@@ -24,11 +25,6 @@ std::vector<CZulString> AllLines(CZulTextFile& f) {
     EXPECT_TRUE(line.IsEmpty());
     return lines;
 }
-
-// Restores the atomic-write hook at the end of a test.
-struct HookGuard {
-    ~HookGuard() { SetAtomicWriteHook(nullptr); }
-};
 
 } // namespace
 

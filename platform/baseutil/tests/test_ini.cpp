@@ -6,15 +6,16 @@
 #include "baseutil/zul_file.h"
 #include "baseutil/zul_ini.h"
 #include "baseutil/zul_trace.h"
+#include "zul_fs_test_util.h"
 #include "zultest/zultest.h"
 
 using zul_text::CZulString;
 using namespace zul_util;
 namespace fs = std::filesystem;
+using zultest_fs::HookGuard;
+using zultest_fs::W;
 
 namespace {
-
-CZulString W(const fs::path& p) { return zul_text::FromUtf8(p.string()); }
 
 IniTree SampleTree() {
     IniTree tree;
@@ -39,11 +40,6 @@ void ExpectSameTree(const IniTree& a, const IniTree& b) {
         EXPECT_EQ(ia->second.keys, ib->second.keys) << ia->first.GetLength();
     }
 }
-
-// Restores the atomic-write hook at the end of a test.
-struct HookGuard {
-    ~HookGuard() { SetAtomicWriteHook(nullptr); }
-};
 
 } // namespace
 

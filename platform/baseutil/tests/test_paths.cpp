@@ -8,14 +8,14 @@
 #include "baseutil/zul_file.h"
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
+#include "zul_fs_test_util.h"
 #include "zultest/zultest.h"
 
 using zul_text::CZulString;
 namespace fs = std::filesystem;
+using zultest_fs::W;
 
 namespace {
-
-CZulString W(const fs::path& p) { return zul_text::FromUtf8(p.string()); }
 
 void Touch(const fs::path& p, const std::string& bytes = "x") {
     fs::create_directories(p.parent_path());

@@ -139,7 +139,9 @@ bool DecodeText(const uint8_t* bytes, size_t size, EZulTextEncoding encoding, CZ
 std::string EncodeText(const CZulString& text, EZulTextEncoding encoding, bool withMark);
 
 // Line text file. Reading detects the encoding (UTF-16 marks, UTF-8 mark, UTF-8, else
-// ANSI); writing uses the encoding given to Create.
+// ANSI); writing uses the encoding given to Create. Open decodes the whole file at once,
+// since telling UTF-8 from ANSI needs every byte, so the read-buffer size callers pass
+// changes nothing.
 class CZulTextFile {
 public:
     explicit CZulTextFile(int bufferSize = 512);
@@ -169,7 +171,6 @@ public:
     const CZulString& GetError() const { return m_error; }
 
 private:
-    int m_bufferSize;
     CZulFile m_file;          // open while writing
     std::wstring m_text;      // the whole decoded text while reading
     size_t m_pos = 0;
