@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -194,4 +196,18 @@ TEST(Controller, BrowserIsStartedWithoutAShell) {
     EXPECT_FALSE(LaunchBrowser(args.c_str(), false));
     EXPECT_FALSE(LaunchBrowser(nullptr, true));
     EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST(Controller, PictovaEngineIsStartedFromTheDevice) {
+    const fs::path root = MakeDevice({});
+    EXPECT_FALSE(StartPictovaEngine());  // not installed
+
+    const fs::path engine = root / "SystemCF" / "Pictova" / "Pictovaengine.exe";
+    const fs::path marker = root / "engine-started";
+    zultest::WriteFileBytes(engine, "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+    fs::permissions(engine, fs::perms::owner_all);
+    ASSERT_TRUE(StartPictovaEngine());
+    // Started, not waited for: give it a bounded moment to leave its mark.
+    for (int i = 0; i < 500 && !fs::exists(marker); ++i) usleep(10000);
+    EXPECT_TRUE(fs::exists(marker));
 }
