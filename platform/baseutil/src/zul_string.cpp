@@ -492,6 +492,24 @@ void CZulStringT<T>::AppendFormat(const T* fmt, ...)
 }
 
 template <class T>
+void CZulStringT<T>::FormatVarargs(const T* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    FormatV(fmt, args);
+    va_end(args);
+}
+
+template <class T>
+void CZulStringT<T>::AppendFormatVarargs(const T* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    AppendFormatV(fmt, args);
+    va_end(args);
+}
+
+template <class T>
 void CZulStringT<T>::FormatV(const T* fmt, va_list args)
 {
     string_type out;

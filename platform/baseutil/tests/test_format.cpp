@@ -129,6 +129,13 @@ TEST(ZulFormat, StringMembersUseTheEngine)
     EXPECT_EQ("n|w|-1", a.str());
     s.Format(nullptr);
     EXPECT_TRUE(s.IsEmpty());
+    // String objects given for "%s" pass their text, of either width.
+    s.Format(L"%s|%S|%s|%d", CZulString(L"w"), CZulStringA("n"), std::wstring(L"std"), 4);
+    EXPECT_EQ(L"w|n|std|4", s);
+    s.AppendFormat(L"+%ls", CZulString(L"more"));
+    EXPECT_EQ(L"w|n|std|4+more", s);
+    EXPECT_EQ("x|y", FormatString("%s|%S", CZulStringA("x"), CZulString(L"y")).str());
+    EXPECT_EQ(L"(null)", FormatString(L"%s", nullptr));
 }
 
 TEST(ZulFormat, LongOutputIsNotCut)

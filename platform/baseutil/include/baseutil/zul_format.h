@@ -22,6 +22,21 @@ void FormatAppendV(std::string& out, const char* fmt, va_list args);
 // Returns the formatted text.
 CZulString FormatString(const wchar_t* fmt, ...);
 CZulStringA FormatString(const char* fmt, ...);
+// String objects may be passed for "%s"; their text is handed on.
+template <class... A>
+CZulString FormatString(const wchar_t* fmt, const A&... args)
+{
+    CZulString s;
+    s.Format(fmt, args...);
+    return s;
+}
+template <class... A>
+CZulStringA FormatString(const char* fmt, const A&... args)
+{
+    CZulStringA s;
+    s.Format(fmt, args...);
+    return s;
+}
 CZulString FormatStringV(const wchar_t* fmt, va_list args);
 CZulStringA FormatStringV(const char* fmt, va_list args);
 

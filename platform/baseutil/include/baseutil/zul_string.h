@@ -11,6 +11,26 @@
 
 namespace zul_text {
 
+template <class T>
+class CZulStringT;
+
+namespace detail {
+template <class A> struct IsTextObject : std::false_type {};
+template <class C> struct IsTextObject<CZulStringT<C>> : std::true_type {};
+template <class C, class Tr, class Al> struct IsTextObject<std::basic_string<C, Tr, Al>> : std::true_type {};
+
+// What a printf argument becomes on its way through "...": string objects pass their
+// text pointer (passing the object itself would hand the engine garbage).
+template <class A>
+auto VaPass(const A& a)
+{
+    if constexpr (IsTextObject<A>::value)
+        return a.c_str();
+    else
+        return static_cast<std::decay_t<const A&>>(a);
+}
+} // namespace detail
+
 // Code pages the program uses: 0 is the device's ANSI page (Windows-1252).
 constexpr unsigned CP_ANSI = 0;
 constexpr unsigned CP_1252 = 1252;
@@ -135,9 +155,16 @@ public:
     // Next token after `pos` separated by any of `delims`; pos becomes -1 at the end.
     CZulStringT Tokenize(const T* delims, int& pos) const;
 
-    // printf-style with the original's rules (see FormatV in zul_format.h).
+    // printf-style with the original's rules (see zul_format.h). String objects may be
+    // passed for "%s": the templates hand their text on.
     void Format(const T* fmt, ...);
     void AppendFormat(const T* fmt, ...);
+    template <class... A>
+    void Format(const T* fmt, const A&... args) { FormatVarargs(fmt, detail::VaPass(args)...); }
+    template <class... A>
+    void AppendFormat(const T* fmt, const A&... args) { AppendFormatVarargs(fmt, detail::VaPass(args)...); }
+    void FormatVarargs(const T* fmt, ...);
+    void AppendFormatVarargs(const T* fmt, ...);
     void FormatV(const T* fmt, va_list args);
     void AppendFormatV(const T* fmt, va_list args);
 
