@@ -201,9 +201,13 @@ CZulString GetDefaultFilesDir() { return BaseFolder("ZUL_DEFAULT_FILES_DIR", "De
 CZulString GetDeviceRoot() { return BaseFolder("ZUL_DEVICE_ROOT", "Device"); }
 
 CZulString GetTempFolder() {
+    // The program's own folder under the system one: callers empty and remove it.
     std::string dir = EnvText("TMPDIR");
-    if (dir.empty()) dir = "/tmp";
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir.empty()) dir = "/tmp";
+    dir += "/veltra-" + std::to_string(static_cast<unsigned long>(::getuid()));
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        zul_LogLine("cannot create the temporary folder %s: %s", dir.c_str(), std::strerror(errno));
     return Wide(dir);
 }
 
@@ -428,6 +432,10 @@ bool RemoveDirectory(const CZulString& path) {
     if (p.empty()) return false;
     std::error_code ec;
     if (!fs::is_directory(fs::symlink_status(p, ec))) return false;
+    if (fs::weakly_canonical(p, ec) == fs::path("/")) {
+        zul_LogLine("refusing to remove the root folder");
+        return false;
+    }
     fs::remove_all(p, ec);
     if (ec) zul_LogLine("cannot remove folder %s: %s", p.c_str(), ec.message().c_str());
     return !Exists(p);

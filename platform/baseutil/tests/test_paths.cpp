@@ -264,6 +264,13 @@ TEST(FileSystem, CreateCopyMoveDelete) {
     EXPECT_GT(zul_util::GetDiskFreeSpace(base), 0);
     EXPECT_EQ(zul_util::GetDiskFreeSpace(base + L"/nowhere/at/all"), -1);
 
+    // The program's own temporary folder, never the system one itself.
+    CZulString programTemp = zul_util::GetTempFolder();
+    EXPECT_TRUE(zul_util::IsDirectory(programTemp));
+    EXPECT_NE(programTemp, L"/tmp");
+    EXPECT_NE(zul_util::GetFileName(programTemp).Find(L"veltra-"), -1);
+    EXPECT_EQ(zul_util::GetTempDir(), programTemp + L"/");
+
     CZulString temp = zul_util::CreateTempFolder();
     ASSERT_FALSE(temp.IsEmpty());
     EXPECT_EQ(temp[temp.GetLength() - 1], L'/');

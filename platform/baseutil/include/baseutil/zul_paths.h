@@ -28,7 +28,8 @@ CZulString GetProgramDataDir();
 CZulString GetDocumentsDir();
 CZulString GetDefaultFilesDir();
 CZulString GetDeviceRoot();
-// System temporary folder ($TMPDIR, else /tmp); GetTempDir is the same with a trailing "/".
+// The program's temporary folder, "veltra-<uid>" in $TMPDIR (else /tmp), created when
+// missing; callers may empty or remove it. GetTempDir is the same with a trailing "/".
 CZulString GetTempFolder();
 CZulString GetTempDir();
 // A new, empty, uniquely named folder under the temporary folder; ends with "/". Empty on failure.
@@ -88,7 +89,8 @@ bool IsFileExists(const CZulString& path);
 bool IsFolderPath(const CZulString& path);
 // Creates the folder with its missing parents; true when it exists afterwards.
 bool CreateDirectory(const CZulString& path);
-// Removes the folder with everything in it; true when it is gone afterwards.
+// Removes the folder with everything in it; true when it is gone afterwards. The root
+// folder "/" is refused.
 bool RemoveDirectory(const CZulString& path);
 // Deletes a file; with force a read-only file is made writable first.
 bool DeleteFile(const CZulString& path, bool force = false);
