@@ -175,3 +175,25 @@ TEST(Trace, LoggingFromInsideTheSinkDoesNotDeadlock) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], L"outer");
 }
+
+TEST(Trace, StderrFromTheEnvironmentUntilSetExplicitly) {
+    auto wrote = [](const char* env) {
+        if (env) setenv("ZUL_LOG_STDERR", env, 1);
+        else unsetenv("ZUL_LOG_STDERR");
+        testing::internal::CaptureStderr();
+        zul_LogLine("to stderr");
+        return testing::internal::GetCapturedStderr().find("to stderr") != std::string::npos;
+    };
+    const char* old = std::getenv("ZUL_LOG_STDERR");
+    std::string saved = old ? old : "";
+    // Nothing in this test program sets it explicitly before this point.
+    EXPECT_TRUE(wrote("1"));
+    EXPECT_FALSE(wrote("0"));
+    EXPECT_FALSE(wrote(nullptr));
+    zul_trace::SetLogToStderr(true);
+    EXPECT_TRUE(wrote("0"));
+    zul_trace::SetLogToStderr(false);
+    EXPECT_FALSE(wrote("1"));
+    if (old) setenv("ZUL_LOG_STDERR", saved.c_str(), 1);
+    else unsetenv("ZUL_LOG_STDERR");
+}
