@@ -148,6 +148,21 @@ bool WriteRegistryDword(ZulRegRoot root, const CZulString& subKey, const CZulStr
     return WriteRaw(root, subKey, valueName, &raw);
 }
 
+bool RegistryKeyExists(ZulRegRoot root, const CZulString& subKey) {
+    CZulString section = SectionOf(root, subKey);
+    if (section.IsEmpty()) return false;
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    IniTree tree;
+    if (!LoadRegistry(tree)) return false;
+    // A key with sub-keys exists even when it holds no value itself.
+    CZulString prefix = section + L"\\";
+    for (const auto& entry : tree) {
+        const CZulString& name = entry.first;
+        if (name.CompareNoCase(section) == 0 || name.Left(prefix.GetLength()).CompareNoCase(prefix) == 0) return true;
+    }
+    return false;
+}
+
 bool DeleteRegistryValue(ZulRegRoot root, const CZulString& subKey, const CZulString& valueName) {
     return WriteRaw(root, subKey, valueName, nullptr);
 }

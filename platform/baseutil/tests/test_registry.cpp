@@ -59,6 +59,11 @@ TEST_F(Registry, StringsAndNumbersRoundTripInTheIniFile) {
     EXPECT_EQ(text, L"unchanged");
     EXPECT_EQ(value, 7u);
 
+    EXPECT_TRUE(RegistryKeyExists(ZUL_HKEY_LOCAL_MACHINE, L"SYSTEM\\power"));
+    EXPECT_TRUE(RegistryKeyExists(ZUL_HKEY_LOCAL_MACHINE, L"System"));  // a parent key
+    EXPECT_FALSE(RegistryKeyExists(ZUL_HKEY_LOCAL_MACHINE, L"Sys"));
+    EXPECT_FALSE(RegistryKeyExists(ZUL_HKEY_USERS, L"System\\Power"));
+
     // The file is an ordinary INI file with one section per key path.
     IniTree tree;
     ASSERT_TRUE(ReadIniFile(GetRegistryFile(), tree));

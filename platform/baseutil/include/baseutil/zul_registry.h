@@ -35,6 +35,9 @@ bool WriteRegistryString(ZulRegRoot root, const CZulString& subKey, const CZulSt
                          const CZulString& text);
 bool ReadRegistryDword(ZulRegRoot root, const CZulString& subKey, const CZulString& valueName, uint32_t& value);
 bool WriteRegistryDword(ZulRegRoot root, const CZulString& subKey, const CZulString& valueName, uint32_t value);
+// Whether the key exists: the file has its section or a section of one of its sub-keys
+// (without case).
+bool RegistryKeyExists(ZulRegRoot root, const CZulString& subKey);
 // Removes a value; true when it is gone afterwards.
 bool DeleteRegistryValue(ZulRegRoot root, const CZulString& subKey, const CZulString& valueName);
 
