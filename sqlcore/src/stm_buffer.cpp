@@ -1,0 +1,72 @@
+// Packers into a caller's memory buffer: the buffer becomes a fixed memory stream for
+// one call, so its bytes are exactly those of the stream packers.
+#include "baseutil/zul_trace.h"
+#include "sqlcore/stm/stm_pack.h"
+#include "stm_memstream.h"
+
+namespace STM {
+
+namespace {
+
+// Runs one stream form over the buffer; 1 with the bytes used, 0 on any failure.
+template <class F>
+long OverBuffer(void* buffer, unsigned size, unsigned* position, F&& run)
+{
+    auto* mem = new cmemstream_t(buffer, size, MEM_READWRITE);
+    if (!mem) return 0;
+    if (!mem->valid()) {
+        delete mem;
+        return 0;
+    }
+    crawstream_t stream(mem);  // holds the one reference
+    const uint64_t start = stream.get_position();
+    if (FAILED(run(&stream))) return 0;
+    if (position) *position = static_cast<unsigned>(stream.get_position() - start);
+    return 1;
+}
+
+} // namespace
+
+#define STM_DEFINE_BUFFER(T)                                                                 \
+    template <>                                                                              \
+    long pack_f<T>(T & value, void* buffer, unsigned size, unsigned* position)               \
+    {                                                                                        \
+        return OverBuffer(buffer, size, position, [&](irawstream_t* s) { return pack_f<T>(value, s); }); \
+    }                                                                                        \
+    template <>                                                                              \
+    long unpack_f<T>(T * value, void* buffer, unsigned size, unsigned* position)             \
+    {                                                                                        \
+        return OverBuffer(buffer, size, position, [&](irawstream_t* s) { return unpack_f<T>(value, s); }); \
+    }
+STM_DEFINE_BUFFER(char)
+STM_DEFINE_BUFFER(unsigned char)
+STM_DEFINE_BUFFER(short)
+STM_DEFINE_BUFFER(unsigned short)
+STM_DEFINE_BUFFER(int)
+STM_DEFINE_BUFFER(unsigned int)
+STM_DEFINE_BUFFER(int64_t)
+STM_DEFINE_BUFFER(uint64_t)
+STM_DEFINE_BUFFER(float)
+STM_DEFINE_BUFFER(double)
+STM_DEFINE_BUFFER(zul_text::CZulStringT<char>)
+STM_DEFINE_BUFFER(zul_text::CZulStringT<wchar_t>)
+STM_DEFINE_BUFFER(char*)
+STM_DEFINE_BUFFER(IUnknown*)
+STM_DEFINE_BUFFER(iserialtype_t*)
+STM_DEFINE_BUFFER(cfixedTypeArray_t<char>*)
+STM_DEFINE_BUFFER(cfixedTypeArray_t<unsigned char>*)
+STM_DEFINE_BUFFER(cfixedTypeArray_t<short>*)
+STM_DEFINE_BUFFER(cfixedTypeArray_t<unsigned short>*)
+STM_DEFINE_BUFFER(cfixedTypeArray_t<int>*)
+STM_DEFINE_BUFFER(cfixedTypeArray_t<unsigned int>*)
+STM_DEFINE_BUFFER(cfixedTypeArray_t<int64_t>*)
+STM_DEFINE_BUFFER(cfixedTypeArray_t<uint64_t>*)
+STM_DEFINE_BUFFER(cfixedTypeArray_t<float>*)
+STM_DEFINE_BUFFER(cfixedTypeArray_t<double>*)
+STM_DEFINE_BUFFER(cfixedTypeArray_t<char*>*)
+STM_DEFINE_BUFFER(cfixedTypeArray_t<IUnknown*>*)
+STM_DEFINE_BUFFER(cfixedTypeArray_t<zul_text::CZulStringT<char>>*)
+STM_DEFINE_BUFFER(cfixedTypeArray_t<zul_text::CZulStringT<wchar_t>>*)
+#undef STM_DEFINE_BUFFER
+
+} // namespace STM
