@@ -310,7 +310,17 @@ bool ServeIncomingSends(Lock& lk) {
     q->sends.pop_front();
     lk.unlock();
     ++t_inSend;
-    LRESULT r = CallProc(ToHwnd(sm->hwnd), sm->message, sm->wParam, sm->lParam);
+    LRESULT r = 0;
+    try {
+        r = CallProc(ToHwnd(sm->hwnd), sm->message, sm->wParam, sm->lParam);
+    } catch (...) {
+        // The sender is answered 0 and never left waiting; the exception goes on here.
+        --t_inSend;
+        lk.lock();
+        sm->done = true;
+        NotifyAll();
+        throw;
+    }
     --t_inSend;
     lk.lock();
     sm->result = r;
@@ -647,8 +657,22 @@ BOOL WcePostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             }
         }
     } else if (IsKeyMessage(message) && wParam < 256) {
-        if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) g_asyncKeys[wParam] |= 0x80;
-        if (message == WM_KEYUP || message == WM_SYSKEYUP) g_asyncKeys[wParam] &= 0x7F;
+        // A left or right modifier also sets the plain one, and the plain one counts as left.
+        WPARAM alias = 0;
+        switch (wParam) {
+        case VK_LSHIFT: case VK_RSHIFT: alias = VK_SHIFT; break;
+        case VK_LCONTROL: case VK_RCONTROL: alias = VK_CONTROL; break;
+        case VK_LMENU: case VK_RMENU: alias = VK_MENU; break;
+        case VK_SHIFT: alias = VK_LSHIFT; break;
+        case VK_CONTROL: alias = VK_LCONTROL; break;
+        case VK_MENU: alias = VK_LMENU; break;
+        default: break;
+        }
+        for (WPARAM k : {wParam, alias}) {
+            if (!k) continue;
+            if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) g_asyncKeys[k] |= 0x80;
+            if (message == WM_KEYUP || message == WM_SYSKEYUP) g_asyncKeys[k] &= 0x7F;
+        }
     }
     m.time = TickLocked();
     q->input.push_back(m);

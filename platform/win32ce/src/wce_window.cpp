@@ -951,6 +951,57 @@ int GetDlgCtrlID(HWND hwnd) {
     return static_cast<int>(w->ctrlId);
 }
 
+BOOL SetDlgItemText(HWND dialog, int id, LPCWSTR text) {
+    HWND item = GetDlgItem(dialog, id);
+    return item ? SetWindowText(item, text) : FALSE;
+}
+
+UINT GetDlgItemText(HWND dialog, int id, LPWSTR text, int maxCount) {
+    HWND item = GetDlgItem(dialog, id);
+    if (!item) {
+        if (text && maxCount > 0) text[0] = 0;
+        return 0;
+    }
+    return static_cast<UINT>(GetWindowText(item, text, maxCount));
+}
+
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
+    std::wstring text = isSigned ? std::to_wstring(static_cast<int>(value)) : std::to_wstring(value);
+    return SetDlgItemText(dialog, id, text.c_str());
+}
+
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
+    if (translated) *translated = FALSE;
+    wchar_t buf[64];
+    if (!GetDlgItem(dialog, id)) return 0;
+    GetDlgItemText(dialog, id, buf, 64);
+    std::wstring t(buf);
+    size_t b = t.find_first_not_of(L" \t"), e = t.find_last_not_of(L" \t");
+    if (b == std::wstring::npos) return 0;
+    t = t.substr(b, e - b + 1);
+    size_t i = 0;
+    bool negative = false;
+    if (isSigned && (t[0] == L'-' || t[0] == L'+')) {
+        negative = t[0] == L'-';
+        i = 1;
+    }
+    if (i >= t.size()) return 0;
+    uint64_t v = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < L'0' || t[i] > L'9') return 0;
+        v = v * 10 + static_cast<uint64_t>(t[i] - L'0');
+        // Out of range is not a number, as on the device.
+        if (v > (isSigned ? (negative ? 0x80000000ull : 0x7FFFFFFFull) : 0xFFFFFFFFull)) return 0;
+    }
+    if (translated) *translated = TRUE;
+    return negative ? static_cast<UINT>(-static_cast<int64_t>(v)) : static_cast<UINT>(v);
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND item = GetDlgItem(dialog, id);
+    return item ? SendMessage(item, message, wParam, lParam) : 0;
+}
+
 BOOL IsChild(HWND parent, HWND hwnd) {
     Lock lk(S().mu);
     uint32_t p = IdOf(parent);

@@ -3,6 +3,7 @@
 #include "wce_test_support.h"
 
 #include <atomic>
+#include <stdexcept>
 
 using namespace wcetest;
 
@@ -356,6 +357,57 @@ TEST_F(Queues, TranslateMessageMakesCharacters) {
     // Key state follows the messages as they are taken.
     EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
     EXPECT_FALSE(TranslateMessage(nullptr));
+}
+
+} // namespace
+
+namespace {
+
+LRESULT CALLBACK ThrowingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_USER + 50) throw std::runtime_error("handler failed");
+    return DefWindowProc(h, m, w, l);
+}
+
+struct Thrower {
+    HANDLE ready = nullptr;
+    std::atomic<HWND> wnd{nullptr};
+    std::atomic<int> caught{0};
+};
+
+DWORD WINAPI ThrowingOwner(LPVOID p) {
+    auto* t = static_cast<Thrower*>(p);
+    t->wnd = CreateWindowEx(0, L"WceThrow", L"", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+    SetEvent(t->ready);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline && t->caught == 0) {
+        try {
+            MSG m;
+            while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        } catch (const std::runtime_error&) {
+            ++t->caught;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    DestroyWindow(t->wnd);
+    return 0;
+}
+
+TEST_F(Queues, AHandlerThatThrowsStillAnswersItsSender) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ThrowingProc;
+    wc.lpszClassName = L"WceThrow";
+    RegisterClass(&wc);
+    Thrower t;
+    t.ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE th = CreateThread(nullptr, 0, ThrowingOwner, &t, 0, nullptr);
+    ASSERT_TRUE(WaitBounded(t.ready));
+    DWORD_PTR result = 5;
+    EXPECT_EQ(SendMessageTimeout(t.wnd, WM_USER + 50, 0, 0, SMTO_NORMAL, 5000, &result), 1) << TreeDump();
+    EXPECT_EQ(result, 0u);
+    ASSERT_TRUE(WaitBounded(th));
+    EXPECT_EQ(t.caught.load(), 1);
+    CloseHandle(th);
+    CloseHandle(t.ready);
 }
 
 } // namespace

@@ -333,3 +333,60 @@ TEST_F(Windows, CallsOutsideTheSubsetFailLoudly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Windows, DialogItemTextAndNumbers) {
+    HWND dlg = MakeTop(L"dialog");
+    MakeChild(dlg, 100);
+    ASSERT_TRUE(SetDlgItemText(dlg, 100, L"hello"));
+    wchar_t buf[16];
+    EXPECT_EQ(GetDlgItemText(dlg, 100, buf, 16), 5u);
+    EXPECT_STREQ(buf, L"hello");
+    EXPECT_FALSE(SetDlgItemText(dlg, 101, L"x"));
+    EXPECT_EQ(GetDlgItemText(dlg, 101, buf, 16), 0u);
+    EXPECT_STREQ(buf, L"");
+    const struct { const wchar_t* text; BOOL isSigned; BOOL ok; UINT value; } table[] = {
+        {L"42", FALSE, TRUE, 42},
+        {L"  -17 ", TRUE, TRUE, static_cast<UINT>(-17)},
+        {L"-17", FALSE, FALSE, 0},
+        {L"2147483647", TRUE, TRUE, 2147483647u},
+        {L"-2147483648", TRUE, TRUE, 0x80000000u},
+        {L"2147483648", TRUE, FALSE, 0},
+        {L"4294967295", FALSE, TRUE, 4294967295u},
+        {L"4294967296", FALSE, FALSE, 0},
+        {L"12a", FALSE, FALSE, 0},
+        {L"", FALSE, FALSE, 0},
+        {L"-", TRUE, FALSE, 0},
+    };
+    for (auto& row : table) {
+        SetDlgItemText(dlg, 100, row.text);
+        BOOL ok = 2;
+        EXPECT_EQ(GetDlgItemInt(dlg, 100, &ok, row.isSigned), row.value) << Narrow(row.text);
+        EXPECT_EQ(ok, row.ok) << Narrow(row.text);
+    }
+    SetDlgItemInt(dlg, 100, static_cast<UINT>(-5), TRUE);
+    GetDlgItemText(dlg, 100, buf, 16);
+    EXPECT_STREQ(buf, L"-5");
+    SetDlgItemInt(dlg, 100, static_cast<UINT>(-5), FALSE);
+    GetDlgItemText(dlg, 100, buf, 16);
+    EXPECT_STREQ(buf, L"4294967291");
+    EXPECT_EQ(SendDlgItemMessage(dlg, 100, WM_GETTEXTLENGTH, 0, 0), 10);
+}
+
+TEST_F(Windows, AsyncKeyStateKnowsLeftAndPlainModifiers) {
+    MakeTop(L"keys", WS_POPUP | WS_VISIBLE);
+    ASSERT_TRUE(WcePostKey(VK_CONTROL, TRUE));
+    EXPECT_LT(GetAsyncKeyState(VK_LCONTROL), 0);  // negative while down
+    EXPECT_LT(GetAsyncKeyState(VK_CONTROL), 0);
+    EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);  // not taken from the queue yet
+    MSG m{};
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_NE(GetKeyState(VK_CONTROL) & 0x8000, 0);
+    WcePostKey(VK_CONTROL, FALSE);
+    EXPECT_EQ(GetAsyncKeyState(VK_LCONTROL), 0);
+    PumpAll();
+    EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
+}
+
+} // namespace

@@ -101,6 +101,11 @@ HWND SetParent(HWND child, HWND newParent);
 HWND GetWindow(HWND hwnd, UINT command);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND hwnd);
+BOOL SetDlgItemText(HWND dialog, int id, LPCWSTR text);
+UINT GetDlgItemText(HWND dialog, int id, LPWSTR text, int maxCount);
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsChild(HWND parent, HWND hwnd);
 HWND GetDesktopWindow();
 HWND GetForegroundWindow();
@@ -177,6 +182,9 @@ BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b);
 int MulDiv(int number, int numerator, int denominator);
 
 } // extern "C"
+
+inline HWND GetTopWindow(HWND hwnd) { return GetWindow(hwnd, GW_CHILD); }
+inline HWND GetNextWindow(HWND hwnd, UINT command) { return GetWindow(hwnd, command); }
 
 inline HWND CreateWindow(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width, int height,
                          HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
