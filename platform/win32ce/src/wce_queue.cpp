@@ -219,11 +219,8 @@ int Retrieve(LPMSG msg, HWND hwnd, UINT lo, UINT hi, bool remove, bool wait, con
     }
     Lock lk(S().mu);
     if (hwnd && hwnd != reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) {
-        Window* w = FindWindowLocked(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return -1;
-        }
+        Window* w = RequireLocked(hwnd);
+        if (!w) return -1;
         if (w->threadId != ThisThreadId()) {
             lk.unlock();
             Trace(1, function, "window of another thread given as filter");
@@ -490,11 +487,8 @@ LRESULT DispatchMessage(const MSG* msg) {
     if (!msg->hwnd) return 0;
     {
         Lock lk(S().mu);
-        Window* w = FindWindowLocked(msg->hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Window* w = RequireLocked(msg->hwnd);
+        if (!w) return 0;
         if (w->threadId != ThisThreadId()) {
             SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
             return 0;
@@ -577,11 +571,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC callback) {
     Lock lk(S().mu);
     uint32_t wid = 0;
     if (hwnd) {
-        Window* w = FindWindowLocked(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Window* w = RequireLocked(hwnd);
+        if (!w) return 0;
         if (w->threadId != ThisThreadId()) {
             // Timers run on the thread that owns the window; another thread may not arm them.
             lk.unlock();

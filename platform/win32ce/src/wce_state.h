@@ -148,6 +148,8 @@ inline uint32_t IdOf(const void* h) {
 }
 Window* FindWindowLocked(HWND hwnd);         // live windows only (not the desktop)
 Window* FindAnyWindowLocked(uint32_t id);    // the desktop too
+// A live window, or null with ERROR_INVALID_WINDOW_HANDLE as the last error.
+Window* RequireLocked(HWND hwnd, bool desktopToo = false);
 std::shared_ptr<KObject> FindObjectLocked(HANDLE h);
 
 // Threads and queues

@@ -242,11 +242,8 @@ bool SetLongLocked(Window& w, int index, size_t size, LONG_PTR value, LONG_PTR* 
 
 LONG_PTR WindowLong(HWND hwnd, int index, size_t size, bool set, LONG_PTR value, const char* function) {
     Lock lk(S().mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = RequireLocked(hwnd);
+    if (!w) return 0;
     if (set && index == GWL_WNDPROC && w->threadId != ThisThreadId()) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
@@ -290,6 +287,12 @@ void DumpLocked(std::wostringstream& out, uint32_t id, int depth) {
 }
 
 } // namespace
+
+Window* RequireLocked(HWND hwnd, bool desktopToo) {
+    Window* w = desktopToo ? FindAnyWindowLocked(IdOf(hwnd)) : FindWindowLocked(hwnd);
+    if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
 
 bool IsVisibleLocked(const Window& w) {
     const Window* cur = &w;
@@ -441,11 +444,8 @@ int GetClassName(HWND hwnd, LPWSTR className, int maxCount) {
 
 static DWORD ClassLong(HWND hwnd, int index, bool set, LONG value, const char* function) {
     Lock lk(S().mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = RequireLocked(hwnd);
+    if (!w) return 0;
     WndClass& c = *w->cls;
     auto handleValue = [](const void* h) { return static_cast<DWORD>(IdOf(h) ? IdOf(h) : reinterpret_cast<uintptr_t>(h) & 0xFFFFFFFFu); };
     DWORD old = 0;
@@ -569,11 +569,8 @@ BOOL DestroyWindow(HWND hwnd) {
     bool wasActive = false;
     {
         Lock lk(S().mu);
-        Window* w = FindWindowLocked(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        Window* w = RequireLocked(hwnd);
+        if (!w) return FALSE;
         if (w->threadId != tid) {
             lk.unlock();
             Trace(1, "DestroyWindow", "refused: the window belongs to another thread");
@@ -636,11 +633,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     bool wasDisabled = false, loseFocus = false, loseCapture = false;
     {
         Lock lk(S().mu);
-        Window* w = FindWindowLocked(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        Window* w = RequireLocked(hwnd);
+        if (!w) return FALSE;
         wasDisabled = (w->style & WS_DISABLED) != 0;
         if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
         if (enable) w->style &= ~static_cast<DWORD>(WS_DISABLED);
@@ -672,11 +666,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
     }
     {
         Lock lk(S().mu);
-        Window* w = FindWindowLocked(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        Window* w = RequireLocked(hwnd);
+        if (!w) return FALSE;
         wasVisible = (w->style & WS_VISIBLE) != 0;
         topLevel = w->parent == 0;
         owner = w->threadId;
@@ -710,11 +701,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags};
     {
         Lock lk(S().mu);
-        Window* w = FindWindowLocked(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        Window* w = RequireLocked(hwnd);
+        if (!w) return FALSE;
         if (flags & SWP_NOMOVE) { wp.x = w->rect.left; wp.y = w->rect.top; }
         if (flags & SWP_NOSIZE) { wp.cx = w->rect.right - w->rect.left; wp.cy = w->rect.bottom - w->rect.top; }
     }
@@ -764,11 +752,8 @@ BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
     Lock lk(S().mu);
-    Window* w = FindAnyWindowLocked(IdOf(hwnd));
-    if (!w || !rect) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = RequireLocked(hwnd, true);
+    if (!w || !rect) return FALSE;
     POINT o = WindowOriginLocked(*w);
     *rect = RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
     return TRUE;
@@ -776,40 +761,24 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
     Lock lk(S().mu);
-    Window* w = FindAnyWindowLocked(IdOf(hwnd));
-    if (!w || !rect) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = RequireLocked(hwnd, true);
+    if (!w || !rect) return FALSE;
     *rect = ClientRectLocked(*w);
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
+static BOOL ShiftByClientOrigin(HWND hwnd, LPPOINT point, int sign) {
     Lock lk(S().mu);
-    Window* w = FindAnyWindowLocked(IdOf(hwnd));
-    if (!w || !point) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = RequireLocked(hwnd, true);
+    if (!w || !point) return FALSE;
     POINT o = ClientOriginLocked(*w);
-    point->x += o.x;
-    point->y += o.y;
+    point->x += sign * o.x;
+    point->y += sign * o.y;
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
-    Lock lk(S().mu);
-    Window* w = FindAnyWindowLocked(IdOf(hwnd));
-    if (!w || !point) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    POINT o = ClientOriginLocked(*w);
-    point->x -= o.x;
-    point->y -= o.y;
-    return TRUE;
-}
+BOOL ClientToScreen(HWND hwnd, LPPOINT point) { return ShiftByClientOrigin(hwnd, point, 1); }
+BOOL ScreenToClient(HWND hwnd, LPPOINT point) { return ShiftByClientOrigin(hwnd, point, -1); }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
     Lock lk(S().mu);
@@ -872,11 +841,8 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
 
 HWND GetParent(HWND hwnd) {
     Lock lk(S().mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    Window* w = RequireLocked(hwnd);
+    if (!w) return nullptr;
     if (w->parent) return ToHwnd(w->parent);
     if ((w->style & WS_POPUP) && w->owner) return ToHwnd(w->owner);  // a pop-up answers its owner
     return nullptr;
@@ -901,11 +867,8 @@ HWND SetParent(HWND child, HWND newParent) {
 
 HWND GetWindow(HWND hwnd, UINT command) {
     Lock lk(S().mu);
-    Window* w = FindAnyWindowLocked(IdOf(hwnd));
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    Window* w = RequireLocked(hwnd, true);
+    if (!w) return nullptr;
     if (command == GW_CHILD) {
         const auto& kids = w->id == S().desktop ? S().topLevel : w->children;
         return kids.empty() ? nullptr : ToHwnd(kids.front());
@@ -928,11 +891,8 @@ HWND GetWindow(HWND hwnd, UINT command) {
 
 HWND GetDlgItem(HWND dialog, int id) {
     Lock lk(S().mu);
-    Window* w = FindWindowLocked(dialog);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    Window* w = RequireLocked(dialog);
+    if (!w) return nullptr;
     for (uint32_t c : w->children) {
         Window* cw = FindAnyWindowLocked(c);
         if (cw && static_cast<int>(cw->ctrlId) == id) return ToHwnd(c);
@@ -943,11 +903,8 @@ HWND GetDlgItem(HWND dialog, int id) {
 
 int GetDlgCtrlID(HWND hwnd) {
     Lock lk(S().mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = RequireLocked(hwnd);
+    if (!w) return 0;
     return static_cast<int>(w->ctrlId);
 }
 
@@ -1082,11 +1039,8 @@ HWND SetFocus(HWND hwnd) {
         ThreadQueue& q = OwnQueueLocked();
         prior = q.focus;
         if (hwnd) {
-            Window* w = FindWindowLocked(hwnd);
-            if (!w) {
-                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-                return nullptr;
-            }
+            Window* w = RequireLocked(hwnd);
+            if (!w) return nullptr;
             if (w->threadId != ThisThreadId()) {
                 lk.unlock();
                 Trace(1, "SetFocus", "refused: the window belongs to another thread");
@@ -1173,11 +1127,8 @@ int GetWindowText(HWND hwnd, LPWSTR text, int maxCount) {
 int GetWindowTextLength(HWND hwnd) {
     {
         Lock lk(S().mu);
-        Window* w = FindWindowLocked(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Window* w = RequireLocked(hwnd);
+        if (!w) return 0;
         if (w->threadId != ThisThreadId()) return static_cast<int>(w->text.size());
     }
     return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
@@ -1380,11 +1331,8 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM lParam) {
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
     Lock lk(S().mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = RequireLocked(hwnd);
+    if (!w) return 0;
     if (processId) *processId = GetCurrentProcessId();
     return w->threadId;
 }
@@ -1396,22 +1344,16 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
             if (Window* w = FindAnyWindowLocked(id)) InvalidateTreeLocked(*w);
         return TRUE;
     }
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = RequireLocked(hwnd);
+    if (!w) return FALSE;
     InvalidateLocked(*w, rect, erase != FALSE);
     return TRUE;
 }
 
 BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     Lock lk(S().mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = RequireLocked(hwnd);
+    if (!w) return FALSE;
     ValidateLocked(*w, rect);
     return TRUE;
 }
@@ -1422,11 +1364,8 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
         return FALSE;
     }
     Lock lk(S().mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = RequireLocked(hwnd);
+    if (!w) return FALSE;
     if (rect) *rect = w->invalid ? w->invalidRect : RECT{0, 0, 0, 0};
     return w->invalid ? TRUE : FALSE;
 }
@@ -1434,11 +1373,8 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
 BOOL UpdateWindow(HWND hwnd) {
     {
         Lock lk(S().mu);
-        Window* w = FindWindowLocked(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        Window* w = RequireLocked(hwnd);
+        if (!w) return FALSE;
         if (!w->invalid || !w->redraw || !IsVisibleLocked(*w)) return TRUE;
     }
     SendMessage(hwnd, WM_PAINT, 0, 0);

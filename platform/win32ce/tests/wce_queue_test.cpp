@@ -148,10 +148,7 @@ DWORD WINAPI PingThread(LPVOID p) {
 }
 
 TEST_F(Queues, SendsBetweenTwoThreadsInBothDirectionsAtOnce) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = PingProc;
-    wc.lpszClassName = L"WcePing";
-    RegisterClass(&wc);
+    RegisterProcClass(L"WcePing", PingProc);
     PingSide a, b;
     HANDLE go = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     for (PingSide* s : {&a, &b}) {
@@ -393,10 +390,7 @@ DWORD WINAPI ThrowingOwner(LPVOID p) {
 }
 
 TEST_F(Queues, AHandlerThatThrowsStillAnswersItsSender) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ThrowingProc;
-    wc.lpszClassName = L"WceThrow";
-    RegisterClass(&wc);
+    RegisterProcClass(L"WceThrow", ThrowingProc);
     Thrower t;
     t.ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     HANDLE th = CreateThread(nullptr, 0, ThrowingOwner, &t, 0, nullptr);

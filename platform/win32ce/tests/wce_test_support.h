@@ -73,6 +73,14 @@ inline const wchar_t* TestClass() {
     return registered ? L"WceTestWnd" : nullptr;
 }
 
+// Registers a class of one window procedure (once per process).
+inline void RegisterProcClass(const wchar_t* name, WNDPROC proc) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+}
+
 inline std::string Narrow(const std::wstring& s) { return zul_text::ToUtf8(zul_text::CZulString(s)).str(); }
 
 inline std::string TreeDump() { return Narrow(WceDumpWindowTree()); }

@@ -189,10 +189,7 @@ LRESULT CALLBACK AnswerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 TEST_F(Windows, SubclassingChainsWindowProcedures) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = AnswerProc;
-    wc.lpszClassName = L"WceAnswer";
-    RegisterClass(&wc);
+    RegisterProcClass(L"WceAnswer", AnswerProc);
     HWND w = CreateWindowEx(0, L"WceAnswer", L"", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
     Chain::order.clear();
