@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "baseutil/zul_paths.h"
 #include "baseutil/zul_string.h"
 
 namespace wce {
@@ -115,48 +116,32 @@ HANDLE NamedObjectLocked(LPCWSTR name, KObject::Kind kind, std::shared_ptr<T>& o
     return h;
 }
 
-std::filesystem::path ProgramPath() {
-    std::error_code ec;
-    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : p;
-}
+std::filesystem::path ProgramPath() { return std::filesystem::path(zul_util::GetProgramPath().str()); }
 
-// Case-insensitive match of a file name inside one folder.
-std::filesystem::path FindInFolder(const std::filesystem::path& folder, const std::wstring& name) {
-    std::error_code ec;
-    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return {};
-    std::filesystem::path exact = folder / name;
-    if (std::filesystem::is_regular_file(exact, ec)) return exact;
-    std::wstring want = Lower(name);
-    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec)) {
-        if (Lower(it->path().filename().wstring()) == want && it->is_regular_file(ec)) return it->path();
-    }
-    return {};
-}
-
+// A resource library by name: a name with a folder is taken as given (device paths under
+// the device root), a bare name is looked for in the program folder and the added folders.
+// Names match without case; "x.dll" may sit here as "x.so".
 std::filesystem::path ResolveDataModule(const std::wstring& fileName) {
     std::wstring name = fileName;
     for (auto& c : name) if (c == L'\\') c = L'/';
-    std::vector<std::wstring> candidates{};
-    std::filesystem::path given(name);
-    std::wstring leaf = given.filename().wstring();
-    candidates.push_back(leaf);
-    // A resource library named as on the device ("x.dll") may sit here as "x.so".
-    std::wstring lowerLeaf = Lower(leaf);
-    if (lowerLeaf.size() > 4 && lowerLeaf.compare(lowerLeaf.size() - 4, 4, L".dll") == 0)
-        candidates.push_back(leaf.substr(0, leaf.size() - 4) + L".so");
-    std::vector<std::filesystem::path> folders;
-    if (given.has_parent_path()) {
-        folders.push_back(given.parent_path());
+    std::vector<std::wstring> candidates{name};
+    std::wstring lower = Lower(name);
+    if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, L".dll") == 0)
+        candidates.push_back(name.substr(0, name.size() - 4) + L".so");
+    std::vector<std::wstring> folders;
+    if (name.find(L'/') == std::wstring::npos) {
+        folders.push_back(zul_util::GetExeDir().str());
+        for (auto& f : S().moduleFolders) folders.push_back(f);
     } else {
-        folders.push_back(ProgramPath().parent_path());
-        for (auto& f : S().moduleFolders) folders.emplace_back(f);
+        folders.emplace_back();
     }
     for (auto& folder : folders)
         for (auto& c : candidates) {
-            auto found = FindInFolder(folder, c);
-            if (!found.empty()) return found;
+            std::wstring full = folder.empty() ? c : folder + L"/" + c;
+            std::string fs;
+            std::error_code ec;
+            if (zul_util::MapDevicePath(zul_text::CZulString(full), fs) && std::filesystem::is_regular_file(fs, ec))
+                return std::filesystem::path(fs);
         }
     return {};
 }

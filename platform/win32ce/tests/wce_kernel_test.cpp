@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "baseutil/zul_paths.h"
 #include "zultest/zultest.h"
 
 using namespace wcetest;
@@ -145,10 +146,17 @@ TEST_F(Kernel, ResourceLibrariesOpenAsDataFilesByNameWithoutCase) {
     ASSERT_GT(GetModuleFileName(a, path, 512), 0u);
     EXPECT_EQ(std::filesystem::path(path).filename(), "UiKitRes.DLL");
     EXPECT_EQ(GetModuleHandle(L"uikitres.dll"), a);
+    // A device path lives under the device root, matched without case.
+    std::filesystem::path device(zul_util::GetDeviceRoot().str());
+    std::filesystem::create_directories(device / "Windows");
+    zultest::WriteFileBytes(device / "Windows" / "Beep.DLL", "TONE");
+    HMODULE beep = LoadLibraryEx(L"\\Windows\\beep.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(beep, nullptr);
+    EXPECT_EQ(WceGetDataModuleBytes(beep, &size)[0], 'T');
+    EXPECT_EQ(LoadLibraryEx(L"\\Windows\\uikitres.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);  // a path is not searched
+    EXPECT_TRUE(FreeLibrary(beep));
     // The device name of a library finds its Linux file.
-    HMODULE b = LoadLibraryEx(L"\\Windows\\..\\optionsres.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    EXPECT_EQ(b, nullptr);  // a path is taken as given, and that folder has no such file
-    b = LoadLibraryEx(L"OptionsRes.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE b = LoadLibraryEx(L"OptionsRes.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(b, nullptr);
     SetLastError(0);
     EXPECT_EQ(LoadLibraryEx(L"missingres.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);

@@ -387,3 +387,37 @@ TEST_F(Windows, AsyncKeyStateKnowsLeftAndPlainModifiers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Windows, TapsHidingAndReparentingMoveActivationAndChildren) {
+    HWND w1 = MakeTop(L"one", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    HWND w2 = MakeTop(L"two", WS_POPUP, RECT{200, 0, 300, 100});
+    ShowWindow(w2, SW_SHOWNA);
+    ASSERT_EQ(GetActiveWindow(), w1);
+    // A tap activates the top-level window it lands in, when the tap is taken from the queue.
+    ASSERT_TRUE(WcePostMouse(WM_LBUTTONDOWN, 250, 50));
+    EXPECT_EQ(GetActiveWindow(), w1);
+    MSG m{};
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.hwnd, w2);
+    EXPECT_EQ(GetActiveWindow(), w2);
+    EXPECT_EQ(GetForegroundWindow(), w2);
+    EXPECT_EQ(WindowFromPoint(POINT{50, 50}), w1);
+    // Hiding the active window hands activation on.
+    ShowWindow(w2, SW_HIDE);
+    EXPECT_FALSE(IsWindowVisible(w2));
+    EXPECT_EQ(GetActiveWindow(), w1);
+    EXPECT_EQ(WindowFromPoint(POINT{250, 50}), nullptr);
+    // A control moved to another parent leaves the first one's items.
+    HWND item = MakeChild(w1, 40);
+    EXPECT_EQ(SetParent(item, w2), w1);
+    EXPECT_EQ(GetParent(item), w2);
+    EXPECT_EQ(GetDlgItem(w1, 40), nullptr);
+    EXPECT_EQ(GetDlgItem(w2, 40), item);
+    EXPECT_EQ(SetParent(w2, item), nullptr);  // never under its own child
+    DestroyWindow(w2);
+    EXPECT_FALSE(IsWindow(item));
+}
+
+} // namespace
