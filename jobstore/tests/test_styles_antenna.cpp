@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "baseutil/zul_antenna.h"
+#include "antenna/zul_antenna.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "baseutil/zul_antenna.h"
+#include "antenna/zul_antenna.h"
 #include "jobstore/styles/VezSurveyStylePara.h"
 #include "styles_test_env.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "baseutil/zul_antenna.h"
+#include "antenna/zul_antenna.h"
 #include "baseutil/zul_string.h"
 #include "common/tcoords.h"
 #include "jobstore/styles/PrismConstantInfo.h"

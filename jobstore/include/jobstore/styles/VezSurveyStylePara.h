@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "baseutil/zul_antenna.h"
+#include "antenna/zul_antenna.h"
 #include "baseutil/zul_string.h"
 #include "common/tcoords.h"
 #include "jobstore/styles/StyleSubRecords.h"

@@ -1,4 +1,4 @@
-#include "baseutil/zul_antenna.h"
+#include "antenna/zul_antenna.h"
 
 #include <cmath>
 
