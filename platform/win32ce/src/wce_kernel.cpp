@@ -2,10 +2,15 @@
 // opened as data files.
 #include "wce_state.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "baseutil/zul_paths.h"
@@ -19,16 +24,95 @@ void EndThisThread();
 
 namespace {
 
+// The state of a named event, shared by every process of the same device (device root):
+// a small file there, mapped into each process. Each process that holds the event keeps
+// a shared lock on the file; the first opener (nobody holds a lock) sets the state afresh,
+// so a copy that ended without closing leaves nothing stale behind.
+struct SharedEventFile {
+    static constexpr uint32_t kMagic = 0x31455657;  // "WVE1"
+    struct Layout {
+        uint32_t magic;
+        uint32_t manual;
+        uint32_t state;
+    };
+    int fd = -1;
+    Layout* map = nullptr;
+    ~SharedEventFile() {
+        if (map) munmap(map, sizeof(Layout));
+        if (fd >= 0) close(fd);  // drops the lock
+    }
+};
+
+uint64_t NameHash(const std::string& utf8) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : utf8) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Opens (or makes) the shared state of a named event; `existed` tells whether another
+// process holds it already. Null when the device folder cannot hold it.
+std::unique_ptr<SharedEventFile> OpenSharedEvent(const std::wstring& name, bool manual, bool initial, bool* existed) {
+    std::string root;
+    if (!zul_util::MapDevicePath(zul_text::CZulString(L"\\.wce-objects"), root)) return nullptr;
+    std::error_code ec;
+    std::filesystem::create_directories(root, ec);
+    char leaf[32];
+    std::snprintf(leaf, sizeof leaf, "/event-%016llx",
+                  static_cast<unsigned long long>(NameHash(zul_text::ToUtf8(zul_text::CZulString(name.c_str())).str())));
+    auto f = std::make_unique<SharedEventFile>();
+    f->fd = open((root + leaf).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (f->fd < 0) return nullptr;
+    struct stat st{};
+    if (fstat(f->fd, &st) != 0) return nullptr;
+    if (st.st_size < static_cast<off_t>(sizeof(SharedEventFile::Layout)) &&
+        ftruncate(f->fd, sizeof(SharedEventFile::Layout)) != 0)
+        return nullptr;
+    void* m = mmap(nullptr, sizeof(SharedEventFile::Layout), PROT_READ | PROT_WRITE, MAP_SHARED, f->fd, 0);
+    if (m == MAP_FAILED) return nullptr;
+    f->map = static_cast<SharedEventFile::Layout*>(m);
+    if (flock(f->fd, LOCK_EX | LOCK_NB) == 0) {
+        *existed = false;
+        __atomic_store_n(&f->map->manual, manual ? 1u : 0u, __ATOMIC_SEQ_CST);
+        __atomic_store_n(&f->map->state, initial ? 1u : 0u, __ATOMIC_SEQ_CST);
+        __atomic_store_n(&f->map->magic, SharedEventFile::kMagic, __ATOMIC_SEQ_CST);
+    } else {
+        *existed = true;
+    }
+    if (flock(f->fd, LOCK_SH) != 0) return nullptr;
+    return f;
+}
+
 struct EventObj : KObject {
     EventObj() : KObject(Event) {}
     bool manual = false;
     bool state = false;
     int waiters = 0;
     int pulseTickets = 0;
-    bool Signalled(DWORD) const override { return state || pulseTickets > 0; }
-    void Acquire(DWORD) override {
-        if (!state) { --pulseTickets; return; }
-        if (!manual) state = false;
+    std::unique_ptr<SharedEventFile> shared;
+    bool Shared() const override { return shared != nullptr; }
+    bool TryAcquire(DWORD) override {
+        if (shared) {
+            uint32_t* st = &shared->map->state;
+            if (manual) return __atomic_load_n(st, __ATOMIC_SEQ_CST) != 0;
+            uint32_t one = 1;
+            return __atomic_compare_exchange_n(st, &one, 0u, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+        }
+        if (state) {
+            if (!manual) state = false;
+            return true;
+        }
+        if (pulseTickets > 0) {
+            --pulseTickets;
+            return true;
+        }
+        return false;
+    }
+    void Set(bool on) {
+        if (shared) __atomic_store_n(&shared->map->state, on ? 1u : 0u, __ATOMIC_SEQ_CST);
+        else state = on;
     }
 };
 
@@ -37,16 +121,23 @@ struct MutexObj : KObject {
     DWORD owner = 0;
     int count = 0;
     bool abandoned = false;
-    bool Signalled(DWORD tid) const override { return owner == 0 || owner == tid; }
-    void Acquire(DWORD tid) override { owner = tid; ++count; }
+    bool TryAcquire(DWORD tid) override {
+        if (owner != 0 && owner != tid) return false;
+        owner = tid;
+        ++count;
+        return true;
+    }
 };
 
 struct SemaphoreObj : KObject {
     SemaphoreObj() : KObject(Semaphore) {}
     LONG count = 0;
     LONG maximum = 0;
-    bool Signalled(DWORD) const override { return count > 0; }
-    void Acquire(DWORD) override { --count; }
+    bool TryAcquire(DWORD) override {
+        if (count <= 0) return false;
+        --count;
+        return true;
+    }
 };
 
 struct ThreadObj : KObject {
@@ -58,7 +149,7 @@ struct ThreadObj : KObject {
     int priority = THREAD_PRIORITY_NORMAL;
     LPTHREAD_START_ROUTINE start = nullptr;
     LPVOID param = nullptr;
-    bool Signalled(DWORD) const override { return finished; }
+    bool TryAcquire(DWORD) override { return finished; }
 };
 
 struct ModuleObj : KObject {
@@ -172,9 +263,10 @@ DWORD WaitCore(DWORD count, const HANDLE* objects, DWORD milliseconds, bool mess
     };
     (void)function;
     for (;;) {
+        bool polled = false;
         for (DWORD i = 0; i < count; ++i) {
-            if (!objs[i]->Signalled(tid)) continue;
-            objs[i]->Acquire(tid);
+            polled = polled || objs[i]->Shared();
+            if (!objs[i]->TryAcquire(tid)) continue;
             if (objs[i]->kind == KObject::Mutex) {
                 auto* m = static_cast<MutexObj*>(objs[i].get());
                 if (m->abandoned) {
@@ -199,6 +291,12 @@ DWORD WaitCore(DWORD count, const HANDLE* objects, DWORD milliseconds, bool mess
             }
         }
         if (!forever && std::chrono::steady_clock::now() >= deadline) return leave(WAIT_TIMEOUT);
+        if (polled) {
+            // Another process may signal: look again shortly.
+            SteadyTime soon = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+            if (!hasWake || soon < wakeAt) wakeAt = soon;
+            hasWake = true;
+        }
         if (hasWake) S().cv.wait_until(lk, wakeAt);
         else S().cv.wait(lk);
     }
@@ -233,6 +331,19 @@ HANDLE CreateEvent(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, L
     if (h && made) {
         e->manual = manualReset != FALSE;
         e->state = initialState != FALSE;
+        if (name && *name) {
+            // Named events are seen by every process of the device.
+            bool existed = false;
+            e->shared = OpenSharedEvent(name, e->manual, e->state, &existed);
+            if (!e->shared) {
+                lk.unlock();
+                Trace(0, "CreateEvent", "the shared state of a named event could not be made; it is seen in this process only");
+                SetLastError(ERROR_SUCCESS);
+                return h;
+            }
+            e->manual = __atomic_load_n(&e->shared->map->manual, __ATOMIC_SEQ_CST) != 0;
+            SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+        }
     }
     return h;
 }
@@ -245,9 +356,14 @@ static BOOL ModifyEvent(HANDLE event, DWORD function, const char* name) {
         return FALSE;
     }
     switch (function) {
-    case EVENT_SET: e->state = true; break;
-    case EVENT_RESET: e->state = false; break;
+    case EVENT_SET: e->Set(true); break;
+    case EVENT_RESET: e->Set(false); break;
     case EVENT_PULSE:
+        if (e->Shared()) {
+            lk.unlock();
+            NotOffered(name, "pulsing a named event");
+            return FALSE;
+        }
         // Releases the threads waiting now (one for an auto-reset event) and leaves it reset.
         e->state = false;
         e->pulseTickets = e->manual ? e->waiters : (e->waiters > 0 ? 1 : 0);
@@ -273,7 +389,7 @@ HANDLE CreateMutex(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
     HANDLE h = NamedObjectLocked(name, KObject::Mutex, m, made);
     if (h && made) {
         g_mutexes.push_back(m);
-        if (initialOwner) m->Acquire(ThisThreadId());
+        if (initialOwner) m->TryAcquire(ThisThreadId());
     }
     return h;
 }

@@ -102,8 +102,10 @@ struct KObject {
     enum Kind { Event, Mutex, Semaphore, Thread, DataModule, Process };
     explicit KObject(Kind k) : kind(k) {}
     virtual ~KObject() = default;
-    virtual bool Signalled(DWORD /*threadId*/) const { return false; }
-    virtual void Acquire(DWORD /*threadId*/) {}
+    // Takes the object for a waiting thread when it is signalled; false leaves it as it is.
+    virtual bool TryAcquire(DWORD /*threadId*/) { return false; }
+    // Its state lives outside this process: waits look again every few milliseconds.
+    virtual bool Shared() const { return false; }
     Kind kind;
     std::wstring name;
     int handles = 0;

@@ -198,3 +198,49 @@ TEST_F(Kernel, CriticalSectionsAndInterlockedCounters) {
 }
 
 } // namespace
+
+#include "baseutil/zul_process.h"
+
+namespace {
+
+// Runs the helper process on the same device (it inherits the device root) and gives its code.
+int Helper(const wchar_t* name, const wchar_t* action = nullptr) {
+    zul_util::TRunOptions options;
+    options.timeoutMs = 10000;
+    std::vector<zul_text::CZulString> args{name};
+    if (action) args.emplace_back(action);
+    int code = -100;
+    if (!zul_util::RunProcess(options, L"wce_named_helper", args, &code)) {
+        ADD_FAILURE() << "helper did not run to its end, code " << code;
+        return -1;
+    }
+    return code;
+}
+
+TEST_F(Kernel, NamedEventsAreSharedWithOtherProcessesOfTheDevice) {
+    const wchar_t* name = L"VELTRA_HARBOR_SECOND_COPY_LOCK";
+    // Nobody holds it: the helper makes it afresh, signalled.
+    EXPECT_EQ(Helper(name), 2);
+    // The first copy opens it and resets it, as the single-copy check does.
+    HANDLE first = CreateEvent(nullptr, TRUE, TRUE, name);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(WaitForSingleObject(first, 0), WAIT_OBJECT_0);
+    EventModify(first, EVENT_RESET);
+    // A second program finds it, not signalled.
+    EXPECT_EQ(Helper(name), 1);
+    // Signalled from the other process, seen here by a waiting thread.
+    EXPECT_EQ(Helper(name, L"set"), 1);
+    EXPECT_EQ(WaitForSingleObject(first, 2000), WAIT_OBJECT_0);
+    EXPECT_EQ(Helper(name, L"reset"), 3);
+    EXPECT_EQ(WaitForSingleObject(first, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    // Once the last holder closed it, the next program starts afresh.
+    CloseHandle(first);
+    EXPECT_EQ(Helper(name), 2);
+    // Unnamed events stay in this process.
+    HANDLE local = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    EXPECT_EQ(Helper(L"some other name"), 2);
+    CloseHandle(local);
+}
+
+} // namespace
