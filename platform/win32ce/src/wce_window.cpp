@@ -1381,6 +1381,35 @@ BOOL UpdateWindow(HWND hwnd) {
     return TRUE;
 }
 
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
+    const UINT known = RDW_INVALIDATE | RDW_ERASE | RDW_VALIDATE | RDW_NOERASE | RDW_NOCHILDREN | RDW_ALLCHILDREN |
+                       RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME | RDW_NOFRAME | RDW_NOINTERNALPAINT;
+    if (region || (flags & ~known)) {
+        NotOffered("RedrawWindow", "a region or internal paints");
+        return FALSE;
+    }
+    std::vector<uint32_t> targets;
+    {
+        Lock lk(S().mu);
+        if (!hwnd) hwnd = ToHwnd(S().desktop);
+        Window* w = RequireLocked(hwnd, true);
+        if (!w) return FALSE;
+        // The rectangle concerns the window itself; children are redrawn whole.
+        targets = (flags & RDW_ALLCHILDREN) ? SubtreeLocked(w->id) : std::vector<uint32_t>{w->id};
+        if (w->id == S().desktop) targets.erase(targets.begin());
+        for (uint32_t id : targets) {
+            Window* t = FindAnyWindowLocked(id);
+            if (!t) continue;
+            const RECT* r = id == w->id ? rect : nullptr;
+            if (flags & RDW_INVALIDATE) InvalidateLocked(*t, r, (flags & RDW_ERASE) && !(flags & RDW_NOERASE));
+            if (flags & RDW_VALIDATE) ValidateLocked(*t, r);
+        }
+    }
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
+        for (uint32_t id : targets) UpdateWindow(ToHwnd(id));
+    return TRUE;
+}
+
 BOOL WceTakeUpdateRegion(HWND hwnd, LPRECT rect, BOOL* erase) {
     Lock lk(S().mu);
     Window* w = FindWindowLocked(hwnd);

@@ -421,3 +421,47 @@ TEST_F(Windows, TapsHidingAndReparentingMoveActivationAndChildren) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Windows, InvalidRegionsPaintAndValidate) {
+    HWND w = MakeTop(L"paint", WS_POPUP, RECT{0, 0, 100, 100});
+    HWND child = MakeChild(w, 1, RECT{0, 0, 50, 50});
+    MSG m{};
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));  // hidden: no paint
+    ShowWindow(w, SW_SHOWNA);
+    RECT r{};
+    EXPECT_TRUE(GetUpdateRect(w, &r, FALSE));
+    EXPECT_EQ(r.right, 100);
+    PumpAll();  // the default handling validates
+    EXPECT_FALSE(GetUpdateRect(w, &r, FALSE));
+    EXPECT_FALSE(GetUpdateRect(child, &r, FALSE));
+    // The invalid region grows to cover every invalidated part, and WM_PAINT stays until validated.
+    RECT a{10, 10, 20, 20}, b{30, 5, 40, 15};
+    InvalidateRect(w, &a, FALSE);
+    InvalidateRect(w, &b, TRUE);
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
+    EXPECT_EQ(m.hwnd, w);
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));  // not removed by taking it
+    BOOL erase = FALSE;
+    ASSERT_TRUE(WceTakeUpdateRegion(w, &r, &erase));
+    EXPECT_EQ(r.left, 10); EXPECT_EQ(r.top, 5); EXPECT_EQ(r.right, 40); EXPECT_EQ(r.bottom, 20);
+    EXPECT_TRUE(erase);
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    // Redraw of a window and all its children at once.
+    Journal::Get().Clear();
+    ASSERT_TRUE(RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW));
+    EXPECT_EQ(Journal::Get().Of(w, {WM_PAINT}).size(), 1u);
+    EXPECT_EQ(Journal::Get().Of(child, {WM_PAINT}).size(), 1u);
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    // While redraw is off a window gets no WM_PAINT; turning it on brings the paint back.
+    SendMessage(w, WM_SETREDRAW, FALSE, 0);
+    InvalidateRect(w, nullptr, TRUE);
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    SendMessage(w, WM_SETREDRAW, TRUE, 0);
+    EXPECT_TRUE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    ValidateRect(w, nullptr);
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+} // namespace

@@ -33,7 +33,9 @@ HANDLE GetCurrentThread();
 DWORD GetCurrentProcessId();
 HANDLE GetCurrentProcess();
 
-// Kernel objects; a name makes the object findable within this process.
+// Kernel objects. A named event is shared by every process of the device (the same device
+// root): a second program opening the name finds the same event (ERROR_ALREADY_EXISTS).
+// Names of mutexes and semaphores are known within this process.
 HANDLE CreateEvent(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCWSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
@@ -136,6 +138,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 
 // Messages
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
