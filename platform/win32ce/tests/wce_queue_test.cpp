@@ -405,3 +405,44 @@ TEST_F(Queues, AHandlerThatThrowsStillAnswersItsSender) {
 }
 
 } // namespace
+
+namespace {
+
+DWORD WINAPI PostMany(LPVOID p) {
+    HWND target = static_cast<HWND>(p);
+    for (WPARAM i = 0; i < 200; ++i)
+        if (!PostMessage(target, WM_USER + 60, i, 0)) return 1;
+    return 0;
+}
+
+TEST_F(Queues, PostsFromOtherThreadsArriveInOrder) {
+    HWND w = MakeTop(L"target");
+    HANDLE a = CreateThread(nullptr, 0, PostMany, w, 0, nullptr);
+    HANDLE b = CreateThread(nullptr, 0, PostMany, w, 0, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Journal::Get().Of(w, {WM_USER + 60}).size() == 400; }));
+    // Each sender's messages keep their order among themselves.
+    std::vector<WPARAM> seen;
+    for (auto& s : Journal::Get().Take())
+        if (s.hwnd == w && s.message == WM_USER + 60) seen.push_back(s.wParam);
+    std::vector<int> next(2, 0);
+    size_t zeros = 0;
+    for (WPARAM v : seen) {
+        if (v == 0) ++zeros;
+        ASSERT_LE(zeros, 2u);
+        // A value can continue either sender's run.
+        int k = (next[0] == static_cast<int>(v)) ? 0 : 1;
+        ASSERT_EQ(next[k], static_cast<int>(v));
+        ++next[k];
+    }
+    EXPECT_EQ(next[0] + next[1], 400);
+    ASSERT_TRUE(WaitBounded(a));
+    ASSERT_TRUE(WaitBounded(b));
+    DWORD ca = 1, cb = 1;
+    GetExitCodeThread(a, &ca);
+    GetExitCodeThread(b, &cb);
+    EXPECT_EQ(ca + cb, 0u);
+    CloseHandle(a);
+    CloseHandle(b);
+}
+
+} // namespace
