@@ -1,6 +1,7 @@
 #include "corekit/zul_edition.h"
 
 #include "baseutil/zul_texts.h"
+#include "win32ce/wce_api.h"
 
 namespace {
 
@@ -69,6 +70,13 @@ zul_text::CZulString GetLoaderSecondCopyLockName() { return L"ZUL_LOADER_SECOND_
 
 std::pair<zul_text::CZulString, zul_text::CZulString> GetStatusAlarmServerWindowNames() {
     return {L"StatusAlarmServer", L"StatusAlarmServer"};
+}
+
+HWND FindStatusAlarmServerWindow() {
+    const auto names = GetStatusAlarmServerWindowNames();
+    // The server's window class carries the platform prefix; a bare name is someone else's.
+    const zul_text::CZulString className = L"WCE_" + names.first;
+    return FindWindow(className.c_str(), names.second.c_str());
 }
 
 void BuildEditionTextProvider() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "baseutil/zul_texts.h"
+#include "win32ce/win32ce.h"
 
 namespace {
 
@@ -80,4 +81,43 @@ TEST(Edition, NoEditionWordingIsInstalledYet) {
     EXPECT_EQ(std::wstring(zul_text::Translate(L"Code").c_str()), L"Code");
     EXPECT_EQ(std::wstring(zul_text::Translate(L"By Code String").c_str()), L"By Code String");
     SetProductEdition(0, nullptr);
+}
+
+namespace {
+
+LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+HWND MakeTopWindow(const wchar_t* className, const wchar_t* title) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = className;
+    RegisterClass(&wc);
+    return CreateWindowEx(0, className, title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+TEST(StatusAlarmServerWindow, FoundOnlyUnderThePrefixedClassAndItsTitle) {
+    EXPECT_EQ(FindStatusAlarmServerWindow(), nullptr);
+
+    // Right title, class without the platform prefix: someone else's window.
+    HWND bare = MakeTopWindow(L"StatusAlarmServer", L"StatusAlarmServer");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(FindStatusAlarmServerWindow(), nullptr);
+
+    HWND wrongTitle = MakeTopWindow(L"WCE_StatusAlarmServer", L"Other");
+    ASSERT_NE(wrongTitle, nullptr);
+    EXPECT_EQ(FindStatusAlarmServerWindow(), nullptr);
+
+    HWND server = CreateWindowEx(0, L"WCE_StatusAlarmServer", L"StatusAlarmServer", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(FindStatusAlarmServerWindow(), server);
+
+    DestroyWindow(server);
+    EXPECT_EQ(FindStatusAlarmServerWindow(), nullptr);
+    DestroyWindow(wrongTitle);
+    DestroyWindow(bare);
 }

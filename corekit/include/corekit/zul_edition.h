@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "baseutil/zul_string.h"
+#include "win32ce/wce_types.h"
 
 // The host program's resource object; corekit only keeps the pointer for it.
 struct IHostResources;
@@ -41,6 +42,8 @@ zul_text::CZulString GetSecondCopyLockName();
 zul_text::CZulString GetLoaderSecondCopyLockName();
 // Class name and window title of the status alarm server window.
 std::pair<zul_text::CZulString, zul_text::CZulString> GetStatusAlarmServerWindowNames();
+// The running status alarm server's top-level window (class "WCE_" + name), or null.
+HWND FindStatusAlarmServerWindow();
 
 // Replaces the installed edition wording by the current edition's; an edition
 // without its own wording installs none.
