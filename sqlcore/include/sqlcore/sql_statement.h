@@ -1,0 +1,58 @@
+// Prepared statements on a connection, and running one statement directly.
+#pragma once
+
+#include "baseutil/zul_string.h"
+#include "sqlcore/db_base/DbCommonTypes.h"
+#include "sqlcore/db_connection.h"
+#include "sqlcore/sql_exec.h"
+#include "sqlcore/statement_store.h"
+
+namespace SQLite {
+
+class CSqlStatementBase {
+public:
+    explicit CSqlStatementBase(CDbConnection& connection);
+    CSqlStatementBase(const CSqlStatementBase&) = delete;
+    CSqlStatementBase& operator=(const CSqlStatementBase&) = delete;
+    virtual ~CSqlStatementBase();
+    // Resets the statement for another run; bindings stay.
+    virtual void close();
+
+    bool prepare(const zul_text::CZulStringT<wchar_t>& sql);
+    bool isPrepared() const { return m_result != nullptr; }
+    zul_text::CZulStringT<wchar_t> getSqlText() const;
+    int getNumOfParams() const;
+    // Parameter indexes count from 0.
+    bool bindParameter(int index, const zul_text::CZulStringT<wchar_t>& value);
+    bool bindParameter(int index, double value);
+    bool bindParameter(int index, int value);
+    bool bindParameter(int index, const BlobDataAdapter& value);
+    bool bindParameter(int index, const DbCommonTypes::CFieldValue& value);
+    bool bindParameterNull(int index);
+    bool doStep(bool& hasRow);
+    void closeAndClean();
+    int getQueryNumber() const { return m_queryNumber; }
+
+protected:
+    bool bindScalar(int index, const sql_scalar_val& value);
+    // The "SQLITE error: ..." text of the result's last error; code set to its engine code.
+    zul_text::CZulStringT<wchar_t> errorText(int* code) const;
+    void report(int line, const wchar_t* text, bool trace = true) const;
+
+    isql_result* m_result = nullptr;
+    CDbConnection* m_connection = nullptr;
+    int m_queryNumber = 0;
+};
+
+isql_statement* prepare_sql(const CDbConnection& connection, const wchar_t* sql, int length);
+
+class CSqlDirect {
+public:
+    explicit CSqlDirect(CDbConnection& connection) : m_connection(connection) {}
+    virtual ~CSqlDirect() = default;
+    bool execute(const zul_text::CZulStringT<wchar_t>& sql);
+private:
+    CDbConnection& m_connection;
+};
+
+} // namespace SQLite
