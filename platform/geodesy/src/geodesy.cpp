@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -157,6 +158,32 @@ std::string QuoteIfNeeded(const std::string& value) {
     return value.find(' ') == std::string::npos ? value : "\"" + value + "\"";
 }
 
+// PROJ tells grid formats by a lower-case extension ("gtx", "gsb", "tif"), while device
+// files often carry upper-case names: such a file is handed over through a link whose
+// extension is lower case, in the program's temporary folder.
+std::string GridPathForProjUtf8(const std::string& path) {
+    const std::filesystem::path p(path);
+    const std::string ext = p.extension().string();
+    std::string lower = ext;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (lower == ext) return path;
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::path(zul_util::ToUtf8Path(zul_util::GetTempFolder())) / "geodesy-grids";
+    std::filesystem::create_directories(folder, ec);
+    const std::string key = std::to_string(std::hash<std::string>()(path));
+    const std::filesystem::path link = folder / (key + "_" + p.stem().string() + lower);
+    if (std::filesystem::read_symlink(link, ec) != p) {
+        std::filesystem::remove(link, ec);
+        std::filesystem::create_symlink(p, link, ec);
+        if (ec) {
+            zul_Log(0, "%s:%d cannot link grid '%s': %s", kSource, __LINE__, path.c_str(), ec.message().c_str());
+            return path;
+        }
+    }
+    return link.string();
+}
+
 }  // namespace
 
 const TEllipsoid* GetEllipsoids() { return kEllipsoids; }
@@ -200,7 +227,7 @@ bool PointScaleFactor(const std::string& projectedCrs, double latRad, double lon
 }
 
 bool GeoidSeparation(const CZulString& gridFile, double latRad, double lonRad, double& n) {
-    const std::string path = zul_util::ToUtf8Path(gridFile);
+    const std::string path = GridPathForProjUtf8(zul_util::ToUtf8Path(gridFile));
     if (path.empty()) return false;
     const std::string def = "+proj=vgridshift +grids=" + QuoteIfNeeded(path) + " +multiplier=1";
     double in[3] = {lonRad, latRad, 0.0};
@@ -208,6 +235,11 @@ bool GeoidSeparation(const CZulString& gridFile, double latRad, double lonRad, d
     if (!RunOperation(def, in, out)) return false;
     n = out[2];
     return true;
+}
+
+std::string GridPathForProj(const CZulString& file) {
+    const std::string path = zul_util::ToUtf8Path(file);
+    return path.empty() ? path : GridPathForProjUtf8(path);
 }
 
 CZulString GetProjDataDir() {

@@ -48,6 +48,10 @@ bool PointScaleFactor(const std::string& projectedCrs, double latRad, double lon
 // file at a WGS84 position in radians.
 bool GeoidSeparation(const CZulString& gridFile, double latRad, double lonRad, double& n);
 
+// The path under which PROJ reads a grid file found on disk (PROJ tells formats by a
+// lower-case extension; other names are reached through a link); empty when unusable.
+std::string GridPathForProj(const CZulString& file);
+
 // A datum or geoid file name as the device stores it ("\" separators, any case) found
 // on disk: the name itself (device paths under the device root), else its file name in
 // the folders searched for geodetic data (the program data folder's "Geodata", the
