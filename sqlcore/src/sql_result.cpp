@@ -1,0 +1,477 @@
+// The result object over one statement of the store: stepping, values, trace.
+#include <sqlite3.h>
+
+#include <cstring>
+#include <cwctype>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "baseutil/zul_trace.h"
+#include "sqlcore/sql_exec.h"
+#include "sqlcore/sql_layer.h"
+#include "sqlcore/statement_store.h"
+#include "sqlcore/text_conv.h"
+#include "sql_bind.h"
+#include "sql_log.h"
+#include "txn_track.h"
+
+int wide_compare_nocase(const wchar_t* a, const wchar_t* b);
+
+namespace {
+
+const char* const kSource = "func2";
+
+std::recursive_mutex& result_lock() {
+    static auto* m = new std::recursive_mutex();
+    return *m;
+}
+
+// Statements currently owned by some result.
+std::recursive_mutex& registry_lock() {
+    static auto* m = new std::recursive_mutex();
+    return *m;
+}
+std::set<isql_statement*>& stmt_registry() {
+    static auto* s = new std::set<isql_statement*>();
+    return *s;
+}
+
+struct sql_stmt_owner_t {
+    isql_statement* statement = nullptr;
+    bool detached = false;
+    explicit sql_stmt_owner_t(isql_statement* s) {
+        std::lock_guard<std::recursive_mutex> g(registry_lock());
+        if (stmt_registry().insert(s).second) statement = s;
+    }
+    void forget() {
+        if (!statement) return;
+        std::lock_guard<std::recursive_mutex> g(registry_lock());
+        stmt_registry().erase(statement);
+    }
+    ~sql_stmt_owner_t() {
+        forget();
+        if (statement && !detached) statement->release(false);
+    }
+};
+
+enum TraceKind { traceNone, traceSelect, traceInsert, traceUpdate, traceDelete };
+
+struct bound_value {
+    int type = sql_val_null;
+    std::string bytes;   // text8 and blob
+    std::wstring wide;   // text16
+    double real = 0;
+    int64_t integer = 0;
+};
+
+struct sql_result_state_t {
+    std::shared_ptr<sql_stmt_owner_t> owner;
+    sqlite3_stmt* stmt = nullptr;
+    std::unique_ptr<sql_error_info_t> error;
+    bool end = false;
+    int64_t rows = 0;
+    std::vector<std::wstring> fieldNames;
+    std::vector<std::pair<std::wstring, int>> paramNames;
+    std::vector<bound_value> bound;
+    TraceKind kind = traceNone;
+};
+using StatePtr = std::shared_ptr<sql_result_state_t>;
+
+TraceKind classify(const char* sql) {
+    if (!sql) return traceNone;
+    std::string s(sql, strnlen(sql, 511));
+    for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    size_t i = 0;
+    static const char* seps = " ;[]()\r\n";
+    while (i < s.size()) {
+        size_t start = s.find_first_not_of(seps, i);
+        if (start == std::string::npos) break;
+        size_t stop = s.find_first_of(seps, start);
+        std::string tok = s.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+        if (tok == "select") return traceSelect;
+        if (tok == "insert") return traceInsert;
+        if (tok == "update") return traceUpdate;
+        if (tok == "delete") return traceDelete;
+        if (stop == std::string::npos) break;
+        i = stop;
+    }
+    return traceNone;
+}
+
+void record_error(sql_result_state_t& st, int code, const std::wstring& message) {
+    if (!st.error) st.error = std::make_unique<sql_error_info_t>();
+    std::wstring cut = message.substr(0, 511);
+    std::wmemcpy(st.error->text, cut.c_str(), cut.size());
+    st.error->text[cut.size()] = 0;
+    st.error->code = code;
+}
+
+std::wstring errmsg_of(sqlite3* db) {
+    const wchar_t* w = utf8_2_utf16(sqlite3_errmsg(db), static_cast<unsigned>(-1));
+    return w ? w : L"";
+}
+
+class sql_result_t final : public isql_result {
+public:
+    ~sql_result_t() override {
+        StatePtr gone;
+        std::lock_guard<std::recursive_mutex> g(result_lock());
+        gone.swap(m_state);
+    }
+    const wchar_t* getSqlText() override {
+        auto st = state();
+        return st && st->owner ? st->owner->statement->getSqlText() : nullptr;
+    }
+    void release() override { delete this; }
+    int getNumOfFields() override {
+        auto st = state();
+        return st ? sqlite3_column_count(st->stmt) : 0;
+    }
+    const wchar_t* getFieldName(int index) override {
+        auto st = state();
+        if (!st || index < 0 || index >= static_cast<int>(st->fieldNames.size())) return nullptr;
+        return st->fieldNames[static_cast<size_t>(index)].c_str();
+    }
+    int getFieldIndex(const wchar_t* name) override {
+        auto st = state();
+        if (!st || !name) return -1;
+        for (size_t i = 0; i < st->fieldNames.size(); ++i)
+            if (wide_compare_nocase(st->fieldNames[i].c_str(), name) == 0) return static_cast<int>(i);
+        return -1;
+    }
+    int getFieldType(int index) override {
+        auto st = state();
+        if (!st || index < 0 || index >= sqlite3_column_count(st->stmt)) return sql_val_null;
+        db_stmt_handle h;
+        h.reset(st->stmt);
+        switch (sqlite3_column_type(st->stmt, index)) {
+        case SQLITE_INTEGER: return sql_val_int64;
+        case SQLITE_FLOAT: return sql_val_double;
+        case SQLITE_TEXT: return sql_val_text8;  // engine text is handed out as UTF-8
+        case SQLITE_BLOB: return sql_val_blob;
+        default: return sql_val_null;
+        }
+    }
+    int64_t countRows() override;
+    int64_t getRowNumber() override {
+        auto st = state();
+        return st ? st->rows : 0;
+    }
+    int fetchRow() override;
+    sql_scalar_val getFieldValue(const wchar_t* name) override {
+        int i = getFieldIndex(name);
+        return i < 0 ? sql_scalar_val() : getFieldValue(i);
+    }
+    sql_scalar_val getFieldValue(int index) override {
+        auto st = state();
+        if (!st) return sql_scalar_val();
+        if (st->error) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return sql_scalar_val();
+        }
+        if (st->end || st->rows <= 0) return sql_scalar_val();
+        db_stmt_handle h;
+        h.reset(st->stmt);
+        if (index < 0 || index >= sqlite3_column_count(st->stmt)) return sql_scalar_val();
+        return sql_value_from_column(st->stmt, index);
+    }
+    sql_scalar_val getLastError() override {
+        auto st = state();
+        sql_scalar_val v;
+        if (st && st->error) {
+            v.type = sql_val_error;
+            v.value.error.code = st->error->code;
+            v.value.error.info = st->error.get();
+        }
+        return v;
+    }
+    bool hasError() override {
+        auto st = state();
+        return st && st->error;
+    }
+    bool isEof() override {
+        auto st = state();
+        return st && st->end;
+    }
+    bool reset(bool clearBindings) override {
+        auto st = state();
+        return st && resetState(*st, clearBindings);
+    }
+    bool detachStatement(isql_statement** out) override {
+        StatePtr st;
+        {
+            std::lock_guard<std::recursive_mutex> g(result_lock());
+            st.swap(m_state);
+        }
+        if (!st) return false;
+        if (out) {
+            if (*out) zul_AssertFailed(kSource, __LINE__, L"");
+            *out = st->owner->statement;
+            st->owner->detached = true;
+            st->owner->forget();
+        }
+        return true;
+    }
+    bool attachStatement(isql_statement* statement) override;
+    int getNumOfParams() override {
+        auto st = state();
+        return st ? sqlite3_bind_parameter_count(st->stmt) : 0;
+    }
+    const wchar_t* getParamName(int index) override {
+        auto st = state();
+        if (!st) return nullptr;
+        for (auto& p : st->paramNames)
+            if (p.second == index + 1) return p.first.c_str();
+        return nullptr;
+    }
+    sql_scalar_val getParamValue(const wchar_t* name) override {
+        int i = paramIndex(name);
+        return i < 0 ? sql_scalar_val() : getParamValue(i);
+    }
+    sql_scalar_val getParamValue(int index) override {
+        auto st = state();
+        sql_scalar_val v;
+        if (!st || index < 0 || index >= static_cast<int>(st->bound.size())) return v;
+        const bound_value& b = st->bound[static_cast<size_t>(index)];
+        v.type = b.type;
+        switch (b.type) {
+        case sql_val_text8: v.value.text8 = b.bytes.c_str(); break;
+        case sql_val_text16: v.value.text16 = b.wide.c_str(); break;
+        case sql_val_double: v.value.real = b.real; break;
+        case sql_val_int64: v.value.integer = b.integer; break;
+        case sql_val_blob:
+            v.value.blob.size = static_cast<int32_t>(b.bytes.size());
+            v.value.blob.data = b.bytes.data();
+            break;
+        default: v.type = sql_val_null; break;
+        }
+        return v;
+    }
+    bool bindParameter(const wchar_t* name, const sql_scalar_val& value) override {
+        int i = paramIndex(name);
+        return i >= 0 && bindParameter(i, value);
+    }
+    bool bindParameter(int index, const sql_scalar_val& value) override {
+        auto st = state();
+        if (!st) return false;
+        int count = sqlite3_bind_parameter_count(st->stmt);
+        if (index < 0 || index >= count) return false;
+        db_stmt_handle h;
+        h.reset(st->stmt);
+        if (!resetState(*st, false)) return false;
+        if (sql_bind_value(st->stmt, index + 1, value, true) != SQLITE_OK) return false;
+        if (st->bound.size() < static_cast<size_t>(count)) st->bound.resize(static_cast<size_t>(count));
+        bound_value& b = st->bound[static_cast<size_t>(index)];
+        b.type = value.type;
+        switch (value.type) {
+        case sql_val_text8:
+            if (value.value.text8) b.bytes.assign(value.value.text8);
+            else b.type = sql_val_null;
+            break;
+        case sql_val_text16:
+            if (value.value.text16) b.wide.assign(value.value.text16);
+            else b.type = sql_val_null;
+            break;
+        case sql_val_double: b.real = value.value.real; break;
+        case sql_val_int64: b.integer = value.value.integer; break;
+        case sql_val_blob:
+            b.bytes.assign(static_cast<const char*>(value.value.blob.data),
+                           value.value.blob.data ? static_cast<size_t>(value.value.blob.size) : 0);
+            break;
+        default: b.type = sql_val_null; break;
+        }
+        return true;
+    }
+
+private:
+    StatePtr state() {
+        std::lock_guard<std::recursive_mutex> g(result_lock());
+        return m_state;
+    }
+    int paramIndex(const wchar_t* name) {
+        auto st = state();
+        if (!st || !name) return -1;
+        for (auto& p : st->paramNames)
+            if (wide_compare_nocase(p.first.c_str(), name) == 0) return p.second - 1;
+        return -1;
+    }
+    bool resetState(sql_result_state_t& st, bool clearBindings) {
+        db_stmt_handle h;
+        h.reset(st.stmt);
+        st.error.reset();
+        int rc = sqlite3_reset(st.stmt);
+        if (rc != SQLITE_OK) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            record_error(st, rc, errmsg_of(sqlite3_db_handle(st.stmt)));
+            return false;
+        }
+        if (clearBindings) {
+            sqlite3_clear_bindings(st.stmt);
+            st.bound.clear();
+        }
+        st.end = false;
+        st.rows = 0;
+        return true;
+    }
+    void trace(sql_result_state_t& st, int rc, int64_t before);
+
+    StatePtr m_state;
+};
+
+bool sql_result_t::attachStatement(isql_statement* statement) {
+    if (!statement) return false;
+    db_stmt_handle h;
+    statement->getHandle(h);
+    if (!h) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return false;
+    }
+    auto st = std::make_shared<sql_result_state_t>();
+    st->owner = std::make_shared<sql_stmt_owner_t>(statement);
+    if (!st->owner->statement) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        st->owner.reset();
+        return false;
+    }
+    st->stmt = h.get();
+    int columns = sqlite3_column_count(st->stmt);
+    for (int i = 0; i < columns; ++i) {
+        const wchar_t* w = utf8_2_utf16(sqlite3_column_name(st->stmt, i), static_cast<unsigned>(-1));
+        size_t len = w ? std::wcslen(w) : 0;
+        if (len >= 1 && len <= 199) st->fieldNames.emplace_back(w);
+    }
+    if (static_cast<int>(st->fieldNames.size()) != columns) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        st->owner->forget();
+        st->owner->statement = nullptr;
+        return false;
+    }
+    int params = sqlite3_bind_parameter_count(st->stmt);
+    for (int p = 1; p <= params; ++p) {
+        const char* name = sqlite3_bind_parameter_name(st->stmt, p);
+        if (!name || !*name) continue;
+        const wchar_t* w = utf8_2_utf16(name, static_cast<unsigned>(-1));
+        size_t len = w ? std::wcslen(w) : 0;
+        int index = sqlite3_bind_parameter_index(st->stmt, name);
+        if (len >= 1 && len <= 199 && index > 0) st->paramNames.emplace_back(w, index);
+    }
+    st->rows = sqlite3_data_count(st->stmt) > 0 ? 1 : 0;
+    st->kind = classify(sqlite3_sql(st->stmt));
+    StatePtr old;
+    {
+        std::lock_guard<std::recursive_mutex> g(result_lock());
+        if (m_state) zul_AssertFailed(kSource, __LINE__, L"");
+        old.swap(m_state);
+        m_state = st;
+    }
+    return true;
+}
+
+int sql_result_t::fetchRow() {
+    auto st = state();
+    if (!st || !st->stmt) return 3;
+    db_stmt_handle h;
+    h.reset(st->stmt);
+    int64_t before = st->rows;
+    int rc = txn_track::step(st->stmt);
+    const SqlTraceSwitches& sw = sqlTraceSwitches();
+    if ((sw.onSelect > 0 || sw.onInsert > 0 || sw.onUpdate > 0 || sw.onDelete > 0) && st->kind != traceNone) trace(*st, rc, before);
+    if (rc == SQLITE_ROW) {
+        ++st->rows;
+        st->error.reset();
+        return 0;
+    }
+    if (rc == SQLITE_DONE) {
+        st->end = true;
+        st->error.reset();
+        return 1;
+    }
+    sqlite3* db = sqlite3_db_handle(st->stmt);
+    std::wstring message = errmsg_of(db);
+    int code = rc;
+    int rrc = sqlite3_reset(st->stmt);
+    if (rrc != SQLITE_OK && rrc != rc) {
+        code = rrc;
+        message = errmsg_of(db);
+    }
+    record_error(*st, code, message);
+    const char* sql = sqlite3_sql(st->stmt);
+    const char* msg = utf16_2_utf8(message.c_str(), static_cast<unsigned>(-1));
+    sql_log_error(kSource, __LINE__, sql_format("SQL error %d: %s; SQL: %s", code, msg ? msg : "", sql ? sql : ""));
+    return 2;
+}
+
+void sql_result_t::trace(sql_result_state_t& st, int rc, int64_t before) {
+    const SqlTraceSwitches& sw = sqlTraceSwitches();
+    int on = st.kind == traceSelect ? sw.onSelect : st.kind == traceInsert ? sw.onInsert
+           : st.kind == traceUpdate ? sw.onUpdate : sw.onDelete;
+    if (on <= 0) return;
+    const char* sql = sqlite3_sql(st.stmt);
+    std::string text = sql ? sql : "";
+    int params = sqlite3_bind_parameter_count(st.stmt);
+    size_t pos = 0;
+    for (int k = 0; k < params; ++k) {
+        pos = text.find('?', pos);
+        if (pos == std::string::npos) break;
+        std::string v = sql_scalar_val_to_log(getParamValue(k));
+        text.replace(pos, 1, v);
+        pos += v.size();
+    }
+    if (st.kind == traceSelect) {
+        text += " --FETCH-ROW";
+        if (rc == SQLITE_ROW) text += sql_format("(%lld -> %lld)", static_cast<long long>(before), static_cast<long long>(before + 1));
+        else if (rc == SQLITE_DONE) text += sql_format("(%lld -> EOF)", static_cast<long long>(before));
+        else text += sql_format("(%lld -> ERROR)", static_cast<long long>(before));
+    }
+    sql_log("SQL-CODE:\n\"" + text + "\"");
+}
+
+int64_t sql_result_t::countRows() {
+    auto st = state();
+    if (!st || sqlite3_column_count(st->stmt) <= 0) return -1;
+    const char* sql = sqlite3_sql(st->stmt);
+    std::string text = sql ? sql : "";
+    if (text.size() + 25 > 1023) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return -1;
+    }
+    size_t last = text.find_last_not_of(" \t\r\n");
+    if (last != std::string::npos && text[last] == ';') text.erase(last);
+    std::string query = "select count(1) from (" + text + ")";
+    const wchar_t* w = utf8_2_utf16(query.c_str(), static_cast<unsigned>(-1));
+    if (!w) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return -1;
+    }
+    std::wstring wquery = w;
+    int params = sqlite3_bind_parameter_count(st->stmt);
+    std::vector<sql_scalar_val> args;
+    for (int p = 0; p < params; ++p) args.push_back(getParamValue(p));
+    isql_result* r = nullptr;
+    int64_t count = -1;
+    if (Exec_SQL(sqlite3_db_handle(st->stmt), wquery.c_str(), params, args.data(), &r) && r) {
+        sql_scalar_val v = r->getFieldValue(0);
+        if (v.type == sql_val_int64) count = v.value.integer;
+    }
+    if (r) r->release();
+    return count;
+}
+
+} // namespace
+
+isql_result* FromStatement(isql_statement* statement) {
+    auto* r = new (std::nothrow) sql_result_t();
+    if (!r) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return nullptr;
+    }
+    if (!r->attachStatement(statement)) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        delete r;
+        return nullptr;
+    }
+    return r;
+}

@@ -1,0 +1,201 @@
+// SQL execution entry points, result objects and the SQL trace.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "baseutil/zul_paths.h"
+#include "baseutil/zul_trace.h"
+#include "sqlcore/sql_layer.h"
+#include "test_support.h"
+
+using sqltest::TestDb;
+
+TEST(SqlExec, ScriptsAndConstraintViolations) {
+    TestDb t;
+    sql_scalar_val r = Exec_SQLScript(t.db(), sql_scalar_val("create table u(a integer primary key, b text not null);"
+                                                             "insert into u values (1, 'x');"));
+    ASSERT_EQ(sql_val_int64, r.type);
+    EXPECT_EQ(0, r.value.integer);
+    r = Exec_SQLScript(t.db(), sql_scalar_val(L"insert into u values (2, 'y'); insert into u values (3, 'z')"));
+    EXPECT_EQ(0, r.value.integer);
+    EXPECT_EQ(3, t.integer(L"select count(*) from u"));
+    zul_trace::CLogCapture log;
+    r = Exec_SQLScript(t.db(), sql_scalar_val("insert into nowhere values (1)"));
+    EXPECT_EQ(SQLITE_ERROR, r.value.integer);
+    EXPECT_EQ(sql_val_null, Exec_SQLScript(nullptr, sql_scalar_val("select 1")).type);
+    EXPECT_EQ(sql_val_null, Exec_SQLScript(t.db(), sql_scalar_val(5)).type);
+
+    isql_result* res = nullptr;
+    sql_scalar_val args[] = {sql_scalar_val(1), sql_scalar_val("dup")};
+    ASSERT_TRUE(Exec_SQL(t.db(), L"insert into u(a, b) values (?, ?)", 2, args, &res));
+    ASSERT_TRUE(res);
+    EXPECT_TRUE(res->hasError());
+    sql_scalar_val err = res->getLastError();
+    EXPECT_EQ(sql_val_error, err.type);
+    EXPECT_EQ(SQLITE_CONSTRAINT, err.value.error.code & 0xFF);
+    EXPECT_NE(std::wstring(err.value.error.info->text).find(L"UNIQUE"), std::wstring::npos);
+    EXPECT_EQ(sql_val_null, res->getFieldValue(0).type);
+    res->release();
+    EXPECT_GE(log.Count(L"UNIQUE"), 1u);
+    EXPECT_FALSE(Exec_SQL(t.db(), L"select * from nowhere", 0, nullptr, nullptr));
+    EXPECT_FALSE(Prepare_SQL(t.db(), L"", 0, nullptr, nullptr));
+}
+
+TEST(SqlExec, BindingValuesAndReadingThemBack) {
+    TestDb t;
+    ASSERT_TRUE(t.exec("create table v(i, d, s, w, b, n)"));
+    const unsigned char blob[] = {1, 2, 0, 3};
+    const int64_t big = 0x123456789ALL;
+    sql_scalar_val args[] = {sql_scalar_val(big), sql_scalar_val(2.5), sql_scalar_val("\xC3\xA9"),
+                             sql_scalar_val(L"w\U0001F600"), sql_scalar_val(4, blob)};
+    // Fewer values than parameters: the rest is NULL.
+    ASSERT_TRUE(Exec_SQL(t.db(), L"insert into v values (?, ?, ?, ?, ?, ?)", 5, args, nullptr));
+    isql_result* r = nullptr;
+    ASSERT_TRUE(Exec_SQL(t.db(), L"select i, d, s, w, b, n from v", 0, nullptr, &r));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(6, r->getNumOfFields());
+    EXPECT_EQ(big, r->getFieldValue(0).value.integer);  // 64 bits survive
+    EXPECT_DOUBLE_EQ(2.5, r->getFieldValue(L"D").value.real);
+    EXPECT_STREQ("\xC3\xA9", r->getFieldValue(2).value.text8);
+    EXPECT_STREQ("w\xF0\x9F\x98\x80", r->getFieldValue(3).value.text8);
+    sql_scalar_val b = r->getFieldValue(4);
+    ASSERT_EQ(sql_val_blob, b.type);
+    ASSERT_EQ(4, b.value.blob.size);
+    EXPECT_EQ(0, std::memcmp(blob, b.value.blob.data, 4));
+    EXPECT_EQ(sql_val_null, r->getFieldValue(5).type);
+    EXPECT_EQ(sql_val_int64, r->getFieldType(0));
+    EXPECT_EQ(2, r->getFieldIndex(L"S"));
+    EXPECT_EQ(-1, r->getFieldIndex(L"zz"));
+    EXPECT_EQ(1, r->fetchRow());
+    EXPECT_TRUE(r->isEof());
+    EXPECT_EQ(sql_val_null, r->getFieldValue(0).type);
+    r->release();
+}
+
+TEST(SqlExec, TextValuesHoldTheConnectionUntilDestroyed) {
+    TestDb t;
+    isql_result* r = nullptr;
+    ASSERT_TRUE(Exec_SQL(t.db(), L"select 'abc'", 0, nullptr, &r));
+    sqlite3_mutex* m = sqlite3_db_mutex(t.db());
+    t.handle.release();
+    auto freeForOthers = [&] {
+        std::atomic<bool> got{false};
+        std::thread([&] {
+            if (sqlite3_mutex_try(m) == SQLITE_OK) {
+                got = true;
+                sqlite3_mutex_leave(m);
+            }
+        }).join();
+        return got.load();
+    };
+    {
+        sql_scalar_val v = r->getFieldValue(0);
+        {
+            sql_scalar_val copy = v;
+            EXPECT_STREQ("abc", copy.value.text8);
+        }
+        EXPECT_FALSE(freeForOthers());
+    }
+    EXPECT_TRUE(freeForOthers());
+    r->release();
+}
+
+TEST(SqlExec, ResultParametersCountAndReset) {
+    TestDb t;
+    ASSERT_TRUE(t.exec("create table c(a, b); insert into c values (5, 1); insert into c values (5, 2);"
+                       "insert into c values (6, 3);"));
+    sql_scalar_val five(5);
+    isql_result* r = nullptr;
+    ASSERT_TRUE(Prepare_SQL(t.db(), L"select * from c where a = :a order by b ;", 1, &five, &r));
+    EXPECT_EQ(1, r->getNumOfParams());
+    EXPECT_EQ(std::wstring(L":a"), r->getParamName(0));
+    EXPECT_EQ(5, r->getParamValue(L":A").value.integer);
+    EXPECT_EQ(2, r->countRows());
+    EXPECT_EQ(0, r->fetchRow());
+    EXPECT_EQ(2, r->countRows());  // does not move the statement
+    EXPECT_EQ(1, r->getRowNumber());
+    EXPECT_EQ(0, r->fetchRow());
+    EXPECT_EQ(2, r->getFieldValue(L"b").value.integer);
+    EXPECT_TRUE(r->bindParameter(L":a", sql_scalar_val(6)));
+    EXPECT_EQ(0, r->getRowNumber());
+    EXPECT_EQ(0, r->fetchRow());
+    EXPECT_EQ(3, r->getFieldValue(1).value.integer);
+    EXPECT_TRUE(r->reset(true));
+    EXPECT_EQ(sql_val_null, r->getParamValue(0).type);
+    EXPECT_FALSE(r->bindParameter(3, sql_scalar_val(1)));
+    // The statement belongs to this result; a second result cannot take it.
+    isql_statement* s = nullptr;
+    EXPECT_TRUE(r->detachStatement(&s));
+    EXPECT_EQ(3, r->fetchRow());
+    isql_result* r2 = FromStatement(s);
+    ASSERT_TRUE(r2);
+    EXPECT_EQ(nullptr, FromStatement(s));
+    r2->release();
+    r->release();
+    isql_result* ins = nullptr;
+    ASSERT_TRUE(Prepare_SQL(t.db(), L"insert into c values (1, 1)", 0, nullptr, &ins));
+    EXPECT_EQ(-1, ins->countRows());
+    ins->release();
+}
+
+namespace {
+void write_ini(const std::string& text) {
+    std::filesystem::path dir(zul_util::GetProgramDataDir().str());
+    std::filesystem::create_directories(dir);
+    zultest::WriteFileBytes(dir / "sqlite.ini", text);
+    sqlLayerResetSwitches();
+    sqlLayerReadIni();
+}
+struct IniReset {
+    ~IniReset() {
+        std::filesystem::path dir(zul_util::GetProgramDataDir().str());
+        std::filesystem::remove(dir / "sqlite.ini");
+        sqlLayerResetSwitches();
+        sqlLayerReadIni();
+    }
+};
+} // namespace
+
+TEST(SqlTrace, IniSwitchesAndTraceLines) {
+    IniReset reset;
+    write_ini("[SQL-TRACE]\non-insert=1\non-select=1\non-delete=word\n[OPTIONS]\nengine= ASYNC \n");
+    EXPECT_EQ(1, sqlTraceSwitches().onInsert);
+    EXPECT_EQ(1, sqlTraceSwitches().onSelect);
+    EXPECT_EQ(0, sqlTraceSwitches().onDelete);
+    EXPECT_EQ(SqlEngineAsync, sqlEngineMode());
+    TestDb t;
+    EXPECT_EQ(0, asyncWriterState());  // the writer cannot start: databases open synchronously
+    ASSERT_TRUE(t.exec("create table tr(a, b)"));
+    zul_trace::CLogCapture log;
+    sql_scalar_val args[] = {sql_scalar_val(1), sql_scalar_val("abc")};
+    ASSERT_TRUE(Exec_SQL(t.db(), L"insert into tr values (?, ?)", 2, args, nullptr));
+    EXPECT_EQ(1u, log.Count(L"values (1, 'abc')"));
+    ASSERT_TRUE(Exec_SQL(t.db(), L"insert into tr values (2, 'x')", 0, nullptr, nullptr));
+    ASSERT_TRUE(Exec_SQL(t.db(), L"insert into tr values (3, 'y')", 0, nullptr, nullptr));
+    isql_result* r = nullptr;
+    ASSERT_TRUE(Exec_SQL(t.db(), L"select a from tr", 0, nullptr, &r));
+    EXPECT_EQ(1u, log.Count(L" --FETCH-ROW(0 -> 1)"));
+    while (r->fetchRow() == 0) {
+    }
+    r->release();
+    EXPECT_EQ(1u, log.Count(L" --FETCH-ROW(3 -> EOF)"));
+    EXPECT_EQ(0u, log.Count(L"delete"));
+
+    write_ini("[OPTIONS]\nengine=fast\n");
+    EXPECT_EQ(SqlEngineSync, sqlEngineMode());
+    EXPECT_EQ(0, sqlTraceSwitches().onSelect);
+}
+
+TEST(SqlTrace, LogFormattingOfValues) {
+    const unsigned char bytes[20] = {0xAB};
+    std::string longText(120, 'q');
+    EXPECT_EQ("NULL", sql_scalar_val_to_log(sql_scalar_val()));
+    EXPECT_EQ("1.5000", sql_scalar_val_to_log(sql_scalar_val(1.5)));
+    EXPECT_EQ("-7", sql_scalar_val_to_log(sql_scalar_val(-7)));
+    EXPECT_EQ("'" + std::string(94, 'q') + "...'", sql_scalar_val_to_log(sql_scalar_val(longText.c_str())));
+    EXPECT_EQ("0xAB0000000000000000000000...", sql_scalar_val_to_log(sql_scalar_val(20, bytes)));
+    EXPECT_EQ("0xAB00", sql_scalar_val_to_log(sql_scalar_val(2, bytes)));
+    EXPECT_EQ("'w'", sql_scalar_val_to_log(sql_scalar_val(L"w")));
+}
