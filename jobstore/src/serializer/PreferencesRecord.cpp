@@ -1,0 +1,3 @@
+#include "jobstore/serializer/PreferencesRecord.h"
+
+PreferencesRecord::PreferencesRecord() { SetPreferencesRecordDefaults(*this); }
