@@ -119,7 +119,7 @@ TEST(PreferencesSerializer, UndecryptableSecretReadsEmptyWithAReport) {
     CountingStore s;
     ASSERT_TRUE(SerializeToStore(ChangedPreferences(), s));
     std::wstring stored = StoredText(s, 3008).str();
-    stored[stored.size() - 3] = stored[stored.size() - 3] == L'A' ? L'B' : L'A';  // damage the tag
+    stored[8] = stored[8] == L'A' ? L'B' : L'A';  // damage the nonce
     s.put(3008, CZulString(stored.c_str()));
     s.put(3110, CZulString(L"ZS1:not base64!"));
     PreferencesRecord back;

@@ -1,0 +1,39 @@
+// The field store of the job options: one row of tblJobPrimOpts (FieldId, FieldType,
+// binaryValue) per field, on the job's database connection. Its transactions are the
+// connection's, so inside an open transaction they nest.
+#pragma once
+
+#include <memory>
+
+#include "jobstore/serializer/IFieldsStore.h"
+
+namespace SQLite {
+class CDbConnection;
+}
+
+class DbFieldsStore : public RowFieldsStore {
+public:
+    // The connection must outlive the store. Statements are prepared on first use.
+    explicit DbFieldsStore(SQLite::CDbConnection& connection);
+    ~DbFieldsStore() override;
+
+    bool begin() override;
+    bool commit() override;
+    void rollback() override;
+
+    bool hasField(int id) override;
+    bool putRaw(int id, int type, const void* data, int size) override;
+    bool getRaw(int id, int& type, std::vector<uint8_t>& bytes) override;
+    bool getRaw(int id, int capacity, int& type, void* buffer, int& size) override;
+
+private:
+    struct Statements;
+    Statements* statements();
+    // Runs the select for the id; the cursor stays open on the row when `found`.
+    bool selectRow(int id, bool& found);
+    // Reads the type and bytes of the selected row and closes the cursor.
+    bool readSelectedRow(int& type, const void*& data, int& size);
+
+    SQLite::CDbConnection* m_connection;
+    std::unique_ptr<Statements> m_statements;
+};
