@@ -91,9 +91,10 @@ CZulString CCs::GetGridSystemName() const {
 }
 
 std::string CCs::GetCrsDefinition() const {
-    const tables::TDatum* datum = tables::FindDatum(m_def.grid.datum);
+    tables::TDatumInfo datum;
     std::string datumProj;
-    if (!datum || m_def.kind == CS_LOCAL || !tables::DatumProj(*datum, datumProj)) return {};
+    if (m_def.kind == CS_LOCAL || !tables::FindDatum(m_def.grid.datum, &datum) || !tables::DatumProj(datum, datumProj))
+        return {};
     switch (m_def.kind) {
     case CS_CARTESIAN: return "+proj=geocent " + datumProj + " +units=m +no_defs +type=crs";
     case CS_GEOGRAPHIC: return "+proj=longlat " + datumProj + " +no_defs +type=crs";
@@ -435,7 +436,7 @@ int MakeCsWithGeoid(CCsPtr& out, int kind, const CZulString& datum, const CZulSt
     return MakeCs(out, kind, datum, projection, localization, useGeoid, &holder, ground);
 }
 
-bool IsDatumInstalled(const CZulString& name) { return tables::FindDatum(name) != nullptr; }
+bool IsDatumInstalled(const CZulString& name) { return tables::FindDatum(name); }
 
 bool IsProjectionInstalled(const CZulString& name) {
     std::string proj;
@@ -459,8 +460,13 @@ int GetDatumParams(const CGridDef* datum, double& value, const TCoords& position
     const std::string crs = grid->GetCrsDefinition();
     double en[3] = {position.c[1], position.c[0], 0.0}, ll[3];
     if (!geodesy::TransformPoint(crs, geo->GetCrsDefinition(), en, ll)) return 0;
+    // The scale belongs to the projection on its ellipsoid, whatever the datum shift.
+    tables::TDatumInfo info;
+    std::string proj;
+    if (!tables::FindDatum(datum->datum, &info) || !tables::FindProjection(datum->projection, proj)) return 0;
+    const std::string plain = proj + " " + tables::EllipsoidProj(info.ellipsoid) + " +units=m +no_defs +type=crs";
     double k = 0.0;
-    if (!geodesy::PointScaleFactor(crs, ll[1] * kDeg, ll[0] * kDeg, k)) return 0;
+    if (!geodesy::PointScaleFactor(plain, ll[1] * kDeg, ll[0] * kDeg, k)) return 0;
     value = k;
     return 1;
 }
@@ -487,11 +493,11 @@ bool GetScaleFactor(double& factor, const CCs& system, const TCoords& at) {
 }
 
 bool GetDatumValues(const CZulString& datum, double& a, double& invf) {
-    const tables::TDatum* d = tables::FindDatum(datum);
-    const geodesy::TEllipsoid* e = d ? geodesy::FindEllipsoid(d->ellipsoid) : nullptr;
-    if (!e) return false;
-    a = e->a;
-    invf = e->invf;
+    tables::TDatumInfo d;
+    tables::TEllipsoidInfo e;
+    if (!tables::FindDatum(datum, &d) || !tables::FindEllipsoid(d.ellipsoid, &e)) return false;
+    a = e.a;
+    invf = e.invf;
     return true;
 }
 

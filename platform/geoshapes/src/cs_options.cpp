@@ -1,4 +1,5 @@
 // Library-wide datum options: which datums take their shift from grid files.
+#include <cstdio>
 #include <mutex>
 
 #include "baseutil/zul_trace.h"
@@ -35,10 +36,9 @@ void SetFile(TDatumFile& slot, bool use, const CZulString& file, const wchar_t* 
         zul_LogW(0, L"geoshapes: datum file \"%s\" of %s is missing", file.GetString(), datum);
 }
 
-std::string GridDatum(const tables::TDatum& datum, const CZulString& file) {
-    const geodesy::TEllipsoid* e = geodesy::FindEllipsoid(datum.ellipsoid);
+std::string GridDatum(const tables::TDatumInfo& datum, const CZulString& file) {
     const std::string path = geodesy::GridPathForProj(file);
-    return std::string("+ellps=") + (e ? e->projKey : "WGS84") + " +nadgrids=" +
+    return tables::EllipsoidProj(datum.ellipsoid) + " +nadgrids=" +
            (path.find(' ') == std::string::npos ? path : "\"" + path + "\"");
 }
 
@@ -46,7 +46,24 @@ std::string GridDatum(const tables::TDatum& datum, const CZulString& file) {
 
 namespace tables {
 
-bool DatumProj(const TDatum& datum, std::string& proj) {
+std::string EllipsoidProj(const CZulString& name) {
+    if (const geodesy::TEllipsoid* e = geodesy::FindEllipsoid(name)) return std::string("+ellps=") + e->projKey;
+    tables::TEllipsoidInfo info;
+    if (!tables::FindEllipsoid(name, &info)) return {};
+    char text[80];
+    std::snprintf(text, sizeof text, "+a=%.17g +rf=%.17g", info.a, info.invf);
+    return text;
+}
+
+bool DatumProj(const TDatumInfo& datum, std::string& proj) {
+    if (EllipsoidProj(datum.ellipsoid).empty()) return false;
+    // A job's own datum on a grid file: the file as stored, looked up on every use.
+    if (!datum.gridFile.IsEmpty()) {
+        CZulString found;
+        if (!geodesy::FindDataFile(datum.gridFile, found)) return false;
+        proj = GridDatum(datum, found);
+        return true;
+    }
     TOptions& o = Options();
     std::lock_guard<std::mutex> guard(o.lock);
     const CZulString name = datum.name;
@@ -60,7 +77,7 @@ bool DatumProj(const TDatum& datum, std::string& proj) {
         proj = GridDatum(datum, o.nadconGrid);
         return true;
     }
-    proj = datum.proj;
+    proj = EllipsoidProj(datum.ellipsoid) + " " + datum.shift;
     return true;
 }
 
