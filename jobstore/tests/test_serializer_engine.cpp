@@ -1,4 +1,6 @@
 // The table-driven serializer over the preferences record.
+#include <sys/stat.h>
+
 #include <cmath>
 #include <limits>
 
@@ -99,6 +101,15 @@ TEST(PreferencesSerializer, PasswordsAreStoredProtectedAndPlainOnesStillRead) {
     EXPECT_TRUE(IsProtectedSecret(stored));
     EXPECT_EQ(stored.str().find(L"s3cret"), std::wstring::npos);
     EXPECT_EQ(StoredText(s, 3005), CZulString(L"surveyor"));  // logins stay plain
+    struct stat st {};
+    ASSERT_EQ(::stat(zul_text::ToUtf8(SecretKeyFilePath()).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 32);
+    // The same secret is protected differently each time (fresh nonce).
+    CZulString other;
+    ASSERT_TRUE(ProtectSecret(CZulString(L"s3cret \u00e9"), other));
+    EXPECT_NE(other, stored);
+    EXPECT_EQ(UnprotectSecret(other), CZulString(L"s3cret \u00e9"));
     r.cloud.cloudPassword = L"";
     ASSERT_TRUE(SerializeToStore(r, s));
     EXPECT_TRUE(s.value(3008).empty());

@@ -72,6 +72,8 @@ public:
     virtual bool put(int id, unsigned char value) = 0;
     virtual bool put(int id, char value) = 0;
     virtual bool put(int id, bool value) = 0;
+    // A bare character pointer would otherwise be taken as a bool.
+    bool put(int id, const wchar_t* text) = delete;
 
     virtual bool getBinary(int id, int capacity, void* buffer, int* size) = 0;
     virtual bool getBinary(int id, std::vector<uint8_t>& bytes) = 0;
@@ -82,6 +84,7 @@ public:
 // store supply those.
 class RowFieldsStore : public IFieldsStore {
 public:
+    using IFieldsStore::put;
     bool get(int id, wchar_t* buffer, int capacity) override;
     bool get(int id, zul_text::CZulString& value) override;
     bool get(int id, uint64_t& value) override;
