@@ -154,20 +154,7 @@ long unpack_f(TZulContainer<T>* container, irawstream_t* stream)
     template long pack_a<T>(T const* values, unsigned count, irawstream_t* stream);        \
     template long unpack_a<T>(T * slots, unsigned capacity, irawstream_t* stream, unsigned* count); \
     template long size_a<T>(T const* values, unsigned count, unsigned* size);
-STM_DEFINE_CONTAINER(char)
-STM_DEFINE_CONTAINER(unsigned char)
-STM_DEFINE_CONTAINER(short)
-STM_DEFINE_CONTAINER(unsigned short)
-STM_DEFINE_CONTAINER(int)
-STM_DEFINE_CONTAINER(unsigned int)
-STM_DEFINE_CONTAINER(int64_t)
-STM_DEFINE_CONTAINER(uint64_t)
-STM_DEFINE_CONTAINER(float)
-STM_DEFINE_CONTAINER(double)
-STM_DEFINE_CONTAINER(char*)
-STM_DEFINE_CONTAINER(IUnknown*)
-STM_DEFINE_CONTAINER(zul_text::CZulStringT<char>)
-STM_DEFINE_CONTAINER(zul_text::CZulStringT<wchar_t>)
+STM_ELEMENT_TYPES(STM_DEFINE_CONTAINER)
 #undef STM_DEFINE_CONTAINER
 
 } // namespace STM

@@ -190,18 +190,7 @@ long string_size(const CStrW& value, unsigned* size)
         if (size) *size = static_cast<unsigned>(s);                   \
         return S_OK;                                                  \
     }
-STM_DEFINE_VALUE_PACK(char)
-STM_DEFINE_VALUE_PACK(unsigned char)
-STM_DEFINE_VALUE_PACK(short)
-STM_DEFINE_VALUE_PACK(unsigned short)
-STM_DEFINE_VALUE_PACK(int)
-STM_DEFINE_VALUE_PACK(unsigned int)
-STM_DEFINE_VALUE_PACK(int64_t)
-STM_DEFINE_VALUE_PACK(uint64_t)
-STM_DEFINE_VALUE_PACK(float)
-STM_DEFINE_VALUE_PACK(double)
-STM_DEFINE_VALUE_PACK(CStrA)
-STM_DEFINE_VALUE_PACK(CStrW)
+STM_VALUE_TYPES(STM_DEFINE_VALUE_PACK)
 #undef STM_DEFINE_VALUE_PACK
 
 // ---- C strings ----------------------------------------------------------------------
@@ -326,20 +315,7 @@ long size_f<iserialtype_t*>(iserialtype_t*& value, unsigned* size)
             delete arr;                                                             \
         return S_OK;                                                                \
     }
-STM_DEFINE_ARRAY_PACK(char)
-STM_DEFINE_ARRAY_PACK(unsigned char)
-STM_DEFINE_ARRAY_PACK(short)
-STM_DEFINE_ARRAY_PACK(unsigned short)
-STM_DEFINE_ARRAY_PACK(int)
-STM_DEFINE_ARRAY_PACK(unsigned int)
-STM_DEFINE_ARRAY_PACK(int64_t)
-STM_DEFINE_ARRAY_PACK(uint64_t)
-STM_DEFINE_ARRAY_PACK(float)
-STM_DEFINE_ARRAY_PACK(double)
-STM_DEFINE_ARRAY_PACK(char*)
-STM_DEFINE_ARRAY_PACK(IUnknown*)
-STM_DEFINE_ARRAY_PACK(CStrA)
-STM_DEFINE_ARRAY_PACK(CStrW)
+STM_ELEMENT_TYPES(STM_DEFINE_ARRAY_PACK)
 #undef STM_DEFINE_ARRAY_PACK
 
 // ---- raw memory ---------------------------------------------------------------------

@@ -665,20 +665,7 @@ bool t_Create<crawmem_t>(crawmem_t** out)
             delete obj;                                                        \
         return true;                                                           \
     }
-STM_DEFINE_SERIAL(char)
-STM_DEFINE_SERIAL(unsigned char)
-STM_DEFINE_SERIAL(short)
-STM_DEFINE_SERIAL(unsigned short)
-STM_DEFINE_SERIAL(int)
-STM_DEFINE_SERIAL(unsigned int)
-STM_DEFINE_SERIAL(int64_t)
-STM_DEFINE_SERIAL(uint64_t)
-STM_DEFINE_SERIAL(float)
-STM_DEFINE_SERIAL(double)
-STM_DEFINE_SERIAL(char*)
-STM_DEFINE_SERIAL(IUnknown*)
-STM_DEFINE_SERIAL(CStrA)
-STM_DEFINE_SERIAL(CStrW)
+STM_ELEMENT_TYPES(STM_DEFINE_SERIAL)
 #undef STM_DEFINE_SERIAL
 
 ifixedTypeArray_t* FixedTypeArray_Impl_Create(int elementTypeId)

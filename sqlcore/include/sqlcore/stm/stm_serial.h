@@ -71,6 +71,12 @@ STM_SERIAL_TRAITS(zul_text::CZulStringT<char>, 15)
 STM_SERIAL_TRAITS(zul_text::CZulStringT<wchar_t>, 15)
 #undef STM_SERIAL_TRAITS
 
+// The value types with a packer of their own, and all the element types of arrays.
+#define STM_VALUE_TYPES(X)                                                                  \
+    X(char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned int) X(int64_t) \
+    X(uint64_t) X(float) X(double) X(zul_text::CZulStringT<char>) X(zul_text::CZulStringT<wchar_t>)
+#define STM_ELEMENT_TYPES(X) STM_VALUE_TYPES(X) X(char*) X(IUnknown*)
+
 template <class T>
 using serial_of_t = cserialtype_t<serial_traits<T>::id, T>;
 
@@ -243,20 +249,7 @@ bool t_Create<crawmem_t>(crawmem_t** out);
     bool t_Create<cfixedTypeArray_t<T>>(cfixedTypeArray_t<T> * *out);                     \
     extern template class cserialtype_t<serial_traits<T>::id, T>;                        \
     extern template class cfixedTypeArray_t<T>;
-STM_DECLARE_SERIAL(char)
-STM_DECLARE_SERIAL(unsigned char)
-STM_DECLARE_SERIAL(short)
-STM_DECLARE_SERIAL(unsigned short)
-STM_DECLARE_SERIAL(int)
-STM_DECLARE_SERIAL(unsigned int)
-STM_DECLARE_SERIAL(int64_t)
-STM_DECLARE_SERIAL(uint64_t)
-STM_DECLARE_SERIAL(float)
-STM_DECLARE_SERIAL(double)
-STM_DECLARE_SERIAL(char*)
-STM_DECLARE_SERIAL(IUnknown*)
-STM_DECLARE_SERIAL(zul_text::CZulStringT<char>)
-STM_DECLARE_SERIAL(zul_text::CZulStringT<wchar_t>)
+STM_ELEMENT_TYPES(STM_DECLARE_SERIAL)
 #undef STM_DECLARE_SERIAL
 
 // An empty array for an element type id (1-11, 13, 15 as the wide-string array); null
