@@ -450,3 +450,93 @@ TEST(Geoshapes, CsrsDatumFileFromDevicePath) {
     ASSERT_TRUE(csrs->Convert(withFile, *GetDefaultCs(), at, 0));
     EXPECT_EQ(withFile, predefined);
 }
+
+TEST(Geoshapes, JobDefinitionBlocks) {
+    // Built-in names: the block comes back unchanged, or refreshed when it is out of date.
+    TDefBlock block;
+    CZulString ellipsoid;
+    bool user = true, refreshed = true;
+    ASSERT_TRUE(SaveDatumData(L"BD72", L"/job/geo", ellipsoid, block, user));
+    EXPECT_FALSE(user);
+    EXPECT_EQ(ellipsoid, CZulString(L"International 1924"));
+    EXPECT_EQ(block.size() % 2, 0u);
+    TDefBlock stored = block;
+    CZulString loadedEllipsoid;
+    ASSERT_TRUE(LoadDatumData(refreshed, L"/job/geo", L"BD72", loadedEllipsoid, stored, false));
+    EXPECT_FALSE(refreshed);
+    EXPECT_EQ(stored, block);
+    TDefBlock old;
+    ASSERT_TRUE(SaveDatumData(L"ED50", L"/job/geo", ellipsoid, old, user));  // a different datum's block
+    ASSERT_TRUE(LoadDatumData(refreshed, L"/job/geo", L"BD72", loadedEllipsoid, old, false));
+    EXPECT_TRUE(refreshed);
+    EXPECT_EQ(old, block);
+
+    // A job's own ellipsoid, datum and projection install under its geo folder and work.
+    ASSERT_TRUE(AddUserEllipsoid(L"Site Ellipsoid", 6378140.0, 298.257));
+    const double shift[7] = {10, 20, 30, 0, 0, 0, 0};
+    ASSERT_TRUE(AddUserDatum(L"SITE-DATUM", L"Site Ellipsoid", shift));
+    ASSERT_TRUE(SaveDatumData(L"site-datum", L"", ellipsoid, block, user));
+    EXPECT_TRUE(user);
+    TDefBlock eblock;
+    ASSERT_TRUE(SaveEllipsoidData(L"Site Ellipsoid", eblock, user));
+    TDefBlock pblock = zul_text::ToUtf16LeBytes(L"kind=projection\nname=SITE-TM\nproj=+proj=tmerc +lon_0=7 +k=1 +x_0=100000\n");
+    ASSERT_TRUE(LoadProjectionData(refreshed, L"/job/geo", L"SITE-TM", pblock, true));
+    ASSERT_TRUE(IsProjectionInstalled(L"site-tm"));
+    CZulString jobDatum = L"JOB-DATUM";
+    TDefBlock jblock = zul_text::ToUtf16LeBytes(L"kind=datum\nname=JOB-DATUM\nellipsoid=GRS80\nshift=+towgs84=1,2,3,0,0,0,0\n");
+    ASSERT_TRUE(LoadDatumData(refreshed, L"/job/geo", jobDatum, loadedEllipsoid, jblock, true));
+    EXPECT_EQ(loadedEllipsoid, CZulString(L"GRS80"));
+    CCsPtr grid = Find(CS_GRID, L"JOB-DATUM", L"SITE-TM");
+    ASSERT_TRUE(grid);
+    TCoords p;
+    ASSERT_TRUE(GetDefaultCs()->Convert(p, *grid, Geo(46.0, 7.0, 0.0), 0));
+    EXPECT_NEAR(p.c[1], 100000.0, 5.0);  // on the central meridian, give or take the 37 m shift
+    double a = 0, invf = 0;
+    ASSERT_TRUE(GetDatumValues(L"SITE-DATUM", a, invf));
+    EXPECT_EQ(a, 6378140.0);
+
+    // Releasing is by the job that installed it.
+    EXPECT_FALSE(ReleaseUserProjection(L"/other/geo", L"SITE-TM"));
+    EXPECT_TRUE(ReleaseUserProjection(L"/job/geo", L"SITE-TM"));
+    EXPECT_FALSE(IsProjectionInstalled(L"SITE-TM"));
+    EXPECT_TRUE(ReleaseUserDatum(L"/job/geo", L"JOB-DATUM"));
+    EXPECT_FALSE(IsDatumInstalled(L"JOB-DATUM"));
+
+    // Bad blocks, unknown ellipsoids and built-in names are refused.
+    TDefBlock bad = {0x41};
+    EXPECT_FALSE(LoadDatumData(refreshed, L"/job/geo", L"X", loadedEllipsoid, bad, true));
+    TDefBlock noEllipsoid = zul_text::ToUtf16LeBytes(L"kind=datum\nname=X\nellipsoid=Nowhere\nshift=+towgs84=0,0,0\n");
+    EXPECT_FALSE(LoadDatumData(refreshed, L"/job/geo", L"X", loadedEllipsoid, noEllipsoid, true));
+    EXPECT_FALSE(AddUserDatum(L"WGS84", L"GRS80", shift));
+    EXPECT_FALSE(AddUserEllipsoid(L"GRS80", 1, 2));
+    EXPECT_FALSE(SaveProjectionData(L"Nowhere", L"", block, user));
+}
+
+TEST(Geoshapes, JobDatumOnADeviceGridFile) {
+    const CZulString stored = L"\\Storage Card\\Grids\\SITE_NTF.GSB";
+    TDefBlock block = zul_text::ToUtf16LeBytes(CZulString(L"kind=datum\nname=NTF-GRID\nellipsoid=Clarke 1880\ngridFile=") +
+                                               stored + L"\n");
+    bool refreshed = false;
+    CZulString ellipsoid;
+    ASSERT_TRUE(LoadDatumData(refreshed, L"/job/geo", L"NTF-GRID", ellipsoid, block, true));
+    CCsPtr ntf = Find(CS_GEOGRAPHIC, L"NTF-GRID", L"");
+    ASSERT_TRUE(ntf);
+    TCoords w;
+    {
+        zul_trace::CLogCapture log;
+        EXPECT_FALSE(ntf->Convert(w, *GetDefaultCs(), Geo(48.85, 2.35, 0), 0));  // file not there yet
+        EXPECT_GE(log.Count(L"SITE_NTF.GSB"), 1u);
+    }
+    const fs::path device = zul_util::ToUtf8Path(zul_util::GetDeviceRoot());
+    fs::create_directories(device / "storage card" / "grids");
+    fs::copy_file("/usr/share/proj/ntf_r93.gsb", device / "storage card" / "grids" / "Site_Ntf.gsb");
+    ASSERT_TRUE(ntf->Convert(w, *GetDefaultCs(), Geo(48.85, 2.35, 0), 0));
+    EXPECT_GT(std::fabs(w.c[1] - 2.35 * kDeg) * 6.4e6, 10.0);  // the grid moved it by tens of metres
+    TDefBlock saved;
+    bool user = false;
+    ASSERT_TRUE(SaveDatumData(L"NTF-GRID", L"/job/geo", ellipsoid, saved, user));
+    CZulString text;
+    ASSERT_TRUE(zul_text::FromUtf16LeBytes(saved.data(), saved.size(), text));
+    EXPECT_NE(text.Find(stored.GetString()), -1);  // the stored name stays as the device wrote it
+    EXPECT_TRUE(ReleaseUserDatum(L"/job/geo", L"NTF-GRID"));
+}

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+#include <cstdint>
 
 #include "baseutil/zul_string.h"
 #include "common/tcoords.h"
@@ -247,6 +249,31 @@ CZulString GetNad27CsrsDatumFile();
 CZulString GetNad83CsrsDatumFile();
 // Whether the datum takes its transformation from a grid file, and whether that file is there.
 bool DatumHasGridFile(const CZulString& datum, bool* found = nullptr);
+
+// ---- Definitions a job carries ----
+// A definition block is UTF-16LE "key=value" lines, the library's own format. Save gives
+// the block of a known name (user: installed by a job or the user, not built in); Load
+// installs a job's block under the job's geo folder. For a built-in name whose stored
+// block differs from the library's, Load sets refreshed and rewrites the block.
+using TDefBlock = std::vector<uint8_t>;
+bool SaveEllipsoidData(const CZulString& name, TDefBlock& block, bool& user);
+bool SaveDatumData(const CZulString& datum, const CZulString& geoFolder, CZulString& ellipsoid, TDefBlock& block,
+                   bool& user);
+bool SaveProjectionData(const CZulString& name, const CZulString& geoFolder, TDefBlock& block, bool& user);
+bool LoadEllipsoidData(bool& refreshed, const CZulString& name, TDefBlock& block, bool user);
+bool LoadDatumData(bool& refreshed, const CZulString& geoFolder, const CZulString& datum, CZulString& ellipsoid,
+                   TDefBlock& block, bool user);
+bool LoadProjectionData(bool& refreshed, const CZulString& geoFolder, const CZulString& name, TDefBlock& block,
+                        bool user);
+// Forget what the job of that geo folder installed under the name.
+bool ReleaseUserDatum(const CZulString& geoFolder, const CZulString& name);
+bool ReleaseUserProjection(const CZulString& geoFolder, const CZulString& name);
+// Library-wide user definitions. A datum takes seven shift parameters (metres, arc
+// seconds, ppm) or a grid file as the device stores it; a projection a PROJ operation.
+bool AddUserEllipsoid(const CZulString& name, double a, double invf);
+bool AddUserDatum(const CZulString& name, const CZulString& ellipsoid, const double shift[7],
+                  const CZulString& gridFile = CZulString());
+bool AddUserProjection(const CZulString& name, const std::string& projOperation);
 
 bool LocalizationsEqual(const CCalibration* a, const CCalibration* b);
 // Told when a job has installed all its definitions.
