@@ -2,6 +2,7 @@
 // (source, target) pair inside that context, never any network access.
 #include "geodesy/geodesy.h"
 
+#include <geodesic.h>
 #include <proj.h>
 
 #include <cmath>
@@ -223,6 +224,35 @@ bool PointScaleFactor(const std::string& projectedCrs, double latRad, double lon
     // Conformal projections: one scale in every direction; the meridional one is it.
     k = f.meridional_scale;
     if (convergence) *convergence = f.meridian_convergence;
+    return true;
+}
+
+bool GeodesicInverse(double a, double invf, double lat1, double lon1, double lat2, double lon2, double& distance,
+                     double& azimuth1, double* azimuth2) {
+    if (!(a > 0.0) || !(invf > 1.0) || std::fabs(lat1) > M_PI / 2 || std::fabs(lat2) > M_PI / 2) return false;
+    geod_geodesic g;
+    geod_init(&g, a, 1.0 / invf);
+    double s12 = 0, az1 = 0, az2 = 0;
+    constexpr double deg = 180.0 / M_PI;
+    geod_inverse(&g, lat1 * deg, lon1 * deg, lat2 * deg, lon2 * deg, &s12, &az1, &az2);
+    if (!std::isfinite(s12)) return false;
+    distance = s12;
+    azimuth1 = std::fmod(az1 / deg + 2 * M_PI, 2 * M_PI);
+    if (azimuth2) *azimuth2 = std::fmod(az2 / deg + 2 * M_PI, 2 * M_PI);
+    return true;
+}
+
+bool GeodesicDirect(double a, double invf, double lat1, double lon1, double azimuth1, double distance, double& lat2,
+                    double& lon2) {
+    if (!(a > 0.0) || !(invf > 1.0) || std::fabs(lat1) > M_PI / 2 || !std::isfinite(distance)) return false;
+    geod_geodesic g;
+    geod_init(&g, a, 1.0 / invf);
+    constexpr double deg = 180.0 / M_PI;
+    double la = 0, lo = 0;
+    geod_direct(&g, lat1 * deg, lon1 * deg, azimuth1 * deg, distance, &la, &lo, nullptr);
+    if (!std::isfinite(la) || !std::isfinite(lo)) return false;
+    lat2 = la / deg;
+    lon2 = lo / deg;
     return true;
 }
 

@@ -145,3 +145,22 @@ TEST(Geodesy, EachThreadHasItsOwnContext) {
         EXPECT_NEAR(r[1], expect[1], 1e-9);
     }
 }
+
+TEST(Geodesy, GeodesicsOnWgs84) {
+    const double a = 6378137.0, invf = 298.257223563, d = M_PI / 180;
+    double s = 0, az1 = 0, az2 = 0;
+    // A quarter of the equator, and one degree of meridian at the equator.
+    ASSERT_TRUE(GeodesicInverse(a, invf, 0, 0, 0, 90 * d, s, az1, &az2));
+    EXPECT_NEAR(s, a * M_PI / 2, 1e-6);
+    EXPECT_NEAR(az1, M_PI / 2, 1e-12);
+    ASSERT_TRUE(GeodesicInverse(a, invf, 0, 0, 1 * d, 0, s, az1));
+    EXPECT_NEAR(s, 110574.389, 1e-3);
+    EXPECT_NEAR(az1, 0.0, 1e-12);
+    double lat = 0, lon = 0;
+    ASSERT_TRUE(GeodesicDirect(a, invf, 47 * d, 9 * d, 1.0, 12345.678, lat, lon));
+    ASSERT_TRUE(GeodesicInverse(a, invf, 47 * d, 9 * d, lat, lon, s, az1));
+    EXPECT_NEAR(s, 12345.678, 1e-8);
+    EXPECT_NEAR(az1, 1.0, 1e-12);
+    EXPECT_FALSE(GeodesicInverse(a, 0.5, 0, 0, 0, 1, s, az1));
+    EXPECT_FALSE(GeodesicInverse(a, invf, 2.0, 0, 0, 1, s, az1));
+}

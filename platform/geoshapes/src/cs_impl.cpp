@@ -492,6 +492,25 @@ bool GetScaleFactor(double& factor, const CCs& system, const TCoords& at) {
     }
 }
 
+bool Inverse(const CCs& system, const TCoords& a, const TCoords& b, double& distance, double& azimuth) {
+    double pa[3], pb[3];
+    bool ha = false, hb = false;
+    if (!system.ToWgs84(a, pa, ha) || !system.ToWgs84(b, pb, hb)) return false;
+    return geodesy::GeodesicInverse(6378137.0, 298.257223563, pa[1], pa[0], pb[1], pb[0], distance, azimuth);
+}
+
+bool ProjectionForward(const CGridDef& grid, const TCoords& geographic, TCoords& plane) {
+    CCsPtr geo = MakeSystem(CS_GEOGRAPHIC, grid.datum, L"", false, nullptr, nullptr);
+    CCsPtr proj = MakeSystem(CS_GRID, grid.datum, grid.projection, false, nullptr, nullptr);
+    return geo && proj && geo->Convert(plane, *proj, geographic, 0);
+}
+
+bool ProjectionInverse(const CGridDef& grid, const TCoords& plane, TCoords& geographic) {
+    CCsPtr geo = MakeSystem(CS_GEOGRAPHIC, grid.datum, L"", false, nullptr, nullptr);
+    CCsPtr proj = MakeSystem(CS_GRID, grid.datum, grid.projection, false, nullptr, nullptr);
+    return geo && proj && proj->Convert(geographic, *geo, plane, 0);
+}
+
 bool GetDatumValues(const CZulString& datum, double& a, double& invf) {
     tables::TDatumInfo d;
     tables::TEllipsoidInfo e;

@@ -540,3 +540,29 @@ TEST(Geoshapes, JobDatumOnADeviceGridFile) {
     EXPECT_NE(text.Find(stored.GetString()), -1);  // the stored name stays as the device wrote it
     EXPECT_TRUE(ReleaseUserDatum(L"/job/geo", L"NTF-GRID"));
 }
+
+TEST(Geoshapes, InverseAndProjectionBothWays) {
+    CCsPtr utm = Find(CS_GRID, L"WGS84", L"UTM32N");
+    TCoords a, b;
+    ASSERT_TRUE(GetDefaultCs()->Convert(a, *utm, Geo(47.0, 9.0, 0), 0));
+    ASSERT_TRUE(GetDefaultCs()->Convert(b, *utm, Geo(47.0, 9.0, 0), 0));
+    b.c[0] += 1000.0;  // 1 km grid north on the central meridian: true north there
+    double s = 0, az = 1;
+    ASSERT_TRUE(Inverse(*utm, a, b, s, az));
+    EXPECT_NEAR(s, 1000.0 / 0.9996, 1e-3);
+    EXPECT_NEAR(az, 0.0, 1e-9);
+    CCsPtr local = CLocalDef().Make();
+    EXPECT_FALSE(Inverse(*local, a, b, s, az));
+
+    CGridDef grid;
+    grid.datum = L"ETRS89";
+    grid.projection = L"UTM33N";
+    TCoords plane, geo;
+    ASSERT_TRUE(ProjectionForward(grid, Geo(52.5, 13.4, 0), plane));
+    EXPECT_GT(plane.c[0], 5800000.0);
+    ASSERT_TRUE(ProjectionInverse(grid, plane, geo));
+    EXPECT_NEAR(geo.c[0] / kDeg, 52.5, 1e-10);
+    EXPECT_NEAR(geo.c[1] / kDeg, 13.4, 1e-10);
+    grid.projection = L"Nowhere";
+    EXPECT_FALSE(ProjectionForward(grid, Geo(52.5, 13.4, 0), plane));
+}

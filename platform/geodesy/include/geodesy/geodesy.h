@@ -44,6 +44,13 @@ bool IsValidCrs(const std::string& crs);
 bool PointScaleFactor(const std::string& projectedCrs, double latRad, double lonRad, double& k,
                       double* convergence = nullptr);
 
+// Geodesic problems on an ellipsoid (a, inverse flattening); angles in radians, azimuths
+// clockwise from north, distances in metres.
+bool GeodesicInverse(double a, double invf, double lat1, double lon1, double lat2, double lon2, double& distance,
+                     double& azimuth1, double* azimuth2 = nullptr);
+bool GeodesicDirect(double a, double invf, double lat1, double lon1, double azimuth1, double distance, double& lat2,
+                    double& lon2);
+
 // Geoid separation N (ellipsoidal height = orthometric height + N) from a vertical grid
 // file at a WGS84 position in radians.
 bool GeoidSeparation(const CZulString& gridFile, double latRad, double lonRad, double& n);

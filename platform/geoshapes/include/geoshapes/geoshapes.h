@@ -250,6 +250,14 @@ CZulString GetNad83CsrsDatumFile();
 // Whether the datum takes its transformation from a grid file, and whether that file is there.
 bool DatumHasGridFile(const CZulString& datum, bool* found = nullptr);
 
+// The inverse problem between two positions given in a system: the ellipsoidal distance
+// on WGS84 and the azimuth at a (radians from north); false when either does not convert.
+bool Inverse(const CCs& system, const TCoords& a, const TCoords& b, double& distance, double& azimuth);
+// A grid definition's projection forward (geographic on its datum, radians, to north,
+// east) and back.
+bool ProjectionForward(const CGridDef& grid, const TCoords& geographic, TCoords& plane);
+bool ProjectionInverse(const CGridDef& grid, const TCoords& plane, TCoords& geographic);
+
 // ---- Definitions a job carries ----
 // A definition block is UTF-16LE "key=value" lines, the library's own format. Save gives
 // the block of a known name (user: installed by a job or the user, not built in); Load
