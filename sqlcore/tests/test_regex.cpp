@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "baseutil/zul_trace.h"
 #include "sqlcore/regex.h"
 #include "zultest/zultest.h"
 
@@ -79,7 +80,17 @@ TEST(RegExpSql, BadPatternOverManyRowsStaysQuiet) {
     RawDb d(false);
     ASSERT_EQ(sqlite3_exec(d.db, "create table t(v); insert into t values('a'),('b'),('c')", nullptr, nullptr, nullptr),
               SQLITE_OK);
-    EXPECT_EQ(d.one("select count(*) from t where v REGEXP '[a'"), "0");
+    {
+        // A clear line with the pattern and the reason, once for the statement, not per row.
+        zul_trace::CLogCapture capture;
+        EXPECT_EQ(d.one("select count(*) from t where v REGEXP '[a'"), "0");
+        int reported = 0;
+        for (const std::wstring& line : capture.Lines())
+            if (line.find(L"REGEXP: the pattern \"[a\" is not valid at offset 2: missing terminating ]") !=
+                std::wstring::npos)
+                ++reported;
+        EXPECT_EQ(reported, 1);
+    }
     EXPECT_EQ(d.one("select sum(v REGEXP 'a|b') from t"), "2");
     EXPECT_EQ(registerRegexpFunction(nullptr), SQLITE_MISUSE);
 }
