@@ -19,10 +19,6 @@ struct ByteView {
     const unsigned char* p;
     unsigned operator[](int i) const { return p[i]; }
 };
-struct WideView {
-    const wchar_t* p;
-    unsigned operator[](int i) const { return static_cast<unsigned>(p[i]); }
-};
 
 enum TokKind { TNum, TMonth, TAmPm, TSep };
 struct Token {
@@ -222,6 +218,8 @@ const int kUtf8 = SQLITE_UTF8;
 const int kUtf16 = SQLITE_UTF16;
 
 } // namespace
+
+using collation_detail::WideView;
 
 bool s2dateParse(const wchar_t* text, SYSTEMTIME& value) {
     if (!text) return false;

@@ -94,14 +94,12 @@ int pointNameCompare(const View& a, int la, const View& b, int lb) {
     return pa < la ? 1 : -1;
 }
 
-struct WideView {
-    const wchar_t* p;
-    unsigned operator[](int i) const { return static_cast<unsigned>(p[i]); }
-};
 
 char g_utf8Key1, g_utf8Key2;
 
 } // namespace
+
+using collation_detail::WideView;
 
 int PointName_CI_Compare(int length1, const wchar_t* name1, int length2, const wchar_t* name2) {
     if (!name1 || length1 < 0) length1 = 0;

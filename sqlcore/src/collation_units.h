@@ -1,4 +1,4 @@
-// Shared by the collations: a view of the engine's UTF-16LE bytes as code units.
+// Shared by the collations: views of text as code units.
 #pragma once
 
 namespace collation_detail {
@@ -9,6 +9,11 @@ struct Utf16LeView {
     unsigned operator[](int i) const {
         return static_cast<unsigned>(p[2 * i]) | (static_cast<unsigned>(p[2 * i + 1]) << 8);
     }
+};
+
+struct WideView {
+    const wchar_t* p;
+    unsigned operator[](int i) const { return static_cast<unsigned>(p[i]); }
 };
 
 bool utf8ToThreadBuffer(const void* key, const char* text, int bytes, const wchar_t*& out, int& length);
