@@ -34,11 +34,20 @@ void ProjUtm32(double lon, double lat, double& e, double& n) {
 
 }  // namespace
 
+// Runs a check on a new thread: its own PROJ context and an empty cache.
+template <class F>
+void OnFreshThread(F check) {
+    std::thread t(check);
+    t.join();
+}
+
 TEST(Geodesy, TransformMatchesProjAndIsCachedPerPair) {
+    OnFreshThread([] {
     const size_t before = CachedTransformCount();
+    EXPECT_EQ(before, 0u);
     double in[3] = {9.5, 47.25, 0.0}, out[3];
     ASSERT_TRUE(TransformPoint(kWgs, kUtm32, in, out));
-    double e, n;
+    double e = 0, n = 0;
     ProjUtm32(9.5, 47.25, e, n);
     EXPECT_NEAR(out[0], e, 1e-6);
     EXPECT_NEAR(out[1], n, 1e-6);
@@ -50,9 +59,11 @@ TEST(Geodesy, TransformMatchesProjAndIsCachedPerPair) {
     EXPECT_EQ(CachedTransformCount(), before + 2);  // the reverse pair is its own entry
     EXPECT_NEAR(back[0], 9.5, 1e-10);
     EXPECT_NEAR(back[1], 47.25, 1e-10);
+    });
 }
 
 TEST(Geodesy, RefusedDefinitionsAndPointsFail) {
+    OnFreshThread([] {
     zul_trace::CLogCapture log;
     double in[3] = {9.5, 47.25, 0.0}, out[3] = {1, 2, 3};
     EXPECT_FALSE(TransformPoint("+proj=nosuchthing +type=crs", kWgs, in, out));
@@ -62,6 +73,7 @@ TEST(Geodesy, RefusedDefinitionsAndPointsFail) {
     double pole[3] = {0.0, 91.0, 0.0};  // no such latitude
     EXPECT_FALSE(TransformPoint(kWgs, "+proj=merc +datum=WGS84 +type=crs", pole, out));
     EXPECT_EQ(out[0], 1.0);
+    });
 }
 
 TEST(Geodesy, PointScaleFactorOfUtm) {
@@ -84,6 +96,7 @@ TEST(Geodesy, EllipsoidsByNameWithoutCase) {
 }
 
 TEST(Geodesy, DeviceFileNamesAreFoundWithoutCase) {
+    zultest::PointBaseFoldersAt(zultest::FreshDir());
     const fs::path device = zul_util::ToUtf8Path(zul_util::GetDeviceRoot());
     fs::create_directories(device / "Storage Card" / "Geoid");
     zultest::WriteFileBytes(device / "Storage Card" / "Geoid" / "Site.GGF", "grid");

@@ -350,6 +350,7 @@ TEST(Geoshapes, NameUpdates) {
 }
 
 TEST(Geoshapes, GeoidFromDevicePathWithoutCase) {
+    zultest::PointBaseFoldersAt(zultest::FreshDir());
     const fs::path device = zul_util::ToUtf8Path(zul_util::GetDeviceRoot());
     fs::create_directories(device / "SystemCF" / "Geoids");
     fs::copy_file("/usr/share/proj/egm96_15.gtx", device / "SystemCF" / "Geoids" / "Egm96_15.Gtx");
@@ -406,6 +407,7 @@ TEST(Geoshapes, TwoThreadsConvertAtOnce) {
 }
 
 TEST(Geoshapes, CsrsDatumFileFromDevicePath) {
+    zultest::PointBaseFoldersAt(zultest::FreshDir());
     const fs::path device = zul_util::ToUtf8Path(zul_util::GetDeviceRoot());
     fs::create_directories(device / "Storage Card" / "Datum");
     fs::copy_file("/usr/share/proj/BETA2007.gsb", device / "Storage Card" / "Datum" / "Beta2007.GSB");
@@ -527,6 +529,7 @@ TEST(Geoshapes, JobDatumOnADeviceGridFile) {
         EXPECT_FALSE(ntf->Convert(w, *GetDefaultCs(), Geo(48.85, 2.35, 0), 0));  // file not there yet
         EXPECT_GE(log.Count(L"SITE_NTF.GSB"), 1u);
     }
+    zultest::PointBaseFoldersAt(zultest::FreshDir());
     const fs::path device = zul_util::ToUtf8Path(zul_util::GetDeviceRoot());
     fs::create_directories(device / "storage card" / "grids");
     fs::copy_file("/usr/share/proj/ntf_r93.gsb", device / "storage card" / "grids" / "Site_Ntf.gsb");
