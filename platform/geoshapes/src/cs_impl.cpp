@@ -225,7 +225,7 @@ public:
             if (!hasHeight) return false;
             p[0] = in.c[0], p[1] = in.c[1], p[2] = in.c[2];
             break;
-        case CS_GEOGRAPHIC: p[0] = in.c[1] / kDeg, p[1] = in.c[0] / kDeg, p[2] = h; break;
+        case CS_GEOGRAPHIC: p[0] = in.c[1], p[1] = in.c[0], p[2] = h; break;
         case CS_GROUND: {
             double n = 0.0, e = 0.0;
             GroundToGrid(in.c[0], in.c[1], n, e);
@@ -271,7 +271,7 @@ public:
         TCoords r;
         switch (m_def.kind) {
         case CS_CARTESIAN: r.c[0] = p[0], r.c[1] = p[1], r.c[2] = p[2]; break;
-        case CS_GEOGRAPHIC: r.c[0] = p[1] * kDeg, r.c[1] = p[0] * kDeg, r.c[2] = p[2]; break;
+        case CS_GEOGRAPHIC: r.c[0] = p[1], r.c[1] = p[0], r.c[2] = p[2]; break;
         case CS_GROUND: GridToGround(p[1], p[0], r.c[0], r.c[1]), r.c[2] = p[2]; break;
         default: r.c[0] = p[1], r.c[1] = p[0], r.c[2] = p[2]; break;
         }

@@ -21,8 +21,8 @@ constexpr double kDeg = M_PI / 180.0;
 
 TCoords Geo(double latDeg, double lonDeg, double h) {
     TCoords c;
-    c.c[0] = latDeg * kDeg;
-    c.c[1] = lonDeg * kDeg;
+    c.c[0] = latDeg;
+    c.c[1] = lonDeg;
     c.c[2] = h;
     return c;
 }
@@ -96,8 +96,8 @@ TEST(Geoshapes, WebMercatorRoundTrip) {
     EXPECT_EQ(map.flags, TCoords::HasAll);
     TCoords back;
     ASSERT_TRUE(merc->Convert(back, *GetDefaultCs(), map, 0));
-    EXPECT_NEAR(back.c[0] / kDeg, lat, 1e-9);
-    EXPECT_NEAR(back.c[1] / kDeg, lon, 1e-9);
+    EXPECT_NEAR(back.c[0], lat, 1e-9);
+    EXPECT_NEAR(back.c[1], lon, 1e-9);
     EXPECT_NEAR(back.c[2], 123.0, 1e-6);
 }
 
@@ -430,9 +430,9 @@ TEST(Geoshapes, CsrsDatumFileFromDevicePath) {
     ASSERT_TRUE(zul::geodesy::FindDataFile(L"BETA2007.gsb", file));
     double in[3] = {10.0 * kDeg, 50.0 * kDeg, 0.0}, shifted[3];
     ASSERT_TRUE(zul::geodesy::RunOperation("+proj=hgridshift +grids=" + zul::geodesy::GridPathForProj(file), in, shifted));
-    EXPECT_NEAR(withFile.c[0], shifted[1], 1e-10);
-    EXPECT_NEAR(withFile.c[1], shifted[0], 1e-10);
-    EXPECT_GT(std::hypot(withFile.c[0] - predefined.c[0], withFile.c[1] - predefined.c[1]) * 6.4e6, 1.0);
+    EXPECT_NEAR(withFile.c[0], shifted[1] / kDeg, 1e-9);
+    EXPECT_NEAR(withFile.c[1], shifted[0] / kDeg, 1e-9);
+    EXPECT_GT(std::hypot(withFile.c[0] - predefined.c[0], withFile.c[1] - predefined.c[1]) * kDeg * 6.4e6, 1.0);
 
     // A missing file keeps its stored name, is reported, and the datum stops converting.
     zul_trace::CLogCapture log;
@@ -534,7 +534,7 @@ TEST(Geoshapes, JobDatumOnADeviceGridFile) {
     fs::create_directories(device / "storage card" / "grids");
     fs::copy_file("/usr/share/proj/ntf_r93.gsb", device / "storage card" / "grids" / "Site_Ntf.gsb");
     ASSERT_TRUE(ntf->Convert(w, *GetDefaultCs(), Geo(48.85, 2.35, 0), 0));
-    EXPECT_GT(std::fabs(w.c[1] - 2.35 * kDeg) * 6.4e6, 10.0);  // the grid moved it by tens of metres
+    EXPECT_GT(std::fabs(w.c[1] - 2.35) * kDeg * 6.4e6, 10.0);  // the grid moved it by tens of metres
     TDefBlock saved;
     bool user = false;
     ASSERT_TRUE(SaveDatumData(L"NTF-GRID", L"/job/geo", ellipsoid, saved, user));
@@ -564,8 +564,8 @@ TEST(Geoshapes, InverseAndProjectionBothWays) {
     ASSERT_TRUE(ProjectionForward(grid, Geo(52.5, 13.4, 0), plane));
     EXPECT_GT(plane.c[0], 5800000.0);
     ASSERT_TRUE(ProjectionInverse(grid, plane, geo));
-    EXPECT_NEAR(geo.c[0] / kDeg, 52.5, 1e-10);
-    EXPECT_NEAR(geo.c[1] / kDeg, 13.4, 1e-10);
+    EXPECT_NEAR(geo.c[0], 52.5, 1e-10);
+    EXPECT_NEAR(geo.c[1], 13.4, 1e-10);
     grid.projection = L"Nowhere";
     EXPECT_FALSE(ProjectionForward(grid, Geo(52.5, 13.4, 0), plane));
 }

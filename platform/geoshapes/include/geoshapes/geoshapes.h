@@ -2,8 +2,9 @@
 // shared context of a job's systems and the library-wide lookups.
 //
 // Coordinates are TCoords, first component first: C1 north (latitude), C2 east
-// (longitude), C3 height; X, Y, Z for Cartesian systems. Angles are radians. Kinds:
-// 0 Cartesian, 1 geographic, 2 grid, 3 ground, 4 local.
+// (longitude), C3 height; X, Y, Z for Cartesian systems; degrees and metres. Inside the
+// library (WGS84 positions, rotations, localization parameters) angles are radians.
+// Kinds: 0 Cartesian, 1 geographic, 2 grid, 3 ground, 4 local.
 #pragma once
 
 #include <memory>
@@ -253,8 +254,7 @@ bool DatumHasGridFile(const CZulString& datum, bool* found = nullptr);
 // The inverse problem between two positions given in a system: the ellipsoidal distance
 // on WGS84 and the azimuth at a (radians from north); false when either does not convert.
 bool Inverse(const CCs& system, const TCoords& a, const TCoords& b, double& distance, double& azimuth);
-// A grid definition's projection forward (geographic on its datum, radians, to north,
-// east) and back.
+// A grid definition's projection forward (geographic on its datum to north, east) and back.
 bool ProjectionForward(const CGridDef& grid, const TCoords& geographic, TCoords& plane);
 bool ProjectionInverse(const CGridDef& grid, const TCoords& plane, TCoords& geographic);
 
