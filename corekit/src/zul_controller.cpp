@@ -76,15 +76,8 @@ bool OrigNameStartsWith(const wchar_t* prefix) {
     return RegistryValue(L"Ident", L"OrigName", name) && name.Find(prefix) == 0;
 }
 
-// The key opens when the registry file has its section (names without case).
 bool RegistryKeyExists(const wchar_t* subKey) {
-    zul_util::IniTree tree;
-    const CZulString file = zul_util::GetRegistryFile();
-    if (!zul_util::FileExists(file) || !zul_util::ReadIniFile(file, tree)) return false;
-    const CZulString wanted = CZulString(zul_util::GetRegistryRootName(zul_util::ZUL_HKEY_LOCAL_MACHINE)) + L"\\" + subKey;
-    for (const auto& [name, section] : tree)
-        if (name.CompareNoCase(wanted.c_str()) == 0) return true;
-    return false;
+    return zul_util::RegistryKeyExists(zul_util::ZUL_HKEY_LOCAL_MACHINE, subKey);
 }
 
 bool RegistryValueIs(const wchar_t* key, const wchar_t* value, const wchar_t* expected) {
