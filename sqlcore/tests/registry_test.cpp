@@ -161,6 +161,8 @@ TEST(Registry, LastInsertRowIdIsPerThread) {
     TestDb t;
     ASSERT_TRUE(t.exec("create table p(a integer primary key)"));
     ASSERT_TRUE(t.exec("insert into p values (41)"));
+    sqlite3* db = t.db();
+    t.handle.release();  // a handle keeps other threads off the connection
     std::thread([&] {
         EXPECT_EQ(0, db_getLastInsertRowId(t.number));
         db_handle h(t.number);
@@ -169,6 +171,7 @@ TEST(Registry, LastInsertRowIdIsPerThread) {
         EXPECT_EQ(77, db_getLastInsertRowId(t.number));
     }).join();
     EXPECT_EQ(41, db_getLastInsertRowId(t.number));
+    t.handle = db;
 }
 
 TEST(Registry, TextUtils) {
