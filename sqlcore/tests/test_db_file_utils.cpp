@@ -1,0 +1,192 @@
+// Creating databases from scripts, checking files, removing folder trees and the
+// software-activity log.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "sqlcore/db_connection.h"
+#include "sqlcore/db_file_utils.h"
+#include "sqlcore/select_cursor.h"
+#include "zultest/zultest.h"
+
+using Text = zul_text::CZulStringT<wchar_t>;
+namespace fs = std::filesystem;
+
+namespace {
+const char* const kJobScript =
+    "create table tblVersionHistory(Major integer, Medium integer, Minor integer);\n"
+    "insert into tblVersionHistory values(3, 1, 9);\n"
+    "insert into tblVersionHistory values(3, 2, 0);\n"
+    "create table tblSWActivity(id integer primary key, application text, moduleversion text, opendate text,\n"
+    "  AppSN text, AppVer text);\n";
+
+fs::path write(const fs::path& p, const std::string& text) {
+    zultest::WriteFileBytes(p, text);
+    return p;
+}
+} // namespace
+
+TEST(DbFileUtils, CreateFromScriptAndCheckVersion) {
+    for (const std::string eol : {"\n", "\r\n"}) {
+        fs::path dir = zultest::FreshDir();
+        std::string script = kJobScript;
+        if (eol != "\n") {
+            std::string crlf;
+            for (char c : script) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+            script = crlf;
+        }
+        fs::path sql = write(dir / "create.sql", script);
+        fs::path db = dir / "job.db";
+        Text err(L"untouched");
+        ASSERT_TRUE(Create_SQLITE_DB(db.wstring().c_str(), sql.wstring().c_str(), &err));
+        EXPECT_EQ(err.str(), L"untouched");
+        DbCommonTypes::DbVersionNumber v;
+        ASSERT_TRUE(Check_IsFile_SQLITEDB(db.wstring().c_str(), &v, true));
+        EXPECT_EQ(v.major, 3);
+        EXPECT_EQ(v.medium, 2);
+        EXPECT_EQ(v.minor, 0);
+        // The file is closed again: it can be removed at once.
+        EXPECT_TRUE(fs::remove(db));
+    }
+}
+
+TEST(DbFileUtils, CreateFailuresLeaveNoFile) {
+    fs::path dir = zultest::FreshDir();
+    fs::path db = dir / "job.db";
+    Text err;
+    fs::path bad = write(dir / "bad.sql", "create table a(x);\ncreate table a(x);\n");
+    EXPECT_FALSE(Create_SQLITE_DB(db.wstring().c_str(), bad.wstring().c_str(), &err));
+    EXPECT_EQ(err.str(), L"Errors were found in [sql-createdb-srcipt]");
+    EXPECT_FALSE(fs::exists(db));
+    err = L"untouched";
+    EXPECT_FALSE(Create_SQLITE_DB(db.wstring().c_str(), (dir / "missing.sql").wstring().c_str(), &err));
+    EXPECT_EQ(err.str(), L"untouched");
+    EXPECT_FALSE(fs::exists(db));
+    EXPECT_FALSE(Create_SQLITE_DB(nullptr, bad.wstring().c_str(), &err));
+    // Over a folder: fails, the folder stays.
+    fs::path folder = dir / "folder.db";
+    fs::create_directory(folder);
+    fs::path good = write(dir / "good.sql", kJobScript);
+    EXPECT_FALSE(Create_SQLITE_DB(folder.wstring().c_str(), good.wstring().c_str(), nullptr));
+    EXPECT_TRUE(fs::is_directory(folder));
+    // Over a read-only file: replaced.
+    write(db, "old");
+    fs::permissions(db, fs::perms::owner_read, fs::perm_options::replace);
+    ASSERT_TRUE(Create_SQLITE_DB(db.wstring().c_str(), good.wstring().c_str(), nullptr));
+    EXPECT_TRUE(Check_IsFile_SQLITEDB(db.wstring().c_str(), nullptr, false));
+}
+
+TEST(DbFileUtils, CheckTellsDatabasesFromOtherFiles) {
+    fs::path dir = zultest::FreshDir();
+    fs::path text = write(dir / "notes.txt", std::string(200, 'x'));
+    EXPECT_FALSE(Check_IsFile_SQLITEDB(text.wstring().c_str(), nullptr, false));
+    EXPECT_FALSE(Check_IsFile_SQLITEDB((dir / "none.db").wstring().c_str(), nullptr, false));
+    EXPECT_FALSE(Check_IsFile_SQLITEDB(dir.wstring().c_str(), nullptr, false));
+    EXPECT_FALSE(Check_IsFile_SQLITEDB(L"", nullptr, false));
+
+    // No tables: true, the version is not touched.
+    fs::path empty = dir / "empty.db";
+    {
+        SQLite::CDbConnection c;
+        ASSERT_TRUE(c.open(empty.wstring().c_str(), false, false));
+        ASSERT_TRUE(c.executeSqlScript("pragma user_version = 1;"));
+    }
+    DbCommonTypes::DbVersionNumber v;
+    v.major = 7;
+    EXPECT_TRUE(Check_IsFile_SQLITEDB(empty.wstring().c_str(), &v, true));
+    EXPECT_EQ(v.major, 7);
+    // Tables but no version table: 0.0.0.
+    fs::path plain = dir / "plain.db";
+    {
+        SQLite::CDbConnection c;
+        ASSERT_TRUE(c.open(plain.wstring().c_str(), false, false));
+        ASSERT_TRUE(c.executeSqlScript("create table \"we\"\"ird]\"(a); insert into \"we\"\"ird]\" values(1);"));
+    }
+    EXPECT_TRUE(Check_IsFile_SQLITEDB(plain.wstring().c_str(), &v, true));
+    EXPECT_EQ(v.major, 0);
+    EXPECT_EQ(v.minor, 0);
+}
+
+TEST(DbFileUtils, TablePassRunsNoSqlFromTableNames) {
+    // A table name built to break out of a bracketed count and attach a new file.
+    fs::path dir = zultest::FreshDir();
+    fs::path db = dir / "crafted.db";
+    fs::path planted = dir / "planted.db";
+    std::string name = "x]; attach database '" + planted.string() + "' as p; create table p.t(a); select [1";
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(db.string().c_str(), &raw), SQLITE_OK);
+        char* sql = sqlite3_mprintf("create table x(a); create table \"%w\"(a);", name.c_str());
+        EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_free(sql);
+        sqlite3_close(raw);
+    }
+    EXPECT_TRUE(Check_IsFile_SQLITEDB(db.wstring().c_str(), nullptr, true));
+    EXPECT_FALSE(fs::exists(planted));
+    // And the connection opens it with the integrity check on.
+    SQLite::CDbConnection c;
+    EXPECT_TRUE(c.open(db.wstring().c_str(), false, true));
+    EXPECT_FALSE(fs::exists(planted));
+}
+
+TEST(DbFileUtils, DeleteFolderTree) {
+    fs::path dir = zultest::FreshDir();
+    fs::create_directories(dir / "a" / "b");
+    write(dir / "a" / "b" / "f.txt", "x");
+    write(dir / "a" / "g.txt", "y");
+    fs::path outside = zultest::FreshDir();
+    write(outside / "keep.txt", "k");
+    fs::create_directory_symlink(outside, dir / "a" / "link");
+    EXPECT_TRUE(DeleteFolderTree(Text((dir / "a").wstring().c_str()), false));
+    EXPECT_TRUE(fs::is_directory(dir / "a"));
+    EXPECT_TRUE(fs::is_empty(dir / "a"));
+    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+    write(dir / "a" / "h.txt", "z");
+    EXPECT_TRUE(DeleteFolderTree(Text((dir / "a").wstring().c_str()), true));
+    EXPECT_FALSE(fs::exists(dir / "a"));
+    fs::path file = write(dir / "file.txt", "f");
+    EXPECT_FALSE(DeleteFolderTree(Text(file.wstring().c_str()), true));
+    EXPECT_TRUE(fs::exists(file));
+}
+
+TEST(DbFileUtils, SoftwareActivityRow) {
+    fs::path dir = zultest::FreshDir();
+    SQLite::CDbConnection c;
+    ASSERT_TRUE(c.open((dir / "j.db").wstring().c_str(), false, false));
+    EXPECT_EQ(SWAUpdate(c, L"App", L"", L""), 1);
+    ASSERT_TRUE(c.executeSqlScript(kJobScript));
+    EXPECT_EQ(SWAUpdate(c, L"App'); drop table tblSWActivity; --", L"", L""), 0);
+    EXPECT_EQ(SWAUpdate(c, L"App", L"SN1", L"2.0"), 0);
+    SQLite::CSqlSelectFoItr it(c);
+    ASSERT_TRUE(it.open(L"select application, moduleversion, opendate, AppSN, AppVer from tblSWActivity order by id"));
+    Text app, module, date;
+    ASSERT_TRUE(it.getFieldValue(app, 0));
+    EXPECT_EQ(app.str(), L"App'); drop table tblSWActivity; --");
+    ASSERT_TRUE(it.getFieldValue(module, 1));
+    EXPECT_EQ(module.str(), L"sqlcore_tests");
+    ASSERT_TRUE(it.getFieldValue(date, 2));
+    EXPECT_EQ(date.GetLength(), 19);
+    EXPECT_EQ(it.getFieldType(3), DbCommonTypes::eNull);
+    EXPECT_EQ(it.getFieldType(4), DbCommonTypes::eNull);
+    ASSERT_TRUE(it.moveToNext());
+    Text sn;
+    ASSERT_TRUE(it.getFieldValue(sn, 3));
+    EXPECT_EQ(sn.str(), L"SN1");
+}
+
+TEST(DbFileUtils, FourPartVersions) {
+    uint16_t v[4] = {};
+    ASSERT_TRUE(ParseFourPartVersion(L"1, 2, 0, 15", v));
+    EXPECT_EQ(v[0], 1);
+    EXPECT_EQ(v[1], 2);
+    EXPECT_EQ(v[2], 0);
+    EXPECT_EQ(v[3], 15);
+    EXPECT_FALSE(ParseFourPartVersion(L"1.2.3", v));
+    ASSERT_TRUE(ParseFourPartVersion(L".2..", v));
+    EXPECT_EQ(v[0], 0);
+    EXPECT_EQ(v[1], 2);
+    EXPECT_EQ(v[2], 0);
+    EXPECT_EQ(v[3], 0);
+}
