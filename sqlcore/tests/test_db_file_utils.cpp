@@ -190,3 +190,14 @@ TEST(DbFileUtils, FourPartVersions) {
     EXPECT_EQ(v[2], 0);
     EXPECT_EQ(v[3], 0);
 }
+
+TEST(DbFileUtils, NewJobFromInstalledScriptOpensWithChecks) {
+    fs::path script = zultest::SourceDir() / "data" / "zuldata" / "drevik-newjob.sql";
+    ASSERT_TRUE(fs::exists(script));
+    fs::path db = zultest::FreshDir() / "new.job";
+    ASSERT_TRUE(Create_SQLITE_DB(db.wstring().c_str(), script.wstring().c_str(), nullptr));
+    SQLite::CDbConnection c;
+    ASSERT_TRUE(c.open(db.wstring().c_str(), false, true));
+    EXPECT_EQ(SQLite::check_table_exist(c, L"tblversionhistory", false), 1);
+    EXPECT_EQ(SWAUpdate(c, L"Field", L"", L""), 0);
+}

@@ -236,3 +236,13 @@ TEST(SchemaScript, GeneratesTablesKeysIndexesAndForeignKeys) {
     EXPECT_EQ(db.eval("select count(*) from sqlite_temp_master where name like 'tblD3BECA%'"), "0");
     EXPECT_EQ(db.conn.transaction_level(), levelBefore);
 }
+
+// Exec_SQL without a result object calls a statement that failed in the engine a
+// success (a constraint error, for one). The connection layer checks the result
+// itself; this shows the entry point's own answer.
+TEST(SqlFunctions, DISABLED_ExecSqlWithoutResultReportsStepErrors) {
+    Db db("create table u(a unique); insert into u values(1);");
+    db_handle h = db.conn.Pin_DB_Handle();
+    sql_scalar_val one(1);
+    EXPECT_FALSE(Exec_SQL(static_cast<void*>(h), L"insert into u values(?)", 1, &one, nullptr));
+}
