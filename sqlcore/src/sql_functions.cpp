@@ -23,20 +23,24 @@ const char* const kSourceSql = "func2";
 
 // ---- SQL inside SQL ----
 
-void sqlExecSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    sqlite3* db = sqlite3_context_db_handle(ctx);
-    if (!db || argc < 1 || sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
-        zul_AssertFailed(kSourceSql, __LINE__, L"");
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const wchar_t* w = utf8_2_utf16(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), static_cast<unsigned>(-1));
+// The SQL text of the first argument; false (result NULL, reported) when there is none.
+bool sql_text_argument(sqlite3_context* ctx, int argc, sqlite3_value** argv, std::wstring& sql) {
+    const wchar_t* w = nullptr;
+    if (sqlite3_context_db_handle(ctx) && argc >= 1 && sqlite3_value_type(argv[0]) == SQLITE_TEXT)
+        w = utf8_2_utf16(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), static_cast<unsigned>(-1));
     if (!w) {
         zul_AssertFailed(kSourceSql, __LINE__, L"");
         sqlite3_result_null(ctx);
-        return;
+        return false;
     }
-    const std::wstring sql = w;
+    sql = w;
+    return true;
+}
+
+void sqlExecSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    std::wstring sql;
+    if (!sql_text_argument(ctx, argc, argv, sql)) return;
     stmt_text_ref ref{sql.c_str(), -1};
     isql_statement* statement = nullptr;
     if (!SatementStoreMan(3, reinterpret_cast<unsigned long>(db), reinterpret_cast<unsigned long>(&ref),
@@ -79,18 +83,8 @@ void sqlExecSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 void sqlExecScalar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3* db = sqlite3_context_db_handle(ctx);
-    if (!db || argc < 1 || sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
-        zul_AssertFailed(kSourceSql, __LINE__, L"");
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const wchar_t* w = utf8_2_utf16(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), static_cast<unsigned>(-1));
-    if (!w) {
-        zul_AssertFailed(kSourceSql, __LINE__, L"");
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const std::wstring sql = w;
+    std::wstring sql;
+    if (!sql_text_argument(ctx, argc, argv, sql)) return;
     std::vector<sql_scalar_val> args;
     args.reserve(static_cast<size_t>(argc - 1));
     for (int i = 1; i < argc; ++i) args.push_back(sql_scalar_val_from_value(argv[i]));

@@ -2,6 +2,8 @@
 #include "sqlcore/sql_statement.h"
 
 #include <atomic>
+#include <cwchar>
+#include <string>
 
 #include "baseutil/zul_trace.h"
 
@@ -60,10 +62,15 @@ Text CSqlStatementBase::errorText(int* code) const {
 }
 
 isql_statement* prepare_sql(const CDbConnection& connection, const wchar_t* sql, int length) {
-    (void)length;  // the store takes the text up to its terminator
     if (!sql) zul_AssertFailed(kSource, __LINE__, L"");
     db_handle h = connection.Pin_DB_Handle();
     if (!h) return nullptr;
+    // The registry takes the text up to its terminator: a shorter length gets its own copy.
+    std::wstring part;
+    if (sql && length >= 0) {
+        part.assign(sql, wcsnlen(sql, static_cast<size_t>(length)));
+        sql = part.c_str();
+    }
     isql_statement* statement = nullptr;
     if (!sql || !DbRegistMan(23, static_cast<void*>(h), const_cast<wchar_t*>(sql), &statement) || !statement) {
         Text msg;

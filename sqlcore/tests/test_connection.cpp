@@ -294,6 +294,15 @@ TEST(Statement, BindsStepsAndReportsConstraintErrors) {
     EXPECT_EQ(scalar(db.conn, L"select count(*) from t where a = 'x'"), 1);  // the bound copy outlived the string
     CSqlDirect direct(db.conn);
     EXPECT_TRUE(direct.execute(L"select * from t"));
+
+    // A length takes only that much of the text.
+    isql_statement* part = prepare_sql(db.conn, L"select 1 from nowhere that parses", 8);
+    ASSERT_NE(part, nullptr);
+    EXPECT_STREQ(part->getSqlText(), L"select 1");
+    part->release(false);
+    EXPECT_EQ(prepare_sql(db.conn, L"select 1 from", -1), nullptr);
+    CDbConnection closed;
+    EXPECT_EQ(prepare_sql(closed, L"select 1", -1), nullptr);
 }
 
 TEST(SelectCursor, WalksForwardAndReportsTheEndOnce) {
