@@ -136,6 +136,8 @@ struct State {
     // hooks
     WceDefProcHook defProcHook = nullptr;
     std::vector<std::wstring> moduleFolders;
+    // Screen parts no longer covered by a window; the drawing layer paints the desktop there.
+    std::vector<RECT> desktopDirty;
 };
 
 State& S();
@@ -177,7 +179,12 @@ void ForgetWindowLocked(uint32_t id);       // unlinks a window without calling 
 void ActivateOnOwnThread(HWND hwnd);        // lock not held
 bool IsVisibleLocked(const Window& w);      // the window and all its ancestors are visible
 bool IsDescendantLocked(uint32_t ancestor, uint32_t id);
-POINT ClientOriginLocked(const Window& w);  // client origin in screen coordinates          // windows and mutexes of an ending thread
+POINT ClientOriginLocked(const Window& w);  // client origin in screen coordinates
+RECT ClientRectOfLocked(const Window& w);   // client rectangle in client coordinates
+RECT WindowRectOnScreenLocked(const Window& w);
+// A window left `screen` (screen coordinates): what lies there is invalidated, with erase, and
+// the desktop part noted; `leaving` and its descendants are left out.
+void UncoverLocked(const RECT& screen, uint32_t leaving);          // windows and mutexes of an ending thread
 void AbandonMutexesLocked(DWORD threadId);
 
 // Display

@@ -319,6 +319,28 @@ POINT ClientOriginLocked(const Window& w) {
     return POINT{o.x + in.left, o.y + in.top};
 }
 
+RECT ClientRectOfLocked(const Window& w) { return ClientRectLocked(w); }
+
+RECT WindowRectOnScreenLocked(const Window& w) {
+    POINT o = WindowOriginLocked(w);
+    return RECT{o.x, o.y, o.x + (w.rect.right - w.rect.left), o.y + (w.rect.bottom - w.rect.top)};
+}
+
+void UncoverLocked(const RECT& screen, uint32_t leaving) {
+    if (IsRectEmpty(&screen)) return;
+    for (auto& [id, w] : S().windows) {
+        if (id == S().desktop || w->destroying || InSubtreeLocked(leaving, id) || !IsVisibleLocked(*w)) continue;
+        POINT o = ClientOriginLocked(*w);
+        RECT c = ClientRectLocked(*w);
+        RECT onScreen{o.x, o.y, o.x + c.right, o.y + c.bottom}, both{};
+        if (!IntersectRect(&both, &onScreen, &screen)) continue;
+        OffsetRect(&both, -o.x, -o.y);
+        InvalidateLocked(*w, &both, true);
+    }
+    S().desktopDirty.push_back(screen);
+    NotifyAll();
+}
+
 void ForgetWindowLocked(uint32_t id) {
     auto it = S().windows.find(id);
     if (it == S().windows.end() || id == S().desktop) return;
@@ -585,7 +607,9 @@ BOOL DestroyWindow(HWND hwnd) {
             if (Window* other = FindAnyWindowLocked(t); other && other->owner == id && other->threadId == tid)
                 owned.push_back(t);
         parent = w->parent;
+        const bool shown = IsVisibleLocked(*w);
         w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+        if (shown) UncoverLocked(WindowRectOnScreenLocked(*w), id);
         ThreadQueue& q = OwnQueueLocked();
         if (InSubtreeLocked(id, q.focus)) focus = q.focus;
         if (InSubtreeLocked(id, q.capture)) capture = q.capture;
@@ -676,7 +700,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
             w->style |= WS_VISIBLE;
             InvalidateTreeLocked(*w);
         } else if (!show && wasVisible) {
+            const bool shown = IsVisibleLocked(*w);
             w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+            if (shown) UncoverLocked(WindowRectOnScreenLocked(*w), w->id);
             ThreadQueue* q = QueueOfLocked(owner);
             activeGone = topLevel && q && q->active == w->id;
         }
@@ -714,6 +740,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         Window* w = FindWindowLocked(hwnd);
         if (!w) return FALSE;
         owner = w->threadId;
+        const bool wasShown = IsVisibleLocked(*w);
+        const RECT before = WindowRectOnScreenLocked(*w);
         RECT nr{wp.x, wp.y, wp.x + std::max(0, wp.cx), wp.y + std::max(0, wp.cy)};
         bool moved = nr.left != w->rect.left || nr.top != w->rect.top;
         bool sized = (nr.right - nr.left) != (w->rect.right - w->rect.left) ||
@@ -736,6 +764,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             activeGone = !w->parent && q && q->active == w->id;
         }
         if (sized && !(flags & SWP_NOREDRAW)) InvalidateLocked(*w, nullptr, true);
+        // Nothing is copied on the screen: a moved window and its children paint again where
+        // they now are, and what they left shows again.
+        if (moved && !(flags & SWP_NOREDRAW) && IsVisibleLocked(*w)) InvalidateTreeLocked(*w);
+        if (wasShown && (moved || sized || !IsVisibleLocked(*w)) && !(flags & SWP_NOREDRAW))
+            UncoverLocked(before, w->id);
         activate = !w->parent && !(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && (w->style & WS_VISIBLE);
     }
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));

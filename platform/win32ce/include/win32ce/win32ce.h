@@ -5,3 +5,4 @@
 #include "win32ce/wce_consts.h"
 #include "win32ce/wce_api.h"
 #include "win32ce/wce_host.h"
+#include "win32ce/wce_gdi.h"
