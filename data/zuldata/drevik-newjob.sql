@@ -7,3 +7,51 @@ CREATE TABLE tblJobPrimOpts (
     FieldType INTEGER NOT NULL,
     binaryValue BLOB
 );
+
+-- Every schema version the job has been brought to; the highest row is the current one.
+-- Rows are never changed or removed, and a new row must be higher than all before it.
+CREATE TABLE tblVersionHistory (
+    keyVersionHistory INTEGER PRIMARY KEY AUTOINCREMENT,
+    Major INTEGER NOT NULL DEFAULT 0,
+    Medium INTEGER NOT NULL DEFAULT 0,
+    Minor INTEGER NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX ndx_tblVersionHistory_Major_Medium_Minor ON tblVersionHistory (Major, Medium, Minor);
+CREATE TRIGGER on_delete_from_tblVersionHistory BEFORE DELETE ON tblVersionHistory
+BEGIN
+    SELECT RAISE(ABORT, 'Records removal is not allowed on table [tblVersionHistory]');
+END;
+CREATE TRIGGER on_update_tblVersionHistory BEFORE UPDATE ON tblVersionHistory
+BEGIN
+    SELECT RAISE(ABORT, 'Records update is not allowed on table [tblVersionHistory]');
+END;
+CREATE TRIGGER on_insert_into_tblVersionHistory BEFORE INSERT ON tblVersionHistory FOR EACH ROW
+WHEN EXISTS (SELECT 1 FROM tblVersionHistory
+             WHERE Major > NEW.Major
+                OR (Major = NEW.Major AND Medium > NEW.Medium)
+                OR (Major = NEW.Major AND Medium = NEW.Medium AND Minor >= NEW.Minor))
+BEGIN
+    SELECT RAISE(ABORT, '[tblVersionHistory]: Try to insert an incorrect DB-version');
+END;
+CREATE VIEW vuVersionHistory AS
+    SELECT keyVersionHistory, Major, Medium, Minor FROM tblVersionHistory
+    ORDER BY Major DESC, Medium DESC, Minor DESC LIMIT 1;
+INSERT INTO tblVersionHistory (Major, Medium, Minor) VALUES (10, 1, 15);
+
+-- One row per version-checked open of the job: which program opened it and when.
+CREATE TABLE tblSWActivity (
+    swid INTEGER PRIMARY KEY AUTOINCREMENT,
+    application TEXT(255) NOT NULL DEFAULT '',
+    moduleversion TEXT(255) NOT NULL DEFAULT '',
+    opendate TEXT(50) NOT NULL DEFAULT '',
+    AppSN TEXT(255),
+    AppVer TEXT(255)
+);
+CREATE TRIGGER on_delete_from_tblSWActivity BEFORE DELETE ON tblSWActivity
+BEGIN
+    SELECT RAISE(ABORT, 'Records removal is not allowed on table [tblSWActivity]');
+END;
+CREATE TRIGGER on_update_tblSWActivity BEFORE UPDATE ON tblSWActivity
+BEGIN
+    SELECT RAISE(ABORT, 'Records update is not allowed on table [tblSWActivity]');
+END;

@@ -1,0 +1,91 @@
+#include "jobstore/VeltraJob.h"
+
+#include <atomic>
+
+#include "baseutil/zul_paths.h"
+#include "baseutil/zul_trace.h"
+#include "sqlcore/db_regist.h"
+
+using zul_text::CZulString;
+
+namespace {
+constexpr const char* kSource = "VeltraJob";
+std::atomic<int> g_serialCounter{0};
+VeltraJob* g_openJob = nullptr;
+} // namespace
+
+std::recursive_mutex& VeltraJob::lockInstance() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+VeltraJob* VeltraJob::instance() {
+    std::lock_guard<std::recursive_mutex> g(lockInstance());
+    if (!g_openJob) g_openJob = new (std::nothrow) VeltraJob();
+    return g_openJob;
+}
+
+void VeltraJob::destroyInstance() {
+    std::lock_guard<std::recursive_mutex> g(lockInstance());
+    delete g_openJob;
+    g_openJob = nullptr;
+}
+
+VeltraJob::VeltraJob() : m_serial(++g_serialCounter) {}
+
+VeltraJob::~VeltraJob() { CDezDbxJobMsgs::close(); }
+
+CZulString VeltraJob::GetTemplatePath() { return zul_util::JoinPath(zul_util::GetProgramDataDir(), L"initial.ti0"); }
+
+bool VeltraJob::IsTemplateValid(const CZulString& path) {
+    if (!zul_util::FileExists(path)) return false;
+    DbCommonTypes::DbVersionNumber v{};
+    if (Check_IsFile_SQLITEDB(path.c_str(), &v, true) && compareVersions(v, kRequiredVersion) == 0) return true;
+    zul_util::DeleteFile(path, false);
+    return false;
+}
+
+bool VeltraJob::create(const wchar_t* path) {
+    if (!path || !*path) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    const CZulString templ = GetTemplatePath();
+    if (!IsTemplateValid(templ)) {
+        zul_util::CreateDirectory(zul_util::GetParentFolder(templ));
+        if (!createDatabase(templ.c_str())) {
+            zul_AssertFailed(kSource, __LINE__);
+            return false;
+        }
+    }
+    const CZulString target(path);
+    const CZulString parent = zul_util::GetParentFolder(target);
+    if (!parent.IsEmpty() && !zul_util::IsDirectory(parent) && !zul_util::CreateDirectory(parent)) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    if (!zul_util::CopyFile(templ, target, false)) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+bool VeltraJob::initAfterOpen(bool) {
+    // The stores of the open job join here as they arrive; re-entry is refused.
+    if (m_initialising) return false;
+    m_initialising = true;
+    const bool ok = isOpen();
+    setOpenFailureStage(ok, 1);
+    m_initialising = false;
+    setOpenFailureStage(ok, 2);
+    return ok;
+}
+
+void VeltraJob::releaseRecordDb() {}
+
+bool makeBackupCopy(VeltraJob* job, const wchar_t* targetPath) {
+    if (!job || !job->isOpen() || !targetPath) return false;
+    db_handle h = job->getConnection()->Pin_DB_Handle();
+    return h && db_MakeBackup<wchar_t>(static_cast<void*>(h), targetPath);
+}

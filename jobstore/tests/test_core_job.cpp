@@ -1,0 +1,321 @@
+// The job file: creation from the template, names, free space, version check, bad files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <set>
+
+#include "baseutil/zul_paths.h"
+#include "baseutil/zul_process.h"
+#include "jobstore/VeltraJob.h"
+#include "sqlcore/select_cursor.h"
+#include "zultest/zultest.h"
+
+namespace fs = std::filesystem;
+using zul_text::CZulString;
+
+namespace {
+CZulString W(const fs::path& p) { return CZulString(p.wstring().c_str()); }
+
+int Scalar(SQLite::CDbConnection& c, const wchar_t* sql) {
+    SQLite::CSqlSelectFoItr it(c);
+    int v = -999;
+    if (!it.open(CZulString(sql)) || it.isEof() || !it.getFieldValue(v, 0)) return -999;
+    return v;
+}
+
+// Records every message box and answers questions with `answer`.
+struct Messages {
+    std::vector<std::pair<zul_util::EMessageKind, std::wstring>> seen;
+    int answer = zul_util::ZUL_IDNO;
+    Messages() {
+        zul_util::SetMessageAnswerProvider([this](zul_util::EMessageKind k, const wchar_t* t, unsigned) {
+            seen.emplace_back(k, t ? t : L"");
+            return k == zul_util::EMessageKind::Ask ? answer : zul_util::ZUL_IDOK;
+        });
+    }
+    ~Messages() { zul_util::SetMessageAnswerProvider(nullptr); }
+    std::vector<std::wstring> errors() const {
+        std::vector<std::wstring> r;
+        for (auto& m : seen)
+            if (m.first == zul_util::EMessageKind::Error) r.push_back(m.second);
+        return r;
+    }
+};
+
+struct FreeSpace {
+    explicit FreeSpace(int64_t bytes) {
+        CDezDbxJobBase::setFreeSpaceProvider([bytes](const CZulString&) { return bytes; });
+    }
+    ~FreeSpace() { CDezDbxJobBase::setFreeSpaceProvider(nullptr); }
+};
+
+struct Upgrader {
+    explicit Upgrader(TJobUpgrader u) {
+        CDezDbxJobBase::setUpgraderProvider([u] { return u; });
+    }
+    ~Upgrader() { CDezDbxJobBase::setUpgraderProvider(nullptr); }
+};
+
+// A new job file at `path`, closed again.
+void MakeJob(const fs::path& path) {
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(path).c_str()));
+    job.close();
+}
+
+// Rewrites a job's version history to the given rows (in order).
+void SetVersions(const fs::path& path, std::initializer_list<std::array<int, 3>> rows) {
+    SQLite::CDbConnection c;
+    ASSERT_TRUE(c.open(W(path).c_str(), false, false));
+    ASSERT_TRUE(c.execute_query(L"DROP TRIGGER on_delete_from_tblVersionHistory"));
+    ASSERT_TRUE(c.execute_query(L"DELETE FROM tblVersionHistory"));
+    for (auto& r : rows) {
+        CZulString sql;
+        sql.Format(L"INSERT INTO tblVersionHistory(Major,Medium,Minor) VALUES (%d,%d,%d)", r[0], r[1], r[2]);
+        ASSERT_TRUE(c.execute_query(sql));
+    }
+    c.close();
+}
+
+std::string Bytes(const fs::path& p) { return zultest::ReadFileBytes(p); }
+} // namespace
+
+TEST(JobNames, NameBasePathAndGeoFolderOfAJobPath) {
+    EXPECT_EQ(CDezDbxJobBase::JobNameOfPath(L"/Jobs/Road 12.vqr"), CZulString(L"Road 12"));
+    EXPECT_EQ(CDezDbxJobBase::JobBasePathOfPath(L"/Jobs/Road 12.vqr"), CZulString(L"/Jobs/Road 12"));
+    EXPECT_EQ(CDezDbxJobBase::JobNameOfPath(CZulString()), CZulString());
+
+    const fs::path path = zultest::FreshDir() / "Jobs" / "Road 12.vqr";
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(path).c_str())) << "the missing folder is made";
+    CZulString s;
+    EXPECT_EQ(job.getJobName(s), CZulString(L"Road 12"));
+    EXPECT_EQ(job.getJobPath(s), W(path));
+    EXPECT_EQ(job.getJobBasePath(s), W(path.parent_path() / "Road 12"));
+    EXPECT_EQ(job.getJobGeoFolder(s), W(path.parent_path() / "Road 12" / "geo"));
+    int64_t created = 0, written = 0;
+    job.getJobFileTimes(&created, nullptr, &written);
+    EXPECT_GT(written, 116444736000000000LL);
+}
+
+TEST(JobCreate, BuildsTheTemplateOnceAndNeverOverwritesAJob) {
+    const CZulString templ = VeltraJob::GetTemplatePath();
+    zul_util::DeleteFile(templ, true);
+    const fs::path path = zultest::FreshDir() / "a.vqr";
+    {
+        VeltraJob job;
+        ASSERT_TRUE(job.open(W(path).c_str()));
+        EXPECT_TRUE(zul_util::FileExists(templ));
+        DbCommonTypes::DbVersionNumber v{};
+        ASSERT_TRUE(CDezDbxJobBase::readJobVersion(*job.getConnection(), v));
+        EXPECT_EQ(CDezDbxJobBase::compareVersions(v, {10, 1, 15}), 0);
+        EXPECT_EQ(Scalar(*job.getConnection(), L"SELECT COUNT(*) FROM tblSWActivity"), 0);
+    }
+    const std::string before = Bytes(path);
+    VeltraJob again;
+    EXPECT_FALSE(again.open(W(path).c_str()));
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_FALSE(again.isOpen());
+
+    // A template of another version is rebuilt before the copy.
+    SetVersions(fs::path(templ.c_str()), {{10, 1, 14}});
+    EXPECT_FALSE(VeltraJob::IsTemplateValid(templ));
+    EXPECT_FALSE(zul_util::FileExists(templ));
+    MakeJob(path.parent_path() / "b.vqr");
+    EXPECT_TRUE(VeltraJob::IsTemplateValid(templ));
+}
+
+TEST(JobCreate, FreeSpaceLimitIsStrict) {
+    const fs::path dir = zultest::FreshDir();
+    {
+        FreeSpace fs(5242880);
+        VeltraJob job;
+        EXPECT_FALSE(job.open(W(dir / "tight.vqr").c_str()));
+        EXPECT_FALSE(fs::exists(dir / "tight.vqr"));
+    }
+    FreeSpace fs(5242881);
+    VeltraJob job;
+    EXPECT_TRUE(job.open(W(dir / "fits.vqr").c_str()));
+}
+
+TEST(JobSchema, ANewJobHasExactlyTheScriptsSchema) {
+    const fs::path dir = zultest::FreshDir();
+    SQLite::CDbConnection script;
+    ASSERT_TRUE(script.open(W(dir / "script.db").c_str(), false, false));
+    ASSERT_TRUE(script.executeSqlFile(W(zultest::BinDir() / "zuldata" / "drevik-newjob.sql")));
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(dir / "job.vqr").c_str()));
+    auto schema = [](SQLite::CDbConnection& c) {
+        std::set<std::wstring> s;
+        SQLite::CSqlSelectFoItr it(c);
+        EXPECT_TRUE(it.open(CZulString(L"SELECT type||' '||name||' '||IFNULL(sql,'') FROM sqlite_master")));
+        for (; !it.isEof(); it.moveToNext()) {
+            CZulString v;
+            it.getFieldValue(v, 0);
+            s.insert(v.c_str());
+        }
+        return s;
+    };
+    const auto a = schema(script), b = schema(*job.getConnection());
+    EXPECT_EQ(a, b);
+    EXPECT_GE(a.size(), 8u);
+}
+
+TEST(JobVersion, CurrentVersionOpensWithoutAQuestionAndLogsActivity) {
+    const fs::path path = zultest::FreshDir() / "ok.vqr";
+    MakeJob(path);
+    Messages m;
+    VeltraJob job;
+    ASSERT_TRUE(job.checkVersionAndUpgrade(W(path).c_str(), false, true));
+    EXPECT_TRUE(m.seen.empty());
+    EXPECT_EQ(Scalar(*job.getConnection(), L"SELECT COUNT(*) FROM tblSWActivity"), 1);
+    EXPECT_FALSE(job.isOpening());
+}
+
+TEST(JobVersion, RefusedFilesGiveTheirMessageAndStayByteIdentical) {
+    const fs::path dir = zultest::FreshDir();
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const wchar_t* error;  // null: no message here
+    } cases[] = {
+        {"newer.vqr", [](const fs::path& p) { MakeJob(p); SetVersions(p, {{10, 1, 15}, {10, 1, 16}}); },
+         L"The job file \"newer.vqr\" doesn`t have appropriate version."},
+        {"major.vqr", [](const fs::path& p) { MakeJob(p); SetVersions(p, {{11, 0, 0}}); },
+         L"The job file \"major.vqr\" doesn`t have appropriate version."},
+        {"empty.vqr", [](const fs::path& p) { MakeJob(p); SetVersions(p, {}); },
+         L"Could not open job \"empty.vqr\". Unable to retrieve its version."},
+        {"old.vqr", [](const fs::path& p) { MakeJob(p); SetVersions(p, {{9, 3, 2}}); },
+         L"The job \"old.vqr\" couldn't upgrade"},
+        {"text.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, std::string(5000, 'x')); }, nullptr},
+        {"cut.vqr",
+         [](const fs::path& p) {
+             MakeJob(p);
+             std::string b = zultest::ReadFileBytes(p);
+             zultest::WriteFileBytes(p, b.substr(0, b.size() / 2 + 100));
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir / c.name;
+        c.make(path);
+        const std::string before = Bytes(path);
+        Messages m;
+        m.answer = zul_util::ZUL_IDYES;
+        VeltraJob job;
+        EXPECT_FALSE(job.checkVersionAndUpgrade(W(path).c_str(), false, true));
+        EXPECT_FALSE(job.isOpen());
+        EXPECT_EQ(Bytes(path), before);
+        if (c.error) EXPECT_EQ(m.errors(), std::vector<std::wstring>{c.error});
+        else EXPECT_TRUE(m.errors().empty());
+        for (auto& e : fs::directory_iterator(dir))
+            EXPECT_EQ(e.path().string().find(".v9-"), std::string::npos) << "no copy left behind";
+    }
+}
+
+TEST(JobVersion, AnOpenJobStaysOpenWhenTheSecondFileIsRefused) {
+    const fs::path dir = zultest::FreshDir();
+    MakeJob(dir / "newer.vqr");
+    SetVersions(dir / "newer.vqr", {{10, 1, 15}, {10, 2, 0}});
+    Messages m;
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(dir / "first.vqr").c_str()));
+    EXPECT_FALSE(job.checkVersionAndUpgrade(W(dir / "newer.vqr").c_str(), false, true));
+    CZulString name;
+    EXPECT_TRUE(job.isOpen());
+    EXPECT_EQ(job.getJobName(name), CZulString(L"first"));
+}
+
+namespace {
+bool g_optionsWrong = false;
+bool g_upgradeReaches = true;
+bool WrongOptions(const DbCommonTypes::DbVersionNumber*) { return g_optionsWrong; }
+bool Upgrade(SQLite::CDbConnection* c, DbCommonTypes::DbVersionNumber* v) {
+    // Writes into the job the way a real step does, then reaches (or not) the version.
+    c->execute_query(L"INSERT INTO tblJobPrimOpts(FieldId,FieldType,binaryValue) VALUES (900,0,x'01000000')");
+    if (!g_upgradeReaches) {
+        *v = {10, 0, 1};
+        return false;
+    }
+    c->execute_query(L"INSERT INTO tblVersionHistory(Major,Medium,Minor) VALUES (10,1,15)");
+    *v = {10, 1, 15};
+    return true;
+}
+} // namespace
+
+TEST(JobUpgrade, CopiesFirstClearsOptionsOnlyInTheJobAndRemovesAnUnwantedCopy) {
+    const fs::path dir = zultest::FreshDir();
+    const fs::path path = dir / "Road.vqr";
+    MakeJob(path);
+    SetVersions(path, {{9, 3, 2}});
+    {
+        SQLite::CDbConnection c;
+        ASSERT_TRUE(c.open(W(path).c_str(), false, false));
+        ASSERT_TRUE(c.execute_query(L"INSERT INTO tblJobPrimOpts VALUES (5,0,x'05000000')"));
+        c.close();
+    }
+    Upgrader u({&WrongOptions, &Upgrade});
+    g_optionsWrong = true;
+    g_upgradeReaches = true;
+    Messages m;
+    m.answer = zul_util::ZUL_IDYES;
+    VeltraJob job;
+    ASSERT_TRUE(job.checkVersionAndUpgrade(W(path).c_str(), false, true));
+    EXPECT_EQ(Scalar(*job.getConnection(), L"SELECT COUNT(*) FROM tblJobPrimOpts WHERE FieldId=5"), 0);
+    EXPECT_EQ(Scalar(*job.getConnection(), L"SELECT COUNT(*) FROM tblJobPrimOpts WHERE FieldId=900"), 1);
+    ASSERT_TRUE(fs::exists(dir / "Road.vqr.v9-3-2")) << "kept on request";
+    SQLite::CDbConnection copy;
+    ASSERT_TRUE(copy.open(W(dir / "Road.vqr.v9-3-2").c_str(), false, true));
+    EXPECT_EQ(Scalar(copy, L"SELECT COUNT(*) FROM tblJobPrimOpts WHERE FieldId=5"), 1) << "the copy has the old options";
+    EXPECT_EQ(Scalar(copy, L"SELECT Minor FROM vuVersionHistory"), 2);
+    copy.close();
+    job.close();
+
+    // Declining the copy still copies first, then removes it after success.
+    MakeJob(dir / "Two.vqr");
+    SetVersions(dir / "Two.vqr", {{9, 3, 2}});
+    g_optionsWrong = false;
+    m.answer = zul_util::ZUL_IDNO;
+    ASSERT_TRUE(job.checkVersionAndUpgrade(W(dir / "Two.vqr").c_str(), false, true));
+    EXPECT_FALSE(fs::exists(dir / "Two.vqr.v9-3-2"));
+}
+
+TEST(JobUpgrade, AFailedUpgradeLeavesTheJobInPlaceWithItsOldContent) {
+    const fs::path dir = zultest::FreshDir();
+    const fs::path path = dir / "Road.vqr";
+    MakeJob(path);
+    SetVersions(path, {{9, 3, 2}});
+    Upgrader u({&WrongOptions, &Upgrade});
+    g_optionsWrong = false;
+    g_upgradeReaches = false;
+    Messages m;
+    VeltraJob job;
+    EXPECT_FALSE(job.checkVersionAndUpgrade(W(path).c_str(), false, true));
+    EXPECT_EQ(m.errors(), std::vector<std::wstring>{L"The job \"Road.vqr\" couldn't upgrade"});
+    ASSERT_TRUE(fs::exists(path));
+    SQLite::CDbConnection c;
+    ASSERT_TRUE(c.open(W(path).c_str(), false, true));
+    EXPECT_EQ(Scalar(c, L"SELECT COUNT(*) FROM tblJobPrimOpts"), 0);
+    EXPECT_EQ(Scalar(c, L"SELECT Minor FROM vuVersionHistory"), 2);
+    c.close();
+}
+
+TEST(JobDelete, RemovesOnlyTheJobsOwnCompanionEntries) {
+    const fs::path dir = zultest::FreshDir();
+    const fs::path path = dir / "Road.vqr";
+    MakeJob(path);
+    fs::create_directories(dir / "Road" / "Backups");
+    fs::create_directories(dir / "Road" / "DTM");
+    zultest::WriteFileBytes(dir / "Road" / "DTM" / "Road.db", "x");
+    zultest::WriteFileBytes(dir / "Road" / "mine.txt", "keep");
+    EXPECT_TRUE(CDezDbxJobBase::deleteJob(W(path).c_str()));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(dir / "Road" / "DTM"));
+    EXPECT_TRUE(fs::exists(dir / "Road" / "mine.txt"));
+
+    MakeJob(dir / "Bare.vqr");
+    EXPECT_TRUE(CDezDbxJobBase::deleteJob(W(dir / "Bare.vqr").c_str()));
+    EXPECT_FALSE(fs::exists(dir / "Bare.vqr"));
+}
