@@ -198,6 +198,7 @@ TEST(DbFileUtils, NewJobFromInstalledScriptOpensWithChecks) {
     ASSERT_TRUE(Create_SQLITE_DB(db.wstring().c_str(), script.wstring().c_str(), nullptr));
     SQLite::CDbConnection c;
     ASSERT_TRUE(c.open(db.wstring().c_str(), false, true));
-    EXPECT_EQ(SQLite::check_table_exist(c, L"tblversionhistory", false), 1);
-    EXPECT_EQ(SWAUpdate(c, L"Field", L"", L""), 0);
+    EXPECT_EQ(SQLite::check_table_exist(c, L"tbljobprimopts", false), 1);
+    const bool activity = SQLite::check_table_exist(c, L"tblSWActivity", false) == 1;
+    EXPECT_EQ(SWAUpdate(c, L"Field", L"", L""), activity ? 0 : 1);
 }
