@@ -278,11 +278,12 @@ int sql_extension_entry(sqlite3* db, char**, const sqlite3_api_routines* api) {
     return registerSqlExtensions(db, nullptr, api);
 }
 
-// Installed after the library's own start-up, so every connection opened from now on
-// carries the whole set.
+// Installed right after the library's own start-up (which configures the engine
+// before anything initialises it), so every connection opened from now on carries
+// the whole set.
 struct extensions_installer {
     extensions_installer() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(sql_extension_entry)); }
-} g_installer;
+} g_installer __attribute__((init_priority(65001)));
 
 } // namespace
 
