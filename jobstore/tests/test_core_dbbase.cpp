@@ -208,3 +208,44 @@ TEST(FieldStoreOnJob, AFailedInsertKeepsTheOldValue) {
     EXPECT_EQ(v, 12);
     EXPECT_FALSE(j.conn().isInTransaction());
 }
+
+TEST(Cursors, OwnOneQueryAndLoadTheCurrentRowOnce) {
+    OpenJob j;
+    auto insert = MakeInsertQuery(j.conn(), kOpts);
+    DbCommonTypes::CFieldValues row(3);
+    for (int id = 1; id <= 3; ++id) {
+        row[0].setInt(id);
+        row[1].setInt(0);
+        ASSERT_TRUE(insert->insertRow(row, nullptr));
+    }
+    struct IdCursor : CDbCursor {
+        int loads = 0, id = 0;
+        bool loadRow() override {
+            ++loads;
+            return query()->statement().iterator().getFieldValue(id, 0);
+        }
+    } cursor;
+    auto* first = new CDbTableCursor(j.conn(), kOpts, nullptr);
+    cursor.setQuery(first, nullptr);
+    ASSERT_TRUE(first->open());
+    ASSERT_TRUE(cursor.ensureCurrentRow());
+    ASSERT_TRUE(cursor.ensureCurrentRow());
+    EXPECT_EQ(cursor.loads, 1);
+    EXPECT_EQ(cursor.id, 1);
+    cursor.moveToNext();
+    ASSERT_TRUE(cursor.ensureCurrentRow());
+    EXPECT_EQ(cursor.id, 2);
+
+    cursor.setQuery(first, nullptr);  // the same query: reported, nothing changes
+    EXPECT_EQ(cursor.query(), first);
+    auto* second = new CDbTableCursor(j.conn(), kOpts, nullptr, false, false);
+    CDbSelectItr* previous = nullptr;
+    cursor.setQuery(second, &previous);
+    EXPECT_EQ(previous, first);
+    delete previous;
+    ASSERT_TRUE(second->open());
+    ASSERT_TRUE(cursor.ensureCurrentRow());
+    EXPECT_EQ(cursor.id, 3);
+    cursor.close();
+    EXPECT_FALSE(cursor.isOpen());
+}

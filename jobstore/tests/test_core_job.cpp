@@ -8,6 +8,7 @@
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_process.h"
 #include "jobstore/VeltraJob.h"
+#include "sqlcore/backup_config.h"
 #include "sqlcore/select_cursor.h"
 #include "zultest/zultest.h"
 
@@ -318,4 +319,29 @@ TEST(JobDelete, RemovesOnlyTheJobsOwnCompanionEntries) {
     MakeJob(dir / "Bare.vqr");
     EXPECT_TRUE(CDezDbxJobBase::deleteJob(W(dir / "Bare.vqr").c_str()));
     EXPECT_FALSE(fs::exists(dir / "Bare.vqr"));
+}
+
+TEST(JobBackups, AnOpenJobBacksUpIntoItsOwnFolderUntilItCloses) {
+    const fs::path dir = zultest::FreshDir();
+    const fs::path path = dir / "Road.vqr";
+    MakeJob(path);
+    auto target = [] {
+        CFG::IJobBackupCFG* cfg = nullptr;
+        const bool made = CFG::t_Create<CFG::IJobBackupCFG, bool>(&cfg, true);
+        EXPECT_TRUE(made);
+        CFG::backup_target_t t;
+        if (cfg) {
+            cfg->refresh();
+            t = cfg->getTargetFolder();
+            CFG::t_Destroy<CFG::IJobBackupCFG>(cfg);
+        }
+        return t;
+    };
+    VeltraJob job;
+    ASSERT_TRUE(job.checkVersionAndUpgrade(W(path).c_str(), true, true));
+    EXPECT_TRUE(fs::is_directory(dir / "Road" / "Backups"));
+    EXPECT_EQ(target().path, W(dir / "Road" / "Backups"));
+    EXPECT_FALSE(target().use);
+    job.close();
+    EXPECT_EQ(target().path, CZulString());
 }

@@ -458,6 +458,55 @@ CZulString& CDbTableCursor::getSqlText(CZulString& out) const {
                           m_condition ? m_condition->render() : CZulString(), order, m_distinct, m_limit, m_offset);
 }
 
+void CDbCursor::closeQuery() {
+    m_hasRow = false;
+    if (m_query) m_query->close();
+}
+
+bool CDbCursor::moveToNext() {
+    if (!isOpen()) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    const bool ok = m_query->moveToNext();
+    m_hasRow = false;
+    return ok;
+}
+
+bool CDbCursor::isEof() const {
+    if (!m_query) {
+        zul_AssertFailed(kSource, __LINE__);
+        return true;
+    }
+    return m_query->isEof();
+}
+
+void CDbCursor::close() {
+    if (isOpen()) m_query->close();
+    m_query.reset();
+    m_hasRow = false;
+}
+
+void CDbCursor::setQuery(CDbSelectItr* query, CDbSelectItr** previous) {
+    if (previous) *previous = nullptr;
+    if (m_query) zul_AssertFailed(kSource, __LINE__);
+    if (query == m_query.get()) return;
+    if (previous) {
+        *previous = m_query.release();
+    } else if (m_query) {
+        m_query->close();
+        m_query.reset();
+    }
+    m_query.reset(query);
+    m_hasRow = false;
+}
+
+bool CDbCursor::ensureCurrentRow() {
+    m_hasRow = isOpen() && (m_hasRow || loadRow());
+    if (!m_hasRow) zul_AssertFailed(kSource, __LINE__);
+    return m_hasRow;
+}
+
 } // namespace zul_job
 
 // ---- Transaction guards ----

@@ -12,6 +12,7 @@
 #include "corekit/zul_folders.h"
 #include "corekit/zul_loader.h"
 #include "jobstore/core/DbBase.h"
+#include "sqlcore/backup_config.h"
 #include "sqlcore/db_regist.h"
 
 using zul_text::CZulString;
@@ -256,8 +257,33 @@ bool CDezDbxJobBase::openConnection(const wchar_t* path) {
     return true;
 }
 
+namespace {
+// The backup settings object, loaded; null when there is none or it cannot be read.
+struct BackupCfg {
+    CFG::IJobBackupCFG* cfg = nullptr;
+    BackupCfg() {
+        if (!CFG::t_Create<CFG::IJobBackupCFG, bool>(&cfg, false)) cfg = nullptr;
+    }
+    ~BackupCfg() {
+        if (cfg) CFG::t_Destroy<CFG::IJobBackupCFG>(cfg);
+    }
+    bool loaded() { return cfg && cfg->refresh() != 0; }
+    void setTarget(const CZulString& folder, bool use) {
+        if (CFG::IJobBackupCFGEditor* e = cfg ? cfg->getEditor() : nullptr) {
+            e->setTargetFolder({folder, use});
+            if (e->commit() < 0) zul_AssertFailed(kSource, __LINE__);
+        }
+    }
+};
+} // namespace
+
 int CDezDbxJobBase::close() {
     m_opening = false;
+    {
+        // The default backup folder set while the job was open goes with the job.
+        BackupCfg b;
+        if (b.loaded() && !b.cfg->getTargetFolder().use) b.setTarget(CZulString(), false);
+    }
     if (m_wrapper) m_wrapper->close();
     return 0;
 }
@@ -489,7 +515,7 @@ bool CDezDbxJobBase::upgradeJob(DbFve& wrapper, const CZulString& path, const CZ
     return true;
 }
 
-bool CDezDbxJobBase::checkVersion(const wchar_t* path, bool /*configureBackups*/, bool checkFile) {
+bool CDezDbxJobBase::checkVersion(const wchar_t* path, bool configureBackups, bool checkFile) {
     struct Restore {
         bool& flag;
         bool value;
@@ -560,5 +586,19 @@ bool CDezDbxJobBase::checkVersion(const wchar_t* path, bool /*configureBackups*/
         return false;
     }
     if (upgraded) loadSurfaces();
+    if (configureBackups) {
+        {
+            BackupCfg b;
+            CZulString folder;
+            if (b.loaded()) folder = b.cfg->getTargetFolder().path;
+            if (folder.IsEmpty() || !zul_util::IsDirectory(folder)) {
+                CZulString candidate = zul_util::JoinPath(JobBasePathOfPath(target), L"Backups");
+                if (!zul_util::IsDirectory(candidate)) zul_util::CreateDirectory(candidate);
+                if (!zul_util::IsDirectory(candidate)) candidate = zul_util::GetParentFolder(target);
+                if (zul_util::IsDirectory(candidate)) b.setTarget(candidate, false);
+            }
+        }
+        m_wrapper->getConnection()->BackupEngine_Start();
+    }
     return true;
 }

@@ -257,6 +257,31 @@ private:
     CDbConditionPtr m_condition;
 };
 
+// Owns one select query and remembers whether its current row is loaded.
+class CDbCursor {
+public:
+    CDbCursor() = default;
+    virtual ~CDbCursor() { close(); }
+    CDbCursor(const CDbCursor&) = delete;
+    CDbCursor& operator=(const CDbCursor&) = delete;
+    virtual void closeQuery();
+    virtual bool moveToNext();
+    virtual bool isEof() const;
+    // Loads the current row into the derived cursor's record.
+    virtual bool loadRow() { return false; }
+
+    bool isOpen() const { return m_query && m_query->isOpen(); }
+    void close();
+    // Takes ownership; an owned previous query goes back through `previous`, or is deleted.
+    void setQuery(CDbSelectItr* query, CDbSelectItr** previous);
+    bool ensureCurrentRow();
+    CDbSelectItr* query() const { return m_query.get(); }
+
+protected:
+    std::unique_ptr<CDbSelectItr> m_query;
+    bool m_hasRow = false;
+};
+
 } // namespace zul_job
 
 // ---- Transaction guards over a job ----
