@@ -48,6 +48,11 @@ struct DbRegEntry {
     std::map<int, std::unique_ptr<ITransactionEndListener>> endListeners;
     std::shared_ptr<transacted_objects_t> transactedObjects;
     std::unordered_map<std::thread::id, int64_t> lastInsertRowId;
+    // The row-change hook's shortcuts to the last writer's row id and the current counters.
+    std::thread::id lastRowIdThread;
+    std::unordered_map<std::thread::id, int64_t>::iterator lastRowIdCache;
+    std::pair<int, int>* currentCounters = nullptr;
+    int currentCountersLevel = -1;
     std::shared_ptr<conn_keeper> keeper;
     ~DbRegEntry() {
         if (currentLevel != 0) zul_AssertFailed(kSource, __LINE__, L"");
@@ -137,6 +142,8 @@ void lower_to(DbRegEntry& e, int L, bool commit) {
 
 void add_changes(DbRegEntry& e, int count) {
     auto& c = e.levelCounters[e.currentLevel];
+    e.currentCounters = &c;  // map nodes stay put: the pointer lives as long as the level
+    e.currentCountersLevel = e.currentLevel;
     c.first += count;
     c.second += count;
 }
@@ -161,8 +168,20 @@ void db_update_hook(void* arg, int op, const char* dbName, const char* table, sq
     }
     if (!e || sqlite3_stricmp(dbName, "main") != 0) return;
     std::lock_guard<std::recursive_mutex> g(reg_lock());
-    if (op == SQLITE_INSERT) e->lastInsertRowId[std::this_thread::get_id()] = rowid;
-    add_changes(*e, 1);
+    if (op == SQLITE_INSERT) {
+        if (e->lastRowIdThread == std::this_thread::get_id()) e->lastRowIdCache->second = rowid;
+        else {
+            auto it = e->lastInsertRowId.insert_or_assign(std::this_thread::get_id(), rowid).first;
+            e->lastRowIdThread = it->first;
+            e->lastRowIdCache = it;
+        }
+    }
+    if (e->currentCounters && e->currentCountersLevel == e->currentLevel) {
+        ++e->currentCounters->first;
+        ++e->currentCounters->second;
+    } else {
+        add_changes(*e, 1);
+    }
 }
 
 int register_conn(sqlite3* db, const char* utf8Path) {

@@ -8,4 +8,4 @@ struct sqlite3_stmt;
 // Binds by kind with engine copies; other kinds bind NULL when asked, else fail.
 int sql_bind_value(sqlite3_stmt* stmt, int param, const sql_scalar_val& v, bool unknownAsNull);
 // A column of the current row; text and blobs hold the connection mutex.
-sql_scalar_val sql_value_from_column(sqlite3_stmt* stmt, int column);
+sql_scalar_val sql_value_from_column(sqlite3_stmt* stmt, int column, void* mutex = nullptr);

@@ -58,7 +58,7 @@ int sql_bind_value(sqlite3_stmt* stmt, int p, const sql_scalar_val& v, bool unkn
     }
 }
 
-sql_scalar_val sql_value_from_column(sqlite3_stmt* stmt, int i) {
+sql_scalar_val sql_value_from_column(sqlite3_stmt* stmt, int i, void* mutex) {
     sql_scalar_val v;
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
@@ -83,7 +83,7 @@ sql_scalar_val sql_value_from_column(sqlite3_stmt* stmt, int i) {
     }
     if (v.type == sql_val_text8 || v.type == sql_val_blob) {
         // Points into the row: keeps the connection to this thread while it lives.
-        if (auto* m = sqlite3_db_mutex(sqlite3_db_handle(stmt))) {
+        if (auto* m = mutex ? static_cast<sqlite3_mutex*>(mutex) : sqlite3_db_mutex(sqlite3_db_handle(stmt))) {
             sqlite3_mutex_enter(m);
             v.lock = m;
         }

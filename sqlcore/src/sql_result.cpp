@@ -24,8 +24,9 @@ namespace {
 
 const char* const kSource = "func2";
 
-std::recursive_mutex& result_lock() {
-    static auto* m = new std::recursive_mutex();
+// Guards only the exchange of a result's state reference; never held across calls.
+std::mutex& result_lock() {
+    static auto* m = new std::mutex();
     return *m;
 }
 
@@ -70,6 +71,7 @@ struct bound_value {
 struct sql_result_state_t {
     std::shared_ptr<sql_stmt_owner_t> owner;
     sqlite3_stmt* stmt = nullptr;
+    void* mutex = nullptr;  // the connection's engine mutex
     std::unique_ptr<sql_error_info_t> error;
     bool end = false;
     int64_t rows = 0;
@@ -118,7 +120,7 @@ class sql_result_t final : public isql_result {
 public:
     ~sql_result_t() override {
         StatePtr gone;
-        std::lock_guard<std::recursive_mutex> g(result_lock());
+        std::lock_guard<std::mutex> g(result_lock());
         gone.swap(m_state);
     }
     const wchar_t* getSqlText() override {
@@ -173,10 +175,10 @@ public:
             return sql_scalar_val();
         }
         if (st->end || st->rows <= 0) return sql_scalar_val();
-        db_stmt_handle h;
-        h.reset(st->stmt);
+        // The engine's column calls enter the connection mutex themselves; text and
+        // blob values keep it entered while they live.
         if (index < 0 || index >= sqlite3_column_count(st->stmt)) return sql_scalar_val();
-        return sql_value_from_column(st->stmt, index);
+        return sql_value_from_column(st->stmt, index, st->mutex);
     }
     sql_scalar_val getLastError() override {
         auto st = state();
@@ -203,7 +205,7 @@ public:
     bool detachStatement(isql_statement** out) override {
         StatePtr st;
         {
-            std::lock_guard<std::recursive_mutex> g(result_lock());
+            std::lock_guard<std::mutex> g(result_lock());
             st.swap(m_state);
         }
         if (!st) return false;
@@ -259,9 +261,13 @@ public:
         if (!st) return false;
         int count = sqlite3_bind_parameter_count(st->stmt);
         if (index < 0 || index >= count) return false;
-        db_stmt_handle h;
-        h.reset(st->stmt);
-        if (!resetState(*st, false)) return false;
+        // Reset and bind each enter the connection mutex themselves.
+        // Only a statement that has been stepped needs the engine's reset before binding.
+        if (st->end || st->rows > 0 || sqlite3_stmt_busy(st->stmt)) {
+            if (!resetState(*st, false)) return false;
+        } else {
+            st->error.reset();
+        }
         if (sql_bind_value(st->stmt, index + 1, value, true) != SQLITE_OK) return false;
         if (st->bound.size() < static_cast<size_t>(count)) st->bound.resize(static_cast<size_t>(count));
         bound_value& b = st->bound[static_cast<size_t>(index)];
@@ -288,7 +294,7 @@ public:
 
 private:
     StatePtr state() {
-        std::lock_guard<std::recursive_mutex> g(result_lock());
+        std::lock_guard<std::mutex> g(result_lock());
         return m_state;
     }
     int paramIndex(const wchar_t* name) {
@@ -337,6 +343,7 @@ bool sql_result_t::attachStatement(isql_statement* statement) {
         return false;
     }
     st->stmt = h.get();
+    st->mutex = sqlite3_db_mutex(sqlite3_db_handle(st->stmt));
     int columns = sqlite3_column_count(st->stmt);
     for (int i = 0; i < columns; ++i) {
         const wchar_t* w = utf8_2_utf16(sqlite3_column_name(st->stmt, i), static_cast<unsigned>(-1));
@@ -362,7 +369,7 @@ bool sql_result_t::attachStatement(isql_statement* statement) {
     st->kind = classify(sqlite3_sql(st->stmt));
     StatePtr old;
     {
-        std::lock_guard<std::recursive_mutex> g(result_lock());
+        std::lock_guard<std::mutex> g(result_lock());
         if (m_state) zul_AssertFailed(kSource, __LINE__, L"");
         old.swap(m_state);
         m_state = st;
@@ -373,8 +380,7 @@ bool sql_result_t::attachStatement(isql_statement* statement) {
 int sql_result_t::fetchRow() {
     auto st = state();
     if (!st || !st->stmt) return 3;
-    db_stmt_handle h;
-    h.reset(st->stmt);
+    // The tracked step holds the connection mutex across the step and its report.
     int64_t before = st->rows;
     int rc = txn_track::step(st->stmt);
     const SqlTraceSwitches& sw = sqlTraceSwitches();
