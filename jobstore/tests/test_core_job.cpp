@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <set>
+#include <thread>
 
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_process.h"
 #include "jobstore/VeltraJob.h"
 #include "sqlcore/backup_config.h"
+#include "sqlcore/db_regist.h"
 #include "sqlcore/select_cursor.h"
 #include "zultest/zultest.h"
 
@@ -344,4 +346,53 @@ TEST(JobBackups, AnOpenJobBacksUpIntoItsOwnFolderUntilItCloses) {
     EXPECT_FALSE(target().use);
     job.close();
     EXPECT_EQ(target().path, CZulString());
+}
+
+TEST(JobObject, OneOpenJobForAllThreadsAndOwnSerials) {
+    VeltraJob* seen[2] = {nullptr, nullptr};
+    std::thread a([&] { seen[0] = VeltraJob::instance(); });
+    std::thread b([&] { seen[1] = VeltraJob::instance(); });
+    a.join();
+    b.join();
+    ASSERT_NE(seen[0], nullptr);
+    EXPECT_EQ(seen[0], seen[1]);
+    VeltraJob other;
+    EXPECT_NE(other.getSerial(), seen[0]->getSerial());
+    VeltraJob::destroyInstance();
+    VeltraJob* fresh = VeltraJob::instance();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_GT(fresh->getSerial(), other.getSerial());
+    VeltraJob::destroyInstance();
+}
+
+TEST(JobObject, WrapperStepsNeedAnOpenConnection) {
+    const fs::path dir = zultest::FreshDir();
+    JobDbFve w;
+    EXPECT_FALSE(w.begin());
+    EXPECT_FALSE(w.commit());
+    ASSERT_TRUE(w.create(W(dir / "a.db").c_str()));
+    ASSERT_TRUE(w.open(W(dir / "a.db").c_str(), false, true));
+    ASSERT_TRUE(w.create(W(dir / "b.db").c_str()));
+    ASSERT_TRUE(w.open(W(dir / "b.db").c_str(), false, true)) << "the first database is closed first";
+    CZulString folder, name;
+    db_handle h = w.getConnection()->Pin_DB_Handle();
+    ASSERT_TRUE(db_getPath_and_Name(static_cast<void*>(h), &folder, &name));
+    EXPECT_EQ(name, CZulString(L"b.db"));
+    h.release();
+    EXPECT_TRUE(w.begin());
+    EXPECT_TRUE(w.rollback());
+    w.close();
+    EXPECT_FALSE(w.isOpen());
+}
+
+TEST(JobVersion, NoFreeSpaceNamesTheJobAndItsFolder) {
+    const fs::path dir = zultest::FreshDir();
+    MakeJob(dir / "Road.vqr");
+    FreeSpace tight(100);
+    Messages m;
+    VeltraJob job;
+    EXPECT_FALSE(job.checkVersionAndUpgrade(W(dir / "Road.vqr").c_str(), false, true));
+    const std::wstring expected = L"There is no free space on the target where this job resides. Can not open job "
+                                  L"Road.vqr in folder " + std::wstring(W(dir).c_str());
+    EXPECT_EQ(m.errors(), std::vector<std::wstring>{expected});
 }
