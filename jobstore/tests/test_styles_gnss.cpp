@@ -366,11 +366,14 @@ TEST_F(GnssStyle, InternetPortsFollowTheRoverModel) {
 
 TEST_F(GnssStyle, CopiesAreIndependent) {
     VezSurveyStylePara a;
-    a.internet.casterLogins.push_back({L"u", L"p"});
+    CasterLogin login;
+    login.login = L"u";
+    login.password = L"p";
+    a.internet.casterLogins.push_back(login);
     VezSurveyStylePara b = a;
-    b.internet.casterLogins[0].user = L"other";
+    b.internet.casterLogins[0].login = L"other";
     b.roverLinks[0].entries.push_back({L"e", 1});
-    EXPECT_EQ(a.internet.casterLogins[0].user, L"u");
+    EXPECT_EQ(a.internet.casterLogins[0].login, L"u");
     EXPECT_TRUE(a.roverLinks[0].entries.empty());
 }
 

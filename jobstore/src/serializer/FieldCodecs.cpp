@@ -246,3 +246,21 @@ bool readStoredAntenna(::LegacyAntennaRecord& antenna, const uint8_t* bytes, siz
 }
 
 } // namespace zul_serializer
+
+namespace zul_serializer {
+
+bool SbasPrnCodec::write(IFieldsStore& s, int id, const value_type& v) {
+    std::map<uint8_t, bool> flags;
+    for (const ::GnssEngineEntry& e : v) flags[e.a] = e.b != 0;
+    return putFlagMap(s, id, flags);
+}
+
+bool SbasPrnCodec::read(IFieldsStore& s, int id, value_type& v) {
+    std::map<uint8_t, bool> flags;
+    if (!getFlagMap(s, id, flags)) return false;
+    v.clear();
+    for (const auto& [prn, on] : flags) v.push_back({prn, static_cast<uint8_t>(on ? 1 : 0)});
+    return true;
+}
+
+} // namespace zul_serializer

@@ -45,6 +45,19 @@ void ReadAllFields(const RecordTable& table, void* record, IFieldsStore& store) 
     for (const FieldDesc& f : table.fields) f.read(store, f.id, record, f.secret);
 }
 
+void ReadAllFieldsKeepingGood(const RecordTable& table, void* record, const void* defaults, IFieldsStore& store,
+                              std::vector<int>& badIds) {
+    for (const FieldDesc& f : table.fields) {
+        try {
+            f.read(store, f.id, record, f.secret);
+        } catch (const IFieldsStore::baddata_exception&) {
+            zul_AssertFailed(kSource, f.line, L"malformed stored field, its default is kept");
+            f.assign(record, defaults);
+            badIds.push_back(f.id);
+        }
+    }
+}
+
 const FieldDesc* FindField(const RecordTable& table, int id) {
     auto it = std::lower_bound(table.fields.begin(), table.fields.end(), id,
                                [](const FieldDesc& f, int key) { return f.id < key; });

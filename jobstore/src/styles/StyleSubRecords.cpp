@@ -363,7 +363,7 @@ bool operator==(const TsInstrumentSettings& a, const TsInstrumentSettings& b) {
            a.int22 == b.int22 && a.int23 == b.int23 && a.targetKind == b.targetKind &&
            a.byte25 == b.byte25 && prismsEqual(a.prism1, b.prism1) && prismsEqual(a.prism2, b.prism2) &&
            a.int28 == b.int28 && eqD(a.doubles29, b.doubles29) && a.byte30 == b.byte30 &&
-           a.ints30 == b.ints30 && a.int31 == b.int31 && a.byte32a == b.byte32a &&
+           a.int30 == b.int30 && a.double30 == b.double30 && a.int31 == b.int31 && a.byte32a == b.byte32a &&
            a.int32a == b.int32a && a.byte32b == b.byte32b && a.int32b == b.int32b &&
            a.byte32c == b.byte32c && a.int32c == b.int32c && a.byte32d == b.byte32d &&
            a.ints33 == b.ints33 && a.byte34 == b.byte34 && a.int35 == b.int35 &&

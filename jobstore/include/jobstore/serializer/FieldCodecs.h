@@ -60,14 +60,8 @@ struct PathPairEntry {
     friend bool operator==(const PathPairEntry&, const PathPairEntry&) = default;
 };
 
-// A correction server login: address (255 units), port, login and password (127 units).
-struct CasterLogin {
-    zul_text::CZulString address;
-    int32_t port = -1;
-    zul_text::CZulString login;
-    zul_text::CZulString password;
-    friend bool operator==(const CasterLogin&, const CasterLogin&) = default;
-};
+// The style's caster login is the element record itself.
+using CasterLogin = ::CasterLogin;
 
 // One item of a stake report: id, caption (53 units), value, second text, shown flag and
 // position in the report.
@@ -190,6 +184,17 @@ struct FlagMapCodec {
 };
 
 // Only the converted mark is stored, so only that mark decides whether to write.
+// The SBAS PRN selection: a map of PRN to flag, kept by the style as sorted unique pairs.
+struct SbasPrnCodec {
+    using value_type = std::vector<::GnssEngineEntry>;
+    static bool write(IFieldsStore& s, int id, const value_type& v);
+    static bool read(IFieldsStore& s, int id, value_type& v);
+    static bool equal(const value_type& a, const value_type& b) { return a == b; }
+    static void assign(value_type& saved, const value_type& current) {
+        if (&saved != &current) saved = current;
+    }
+};
+
 struct AntennaCodec {
     using value_type = ::LegacyAntennaRecord;
     static bool write(IFieldsStore& s, int id, const value_type& v) { return putAntennaMarker(s, id, v); }

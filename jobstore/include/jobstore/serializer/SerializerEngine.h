@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 #include "baseutil/zul_string.h"
 #include "jobstore/serializer/IFieldsStore.h"
@@ -38,6 +39,10 @@ struct RecordTable {
 bool WriteAllFields(const RecordTable& table, const void* record, IFieldsStore& store);
 bool WriteChangedFields(const RecordTable& table, void* saved, const void* current, IFieldsStore& store);
 void ReadAllFields(const RecordTable& table, void* record, IFieldsStore& store);
+// Reads every field; a malformed one is reported, takes its value from `defaults` and its
+// id is added to `badIds`, and the reading goes on. Never throws for bad data.
+void ReadAllFieldsKeepingGood(const RecordTable& table, void* record, const void* defaults, IFieldsStore& store,
+                              std::vector<int>& badIds);
 bool ReadOneField(const RecordTable& table, int id, bool& known, void* record, IFieldsStore& store);
 const FieldDesc* FindField(const RecordTable& table, int id);
 
@@ -49,14 +54,15 @@ bool ReadSecretText(IFieldsStore& store, int id, zul_text::CZulString& value);
 template <EFieldClass C, class T>
 constexpr bool MemberFitsClass() {
     switch (C) {
-    case EFieldClass::Bool: return std::is_same_v<T, bool>;
+    // Flags kept in a byte or a 32-bit word are stored as bools all the same.
+    case EFieldClass::Bool: return std::is_same_v<T, bool> || std::is_same_v<T, uint8_t> || std::is_same_v<T, int32_t>;
     case EFieldClass::UInt8: return std::is_same_v<T, uint8_t>;
     case EFieldClass::Int16: return std::is_same_v<T, int16_t>;
     case EFieldClass::UInt16: return std::is_same_v<T, uint16_t>;
     case EFieldClass::Int32: return std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t>;
     case EFieldClass::Enum:
         if constexpr (std::is_enum_v<T>) return sizeof(T) == 4;
-        else return std::is_same_v<T, int32_t>;
+        else return std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t>;
     case EFieldClass::Int64: return std::is_same_v<T, int64_t>;
     case EFieldClass::UInt64: return std::is_same_v<T, uint64_t>;
     case EFieldClass::Float: return std::is_same_v<T, float>;
@@ -79,6 +85,8 @@ struct ScalarField {
         const T& v = member(r);
         if constexpr (C == EFieldClass::Text) {
             return secret ? WriteSecretText(s, id, v) : s.put(id, v);
+        } else if constexpr (C == EFieldClass::Bool && !std::is_same_v<T, bool>) {
+            return s.put(id, v != 0);
         } else if constexpr (C == EFieldClass::Enum) {
             return s.put(id, static_cast<int32_t>(v));
         } else {
@@ -89,6 +97,11 @@ struct ScalarField {
         T& v = member(r);
         if constexpr (C == EFieldClass::Text) {
             return secret ? ReadSecretText(s, id, v) : s.get(id, v);
+        } else if constexpr (C == EFieldClass::Bool && !std::is_same_v<T, bool>) {
+            bool temp = false;
+            if (!s.get(id, temp)) return false;
+            v = temp ? 1 : 0;
+            return true;
         } else if constexpr (C == EFieldClass::Enum) {
             int32_t temp = 0;
             if (!s.get(id, temp)) return false;

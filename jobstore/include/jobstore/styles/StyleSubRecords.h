@@ -160,8 +160,11 @@ struct ServerAddress {
 };
 void resetServerAddress(ServerAddress& s);
 
+// A correction server login: address (255 units), port, login and password (127 units).
 struct CasterLogin {
-    zul_text::CZulString user;
+    zul_text::CZulString address;
+    int32_t port = -1;  // -1 in a new entry
+    zul_text::CZulString login;
     zul_text::CZulString password;
     friend bool operator==(const CasterLogin&, const CasterLogin&) = default;
 };
@@ -368,7 +371,8 @@ struct TsInstrumentSettings {
     int32_t int28 = 0;
     std::array<double, 2> doubles29 = {15.0, 1.0};
     uint8_t byte30 = 0;
-    std::array<int32_t, 3> ints30 = {0, 0, 0};
+    int32_t int30 = 0;
+    double double30 = 0.0;
     int32_t int31 = 4;
     uint8_t byte32a = 0;
     int32_t int32a = 0;
