@@ -73,7 +73,12 @@ std::recursive_mutex& reg_lock() {
     return *m;
 }
 int g_state = 10;
-std::shared_ptr<DbRegistry> g_registry;
+// Never destroyed: the library's own shutdown runs among the static destructors.
+std::shared_ptr<DbRegistry>& g_registry_ref() {
+    static auto* p = new std::shared_ptr<DbRegistry>();
+    return *p;
+}
+#define g_registry g_registry_ref()
 std::atomic<uint32_t> g_numberCounter{0};
 int g_listenerCounter = 0;
 

@@ -48,7 +48,12 @@ std::recursive_mutex& store_lock() {
     static auto* m = new std::recursive_mutex();
     return *m;
 }
-std::shared_ptr<stmt_store_t> g_store;
+// Never destroyed: the library's own shutdown runs among the static destructors.
+std::shared_ptr<stmt_store_t>& g_store_ref() {
+    static auto* p = new std::shared_ptr<stmt_store_t>();
+    return *p;
+}
+#define g_store g_store_ref()
 int g_initialised = 0;
 std::atomic<int> g_slotSerial{0};
 std::atomic<int> g_objectSerial{0};

@@ -33,8 +33,17 @@ struct ConnTrack {
     int lastAction = 0;
 };
 
-std::mutex g_lock;
-std::unordered_map<sqlite3*, std::shared_ptr<ConnTrack>> g_tracks;
+// Never destroyed: the library's own shutdown runs among the static destructors.
+std::mutex& g_lock_ref() {
+    static auto* m = new std::mutex();
+    return *m;
+}
+std::unordered_map<sqlite3*, std::shared_ptr<ConnTrack>>& g_tracks_ref() {
+    static auto* m = new std::unordered_map<sqlite3*, std::shared_ptr<ConnTrack>>();
+    return *m;
+}
+#define g_lock g_lock_ref()
+#define g_tracks g_tracks_ref()
 
 std::shared_ptr<ConnTrack> find(sqlite3* db) {
     std::lock_guard<std::mutex> g(g_lock);
