@@ -251,3 +251,37 @@ TEST(Registry, BusyProbeKeepsCommittedWal) {
     }
     db_close(n);
 }
+
+TEST(Registry, CorruptDatabaseGivesErrorsAndStaysAsItWas) {
+    auto dir = zultest::FreshDir();
+    auto path = dir / "corrupt.db";
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &raw));
+        sqlite3_exec(raw, "pragma page_size=1024; create table big(x); "
+                          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) "
+                          "insert into big select randomblob(100) from n;", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    std::string bytes = zultest::ReadFileBytes(path);
+    ASSERT_GT(bytes.size(), 4096u);
+    for (size_t i = 2048; i < 4096; ++i) bytes[i] = static_cast<char>(0xA5);  // the table's pages
+    zultest::WriteFileBytes(path, bytes);
+    zul_trace::CLogCapture log;
+    int n = db_open(W(path).c_str(), false, false);
+    if (n >= 1) {
+        db_handle h(n);
+        isql_result* r = nullptr;
+        bool ran = Exec_SQL(static_cast<void*>(h), L"select count(*), sum(length(x)) from big", 0, nullptr, &r);
+        bool failed = !ran || (r && r->hasError());
+        if (r && r->hasError()) {
+            EXPECT_EQ(SQLITE_CORRUPT, r->getLastError().value.error.code & 0xFF);
+        }
+        if (r) r->release();
+        EXPECT_TRUE(failed);
+        h.release();
+        db_close(n);
+    }
+    EXPECT_GE(log.Count(L"ERROR"), 1u);
+    EXPECT_EQ(bytes, zultest::ReadFileBytes(path));
+}
