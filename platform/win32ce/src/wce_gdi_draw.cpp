@@ -168,16 +168,16 @@ void FillPolygon(Canvas& c, const std::vector<POINT>& pts, int mode) {
     }
 }
 
-// Horizontal extent of an ellipse row inside the box [l, r) x [t, b), or false.
+// Horizontal extent [x0, x1) of an ellipse row inside the box [l, r) x [t, b): the pixels whose
+// centres lie inside, at least the middle one or two so the shape touches every side.
 bool EllipseRow(int l, int t, int r, int b, int y, int* x0, int* x1) {
-    double cx = (l + r - 1) / 2.0, cy = (t + b - 1) / 2.0;
-    double a = (r - l) / 2.0, bb = (b - t) / 2.0;
-    if (y < t || y >= b || a <= 0 || bb <= 0) return false;
-    double dy = (y - cy) / bb;
-    double hw = a * std::sqrt(std::max(0.0, 1.0 - dy * dy)) - 0.5;
+    if (y < t || y >= b || r <= l || b <= t) return false;
+    double ex = (l + r) / 2.0, ey = (t + b) / 2.0, a = (r - l) / 2.0, bb = (b - t) / 2.0;
+    double dy = (y + 0.5 - ey) / bb;
+    double hw = a * std::sqrt(std::max(0.0, 1.0 - dy * dy));
     hw = std::max(hw, (r - l) % 2 == 0 ? 0.5 : 0.0);
-    *x0 = static_cast<int>(std::ceil(cx - hw - 1e-9));
-    *x1 = static_cast<int>(std::floor(cx + hw + 1e-9)) + 1;
+    *x0 = static_cast<int>(std::ceil(ex - hw - 0.5 - 1e-9));
+    *x1 = static_cast<int>(std::floor(ex + hw - 0.5 + 1e-9)) + 1;
     return *x1 > *x0;
 }
 
@@ -269,8 +269,8 @@ BOOL BlitLocked(Dc& dst, const BlitArgs& a) {
             if (!c.clip.Contains(tx, ty)) continue;
             uint32_t s = 0;
             if (needSource) {
-                int si = Sample(w < 0 ? aw - 1 - i : i, aw, a.ws * (w < 0 ? -1 : 1));
-                int sj = Sample(h < 0 ? ah - 1 - j : j, ah, a.hs * (h < 0 ? -1 : 1));
+                int si = Sample(i, aw, a.ws * (w < 0 ? -1 : 1));
+                int sj = Sample(j, ah, a.hs * (h < 0 ? -1 : 1));
                 s = snap->Row(sj)[si] & 0xFFFFFF;
                 if (a.transparent && s == a.key) continue;
                 if (srcMono && !c.s.mono) s = s ? srcBack : srcFore;  // one-bit source takes the DC's colours
