@@ -1,0 +1,749 @@
+// The control window classes and their behaviour: what they keep, how they answer taps and
+// keys, and which notifications they send, in the order the platform sends them.
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "baseutil/zul_trace.h"
+#include "mfc_private.h"
+
+// The drawing layer is optional at link time: without it dialogs go without a font.
+extern "C" HGDIOBJ GetStockObject(int index) __attribute__((weak));
+
+HFONT MfcDialogFont() {
+    const int kDefaultGuiFont = 17;
+    return GetStockObject ? static_cast<HFONT>(GetStockObject(kDefaultGuiFont)) : nullptr;
+}
+
+void MfcNotifyParent(HWND control, UINT code) {
+    HWND parent = GetParent(control);
+    if (!parent) return;
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+}
+
+namespace {
+
+struct TItem {
+    std::wstring text;
+    LPARAM data = 0;
+};
+
+struct TCtl {
+    // buttons
+    UINT check = BST_UNCHECKED;
+    bool pressed = false;
+    bool tracking = false;
+    // edits
+    int limit = 30000;
+    DWORD selStart = 0, selEnd = 0;
+    bool modified = false;
+    // statics
+    HANDLE image = nullptr;
+    // lists and combos
+    std::vector<TItem> items;
+    int cur = -1;
+    int top = 0;
+    int itemHeight = 0;
+    bool dropped = false;
+    int dropHeight = 0;  // a combo box's height with its list open (the template's)
+};
+
+std::mutex g_mu;
+std::map<HWND, std::unique_ptr<TCtl>> g_ctls;
+
+TCtl& C(HWND h) {
+    std::lock_guard<std::mutex> g(g_mu);
+    auto& p = g_ctls[h];
+    if (!p) p = std::make_unique<TCtl>();
+    return *p;
+}
+
+void Forget(HWND h) {
+    std::lock_guard<std::mutex> g(g_mu);
+    g_ctls.erase(h);
+}
+
+LONG StyleOf(HWND h) { return GetWindowLong(h, GWL_STYLE); }
+
+bool InClient(HWND h, LPARAM lParam) {
+    RECT r;
+    GetClientRect(h, &r);
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    return PtInRect(&r, p) != 0;
+}
+
+int RowHeight(TCtl& c) {
+    if (c.itemHeight <= 0) c.itemHeight = WceDialogUnitsToPixelsY(10);
+    return c.itemHeight;
+}
+
+std::wstring Text(HWND h) {
+    int n = GetWindowTextLength(h);
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+    GetWindowText(h, s.data(), n + 1);
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+std::wstring Lower(std::wstring s) {
+    for (auto& ch : s) ch = static_cast<wchar_t>(towlower(ch));
+    return s;
+}
+
+// Buttons ---------------------------------------------------------------------------------
+
+void UncheckGroupOthers(HWND button) {
+    HWND parent = GetParent(button);
+    if (!parent) return;
+    for (HWND h = GetNextDlgGroupItem(parent, button, FALSE); h && h != button; h = GetNextDlgGroupItem(parent, h, FALSE)) {
+        wchar_t cls[16];
+        GetClassName(h, cls, 16);
+        LONG t = StyleOf(h) & BS_TYPEMASK;
+        if (wcscmp(cls, L"BUTTON") == 0 && (t == BS_AUTORADIOBUTTON || t == BS_RADIOBUTTON)) SendMessage(h, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+}
+
+// What a click does before the parent hears of it.
+void ButtonClicked(HWND h) {
+    LONG type = StyleOf(h) & BS_TYPEMASK;
+    TCtl& c = C(h);
+    if (type == BS_AUTOCHECKBOX) SendMessage(h, BM_SETCHECK, c.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+    else if (type == BS_AUTO3STATE) SendMessage(h, BM_SETCHECK, (c.check + 1) % 3, 0);
+    else if (type == BS_AUTORADIOBUTTON) {
+        SendMessage(h, BM_SETCHECK, BST_CHECKED, 0);
+        UncheckGroupOthers(h);
+    }
+    MfcNotifyParent(h, BN_CLICKED);
+}
+
+LRESULT CALLBACK ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    LONG type = StyleOf(h) & BS_TYPEMASK;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        if (type == BS_GROUPBOX) return 0;
+        C(h).tracking = true;
+        SetCapture(h);
+        SendMessage(h, BM_SETSTATE, TRUE, 0);
+        if (GetFocus() != h) SetFocus(h);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (C(h).tracking) SendMessage(h, BM_SETSTATE, InClient(h, lParam), 0);
+        return 0;
+    case WM_LBUTTONUP: {
+        TCtl& c = C(h);
+        if (!c.tracking) return 0;
+        c.tracking = false;
+        bool inside = InClient(h, lParam);
+        SendMessage(h, BM_SETSTATE, FALSE, 0);
+        ReleaseCapture();
+        // Only a release inside the button clicks it.
+        if (inside) ButtonClicked(h);
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        C(h).tracking = false;
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE) SendMessage(h, BM_SETSTATE, TRUE, 0);
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_SPACE && C(h).pressed) {
+            SendMessage(h, BM_SETSTATE, FALSE, 0);
+            ButtonClicked(h);
+        }
+        return 0;
+    case BM_CLICK:
+        ButtonClicked(h);
+        return 0;
+    case BM_GETCHECK:
+        return C(h).check;
+    case BM_SETCHECK:
+        if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE ||
+            type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+            C(h).check = static_cast<UINT>(wParam) & 3;
+            InvalidateRect(h, nullptr, TRUE);
+            // The checked radio button of a group is its tab stop.
+            if (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON) {
+                LONG s = StyleOf(h);
+                SetWindowLong(h, GWL_STYLE, wParam == BST_CHECKED ? (s | WS_TABSTOP) : (s & ~WS_TABSTOP));
+            }
+        }
+        return 0;
+    case BM_GETSTATE: {
+        TCtl& c = C(h);
+        return c.check | (c.pressed ? BST_PUSHED : 0) | (GetFocus() == h ? BST_FOCUS : 0);
+    }
+    case BM_SETSTATE:
+        if (C(h).pressed != (wParam != 0)) {
+            C(h).pressed = wParam != 0;
+            InvalidateRect(h, nullptr, TRUE);
+        }
+        return 0;
+    case BM_SETSTYLE:
+        SetWindowLong(h, GWL_STYLE, static_cast<LONG>((StyleOf(h) & ~0xFFFF) | (wParam & 0xFFFF)));
+        if (LOWORD(lParam)) InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    case WM_GETDLGCODE:
+        switch (type) {
+        case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_PUSHBUTTON: case BS_OWNERDRAW: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        case BS_GROUPBOX: return DLGC_STATIC;
+        default: return DLGC_BUTTON;
+        }
+    case WM_SETFOCUS:
+        if (StyleOf(h) & BS_NOTIFY) MfcNotifyParent(h, BN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        if (C(h).tracking) {
+            C(h).tracking = false;
+            ReleaseCapture();
+            SendMessage(h, BM_SETSTATE, FALSE, 0);
+        }
+        if (StyleOf(h) & BS_NOTIFY) MfcNotifyParent(h, BN_KILLFOCUS);
+        return 0;
+    case WM_NCDESTROY:
+        Forget(h);
+        return DefWindowProc(h, message, wParam, lParam);
+    default:
+        return DefWindowProc(h, message, wParam, lParam);
+    }
+}
+
+// Edits -----------------------------------------------------------------------------------
+
+void EditChanged(HWND h) {
+    C(h).modified = true;
+    MfcNotifyParent(h, EN_UPDATE);
+    MfcNotifyParent(h, EN_CHANGE);
+}
+
+// Puts `insert` in place of the selection, within the limit; FALSE when nothing fits.
+bool EditReplaceSel(HWND h, std::wstring insert) {
+    TCtl& c = C(h);
+    std::wstring text = Text(h);
+    LONG style = StyleOf(h);
+    if (style & ES_UPPERCASE) for (auto& ch : insert) ch = static_cast<wchar_t>(towupper(ch));
+    if (style & ES_LOWERCASE) for (auto& ch : insert) ch = static_cast<wchar_t>(towlower(ch));
+    size_t a = std::min<size_t>(std::min(c.selStart, c.selEnd), text.size());
+    size_t b = std::min<size_t>(std::max(c.selStart, c.selEnd), text.size());
+    size_t room = static_cast<size_t>(c.limit) > text.size() - (b - a) ? static_cast<size_t>(c.limit) - (text.size() - (b - a)) : 0;
+    bool cut = insert.size() > room;
+    if (cut) {
+        insert.resize(room);
+        MfcNotifyParent(h, EN_MAXTEXT);
+        if (insert.empty()) return false;
+    }
+    text.replace(a, b - a, insert);
+    DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    c.selStart = c.selEnd = static_cast<DWORD>(a + insert.size());
+    InvalidateRect(h, nullptr, TRUE);
+    EditChanged(h);
+    return true;
+}
+
+LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    LONG style = StyleOf(h);
+    switch (message) {
+    case WM_SETTEXT: {
+        LRESULT r = DefWindowProc(h, message, wParam, lParam);
+        TCtl& c = C(h);
+        c.selStart = c.selEnd = 0;
+        c.modified = false;
+        InvalidateRect(h, nullptr, TRUE);
+        // Setting the text is a change like typing, for the parent.
+        MfcNotifyParent(h, EN_UPDATE);
+        MfcNotifyParent(h, EN_CHANGE);
+        return r;
+    }
+    case WM_CHAR: {
+        if (style & ES_READONLY) return 0;
+        wchar_t ch = static_cast<wchar_t>(wParam);
+        if (ch == VK_BACK) {
+            TCtl& c = C(h);
+            if (c.selStart == c.selEnd) {
+                if (c.selStart == 0) return 0;
+                c.selStart -= 1;
+            }
+            EditReplaceSel(h, L"");
+            return 0;
+        }
+        if (ch == L'\r') {
+            if ((style & ES_MULTILINE) && (style & ES_WANTRETURN)) EditReplaceSel(h, L"\r\n");
+            return 0;
+        }
+        if (ch < 0x20 && ch != L'\t') return 0;
+        if ((style & ES_NUMBER) && !(ch >= L'0' && ch <= L'9')) return 0;
+        EditReplaceSel(h, std::wstring(1, ch));
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        if (GetFocus() != h) SetFocus(h);
+        return 0;
+    case EM_GETSEL: {
+        TCtl& c = C(h);
+        if (wParam) *reinterpret_cast<DWORD*>(wParam) = c.selStart;
+        if (lParam) *reinterpret_cast<DWORD*>(lParam) = c.selEnd;
+        return MAKELRESULT(c.selStart, c.selEnd);
+    }
+    case EM_SETSEL: {
+        TCtl& c = C(h);
+        DWORD n = static_cast<DWORD>(GetWindowTextLength(h));
+        auto clamp = [n](LONG_PTR v) { return v < 0 ? n : std::min<DWORD>(static_cast<DWORD>(v), n); };
+        if (static_cast<LONG_PTR>(wParam) == -1) { c.selStart = c.selEnd = n; return 0; }
+        c.selStart = clamp(static_cast<LONG_PTR>(wParam));
+        c.selEnd = clamp(lParam);
+        return 0;
+    }
+    case EM_REPLACESEL:
+        EditReplaceSel(h, lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"");
+        return 0;
+    case EM_LIMITTEXT:
+        C(h).limit = wParam ? static_cast<int>(wParam) : 0x7FFFFFFE;
+        return 0;
+    case EM_GETLIMITTEXT:
+        return C(h).limit;
+    case EM_SETREADONLY:
+        SetWindowLong(h, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
+        return TRUE;
+    case EM_GETMODIFY:
+        return C(h).modified;
+    case EM_SETMODIFY:
+        C(h).modified = wParam != 0;
+        return 0;
+    case EM_GETLINECOUNT: {
+        std::wstring t = Text(h);
+        if (!(style & ES_MULTILINE)) return 1;
+        return 1 + static_cast<LRESULT>(std::count(t.begin(), t.end(), L'\n'));
+    }
+    case WM_GETDLGCODE: {
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        if ((style & ES_MULTILINE) && (style & ES_WANTRETURN) && wParam == VK_RETURN) code |= DLGC_WANTALLKEYS;
+        return code;
+    }
+    case WM_SETFOCUS: {
+        // Focus from the keyboard selects the whole text, as in a dialog.
+        TCtl& c = C(h);
+        c.selStart = 0;
+        c.selEnd = static_cast<DWORD>(GetWindowTextLength(h));
+        MfcNotifyParent(h, EN_SETFOCUS);
+        return 0;
+    }
+    case WM_KILLFOCUS:
+        MfcNotifyParent(h, EN_KILLFOCUS);
+        return 0;
+    case WM_NCDESTROY:
+        Forget(h);
+        return DefWindowProc(h, message, wParam, lParam);
+    default:
+        return DefWindowProc(h, message, wParam, lParam);
+    }
+}
+
+// Statics ---------------------------------------------------------------------------------
+
+LRESULT CALLBACK StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        if (StyleOf(h) & SS_NOTIFY) C(h).tracking = true;
+        return 0;
+    case WM_LBUTTONUP:
+        if (C(h).tracking && InClient(h, lParam)) MfcNotifyParent(h, STN_CLICKED);
+        C(h).tracking = false;
+        return 0;
+    case STM_SETIMAGE: {
+        TCtl& c = C(h);
+        HANDLE old = c.image;
+        c.image = reinterpret_cast<HANDLE>(lParam);
+        InvalidateRect(h, nullptr, TRUE);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETIMAGE:
+        return reinterpret_cast<LRESULT>(C(h).image);
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
+    case WM_NCHITTEST:
+        return (StyleOf(h) & SS_NOTIFY) ? 1 : -1;
+    case WM_SETTEXT:
+        InvalidateRect(h, nullptr, TRUE);
+        return DefWindowProc(h, message, wParam, lParam);
+    case WM_NCDESTROY:
+        Forget(h);
+        return DefWindowProc(h, message, wParam, lParam);
+    default:
+        return DefWindowProc(h, message, wParam, lParam);
+    }
+}
+
+// Item lists shared by list boxes and combo boxes -----------------------------------------
+
+int FindItem(const std::vector<TItem>& items, int after, const wchar_t* text, bool exact) {
+    if (!text) return -1;
+    std::wstring want = Lower(text);
+    int n = static_cast<int>(items.size());
+    for (int k = 1; k <= n; ++k) {
+        int i = (after + k + n) % n;
+        if (after < -1 || after >= n) i = k - 1;
+        std::wstring have = Lower(items[static_cast<size_t>(i)].text);
+        if (exact ? have == want : have.compare(0, want.size(), want) == 0) return i;
+    }
+    return -1;
+}
+
+int InsertItem(TCtl& c, int at, const wchar_t* text, bool sorted) {
+    TItem it;
+    it.text = text ? text : L"";
+    int n = static_cast<int>(c.items.size());
+    if (sorted) {
+        std::wstring key = Lower(it.text);
+        at = 0;
+        while (at < n && Lower(c.items[static_cast<size_t>(at)].text) <= key) ++at;
+    } else if (at < 0 || at > n) {
+        at = n;
+    }
+    c.items.insert(c.items.begin() + at, std::move(it));
+    if (c.cur >= at) ++c.cur;
+    return at;
+}
+
+// Messages both kinds answer the same way, by the list box numbers; -2 when not one of them.
+LRESULT ListCommon(HWND h, TCtl& c, UINT lbMessage, WPARAM wParam, LPARAM lParam, bool sorted, bool& handled) {
+    handled = true;
+    int n = static_cast<int>(c.items.size());
+    int i = static_cast<int>(wParam);
+    switch (lbMessage) {
+    case LB_ADDSTRING: return InsertItem(c, -1, reinterpret_cast<LPCWSTR>(lParam), sorted);
+    case LB_INSERTSTRING: return InsertItem(c, i, reinterpret_cast<LPCWSTR>(lParam), false);
+    case LB_DELETESTRING:
+        if (i < 0 || i >= n) return LB_ERR;
+        c.items.erase(c.items.begin() + i);
+        if (c.cur == i) c.cur = -1;
+        else if (c.cur > i) --c.cur;
+        InvalidateRect(h, nullptr, TRUE);
+        return n - 1;
+    case LB_RESETCONTENT:
+        c.items.clear();
+        c.cur = -1;
+        c.top = 0;
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    case LB_GETCOUNT: return n;
+    case LB_GETCURSEL: return c.cur;
+    case LB_GETTEXTLEN: return (i < 0 || i >= n) ? LB_ERR : static_cast<LRESULT>(c.items[static_cast<size_t>(i)].text.size());
+    case LB_GETTEXT: {
+        if (i < 0 || i >= n || !lParam) return LB_ERR;
+        const std::wstring& t = c.items[static_cast<size_t>(i)].text;
+        auto* out = reinterpret_cast<wchar_t*>(lParam);
+        t.copy(out, t.size());
+        out[t.size()] = 0;
+        return static_cast<LRESULT>(t.size());
+    }
+    case LB_GETITEMDATA: return (i < 0 || i >= n) ? LB_ERR : c.items[static_cast<size_t>(i)].data;
+    case LB_SETITEMDATA:
+        if (i < 0 || i >= n) return LB_ERR;
+        c.items[static_cast<size_t>(i)].data = lParam;
+        return 0;
+    case LB_FINDSTRING: return FindItem(c.items, i, reinterpret_cast<LPCWSTR>(lParam), false);
+    case LB_FINDSTRINGEXACT: return FindItem(c.items, i, reinterpret_cast<LPCWSTR>(lParam), true);
+    case LB_GETITEMHEIGHT: return RowHeight(c);
+    case LB_SETITEMHEIGHT:
+        if (LOWORD(lParam) == 0) return LB_ERR;
+        c.itemHeight = LOWORD(lParam);
+        return 0;
+    default:
+        handled = false;
+        return 0;
+    }
+}
+
+// List boxes ------------------------------------------------------------------------------
+
+void ListSetCur(HWND h, int i) {
+    TCtl& c = C(h);
+    c.cur = i;
+    RECT r;
+    GetClientRect(h, &r);
+    int visible = std::max(1, static_cast<int>((r.bottom - r.top) / RowHeight(c)));
+    if (i >= 0 && i < c.top) c.top = i;
+    if (i >= c.top + visible) c.top = i - visible + 1;
+    InvalidateRect(h, nullptr, TRUE);
+}
+
+LRESULT CALLBACK ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    TCtl& c = C(h);
+    LONG style = StyleOf(h);
+    bool handled = false;
+    LRESULT r = ListCommon(h, c, message, wParam, lParam, (style & LBS_SORT) != 0, handled);
+    if (handled) return r;
+    int n = static_cast<int>(c.items.size());
+    switch (message) {
+    case LB_SETCURSEL: {
+        // Silent: the program's own selection is no user input.
+        int i = static_cast<int>(wParam);
+        if (i < -1 || i >= n) { ListSetCur(h, -1); return LB_ERR; }
+        ListSetCur(h, i);
+        return i;
+    }
+    case LB_SELECTSTRING: {
+        int i = FindItem(c.items, static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), false);
+        if (i >= 0) ListSetCur(h, i);
+        return i;
+    }
+    case LB_GETSEL: return static_cast<int>(wParam) == c.cur && c.cur >= 0;
+    case LB_GETTOPINDEX: return c.top;
+    case LB_SETTOPINDEX:
+        if (static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= std::max(1, n)) return LB_ERR;
+        c.top = static_cast<int>(wParam);
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    case LB_GETITEMRECT: {
+        int i = static_cast<int>(wParam);
+        if (i < 0 || i >= n || !lParam) return LB_ERR;
+        RECT cr;
+        GetClientRect(h, &cr);
+        int y = (i - c.top) * RowHeight(c);
+        *reinterpret_cast<RECT*>(lParam) = RECT{0, y, cr.right, y + RowHeight(c)};
+        return 0;
+    }
+    case WM_LBUTTONDOWN: {
+        if (GetFocus() != h) SetFocus(h);
+        int i = c.top + GET_Y_LPARAM(lParam) / RowHeight(c);
+        if (i < 0 || i >= n) return 0;
+        bool changed = i != c.cur;
+        ListSetCur(h, i);
+        if (changed && (style & LBS_NOTIFY)) MfcNotifyParent(h, LBN_SELCHANGE);
+        return 0;
+    }
+    case WM_LBUTTONDBLCLK:
+        if (style & LBS_NOTIFY) MfcNotifyParent(h, LBN_DBLCLK);
+        return 0;
+    case WM_KEYDOWN: {
+        int i = c.cur;
+        if (wParam == VK_DOWN) i = std::min(n - 1, i + 1);
+        else if (wParam == VK_UP) i = std::max(0, i - 1);
+        else if (wParam == VK_HOME) i = 0;
+        else if (wParam == VK_END) i = n - 1;
+        else return 0;
+        if (i != c.cur && i >= 0) {
+            ListSetCur(h, i);
+            if (style & LBS_NOTIFY) MfcNotifyParent(h, LBN_SELCHANGE);
+        }
+        return 0;
+    }
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS: MfcNotifyParent(h, LBN_SETFOCUS); return 0;
+    case WM_KILLFOCUS: MfcNotifyParent(h, LBN_KILLFOCUS); return 0;
+    case WM_NCDESTROY:
+        Forget(h);
+        return DefWindowProc(h, message, wParam, lParam);
+    default:
+        return DefWindowProc(h, message, wParam, lParam);
+    }
+}
+
+// Combo boxes -----------------------------------------------------------------------------
+
+UINT ComboToList(UINT message) {
+    switch (message) {
+    case CB_ADDSTRING: return LB_ADDSTRING;
+    case CB_INSERTSTRING: return LB_INSERTSTRING;
+    case CB_DELETESTRING: return LB_DELETESTRING;
+    case CB_RESETCONTENT: return LB_RESETCONTENT;
+    case CB_GETCOUNT: return LB_GETCOUNT;
+    case CB_GETCURSEL: return LB_GETCURSEL;
+    case CB_GETLBTEXT: return LB_GETTEXT;
+    case CB_GETLBTEXTLEN: return LB_GETTEXTLEN;
+    case CB_GETITEMDATA: return LB_GETITEMDATA;
+    case CB_SETITEMDATA: return LB_SETITEMDATA;
+    case CB_FINDSTRING: return LB_FINDSTRING;
+    case CB_FINDSTRINGEXACT: return LB_FINDSTRINGEXACT;
+    case CB_GETITEMHEIGHT: return LB_GETITEMHEIGHT;
+    case CB_SETITEMHEIGHT: return LB_SETITEMHEIGHT;
+    default: return 0;
+    }
+}
+
+int ComboEditHeight(HWND) { return WceDialogUnitsToPixelsY(12); }
+
+void ComboShowText(HWND h, TCtl& c) {
+    const wchar_t* t = (c.cur >= 0 && c.cur < static_cast<int>(c.items.size())) ? c.items[static_cast<size_t>(c.cur)].text.c_str() : L"";
+    DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t));
+    InvalidateRect(h, nullptr, TRUE);
+}
+
+// The dropped list shows below the edit part, inside the window's template height.
+void ComboDrop(HWND h, bool drop, bool notify) {
+    TCtl& c = C(h);
+    if (c.dropped == drop) return;
+    if (drop && notify) MfcNotifyParent(h, CBN_DROPDOWN);
+    c.dropped = drop;
+    // Closed, a combo box is its edit part only, so it covers nothing below it.
+    RECT r;
+    GetWindowRect(h, &r);
+    if (drop) SetWindowPos(h, HWND_TOP, 0, 0, r.right - r.left, std::max(c.dropHeight, ComboEditHeight(h)), SWP_NOMOVE | SWP_NOACTIVATE);
+    else SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ComboEditHeight(h), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(h, nullptr, TRUE);
+    if (!drop) {
+        ReleaseCapture();
+        if (notify) MfcNotifyParent(h, CBN_CLOSEUP);
+    } else {
+        SetCapture(h);
+    }
+}
+
+LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    TCtl& c = C(h);
+    LONG style = StyleOf(h);
+    bool dropList = (style & 3) == CBS_DROPDOWNLIST;
+    if (UINT lb = ComboToList(message)) {
+        bool handled = false;
+        LRESULT r = ListCommon(h, c, lb, wParam, lParam, (style & CBS_SORT) != 0, handled);
+        if (message == CB_DELETESTRING || message == CB_RESETCONTENT) ComboShowText(h, c);
+        if (r == LB_ERR) return CB_ERR;
+        return r;
+    }
+    int n = static_cast<int>(c.items.size());
+    switch (message) {
+    case WM_CREATE: {
+        auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        c.dropHeight = cs ? cs->cy : 0;
+        RECT r;
+        GetWindowRect(h, &r);
+        SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ComboEditHeight(h), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case CB_SETCURSEL: {
+        // Silent, as the platform does it: no CBN_SELCHANGE.
+        int i = static_cast<int>(wParam);
+        c.cur = (i >= 0 && i < n) ? i : -1;
+        ComboShowText(h, c);
+        return c.cur >= 0 ? c.cur : CB_ERR;
+    }
+    case CB_SELECTSTRING: {
+        int i = FindItem(c.items, static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), false);
+        if (i >= 0) { c.cur = i; ComboShowText(h, c); }
+        return i >= 0 ? i : CB_ERR;
+    }
+    case CB_SHOWDROPDOWN:
+        ComboDrop(h, wParam != 0, true);
+        return TRUE;
+    case CB_GETDROPPEDSTATE:
+        return c.dropped;
+    case CB_LIMITTEXT:
+        c.limit = wParam ? static_cast<int>(wParam) : 0x7FFFFFFE;
+        return TRUE;
+    case WM_LBUTTONDOWN: {
+        if (GetFocus() != h) SetFocus(h);
+        int y = GET_Y_LPARAM(lParam);
+        int edit = ComboEditHeight(h);
+        if (!c.dropped) {
+            if (y < edit && InClient(h, lParam)) ComboDrop(h, true, true);
+            return 0;
+        }
+        RECT r;
+        GetClientRect(h, &r);
+        POINT p{GET_X_LPARAM(lParam), y};
+        if (y >= edit && PtInRect(&r, p)) {
+            int i = c.top + (y - edit) / RowHeight(c);
+            if (i >= 0 && i < n) {
+                bool changed = i != c.cur;
+                c.cur = i;
+                ComboShowText(h, c);
+                if (changed) MfcNotifyParent(h, CBN_SELCHANGE);
+                MfcNotifyParent(h, CBN_SELENDOK);
+                ComboDrop(h, false, true);
+                return 0;
+            }
+        }
+        // A tap outside the list closes it without a choice.
+        MfcNotifyParent(h, CBN_SELENDCANCEL);
+        ComboDrop(h, false, true);
+        return 0;
+    }
+    case WM_CHAR: {
+        if (dropList) {
+            // A letter picks the next item starting with it, as the user sees it.
+            wchar_t s[2] = {static_cast<wchar_t>(wParam), 0};
+            int i = FindItem(c.items, c.cur, s, false);
+            if (i >= 0 && i != c.cur) {
+                c.cur = i;
+                ComboShowText(h, c);
+                MfcNotifyParent(h, CBN_SELCHANGE);
+            }
+            return 0;
+        }
+        std::wstring t = Text(h);
+        wchar_t ch = static_cast<wchar_t>(wParam);
+        if (ch == VK_BACK) { if (!t.empty()) t.pop_back(); }
+        else if (ch >= 0x20 && static_cast<int>(t.size()) < c.limit) t.push_back(ch);
+        else return 0;
+        DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
+        MfcNotifyParent(h, CBN_EDITUPDATE);
+        MfcNotifyParent(h, CBN_EDITCHANGE);
+        return 0;
+    }
+    case WM_SETTEXT:
+        if (dropList) {
+            // A drop list shows only its items: the text picks one.
+            int i = FindItem(c.items, -1, reinterpret_cast<LPCWSTR>(lParam), true);
+            if (i < 0) return CB_ERR;
+            c.cur = i;
+            ComboShowText(h, c);
+            return TRUE;
+        }
+        return DefWindowProc(h, message, wParam, lParam);
+    case WM_KEYDOWN: {
+        if (wParam == VK_F4) { ComboDrop(h, !c.dropped, true); return 0; }
+        int i = c.cur;
+        if (wParam == VK_DOWN) i = std::min(n - 1, i + 1);
+        else if (wParam == VK_UP) i = std::max(0, i - 1);
+        else return 0;
+        if (i != c.cur && i >= 0) {
+            c.cur = i;
+            ComboShowText(h, c);
+            MfcNotifyParent(h, CBN_SELCHANGE);
+            if (!c.dropped) MfcNotifyParent(h, CBN_SELENDOK);
+        }
+        return 0;
+    }
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (c.dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE) ? DLGC_WANTALLKEYS : 0);
+    case WM_SETFOCUS: MfcNotifyParent(h, CBN_SETFOCUS); return 0;
+    case WM_KILLFOCUS:
+        if (c.dropped) ComboDrop(h, false, true);
+        MfcNotifyParent(h, CBN_KILLFOCUS);
+        return 0;
+    case WM_NCDESTROY:
+        Forget(h);
+        return DefWindowProc(h, message, wParam, lParam);
+    default:
+        return DefWindowProc(h, message, wParam, lParam);
+    }
+}
+
+void RegisterOne(const wchar_t* name, WNDPROC proc, int extra, UINT style) {
+    WNDCLASS wc{};
+    if (GetClassInfo(nullptr, name, &wc)) return;
+    wc.style = style | CS_GLOBALCLASS;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = extra;
+    wc.lpszClassName = name;
+    if (!RegisterClass(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        zul_TraceW(L"MfcRegisterControlClasses: class %ls could not be registered", name);
+}
+
+} // namespace
+
+void MfcRegisterControlClasses() {
+    RegisterOne(kMfcDialogClass, DefDlgProc, DLGWINDOWEXTRA, 0);
+    RegisterOne(L"BUTTON", ButtonProc, 0, CS_DBLCLKS);
+    RegisterOne(L"EDIT", EditProc, 0, CS_DBLCLKS);
+    RegisterOne(L"STATIC", StaticProc, 0, 0);
+    RegisterOne(L"LISTBOX", ListBoxProc, 0, CS_DBLCLKS);
+    RegisterOne(L"COMBOBOX", ComboProc, 0, CS_DBLCLKS);
+}
