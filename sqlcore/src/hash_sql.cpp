@@ -17,6 +17,7 @@ struct agg_state {
     int values;
     int rows;
     int error;
+    int encoding;  // of the connection's main database, read once per group
     hash_CTX_base* ctx;
 };
 
@@ -35,9 +36,8 @@ void put_le32(hash_CTX_base* ctx, uint32_t v, bool& ok) {
 }
 
 // Feeds the arguments; false when an update failed or the text cannot be read.
-bool feed(sqlite3_context* context, hash_CTX_base* ctx, int argc, sqlite3_value** argv, bool fold, int& values, int& error) {
+bool feed(int encoding, hash_CTX_base* ctx, int argc, sqlite3_value** argv, bool fold, int& values, int& error) {
     bool ok = true;
-    int encoding = db_text_encoding(sqlite3_context_db_handle(context));
     thread_local std::string folded8;
     thread_local std::u16string folded16;
     for (int i = 0; i < argc; ++i) {
@@ -116,7 +116,7 @@ void scalar_fn(sqlite3_context* context, int argc, sqlite3_value** argv) {
         return;
     }
     int values = 0, error = 0;
-    bool ok = argc > 0 ? feed(context, ctx, argc, argv, Fold, values, error) : true;
+    bool ok = argc > 0 ? feed(db_text_encoding(sqlite3_context_db_handle(context)), ctx, argc, argv, Fold, values, error) : true;
     if (!ok || values == 0 || error) sqlite3_result_null(context);
     else result_digest(context, ctx);
     ctx->release();
@@ -130,11 +130,12 @@ void agg_step(sqlite3_context* context, int argc, sqlite3_value** argv) {
         st->initialised = 1;
         st->values = st->rows = st->error = 0;
         st->ctx = nullptr;
+        st->encoding = db_text_encoding(sqlite3_context_db_handle(context));
         make_ctx(A, &st->ctx);
     }
     if (argc <= 0 || !st->ctx || st->error) return;
     int values = 0;
-    if (!feed(context, st->ctx, argc, argv, Fold, values, st->error)) return;
+    if (!feed(st->encoding, st->ctx, argc, argv, Fold, values, st->error)) return;
     st->values += values;
     ++st->rows;
 }
