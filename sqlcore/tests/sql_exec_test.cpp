@@ -199,3 +199,29 @@ TEST(SqlTrace, LogFormattingOfValues) {
     EXPECT_EQ("0xAB00", sql_scalar_val_to_log(sql_scalar_val(2, bytes)));
     EXPECT_EQ("'w'", sql_scalar_val_to_log(sql_scalar_val(L"w")));
 }
+
+TEST(SqlExec, ThreadsShareOneConnectionThroughTheStore) {
+    TestDb t;
+    ASSERT_TRUE(t.exec("create table m(th, i)"));
+    sqlite3* db = t.db();
+    t.handle.release();  // a held handle would keep the other threads out
+    unsigned before = db_getCountChanges(db);
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int th = 0; th < 4; ++th) {
+        threads.emplace_back([&, th] {
+            for (int i = 0; i < 100; ++i) {
+                sql_scalar_val args[] = {sql_scalar_val(th), sql_scalar_val(i)};
+                isql_result* r = nullptr;
+                if (!Exec_SQL(db, L"insert into m values (?, ?)", 2, args, &r) || !r || r->hasError()) ++failures;
+                if (r) r->release();
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    t.handle = db;
+    EXPECT_EQ(0, failures.load());
+    EXPECT_EQ(400, t.integer(L"select count(*) from m"));
+    EXPECT_EQ(4, t.integer(L"select count(distinct th) from m"));
+    EXPECT_EQ(before + 400, db_getCountChanges(db));
+}
