@@ -1,6 +1,8 @@
 // The job options record and the two survey-style records through the generated tables:
 // on a real job database, by changed fields, by id, and on bad stored data.
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -83,7 +85,7 @@ TEST_F(JobOptionsTest, DefaultRecordFillsAnEmptyJobWithItsRowsAndReadsBackEqual)
     EXPECT_EQ(rows[2].bytes.size(), 28u);
 
     DezJobOptions back;
-    back.head.temperature = 0.0;
+    back.head.atmosphere.temperature = 0.0;
     back.gnss.name = L"other";
     back.ts.serialPort.baud = 1;
     DeserializeFromStore(back, store);
@@ -109,7 +111,7 @@ TEST_F(JobOptionsTest, ChangedFieldsWriteOnlyTheirOwnRows) {
         {"second caster password", [](DezJobOptions& o) { o.gnss.internet.casterLogins[1].password.SetAt(2, L'X'); }, {4002}},
         {"rover radio 3 entry byte", [](DezJobOptions& o) { o.gnss.roverLinks[2].entries[0].value = 9; }, {3072}},
         {"auto topo time interval", [](DezJobOptions& o) { o.gnss.filters.interval = 2.5; }, {103}},
-        {"temperature and humidity", [](DezJobOptions& o) { o.head.temperature = 25.0; o.head.humidity = 40.0; }, {299, 3353}},
+        {"temperature and humidity", [](DezJobOptions& o) { o.head.atmosphere.temperature = 25.0; o.head.atmosphere.humidity = 40.0; }, {299, 3353}},
     };
     for (const Case& c : cases) {
         DezJobOptions saved;
@@ -199,7 +201,7 @@ TEST_F(JobOptionsTest, AMalformedFieldLosesOnlyItself) {
     DezJobOptions stored;
     stored.units.distanceUnit = 2;
     stored.coordSystem.projectionName = L"UTM 33N";
-    stored.head.pressure = 990.0;
+    stored.head.atmosphere.pressure = 990.0;
     ASSERT_TRUE(SerializeToStore(stored, store));
     ASSERT_TRUE(store.putRaw(299, 2, "\x01\x00", 2));  // temperature stored as text
 
@@ -207,10 +209,10 @@ TEST_F(JobOptionsTest, AMalformedFieldLosesOnlyItself) {
     std::vector<int> bad;
     DeserializeFromStoreKeepingGood(loaded, store, bad);
     EXPECT_EQ(bad, std::vector<int>{299});
-    EXPECT_EQ(loaded.head.temperature, 20.0);
+    EXPECT_EQ(loaded.head.atmosphere.temperature, 20.0);
     EXPECT_EQ(loaded.units.distanceUnit, 2);
     EXPECT_EQ(loaded.coordSystem.projectionName, CZulString(L"UTM 33N"));
-    EXPECT_EQ(loaded.head.pressure, 990.0);
+    EXPECT_EQ(loaded.head.atmosphere.pressure, 990.0);
     // Nothing was written back.
     int type = -1;
     std::vector<uint8_t> bytes;
@@ -225,8 +227,8 @@ TEST_F(JobOptionsTest, AMalformedFieldLosesOnlyItself) {
 TEST_F(JobOptionsTest, AFailedChangeSaveLeavesTheSavedCopyAsStored) {
     DezJobOptions saved;
     DezJobOptions current;
-    current.alarms.b_124 = false;          // id 124
-    current.head.temperature = 30.0;       // id 299
+    current.flagsAndFactors.b_124 = false;          // id 124
+    current.head.atmosphere.temperature = 30.0;       // id 299
     current.gnss.engine.satelliteSystems = 7;  // id 3602
     CountingStore store;
     store.failPutNumber = 2;
@@ -275,11 +277,61 @@ TEST_F(JobOptionsTest, EditionDefaults) {
         EXPECT_EQ(o.units.distanceUnit, c.distance) << c.edition;
         EXPECT_EQ(o.units.areaUnit, c.area) << c.edition;
         EXPECT_EQ(o.units.volumeUnit, c.area) << c.edition;
-        EXPECT_EQ(o.coordType.coordinateType, c.coordType) << c.edition;
-        EXPECT_EQ(o.coordType.stationFormat, c.station) << c.edition;
-        EXPECT_EQ(o.coordType.coordinateOrder, c.order) << c.edition;
-        EXPECT_EQ(o.coordType.b_279, c.flag279) << c.edition;
-        EXPECT_EQ(o.flags.f64_3080, c.f3080) << c.edition;
+        EXPECT_EQ(o.coordDisplay.coordinateType, c.coordType) << c.edition;
+        EXPECT_EQ(o.coordDisplay.stationFormat, c.station) << c.edition;
+        EXPECT_EQ(o.coordDisplay.coordinateOrder, c.order) << c.edition;
+        EXPECT_EQ(o.coordDisplay.b_279, c.flag279) << c.edition;
+        EXPECT_EQ(o.mapView.f64_3080, c.f3080) << c.edition;
         EXPECT_TRUE(o == DezJobOptions()) << c.edition;
     }
+}
+
+TEST_F(JobOptionsTest, BlockInitialisersFollowTheEdition) {
+    setEnv(8, styles_test::Controller::Plain);
+    CoordDisplayOptions display;
+    display.e_135 = 7;
+    InitCoordDisplayOptions(display);
+    EXPECT_EQ(display.coordinateType, 5);
+    EXPECT_FALSE(display.b_279);
+    EXPECT_EQ(display.coordinateOrder, 0);
+    EXPECT_EQ(display.stationFormat, 1);
+    EXPECT_EQ(display.e_135, 0);
+
+    setEnv(6, styles_test::Controller::Plain);
+    InitCoordDisplayOptions(display);
+    EXPECT_EQ(display.coordinateType, 4);
+    EXPECT_TRUE(display.b_279);
+    EXPECT_EQ(display.coordinateOrder, 1);
+    EXPECT_EQ(display.stationFormat, 1);
+
+    setEnv(2, styles_test::Controller::Plain);
+    IntBlock15 units;
+    InitIntBlock15(units);
+    const int32_t first[] = {units.distanceUnit, units.angleUnit, units.pressureUnit, units.temperatureUnit, units.areaUnit, units.volumeUnit};
+    EXPECT_EQ(std::vector<int32_t>(std::begin(first), std::end(first)), (std::vector<int32_t>{3, 3, 2, 0, 1, 1}));
+    EXPECT_EQ(units.e_1612, 12);
+
+    FlagsAndFactorsRecord alarms;
+    alarms.f64_123 = 9.0;
+    InitFlagsAndFactorsRecord(alarms);
+    EXPECT_EQ(alarms.f64_123, 0.25);
+    EXPECT_TRUE(alarms.b_3282);
+}
+
+TEST_F(JobOptionsTest, RealsCompareExactly) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(zul_serializer::RealsEqual(nan, nan));
+    EXPECT_TRUE(zul_serializer::RealsEqual(0.0, -0.0));
+    EXPECT_FALSE(zul_serializer::FloatsEqual(std::numeric_limits<float>::quiet_NaN(), 1.0f));
+    EXPECT_TRUE(zul_serializer::FloatsEqual(-0.0f, 0.0f));
+
+    // A NaN member is written by every changed-fields save; a sign change of zero never.
+    DezJobOptions saved;
+    saved.values20.f64_161 = nan;
+    DezJobOptions current = saved;
+    current.gnss.occupationTimes[0] = -0.0f;
+    saved.gnss.occupationTimes[0] = 0.0f;
+    RecordingStore store;
+    EXPECT_TRUE(SerializeChangesToStore(saved, current, store));
+    EXPECT_EQ(store.written, std::set<int>{161});
 }

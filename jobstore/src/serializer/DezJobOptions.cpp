@@ -24,20 +24,42 @@ bool TextsFit(const R& record) {
 
 } // namespace
 
-DezJobOptions::DezJobOptions() {
-    SetDezJobOptionsDefaults(*this);
+void InitIntBlock15(IntBlock15& block) {
+    block = IntBlock15();
     const int edition = GetProductEdition();
-    if (edition == EDITION_SITE) units.distanceUnit = 1;
-    else if (edition == EDITION_LAYOUT || edition == EDITION_8) units.distanceUnit = 3;
+    if (edition == EDITION_SITE) block.distanceUnit = 1;
+    else if (edition == EDITION_LAYOUT || edition == EDITION_8) block.distanceUnit = 3;
     if (IsSiteLayoutOr8(edition)) {
-        units.areaUnit = 1;
-        units.volumeUnit = 1;
-        coordType.coordinateType = 5;
-        coordType.b_279 = false;
+        block.areaUnit = 1;
+        block.volumeUnit = 1;
     }
-    if (edition == EDITION_8) coordType.coordinateOrder = 0;
-    if (edition == EDITION_LAYOUT || edition == EDITION_GIS || edition == EDITION_8) coordType.stationFormat = 1;
-    if (edition == EDITION_SITE) flags.f64_3080 = units.distanceUnit >= 1 && units.distanceUnit <= 4 ? 1.0 : 0.5;
+}
+
+void InitCoordDisplayOptions(CoordDisplayOptions& block) {
+    block = CoordDisplayOptions();
+    const int edition = GetProductEdition();
+    if (IsSiteLayoutOr8(edition)) {
+        block.coordinateType = 5;
+        block.b_279 = false;
+    }
+    if (edition == EDITION_8) block.coordinateOrder = 0;
+    if (edition == EDITION_LAYOUT || edition == EDITION_GIS || edition == EDITION_8) block.stationFormat = 1;
+}
+
+void InitFlagsAndFactorsRecord(FlagsAndFactorsRecord& block) { block = FlagsAndFactorsRecord(); }
+void InitMapViewOptions(MapViewOptions& block) { block = MapViewOptions(); }
+void resetOptionSection579(OptionSection579& section) { section = OptionSection579(); }
+void resetThreeTexts(ThreeTexts& texts) { texts = ThreeTexts(); }
+
+DezJobOptions::DezJobOptions() {
+    InitIntBlock15(units);
+    InitCoordDisplayOptions(coordDisplay);
+    InitFlagsAndFactorsRecord(flagsAndFactors);
+    InitMapViewOptions(mapView);
+    // The site edition's map factor follows the distance unit: feet-based units 1.0, else 0.5.
+    if (GetProductEdition() == EDITION_SITE) {
+        mapView.f64_3080 = units.distanceUnit >= 1 && units.distanceUnit <= 4 ? 1.0 : 0.5;
+    }
 }
 
 bool DezJobOptions::IsStorableText(const zul_text::CZulString& text) {

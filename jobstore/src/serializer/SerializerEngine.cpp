@@ -74,6 +74,9 @@ bool ReadOneField(const RecordTable& table, int id, bool& known, void* record, I
     return f->read(store, f->id, record, f->secret);
 }
 
+bool RealsEqual(const double& a, const double& b) { return a == b; }
+bool FloatsEqual(const float& a, const float& b) { return a == b; }
+
 bool WriteSecretText(IFieldsStore& store, int id, const zul_text::CZulString& value) {
     zul_text::CZulString stored;
     if (!ProtectSecret(value, stored)) return false;

@@ -1,8 +1,8 @@
 // The settings record of one job: its own parts (head, units, coordinate type, alarms,
 // coordinate system, geoid and further blocks) and the GNSS and optical style parts the job
 // works with. Stored one numbered field per member in the job's option rows; members
-// without a settled meaning are named by kind and field id. Defaults come from the field
-// list and the running edition, through the constructor.
+// without a settled meaning are named by kind and field id. Defaults are the members' own,
+// with the rules of the running edition applied by the constructor.
 #pragma once
 
 #include <cstdint>
@@ -16,270 +16,316 @@
 #include "jobstore/styles/TsSurveyStylePara.h"
 #include "jobstore/styles/VezSurveyStylePara.h"
 
+// Two texts and two lists of 8-byte records.
+struct HeadLists {
+    zul_text::CZulString text_3077;
+    zul_text::CZulString text_3078;
+    std::vector<zul_serializer::EntryBytes8> list_3272;
+    std::vector<zul_serializer::EntryBytes8> list_3273;
+    friend bool operator==(const HeadLists&, const HeadLists&) = default;
+};
+
+// Weather and atmosphere of the job: temperature in degrees Celsius, pressure in hPa, humidity in percent.
+struct AtmosphereSettings {
+    bool b_3510 = false;
+    bool b_3546 = true;
+    double temperature = 20.0;
+    double pressure = 1013.3;
+    double humidity = 50.0;
+    zul_text::CZulString text_3356;
+    double f64_3364 = 0.0;
+    int32_t e_3365 = 0;
+    int32_t weather = 0;
+    int32_t wind = 0;
+    zul_text::CZulString text_3388;
+    bool b_4127 = true;
+    bool b_4126 = false;
+    int32_t i32_4125 = 2000;
+    bool b_4128 = true;
+    double f64_4131 = 3.0;
+    double f64_4129 = 1.0;
+    friend bool operator==(const AtmosphereSettings&, const AtmosphereSettings&) = default;
+};
+
+// The first is copied by the instrument connection when it connects.
+struct ThreeTexts {
+    zul_text::CZulString text_3463;
+    zul_text::CZulString text_3465;
+    zul_text::CZulString text_3464;
+    friend bool operator==(const ThreeTexts&, const ThreeTexts&) = default;
+};
+
+struct DisplayPreset {
+    int32_t e_4068 = 1;
+    zul_text::CZulString presetName = L"Veltra Default";
+    int32_t e_4072 = 0;
+    double f64_4071 = 0.0;
+    bool b_4083 = false;
+    bool b_4103 = false;
+    bool b_4104 = false;
+    bool b_4069 = false;
+    bool b_4081 = true;
+    bool b_4082 = true;
+    bool b_4073 = false;
+    double f64_4078 = 5.0;
+    double f64_4080 = 5.0;
+    double f64_4076 = 20.0;
+    double f64_4077 = 20.0;
+    double f64_4075 = 6.0;
+    double f64_4074 = 6.0;
+    friend bool operator==(const DisplayPreset&, const DisplayPreset&) = default;
+};
+
+struct ToleranceBlock {
+    bool b_4146 = true;
+    bool b_4149 = false;
+    int32_t e_4148 = 1;
+    int32_t e_4151 = 0;
+    bool b_4150 = true;
+    double f64_4144 = 0.003;
+    double f64_4145 = 3.0;
+    double f64_4147 = 5.0;
+    double f64_4152 = 10.0;
+    bool b_4153 = true;
+    friend bool operator==(const ToleranceBlock&, const ToleranceBlock&) = default;
+};
+
+// The first part of the job options.
 struct DezJobOptionsHead {
-    zul_text::CZulString text_142{};
-    zul_text::CZulString text_140{};
-    zul_text::CZulString text_141{};
-    double f64_318{};
-    double f64_319{};
-    int32_t i32_4124{};
-    zul_text::CZulString text_3077{};
-    zul_text::CZulString text_3078{};
-    std::vector<zul_serializer::EntryBytes8> list_3272{};
-    std::vector<zul_serializer::EntryBytes8> list_3273{};
-    zul_text::CZulString text_4134{};
-    bool b_3510{};
-    bool b_3546{};
-    double temperature{};
-    double pressure{};
-    double humidity{};
-    zul_text::CZulString text_3356{};
-    double f64_3364{};
-    int32_t e_3365{};
-    int32_t weather{};
-    int32_t wind{};
-    zul_text::CZulString text_3388{};
-    bool b_4127{};
-    bool b_4126{};
-    int32_t i32_4125{};
-    bool b_4128{};
-    double f64_4131{};
-    double f64_4129{};
-    zul_text::CZulString text_3463{};
-    zul_text::CZulString text_3465{};
-    zul_text::CZulString text_3464{};
-    int32_t e_4068{};
-    zul_text::CZulString text_4079{};
-    int32_t e_4072{};
-    double f64_4071{};
-    bool b_4083{};
-    bool b_4103{};
-    bool b_4104{};
-    bool b_4069{};
-    bool b_4081{};
-    bool b_4082{};
-    bool b_4073{};
-    double f64_4078{};
-    double f64_4080{};
-    double f64_4076{};
-    double f64_4077{};
-    double f64_4075{};
-    double f64_4074{};
-    bool b_4146{};
-    bool b_4149{};
-    int32_t e_4148{};
-    int32_t e_4151{};
-    bool b_4150{};
-    double f64_4144{};
-    double f64_4145{};
-    double f64_4147{};
-    double f64_4152{};
-    bool b_4153{};
+    zul_text::CZulString text_142;
+    zul_text::CZulString text_140;
+    zul_text::CZulString text_141;
+    double f64_318 = 0.0;
+    double f64_319 = 0.0;
+    int32_t i32_4124 = 0;
+    HeadLists lists;
+    zul_text::CZulString text_4134;
+    AtmosphereSettings atmosphere;
+    ThreeTexts threeTexts;
+    DisplayPreset displayPreset;
+    ToleranceBlock toleranceBlock;
     friend bool operator==(const DezJobOptionsHead&, const DezJobOptionsHead&) = default;
 };
 
-struct DezJobUnits {
-    int32_t distanceUnit{};
-    int32_t angleUnit{};
-    int32_t pressureUnit{};
-    int32_t temperatureUnit{};
-    int32_t areaUnit{};
-    int32_t volumeUnit{};
-    int32_t cogoAngleUnit{};
-    int32_t anglePrecision{};
-    int32_t cogoAnglePrecision{};
-    int32_t distancePrecision{};
-    int32_t northingEastingPrecision{};
-    int32_t latLonFormat{};
-    int32_t latLonPrecision{};
-    int32_t elevationPrecision{};
-    int32_t e_1612{};
-    friend bool operator==(const DezJobUnits&, const DezJobUnits&) = default;
+// Units and precisions: distance, angle, pressure, temperature, area, volume, calculation angle units, then the precisions and the latitude/longitude format.
+struct IntBlock15 {
+    int32_t distanceUnit = 0;
+    int32_t angleUnit = 3;
+    int32_t pressureUnit = 2;
+    int32_t temperatureUnit = 0;
+    int32_t areaUnit = 0;
+    int32_t volumeUnit = 0;
+    int32_t cogoAngleUnit = 3;
+    int32_t anglePrecision = 0;
+    int32_t cogoAnglePrecision = 0;
+    int32_t distancePrecision = 3;
+    int32_t northingEastingPrecision = 3;
+    int32_t latLonFormat = 0;
+    int32_t latLonPrecision = 5;
+    int32_t elevationPrecision = 3;
+    int32_t e_1612 = 12;
+    friend bool operator==(const IntBlock15&, const IntBlock15&) = default;
 };
 
-struct DezJobCoordType {
-    int32_t coordinateType{};
-    bool b_279{};
-    int32_t coordinateOrder{};
-    int32_t e_135{};
-    int32_t e_138{};
-    int32_t stationFormat{};
-    double f64_4067{};
-    bool b_276{};
-    int32_t e_316{};
-    int32_t e_927{};
-    int32_t e_1326{};
-    friend bool operator==(const DezJobCoordType&, const DezJobCoordType&) = default;
+// Coordinate kind and display: the kind (4 grid, 5 ground), its companion flag, the order of coordinates and the station format.
+struct CoordDisplayOptions {
+    int32_t coordinateType = 4;
+    bool b_279 = true;
+    int32_t coordinateOrder = 1;
+    int32_t e_135 = 0;
+    int32_t e_138 = 1;
+    int32_t stationFormat = 0;
+    double f64_4067 = 100.0;
+    bool b_276 = false;
+    int32_t e_316 = 1;
+    int32_t e_927 = 1;
+    int32_t e_1326 = 1;
+    friend bool operator==(const CoordDisplayOptions&, const CoordDisplayOptions&) = default;
 };
 
-struct DezJobAlarms {
-    bool b_124{};
-    bool b_121{};
-    bool b_129{};
-    bool b_128{};
-    bool b_127{};
-    bool b_126{};
-    bool b_3538{};
-    bool b_133{};
-    bool b_132{};
-    bool b_120{};
-    bool b_3282{};
-    double f64_123{};
-    double f64_122{};
-    double f64_131{};
-    double f64_130{};
-    double f64_134{};
-    bool b_125{};
-    bool b_3075{};
-    bool b_4066{};
-    bool b_4108{};
-    friend bool operator==(const DezJobAlarms&, const DezJobAlarms&) = default;
+// Alarm flags of the controller, receiver and optical pages and their five tolerances.
+struct FlagsAndFactorsRecord {
+    bool b_124 = true;
+    bool b_121 = true;
+    bool b_129 = true;
+    bool b_128 = true;
+    bool b_127 = true;
+    bool b_126 = true;
+    bool b_3538 = true;
+    bool b_133 = true;
+    bool b_132 = false;
+    bool b_120 = false;
+    bool b_3282 = true;
+    double f64_123 = 0.25;
+    double f64_122 = 0.25;
+    double f64_131 = 0.25;
+    double f64_130 = 0.25;
+    double f64_134 = 0.25;
+    bool b_125 = false;
+    bool b_3075 = true;
+    bool b_4066 = true;
+    bool b_4108 = false;
+    friend bool operator==(const FlagsAndFactorsRecord&, const FlagsAndFactorsRecord&) = default;
 };
 
-struct DezJobFlagsBlock {
-    bool b_165{};
-    bool b_172{};
-    bool b_171{};
-    bool b_167{};
-    bool b_1224{};
-    bool b_168{};
-    bool b_3150{};
-    bool b_170{};
-    bool b_263{};
-    bool b_928{};
-    bool b_4088{};
-    bool b_929{};
-    bool b_613{};
-    bool b_4087{};
-    bool b_3081{};
-    bool b_3326{};
-    bool b_4143{};
-    bool b_1543{};
-    bool b_169{};
-    bool b_3302{};
-    int32_t i32_258{};
-    bool b_3169{};
-    bool b_3083{};
-    bool b_3082{};
-    double f64_3080{};
-    bool b_3532{};
-    int32_t i32_3454{};
-    double f64_4102{};
-    friend bool operator==(const DezJobFlagsBlock&, const DezJobFlagsBlock&) = default;
+// Flags and values the map reads when it draws.
+struct MapViewOptions {
+    bool b_165 = true;
+    bool b_172 = true;
+    bool b_171 = false;
+    bool b_167 = false;
+    bool b_1224 = false;
+    bool b_168 = false;
+    bool b_3150 = false;
+    bool b_170 = false;
+    bool b_263 = true;
+    bool b_928 = false;
+    bool b_4088 = false;
+    bool b_929 = false;
+    bool b_613 = true;
+    bool b_4087 = false;
+    bool b_3081 = false;
+    bool b_3326 = false;
+    bool b_4143 = false;
+    bool b_1543 = false;
+    bool b_169 = true;
+    bool b_3302 = true;
+    int32_t i32_258 = 0;
+    bool b_3169 = true;
+    bool b_3083 = true;
+    bool b_3082 = false;
+    double f64_3080 = 1.0;
+    bool b_3532 = true;
+    int32_t i32_3454 = 0;
+    double f64_4102 = 0.1;
+    friend bool operator==(const MapViewOptions&, const MapViewOptions&) = default;
 };
 
+// The job coordinate system and the grid-to-ground parameters.
 struct DezJobCoordSystem {
-    zul_text::CZulString projectionName{};
-    bool b_1{};
-    zul_text::CZulString datumName{};
-    bool b_3576{};
-    zul_text::CZulString datumDataFile{};
-    zul_text::CZulString datumDataFile2{};
-    bool b_1325{};
-    double f64_9{};
-    double f64_300{};
-    double f64_8{};
-    double f64_5{};
-    double f64_7{};
-    double f64_297{};
-    double f64_955{};
-    double f64_954{};
-    bool b_6{};
-    int32_t e_10{};
-    bool b_326{};
-    int32_t i32_975{};
-    bool b_280{};
-    bool b_3603{};
+    zul_text::CZulString projectionName;
+    bool b_1 = false;
+    zul_text::CZulString datumName;
+    bool b_3576 = false;
+    zul_text::CZulString datumDataFile;
+    zul_text::CZulString datumDataFile2;
+    bool b_1325 = false;
+    double f64_9 = 1.0;
+    double f64_300 = 1.0;
+    double f64_8 = 0.0;
+    double f64_5 = 0.0;
+    double f64_7 = 0.0;
+    double f64_297 = 0.0;
+    double f64_955 = 0.0;
+    double f64_954 = 0.0;
+    bool b_6 = false;
+    int32_t e_10 = 2;
+    bool b_326 = false;
+    int32_t i32_975 = 0;
+    bool b_280 = false;
+    bool b_3603 = false;
     friend bool operator==(const DezJobCoordSystem&, const DezJobCoordSystem&) = default;
 };
 
 struct DezJobTexts {
-    zul_text::CZulString text_154{};
-    zul_text::CZulString text_158{};
-    zul_text::CZulString text_155{};
-    zul_text::CZulString text_156{};
-    zul_text::CZulString text_159{};
-    zul_text::CZulString text_157{};
-    zul_text::CZulString text_1378{};
+    zul_text::CZulString text_154;
+    zul_text::CZulString text_158;
+    zul_text::CZulString text_155;
+    zul_text::CZulString text_156;
+    zul_text::CZulString text_159;
+    zul_text::CZulString text_157;
+    zul_text::CZulString text_1378;
     friend bool operator==(const DezJobTexts&, const DezJobTexts&) = default;
 };
 
 struct DezJobValues20 {
-    int32_t e_984{};
-    int32_t i32_164{};
-    int32_t i32_162{};
-    double f64_161{};
-    bool b_163{};
+    int32_t e_984 = 0;
+    int32_t i32_164 = 0;
+    int32_t i32_162 = 0;
+    double f64_161 = 0.0;
+    bool b_163 = false;
     friend bool operator==(const DezJobValues20&, const DezJobValues20&) = default;
 };
 
 struct DezJobGeoid {
-    bool useGeoid{};
-    zul_text::CZulString geoidName{};
-    zul_text::CZulString geoidFile{};
-    zul_text::CZulString geoidType{};
-    zul_text::CZulString text_265{};
-    zul_text::CZulString text_973{};
+    bool useGeoid = false;
+    zul_text::CZulString geoidName;
+    zul_text::CZulString geoidFile;
+    zul_text::CZulString geoidType;
+    zul_text::CZulString text_265;
+    zul_text::CZulString text_973;
     friend bool operator==(const DezJobGeoid&, const DezJobGeoid&) = default;
 };
 
-struct DezJobFurtherSettings {
-    int32_t e_599{};
-    int32_t e_587{};
-    int32_t e_586{};
-    int32_t e_598{};
-    int32_t i32_601{};
-    int32_t i32_600{};
-    bool b_593{};
-    bool b_595{};
-    bool b_594{};
-    bool b_590{};
-    bool b_596{};
-    double f64_597{};
-    bool b_584{};
-    uint16_t u16_588{};
-    zul_text::CZulString text_591{};
-    int32_t i32_589{};
-    zul_text::CZulString text_585{};
-    zul_text::CZulString text_602{};
-    zul_text::CZulString text_605{};
-    zul_text::CZulString text_603{};
-    zul_text::CZulString text_606{};
-    zul_text::CZulString text_607{};
-    zul_text::CZulString text_604{};
-    bool b_592{};
-    int32_t i32_579{};
-    bool b_582{};
-    int32_t i32_583{};
-    bool b_580{};
-    int32_t i32_581{};
-    friend bool operator==(const DezJobFurtherSettings&, const DezJobFurtherSettings&) = default;
+// The section stored under field ids 579 to 607.
+struct OptionSection579 {
+    int32_t e_599 = 0;
+    int32_t e_587 = 0;
+    int32_t e_586 = 0;
+    int32_t e_598 = 0;
+    int32_t i32_601 = 0;
+    int32_t i32_600 = 0;
+    bool b_593 = false;
+    bool b_595 = false;
+    bool b_594 = false;
+    bool b_590 = false;
+    bool b_596 = true;
+    double f64_597 = 5.0;
+    bool b_584 = false;
+    uint16_t u16_588 = 1;
+    zul_text::CZulString text_591;
+    int32_t i32_589 = 0;
+    zul_text::CZulString text_585;
+    zul_text::CZulString text_602;
+    zul_text::CZulString text_605;
+    zul_text::CZulString text_603;
+    zul_text::CZulString text_606;
+    zul_text::CZulString text_607;
+    zul_text::CZulString text_604;
+    bool b_592 = true;
+    int32_t i32_579 = 0;
+    bool b_582 = false;
+    int32_t i32_583 = 0;
+    bool b_580 = false;
+    int32_t i32_581 = 0;
+    friend bool operator==(const OptionSection579&, const OptionSection579&) = default;
 };
 
 struct DezJobSingleFlags {
-    bool b_612{};
-    bool b_972{};
+    bool b_612 = false;
+    bool b_972 = false;
     friend bool operator==(const DezJobSingleFlags&, const DezJobSingleFlags&) = default;
 };
 
+// The record of field ids 3192 to 3198 and 4086.
 struct DezJobValues9 {
-    bool b_3196{};
-    int32_t i32_3195{};
-    bool b_3192{};
-    int32_t i32_3194{};
-    double f64_3193{};
-    double f64_3198{};
-    double f64_3197{};
-    bool b_4086{};
+    bool b_3196 = false;
+    int32_t i32_3195 = 0;
+    bool b_3192 = true;
+    int32_t i32_3194 = 0;
+    double f64_3193 = 0.0;
+    double f64_3198 = 1.0;
+    double f64_3197 = 1.0;
+    bool b_4086 = false;
     friend bool operator==(const DezJobValues9&, const DezJobValues9&) = default;
 };
 
+// Three lists of opaque records.
 struct DezJobLists {
-    std::vector<zul_serializer::PathValuesEntry> list_3336{};
-    std::vector<zul_serializer::PathFlagEntry> list_3337{};
-    std::vector<zul_serializer::PathPairEntry> list_4085{};
+    std::vector<zul_serializer::PathValuesEntry> list_3336;
+    std::vector<zul_serializer::PathFlagEntry> list_3337;
+    std::vector<zul_serializer::PathPairEntry> list_4085;
     friend bool operator==(const DezJobLists&, const DezJobLists&) = default;
 };
+
+// Defaults of the blocks, with the rules of the running edition; the screens call them on
+// blocks they copy out of the options.
+void InitIntBlock15(IntBlock15& block);
+void InitCoordDisplayOptions(CoordDisplayOptions& block);
+void InitFlagsAndFactorsRecord(FlagsAndFactorsRecord& block);
+void InitMapViewOptions(MapViewOptions& block);
+void resetOptionSection579(OptionSection579& section);
+void resetThreeTexts(ThreeTexts& texts);
 
 class DezJobOptions {
 public:
@@ -289,15 +335,15 @@ public:
     DezJobOptionsHead head;
     VezSurveyStylePara gnss;
     TsSurveyStylePara ts;
-    DezJobUnits units;
-    DezJobCoordType coordType;
-    DezJobAlarms alarms;
-    DezJobFlagsBlock flags;
+    IntBlock15 units;
+    CoordDisplayOptions coordDisplay;
+    FlagsAndFactorsRecord flagsAndFactors;
+    MapViewOptions mapView;
     DezJobCoordSystem coordSystem;
     DezJobTexts texts;
     DezJobValues20 values20;
     DezJobGeoid geoid;
-    DezJobFurtherSettings further;
+    OptionSection579 section579;
     DezJobSingleFlags single;
     DezJobValues9 values9;
     DezJobLists lists;

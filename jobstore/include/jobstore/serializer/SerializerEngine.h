@@ -48,6 +48,11 @@ const FieldDesc* FindField(const RecordTable& table, int id);
 
 // ---- per-member operations the generated tables instantiate ----
 
+// Exact IEEE equality of reals, as the changed-fields writer compares them: a NaN differs
+// from everything, itself included, and 0.0 equals -0.0.
+bool RealsEqual(const double& a, const double& b);
+bool FloatsEqual(const float& a, const float& b);
+
 bool WriteSecretText(IFieldsStore& store, int id, const zul_text::CZulString& value);
 bool ReadSecretText(IFieldsStore& store, int id, zul_text::CZulString& value);
 
@@ -114,7 +119,11 @@ struct ScalarField {
             return true;
         }
     }
-    static bool equal(const void* a, const void* b) { return member(a) == member(b); }
+    static bool equal(const void* a, const void* b) {
+        if constexpr (C == EFieldClass::Double) return RealsEqual(member(a), member(b));
+        else if constexpr (C == EFieldClass::Float) return FloatsEqual(member(a), member(b));
+        else return member(a) == member(b);
+    }
     static void assign(void* saved, const void* current) { member(saved) = member(current); }
 };
 
