@@ -53,6 +53,17 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn("ListCodec<::RadioLinkEntry>", text)
         self.assertIn("SerializeChangesToStore(Opts& saved", text)
         self.assertNotIn("DeserializeFieldFromStore", text)
+        # The saved copy changes only after the whole change was written and committed.
+        changes = text[text.index("SerializeChangesToStore(Opts& saved"):]
+        changes = changes[:changes.index("\n}")]
+        self.assertLess(changes.index("WriteChangedFields(kOptsTable, &scratch"), changes.index("saved = std::move(scratch)"))
+        self.assertIn("DeserializeFromStoreKeepingGood(Opts& record", text)
+
+    def test_sbas_selection_codec(self):
+        rc, err, text = run(files(**{"Opts.csv": GOOD.replace("Opts,options,1,bool,b_1,,,false",
+                                                               "Opts,options,1,blob(SbasPrnSelection),prns,sbasprns,,empty")}))
+        self.assertEqual(rc, 0, err)
+        self.assertIn("zul_serializer::SbasPrnCodec", text)
 
     def test_inconsistent_lists_fail(self):
         cases = {
