@@ -12,13 +12,7 @@
 #include "baseutil/zul_trace.h"
 #include "mfc_private.h"
 
-// The drawing layer is optional at link time: without it dialogs go without a font.
-extern "C" HGDIOBJ GetStockObject(int index) __attribute__((weak));
-
-HFONT MfcDialogFont() {
-    const int kDefaultGuiFont = 17;
-    return GetStockObject ? static_cast<HFONT>(GetStockObject(kDefaultGuiFont)) : nullptr;
-}
+HFONT MfcDialogFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 void MfcNotifyParent(HWND control, UINT code) {
     HWND parent = GetParent(control);
@@ -88,6 +82,12 @@ std::wstring Text(HWND h) {
     GetWindowText(h, s.data(), n + 1);
     s.resize(static_cast<size_t>(n));
     return s;
+}
+
+std::vector<std::wstring> Rows(const TCtl& c) {
+    std::vector<std::wstring> out;
+    for (auto& it : c.items) out.push_back(it.text);
+    return out;
 }
 
 std::wstring Lower(std::wstring s) {
@@ -160,6 +160,11 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
     case BM_CLICK:
         ButtonClicked(h);
         return 0;
+    case WM_PAINT:
+        MfcPaintButton(h, static_cast<UINT>(SendMessage(h, BM_GETSTATE, 0, 0)));
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case BM_GETCHECK:
         return C(h).check;
     case BM_SETCHECK:
@@ -311,6 +316,11 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_SETREADONLY:
         SetWindowLong(h, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
         return TRUE;
+    case WM_PAINT:
+        MfcPaintEdit(h);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case EM_GETMODIFY:
         return C(h).modified;
     case EM_SETMODIFY:
@@ -365,6 +375,11 @@ LRESULT CALLBACK StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case STM_GETIMAGE:
         return reinterpret_cast<LRESULT>(C(h).image);
+    case WM_PAINT:
+        MfcPaintStatic(h, C(h).image);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_NCHITTEST:
@@ -522,6 +537,11 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK:
         if (style & LBS_NOTIFY) MfcNotifyParent(h, LBN_DBLCLK);
         return 0;
+    case WM_PAINT:
+        MfcPaintList(h, Rows(c), c.top, c.cur, RowHeight(c));
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_KEYDOWN: {
         int i = c.cur;
         if (wParam == VK_DOWN) i = std::min(n - 1, i + 1);
@@ -634,6 +654,11 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case CB_GETDROPPEDSTATE:
         return c.dropped;
+    case WM_PAINT:
+        MfcPaintCombo(h, Rows(c), c.top, c.cur, RowHeight(c), ComboEditHeight(h), c.dropped);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case CB_LIMITTEXT:
         c.limit = wParam ? static_cast<int>(wParam) : 0x7FFFFFFE;
         return TRUE;
@@ -726,10 +751,11 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void RegisterOne(const wchar_t* name, WNDPROC proc, int extra, UINT style) {
+void RegisterOne(const wchar_t* name, WNDPROC proc, int extra, UINT style, HBRUSH background = nullptr) {
     WNDCLASS wc{};
     if (GetClassInfo(nullptr, name, &wc)) return;
     wc.style = style | CS_GLOBALCLASS;
+    wc.hbrBackground = background;
     wc.lpfnWndProc = proc;
     wc.cbWndExtra = extra;
     wc.lpszClassName = name;
@@ -740,7 +766,7 @@ void RegisterOne(const wchar_t* name, WNDPROC proc, int extra, UINT style) {
 } // namespace
 
 void MfcRegisterControlClasses() {
-    RegisterOne(kMfcDialogClass, DefDlgProc, DLGWINDOWEXTRA, 0);
+    RegisterOne(kMfcDialogClass, DefDlgProc, DLGWINDOWEXTRA, 0, GetSysColorBrush(COLOR_BTNFACE));
     RegisterOne(L"BUTTON", ButtonProc, 0, CS_DBLCLKS);
     RegisterOne(L"EDIT", EditProc, 0, CS_DBLCLKS);
     RegisterOne(L"STATIC", StaticProc, 0, 0);

@@ -7,3 +7,12 @@
 HFONT MfcDialogFont();
 // Sends a control's notification to its parent in WM_COMMAND.
 void MfcNotifyParent(HWND control, UINT code);
+
+#include <vector>
+
+// Painting of the controls (in mfc_paint.cpp).
+void MfcPaintButton(HWND h, UINT state);
+void MfcPaintEdit(HWND h);
+void MfcPaintStatic(HWND h, HANDLE image);
+void MfcPaintList(HWND h, const std::vector<std::wstring>& rows, int top, int current, int rowHeight);
+void MfcPaintCombo(HWND h, const std::vector<std::wstring>& rows, int top, int current, int rowHeight, int fieldHeight, bool dropped);

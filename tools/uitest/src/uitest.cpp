@@ -9,8 +9,6 @@
 #include "baseutil/zul_string.h"
 #include "win32ce/win32ce.h"
 
-// Pictures need the drawing layer; without it a PNG step fails with a clear reason.
-extern "C" BOOL RenderToPng(HWND hwnd, LPCWSTR path) __attribute__((weak));
 
 namespace zul_uitest {
 
@@ -193,10 +191,6 @@ CUiScript& CUiScript::Advance(DWORD milliseconds) {
 
 CUiScript& CUiScript::SavePng(std::wstring path) {
     m_steps.push_back({"save " + Narrow(path), [path](HWND dlg, std::string& why) {
-                           if (!RenderToPng) {
-                               why = "pictures need the drawing layer";
-                               return false;
-                           }
                            if (!dlg || !RenderToPng(dlg, path.c_str())) {
                                why = "the picture could not be written (error " + std::to_string(GetLastError()) + ")";
                                return false;
