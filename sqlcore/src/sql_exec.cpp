@@ -220,7 +220,10 @@ bool Exec_SQL(void* db, const wchar_t* sql, int n, const sql_scalar_val* args, i
         if (local) local->release();
         return false;
     }
-    if (local->fetchRow() == 3) {
+    const int fetched = local->fetchRow();
+    // Without a result object the caller could never see a failed step (a constraint
+    // error, say), so it is reported here; a caller with a result reads its error.
+    if (fetched == 3 || (fetched == 2 && !result)) {
         local->release();
         return false;
     }

@@ -240,7 +240,7 @@ TEST(SchemaScript, GeneratesTablesKeysIndexesAndForeignKeys) {
 // Exec_SQL without a result object calls a statement that failed in the engine a
 // success (a constraint error, for one). The connection layer checks the result
 // itself; this shows the entry point's own answer.
-TEST(SqlFunctions, DISABLED_ExecSqlWithoutResultReportsStepErrors) {
+TEST(SqlFunctions, ExecSqlWithoutResultReportsStepErrors) {
     Db db("create table u(a unique); insert into u values(1);");
     db_handle h = db.conn.Pin_DB_Handle();
     sql_scalar_val one(1);
