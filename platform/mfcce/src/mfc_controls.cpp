@@ -772,4 +772,5 @@ void MfcRegisterControlClasses() {
     RegisterOne(L"STATIC", StaticProc, 0, 0);
     RegisterOne(L"LISTBOX", ListBoxProc, 0, CS_DBLCLKS);
     RegisterOne(L"COMBOBOX", ComboProc, 0, CS_DBLCLKS);
+    MfcRegisterTabClass();
 }

@@ -105,6 +105,12 @@ CDialogDecl& CDialogDecl::CustomControl(int id, std::wstring className, std::wst
     return *this;
 }
 
+CDialogDecl& CDialogDecl::CustomControlAt(int id, std::wstring className, int x, int y, int cx, int cy, DWORD style) {
+    ControlAt(id, ECtlKind::Custom, L"", x, y, cx, cy, style);
+    m_controls.back().className = std::move(className);
+    return *this;
+}
+
 CDialogDecl& CDialogDecl::ControlAt(int id, ECtlKind kind, std::wstring label, int x, int y, int cx, int cy, DWORD extraStyle) {
     Control(id, kind, std::move(label), extraStyle);
     m_controls.back().hasRect = true;

@@ -166,6 +166,20 @@ CUiScript& CUiScript::TapRow(int id, int row) {
     return *this;
 }
 
+CUiScript& CUiScript::TapTab(int id, int index) {
+    m_steps.push_back({"tap tab " + std::to_string(index) + " of " + std::to_string(id), [id, index](HWND dlg, std::string& why) {
+                           HWND c = Control(dlg, id, why);
+                           if (!c) return false;
+                           RECT r{};
+                           if (!SendMessage(c, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) {
+                               why = "the tab control has no tab " + std::to_string(index);
+                               return false;
+                           }
+                           return TapControl(c, (r.left + r.right) / 2, (r.top + r.bottom) / 2, why);
+                       }});
+    return *this;
+}
+
 CUiScript& CUiScript::Key(UINT virtualKey) {
     m_steps.push_back({"key " + std::to_string(virtualKey), [virtualKey](HWND, std::string& why) {
                            if (!WcePostKey(virtualKey, TRUE) || !WcePostKey(virtualKey, FALSE)) {

@@ -50,6 +50,7 @@ public:
     CDialogDecl& Style(DWORD style);
     CDialogDecl& Control(int id, ECtlKind kind, std::wstring label = {}, DWORD extraStyle = 0, ERow row = ERow::Normal);
     CDialogDecl& CustomControl(int id, std::wstring className, std::wstring label, DWORD style, ERow row = ERow::Normal);
+    CDialogDecl& CustomControlAt(int id, std::wstring className, int x, int y, int cx, int cy, DWORD style);
     CDialogDecl& ControlAt(int id, ECtlKind kind, std::wstring label, int x, int y, int cx, int cy, DWORD extraStyle = 0);
 
     // Template bytes for a display mode; empty when the mode is absent.

@@ -31,6 +31,8 @@ public:
     CUiScript& Tap(int id);
     // Taps a row of a list box, or opens a combo box and taps its row.
     CUiScript& TapRow(int id, int row);
+    // Taps a tab of a tab control (a property sheet's tabs: AFX_IDC_TAB_CONTROL).
+    CUiScript& TapTab(int id, int index);
     // A key pressed and released on the focus window.
     CUiScript& Key(UINT virtualKey);
     // Advances the virtual clock.
