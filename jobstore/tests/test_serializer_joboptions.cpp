@@ -252,6 +252,16 @@ TEST_F(JobOptionsTest, TextsTooLongForTheirFieldAreRefusedBySetters) {
     // Characters above U+FFFF take two units: 2049 of them are 4098 units.
     EXPECT_FALSE(options.setGeoidFile(CZulString(std::wstring(2049, L'\U0001F600').c_str())));
 
+    ThreeTexts three;
+    EXPECT_TRUE(setTexts123(three, L"a", L"b", L"c"));
+    EXPECT_FALSE(setTexts12(three, L"x", tooLong.c_str()));
+    EXPECT_EQ(three.text_3463, CZulString(L"a"));  // nothing set when one is refused
+    EXPECT_TRUE(setText2(three, nullptr));
+    EXPECT_TRUE(three.text_3465.IsEmpty());
+    EXPECT_EQ(three.text_3464, CZulString(L"c"));
+    resetThreeTexts(three);
+    EXPECT_EQ(three, ThreeTexts());
+
     VezSurveyStylePara style;
     style.name = tooLong;
     EXPECT_FALSE(options.setVezStylePara(style));

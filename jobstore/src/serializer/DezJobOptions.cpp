@@ -1,5 +1,7 @@
 #include "jobstore/serializer/DezJobOptions.h"
 
+#include <initializer_list>
+
 #include "baseutil/zul_trace.h"
 #include "corekit/zul_edition.h"
 #include "jobstore/serializer/MemFieldsStore.h"
@@ -50,6 +52,47 @@ void InitFlagsAndFactorsRecord(FlagsAndFactorsRecord& block) { block = FlagsAndF
 void InitMapViewOptions(MapViewOptions& block) { block = MapViewOptions(); }
 void resetOptionSection579(OptionSection579& section) { section = OptionSection579(); }
 void resetThreeTexts(ThreeTexts& texts) { texts = ThreeTexts(); }
+
+namespace {
+zul_text::CZulString Text(const wchar_t* text) { return text ? zul_text::CZulString(text) : zul_text::CZulString(); }
+
+bool AllStorable(std::initializer_list<const wchar_t*> texts) {
+    for (const wchar_t* t : texts) {
+        if (!DezJobOptions::IsStorableText(Text(t))) {
+            zul_AssertFailed("DezJobOptions", __LINE__, L"text too long for its field, not set");
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool setText1(ThreeTexts& texts, const wchar_t* text1) {
+    if (!AllStorable({text1})) return false;
+    texts.text_3463 = Text(text1);
+    return true;
+}
+
+bool setText2(ThreeTexts& texts, const wchar_t* text2) {
+    if (!AllStorable({text2})) return false;
+    texts.text_3465 = Text(text2);
+    return true;
+}
+
+bool setTexts12(ThreeTexts& texts, const wchar_t* text1, const wchar_t* text2) {
+    if (!AllStorable({text1, text2})) return false;
+    texts.text_3463 = Text(text1);
+    texts.text_3465 = Text(text2);
+    return true;
+}
+
+bool setTexts123(ThreeTexts& texts, const wchar_t* text1, const wchar_t* text2, const wchar_t* text3) {
+    if (!AllStorable({text1, text2, text3})) return false;
+    texts.text_3463 = Text(text1);
+    texts.text_3465 = Text(text2);
+    texts.text_3464 = Text(text3);
+    return true;
+}
 
 DezJobOptions::DezJobOptions() {
     InitIntBlock15(units);

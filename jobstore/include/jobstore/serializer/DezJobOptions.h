@@ -326,6 +326,12 @@ void InitFlagsAndFactorsRecord(FlagsAndFactorsRecord& block);
 void InitMapViewOptions(MapViewOptions& block);
 void resetOptionSection579(OptionSection579& section);
 void resetThreeTexts(ThreeTexts& texts);
+// Text setters of the three texts; each refuses (false, nothing changed) a text that would
+// not fit its stored field. A null text counts as empty.
+bool setText1(ThreeTexts& texts, const wchar_t* text1);
+bool setText2(ThreeTexts& texts, const wchar_t* text2);
+bool setTexts12(ThreeTexts& texts, const wchar_t* text1, const wchar_t* text2);
+bool setTexts123(ThreeTexts& texts, const wchar_t* text1, const wchar_t* text2, const wchar_t* text3);
 
 class DezJobOptions {
 public:
