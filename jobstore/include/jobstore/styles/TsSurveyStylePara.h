@@ -75,6 +75,9 @@ public:
     TsSurveyStylePara();
 
     void resetToDefaults();
+    // Converts old maker, model and link numbers and forces every setting the chosen
+    // instrument cannot do to one it can.
+    void adjustToInstrument();
     void assignInstrumentPart(const TsInstrumentPart& part);
 
     bool isRobotic() const { return kind == KIND_ROBOTIC; }

@@ -1,0 +1,419 @@
+// The styles database: creating and opening the file, keeping damaged or foreign files,
+// the preferences row, the typed records and the row operations.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "baseutil/zul_paths.h"
+#include "baseutil/zul_trace.h"
+#include "corekit/zul_folders.h"
+#include "jobstore/serializer/SecretText.h"
+#include "jobstore/styles/DezDbxStyles.h"
+#include "jobstore/styles/StyleDataFieldsStore.h"
+#include "sqlcore/db_file_utils.h"
+#include "sqlcore/select_cursor.h"
+#include "styles_test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zul_text::CZulString;
+
+CZulString StylesPath() {
+    CZulString path;
+    return GetStylesFilePath(path);
+}
+
+std::string Narrow(const CZulString& s) { return zul_util::ToUtf8Path(s); }
+
+// First column of the first row as an integer (-1 when there is none).
+int Scalar(SQLite::CDbConnection& c, const std::wstring& sql) {
+    SQLite::CSqlSelectFoItr q(c);
+    int v = -1;
+    if (!q.open(CZulString(sql.c_str())) || q.isEof() || q.getFieldType(0) == DbCommonTypes::eNull ||
+        !q.getFieldValue(v, 0))
+        return -1;
+    return v;
+}
+
+std::vector<uint8_t> FieldBytes(SQLite::CDbConnection& c, int objId, int fieldId, int* type = nullptr) {
+    SQLite::CSqlSelectFoItr q(c);
+    std::wstring sql = L"SELECT FieldType, binaryValue FROM tblStyleFields WHERE ObjId = " + std::to_wstring(objId) +
+                       L" AND FieldId = " + std::to_wstring(fieldId);
+    std::vector<uint8_t> out;
+    if (!q.open(CZulString(sql.c_str())) || q.isEof()) return out;
+    int t = -1;
+    q.getFieldValue(t, 0);
+    if (type) *type = t;
+    BlobDataAdapter b;
+    if (q.getFieldValue(b, 1) && b.data()) out.assign((const uint8_t*)b.data(), (const uint8_t*)b.data() + b.size());
+    return out;
+}
+
+int32_t Int32Of(const std::vector<uint8_t>& b) {
+    int32_t v = 0;
+    if (b.size() == 4) std::memcpy(&v, b.data(), 4);
+    return v;
+}
+
+std::vector<uint8_t> Utf16(const wchar_t* text) {
+    std::vector<uint8_t> out;
+    for (const wchar_t* p = text; *p; ++p) {
+        out.push_back(static_cast<uint8_t>(*p & 0xFF));
+        out.push_back(static_cast<uint8_t>((*p >> 8) & 0xFF));
+    }
+    return out;
+}
+
+class StylesDb : public styles_test::StyleEnvTest {
+protected:
+    void TearDown() override {
+        CDezDbxStyles::releaseInstance();
+        StyleEnvTest::TearDown();
+    }
+    std::unique_ptr<CDezDbxStyles> open() {
+        auto db = std::make_unique<CDezDbxStyles>();
+        EXPECT_TRUE(db->openDatabase(StylesPath())) << Narrow(db->openReport());
+        return db;
+    }
+    // A database made by the creation script at a given version history.
+    void makeFileAtVersion(const char* extraSql) {
+        CZulString script, error;
+        GetNewStylesSqlPath(script);
+        ASSERT_TRUE(Create_SQLITE_DB(StylesPath().c_str(), script.c_str(), &error)) << Narrow(error);
+        SQLite::CDbConnection c;
+        ASSERT_TRUE(c.open(StylesPath().c_str(), false, false));
+        ASSERT_TRUE(c.executeSqlScript(extraSql));
+        c.close();
+    }
+};
+
+TEST_F(StylesDb, AFreshFileIsAtTheRequiredVersionWithOnePreferencesRow) {
+    auto db = open();
+    ASSERT_TRUE(db->isOpen);
+    EXPECT_TRUE(zul_util::FileExists(StylesPath()));
+    EXPECT_TRUE(db->openReport().IsEmpty());
+    SQLite::CDbConnection& c = db->connection();
+    EXPECT_EQ(2, Scalar(c, L"SELECT Major FROM vuVersionHistory"));
+    EXPECT_EQ(1, Scalar(c, L"SELECT Minor FROM vuVersionHistory"));
+
+    ASSERT_EQ(1, Scalar(c, L"SELECT count(*) FROM tblStyles WHERE StyleType = 4"));
+    const int prefs = Scalar(c, L"SELECT ObjId FROM tblStyles WHERE StyleType = 4 AND Name = 'Preferences'");
+    ASSERT_GT(prefs, 0);
+    EXPECT_EQ(prefs, db->preferencesId());
+    EXPECT_EQ(68, Scalar(c, L"SELECT count(*) FROM tblStyleFields WHERE ObjId = " + std::to_wstring(prefs)));
+    const std::pair<int, int32_t> values[] = {{1, 0}, {3117, 9999}, {3118, -2}, {3002, 5}, {3010, 600}};
+    for (auto [id, value] : values) {
+        int type = -1;
+        EXPECT_EQ(value, Int32Of(FieldBytes(c, prefs, id, &type))) << "field " << id;
+        EXPECT_EQ(0, type) << "field " << id;
+    }
+}
+
+TEST_F(StylesDb, ThePasswordIsStoredProtectedAndAPlainOneStillReads) {
+    {
+        auto db = open();
+        StylePreferences p = db->getCurrentStyle();
+        p.cloud.cloudPassword = L"s3cret pass";
+        p.cloud.cloudLogin = L"surveyor";
+        ASSERT_TRUE(db->setCurrentStyle(p));
+        const std::vector<uint8_t> stored = FieldBytes(db->connection(), db->preferencesId(), 3008);
+        ASSERT_FALSE(stored.empty());
+        EXPECT_NE(Utf16(L"s3cret pass"), stored);
+        EXPECT_EQ(std::string::npos, std::string(stored.begin(), stored.end()).find("s\0003\000c", 0, 5));
+    }
+    auto db = open();
+    EXPECT_EQ(CZulString(L"s3cret pass"), db->getCurrentStyle().cloud.cloudPassword);
+    EXPECT_EQ(CZulString(L"surveyor"), db->getCurrentStyle().cloud.cloudLogin);
+
+    // An older program kept it as plain text.
+    const int prefs = db->preferencesId();
+    db->table().seekById(prefs);
+    const std::vector<uint8_t> plain = Utf16(L"old plain");
+    ASSERT_TRUE(db->table().putRaw(3008, 2, plain.data(), static_cast<int>(plain.size())));
+    db.reset();
+    db = open();
+    EXPECT_EQ(CZulString(L"old plain"), db->getCurrentStyle().cloud.cloudPassword);
+}
+
+TEST_F(StylesDb, PreferencesSurviveReleaseAndADeletedRowComesBackWithDefaults) {
+    CDezDbxStyles* db = CDezDbxStyles::instance();
+    ASSERT_TRUE(db->isOpen);
+    EXPECT_EQ(db, CDezDbxStyles::instance());
+    StylePreferences p = db->getCurrentStyle();
+    p.i32_3117 = 1234;
+    ASSERT_TRUE(db->setCurrentStyle(p));
+    CDezDbxStyles::releaseInstance();
+    db = CDezDbxStyles::instance();
+    EXPECT_EQ(1234, db->getCurrentStyle().i32_3117);
+
+    const int old = db->preferencesId();
+    ASSERT_TRUE(db->deleteStyle(old));
+    EXPECT_EQ(0, db->preferencesId());
+    EXPECT_EQ(0, Scalar(db->connection(), L"SELECT count(*) FROM tblStyleFields WHERE ObjId = " + std::to_wstring(old)))
+        << "a style's field rows go with it";
+    EXPECT_EQ(9999, db->getCurrentStyle().i32_3117);
+    EXPECT_NE(0, db->preferencesId());
+    EXPECT_NE(old, db->preferencesId());
+}
+
+TEST_F(StylesDb, AZeroByteFileIsMadeAfresh) {
+    fs::create_directories(fs::path(Narrow(StylesPath())).parent_path());
+    zultest::WriteFileBytes(Narrow(StylesPath()), "");
+    auto db = open();
+    EXPECT_TRUE(db->isOpen);
+    EXPECT_GT(zul_util::GetFileSize(StylesPath()), 0);
+    EXPECT_TRUE(db->movedAsidePath().IsEmpty()) << "nothing worth keeping";
+}
+
+TEST_F(StylesDb, AFileThatIsNoDatabaseIsKeptUnderAnotherNameNotDeleted) {
+    fs::create_directories(fs::path(Narrow(StylesPath())).parent_path());
+    const std::string junk = "these are somebody's styles, damaged\n";
+    zultest::WriteFileBytes(Narrow(StylesPath()), junk);
+    auto db = open();
+    EXPECT_TRUE(db->isOpen);
+    const CZulString aside = db->movedAsidePath();
+    ASSERT_FALSE(aside.IsEmpty());
+    EXPECT_NE(std::string::npos, Narrow(aside).find(".damaged"));
+    EXPECT_EQ(junk, zultest::ReadFileBytes(Narrow(aside)));
+    EXPECT_NE(std::string::npos, Narrow(db->openReport()).find(Narrow(aside)));
+    EXPECT_EQ(1, Scalar(db->connection(), L"SELECT count(*) FROM tblStyles WHERE StyleType = 4"));
+}
+
+TEST_F(StylesDb, ANewerOrAnUnupgradableFileIsLeftUntouched) {
+    struct Case {
+        const char* what;
+        const char* sql;
+        const char* reportWord;
+    };
+    const Case cases[] = {
+        {"newer", "INSERT INTO tblVersionHistory (Major, Medium, Minor) VALUES (3, 0, 0)", "newer"},
+        {"older, no upgrader",
+         "DROP VIEW vuVersionHistory; DROP TRIGGER trg_BD_tblVersionHistory; DROP TRIGGER "
+         "on_delete_from_tblVersionHistory; DELETE FROM tblVersionHistory WHERE Major = 2",
+         "upgrader"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setEnv(0, styles_test::Controller::Plain);
+        makeFileAtVersion(c.sql);
+        const std::string before = zultest::ReadFileBytes(Narrow(StylesPath()));
+        zul_trace::CLogCapture log;
+        CDezDbxStyles db;
+        EXPECT_FALSE(db.openDatabase(StylesPath()));
+        EXPECT_FALSE(db.isOpen);
+        EXPECT_TRUE(before == zultest::ReadFileBytes(Narrow(StylesPath()))) << "the file is untouched";
+        EXPECT_TRUE(db.movedAsidePath().IsEmpty());
+        EXPECT_NE(std::string::npos, Narrow(db.openReport()).find(c.reportWord)) << Narrow(db.openReport());
+    }
+}
+
+TEST_F(StylesDb, RecordsAreAddedReadUpdatedIteratedAndDeleted) {
+    auto db = open();
+    PrismConstantInfo prism(L"Mini", -175, true, false, 0.1, false);
+    const int prismId = db->addStyle(prism);
+    ASSERT_GT(prismId, 0);
+    EXPECT_EQ(prismId, db->getId());
+
+    VectorLineCreatePointOptions options;
+    options.affixMode = 2;
+    options.affixText = L"PL";
+    options.real2 = 0.25;
+    const int optionsId = db->addStyle(options);
+    ASSERT_GT(optionsId, 0);
+
+    ListColumnsSetup columns;
+    columns.name = L"Survey";
+    columns.columns = L"Name,North,East";
+    const int columnsId = db->addStyle(columns);
+    ASSERT_GT(columnsId, 0);
+    EXPECT_EQ(0, Scalar(db->connection(), L"SELECT count(*) FROM tblStyleFields WHERE ObjId = " +
+                                              std::to_wstring(columnsId)))
+        << "blob kinds keep no field rows";
+
+    PrismConstantInfo p2;
+    ASSERT_TRUE(db->getStyle(p2, prismId));
+    EXPECT_EQ(CZulString(L"Mini"), p2.Name);
+    EXPECT_EQ(-175, p2.Offset10);
+    EXPECT_TRUE(p2.Pemora360Prism);
+    EXPECT_DOUBLE_EQ(0.1, p2.PrismToARP);
+    PrismConstantInfo byName;
+    ASSERT_TRUE(db->getStyle(byName, prism.describe().c_str()));
+    EXPECT_EQ(-175, byName.Offset10);
+
+    VectorLineCreatePointOptions o2;
+    ASSERT_TRUE(db->getStyle(o2, L"VectorLineCreatePointOptions"));
+    EXPECT_TRUE(o2 == options);
+    ListColumnsSetup c2;
+    ASSERT_TRUE(db->getStyle(c2, L"Survey"));
+    EXPECT_TRUE(c2 == columns);
+
+    // Update by key renames; update by name for column setups wants the same name.
+    columns.columns = L"Name,Code";
+    EXPECT_TRUE(db->updateStyle(columns, L"SURVEY")) << "same name but for case";
+    ListColumnsSetup other = columns;
+    other.name = L"Other";
+    EXPECT_FALSE(db->updateStyle(other, L"Survey"));
+    EXPECT_TRUE(db->updateStyle(other, columnsId));
+    EXPECT_FALSE(db->getStyle(c2, L"Survey"));
+    ASSERT_TRUE(db->getStyle(c2, L"Other"));
+    EXPECT_EQ(CZulString(L"Name,Code"), c2.columns);
+
+    // Reading a row as another kind changes nothing.
+    zul_trace::CLogCapture log;
+    ASSERT_TRUE(db->seekById(prismId));
+    EXPECT_FALSE(db->getStyle(c2, 0));
+    EXPECT_EQ(CZulString(L"Name,Code"), c2.columns);
+    EXPECT_TRUE(db->getStyle(p2, 0)) << "key 0 reads the current row";
+    EXPECT_FALSE(db->getStyle(p2, 99999));
+
+    // Iteration in key order.
+    std::vector<int> keys;
+    for (bool more = db->moveFirst(); more; more = db->moveNext()) keys.push_back(db->getId());
+    ASSERT_GE(keys.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_FALSE(db->moveNext()) << "the iteration has ended";
+
+    EXPECT_TRUE(db->styleExists(L"Other", STYLE_LIST_COLUMNS));
+    ASSERT_TRUE(db->deleteStyle(columnsId));
+    EXPECT_FALSE(db->styleExists(L"Other", STYLE_LIST_COLUMNS));
+    EXPECT_FALSE(db->transaction(4));
+}
+
+TEST_F(StylesDb, TheUniqueIndexRefusesASecondStyleOfTheSameNameAndKind) {
+    auto db = open();
+    ListColumnsSetup a;
+    a.name = L"Same";
+    ASSERT_GT(db->addStyle(a), 0);
+    zul_trace::CLogCapture log;
+    EXPECT_EQ(0, db->addStyle(a));
+    EXPECT_EQ(1, Scalar(db->connection(), L"SELECT count(*) FROM tblStyles WHERE Name = 'Same'"));
+    PrismConstantInfo prism(L"Same", 0, false, false, 0.0, false);
+    EXPECT_GT(db->addStyle(prism), 0) << "another kind may share the name";
+    ListColumnsSetup b;
+    b.name = L"Different";
+    const int bId = db->addStyle(b);
+    ASSERT_GT(bId, 0);
+    EXPECT_FALSE(db->updateStyle(a, bId)) << "renaming onto an existing name";
+    ListColumnsSetup check;
+    ASSERT_TRUE(db->getStyle(check, bId));
+    EXPECT_EQ(CZulString(L"Different"), check.name) << "the failed rewrite left the row";
+}
+
+TEST_F(StylesDb, AMissingOrDamagedBlobReadsAsDefaultsAndTheRowIsKept) {
+    auto db = open();
+    ListColumnsSetup setup;
+    setup.name = L"Kept";
+    setup.columns = L"A,B";
+    const int id = db->addStyle(setup);
+    ASSERT_GT(id, 0);
+    SQLite::CDbConnection& c = db->connection();
+    ASSERT_TRUE(c.execute_query(L"UPDATE tblStyles SET StyleData = x'00010203' WHERE ObjId = " +
+                                CZulString(std::to_wstring(id).c_str())));
+    zul_trace::CLogCapture log;
+    ListColumnsSetup read;
+    read.columns = L"junk";
+    EXPECT_TRUE(db->getStyle(read, id));
+    EXPECT_EQ(CZulString(L"PtrosterColumns"), read.name);
+    EXPECT_TRUE(read.columns.IsEmpty());
+    EXPECT_EQ(4, Scalar(c, L"SELECT length(StyleData) FROM tblStyles WHERE ObjId = " + std::to_wstring(id)))
+        << "reading never rewrites the stored row";
+    EXPECT_GE(log.Count(L"kept"), 1u);
+
+    ASSERT_TRUE(c.execute_query(L"UPDATE tblStyles SET StyleData = NULL WHERE ObjId = " +
+                                CZulString(std::to_wstring(id).c_str())));
+    EXPECT_TRUE(db->getStyle(read, id));
+    EXPECT_EQ(CZulString(L"PtrosterColumns"), read.name);
+    EXPECT_EQ(-1, Scalar(c, L"SELECT length(StyleData) FROM tblStyles WHERE ObjId = " + std::to_wstring(id)));
+}
+
+TEST_F(StylesDb, CommittingABlobReplacesTheFieldRowsAndDiscardingStoresNothing) {
+    auto db = open();
+    PrismConstantInfo prism(L"Field rows", 0, false, false, 0.0, false);
+    const int id = db->addStyle(prism);
+    SQLite::CDbConnection& c = db->connection();
+    const std::wstring count = L"SELECT count(*) FROM tblStyleFields WHERE ObjId = " + std::to_wstring(id);
+    ASSERT_EQ(6, Scalar(c, count));
+    {
+        CStyleDataFieldsStore discarded(c);
+        ASSERT_TRUE(discarded.openForWriting(id));
+        EXPECT_TRUE(discarded.put(1, int32_t(5)));
+    }
+    EXPECT_EQ(6, Scalar(c, count));
+    EXPECT_EQ(-1, Scalar(c, L"SELECT length(StyleData) FROM tblStyles WHERE ObjId = " + std::to_wstring(id)));
+
+    CStyleDataFieldsStore store(c);
+    ASSERT_TRUE(store.openForWriting(id));
+    EXPECT_TRUE(store.put(1, int32_t(5)));
+    ASSERT_TRUE(db->seekById(id));
+    ASSERT_TRUE(store.commitBlob(false, &db->table()));
+    EXPECT_EQ(0, Scalar(c, count));
+    EXPECT_GT(Scalar(c, L"SELECT length(StyleData) FROM tblStyles WHERE ObjId = " + std::to_wstring(id)), 0);
+    ASSERT_NE(nullptr, db->table().currentStyleData()) << "the current row sees the new bytes";
+    EXPECT_TRUE(store.commitBlob(false, &db->table())) << "nothing left to store";
+}
+
+TEST_F(StylesDb, KindCaptions) {
+    CZulString s;
+    EXPECT_EQ(CZulString(L"Network RTK"), CDezDbxStyles::vezStyleKindName(s, 6));
+    EXPECT_EQ(CZulString(L"Conventional"), CDezDbxStyles::tsStyleKindName(s, 1));
+    zul_trace::CLogCapture log;
+    EXPECT_TRUE(CDezDbxStyles::tsStyleKindName(s, 5).IsEmpty());
+    EXPECT_TRUE(CDezDbxStyles::vezStyleKindName(s, 7).IsEmpty());
+    EXPECT_EQ(16, ReportKindOfStyleKind(8));
+    EXPECT_EQ(STYLE_STAKE_SURFACE, StyleKindOfReportKind(8));
+    EXPECT_EQ(STYLE_NONE, StyleKindOfReportKind(3));
+}
+
+// Default styles: the names of one kind in key order.
+std::vector<std::wstring> NamesOfKind(CDezDbxStyles& db, int kind) {
+    std::vector<std::wstring> names;
+    for (bool more = db.moveFirst(); more; more = db.moveNext()) {
+        int type = STYLE_NONE;
+        CZulString name;
+        if (db.getStyleType(type) && type == kind && db.getName(name)) names.emplace_back(name.c_str());
+    }
+    return names;
+}
+
+TEST_F(StylesDb, DefaultStylesFollowTheEdition) {
+    if (!CDezDbxStyles::canStoreGnssStyles() || !CDezDbxStyles::canStoreOpticalStyles())
+        GTEST_SKIP() << "the survey-style field tables are not built in yet";
+    struct Case {
+        int edition;
+        std::vector<std::wstring> gnss, optical;
+    };
+    const Case cases[] = {
+        {0,
+         {L"My RTK", L"My Network RTK", L"My Veltra Relay", L"My Network DGPS", L"My RT DGPS", L"My Generic NMEA",
+          L"My PP Static", L"My PP Kinematic", L"My PP DGPS"},
+         {L"My Conventional", L"My Motorized", L"My Robotic", L"My Level"}},
+        {1, {L"My RTK", L"My Network RTK", L"My Veltra Relay", L"My Generic NMEA"}, {L"My Robotic"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edition);
+        setEnv(c.edition, styles_test::Controller::Plain);
+        auto db = open();
+        EXPECT_EQ(c.gnss, NamesOfKind(*db, STYLE_GNSS));
+        EXPECT_EQ(c.optical, NamesOfKind(*db, STYLE_OPTICAL));
+        TsSurveyStylePara robotic;
+        ASSERT_TRUE(db->getStyle(robotic, L"My Robotic"));
+        EXPECT_EQ(57, robotic.modelId);
+        EXPECT_EQ(2, robotic.kind);
+        if (c.edition == 0) {
+            TsSurveyStylePara level;
+            ASSERT_TRUE(db->getStyle(level, L"My Level"));
+            EXPECT_EQ(34, level.modelId);
+        }
+        VezSurveyStylePara nmea;
+        ASSERT_TRUE(db->getStyle(nmea, L"My Generic NMEA"));
+        EXPECT_EQ(1022, static_cast<int>(nmea.roverReceiver.receiverModel));
+        int kind = -1;
+        ASSERT_TRUE(db->seekByName(L"My Network RTK", STYLE_GNSS));
+        EXPECT_TRUE(db->getStoredVezKind(kind));
+        EXPECT_EQ(6, kind);
+    }
+}
+
+} // namespace
