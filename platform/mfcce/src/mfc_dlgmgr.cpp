@@ -1,5 +1,6 @@
 // The dialog manager: dialogs from template bytes, dialog keys, modal loops, message boxes.
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
 #include <map>
 #include <mutex>
@@ -143,15 +144,7 @@ INT_PTR MfcRunModalLoop(HWND dialog, MfcContinueModal keepGoing, void* context) 
             }
             continue;
         }
-        MfcIdleHook idle;
-        void* idleContext;
-        {
-            std::lock_guard<std::mutex> g(D().mu);
-            idle = D().idle;
-            idleContext = D().idleContext;
-        }
-        if (idle) idle(idleContext);
-        else WaitMessage();
+        if (!MfcRunIdleHook()) WaitMessage();
     }
     {
         std::lock_guard<std::mutex> g(D().mu);
@@ -199,6 +192,19 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     return TRUE;
 }
 
+BOOL MfcRunIdleHook() {
+    MfcIdleHook idle;
+    void* idleContext;
+    {
+        std::lock_guard<std::mutex> g(D().mu);
+        idle = D().idle;
+        idleContext = D().idleContext;
+    }
+    if (!idle) return FALSE;
+    idle(idleContext);
+    return TRUE;
+}
+
 MfcIdleHook MfcSetIdleHook(MfcIdleHook hook, void* context) {
     std::lock_guard<std::mutex> g(D().mu);
     MfcIdleHook old = D().idle;
@@ -207,7 +213,14 @@ MfcIdleHook MfcSetIdleHook(MfcIdleHook hook, void* context) {
     return old;
 }
 
+namespace {
+std::atomic<int> g_aborts{0};
+}
+
+int MfcAbortGeneration() { return g_aborts.load(); }
+
 void MfcAbortModalLoops() {
+    ++g_aborts;
     std::vector<HWND> stack;
     {
         std::lock_guard<std::mutex> g(D().mu);

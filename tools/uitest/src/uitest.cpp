@@ -180,6 +180,23 @@ CUiScript& CUiScript::TapTab(int id, int index) {
     return *this;
 }
 
+CUiScript& CUiScript::ChooseMenuItem(UINT id) {
+    m_steps.push_back({"choose menu item " + std::to_string(id), [id](HWND, std::string& why) {
+                           RECT r{};
+                           if (!MfcTrackedMenuWindow()) {
+                               why = "no popup menu is open";
+                               return false;
+                           }
+                           if (!MfcMenuItemScreenRect(id, &r)) {
+                               why = "the menu has no item " + std::to_string(id);
+                               return false;
+                           }
+                           TapAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                           return true;
+                       }});
+    return *this;
+}
+
 CUiScript& CUiScript::Key(UINT virtualKey) {
     m_steps.push_back({"key " + std::to_string(virtualKey), [virtualKey](HWND, std::string& why) {
                            if (!WcePostKey(virtualKey, TRUE) || !WcePostKey(virtualKey, FALSE)) {

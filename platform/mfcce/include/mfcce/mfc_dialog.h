@@ -39,9 +39,13 @@ INT_PTR MfcRunModalLoop(HWND dialog, MfcContinueModal keepGoing, void* context);
 // dialogs from here). Process-wide; returns the previous hook.
 typedef void (*MfcIdleHook)(void* context);
 MfcIdleHook MfcSetIdleHook(MfcIdleHook hook, void* context);
+// Runs the idle hook once; FALSE when none is set (a loop then waits for messages).
+BOOL MfcRunIdleHook();
 // Ends every running modal loop with -1 (their dialogs destroyed): a failed test script
 // leaves no loop waiting.
 void MfcAbortModalLoops();
+// Counts the calls of MfcAbortModalLoops (other loops, as a menu's, end when it moves).
+int MfcAbortGeneration();
 // Number of modal loops running now, and the dialog of the innermost one.
 int MfcModalDepth();
 HWND MfcTopModalDialog();

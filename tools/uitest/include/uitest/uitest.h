@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mfcce/mfc_dialog.h"
+#include "mfcce/mfc_menu.h"
 
 namespace zul_uitest {
 
@@ -33,6 +34,8 @@ public:
     CUiScript& TapRow(int id, int row);
     // Taps a tab of a tab control (a property sheet's tabs: AFX_IDC_TAB_CONTROL).
     CUiScript& TapTab(int id, int index);
+    // Taps an item of the popup menu being tracked.
+    CUiScript& ChooseMenuItem(UINT id);
     // A key pressed and released on the focus window.
     CUiScript& Key(UINT virtualKey);
     // Advances the virtual clock.
