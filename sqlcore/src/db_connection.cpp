@@ -19,6 +19,7 @@
 #include "sqlcore/sql_layer.h"
 #include "sqlcore/sql_statement.h"
 #include "sqlcore/text_conv.h"
+#include "backup_engine.h"
 #include "sql_log.h"
 
 namespace SQLite {
@@ -71,6 +72,7 @@ public:
     ListenerMap listeners;
     int freezeCount = 0;
     void* backupCallback = nullptr;
+    std::shared_ptr<CBackupEngine> backupEngine;
 
     // Takes the database out of the state; the caller closes it outside the lock.
     int detach() {
@@ -82,6 +84,7 @@ public:
     }
     ~CDbConnectionState() {
         int old = detach();
+        backupEngine.reset();  // stops the backup thread before the database closes
         if (old >= 0) db_close(old);
         listeners.clear();
     }
@@ -131,12 +134,20 @@ void CDbConnection::BackupEngine_SetCallBack(void* callback) {
 }
 
 bool CDbConnection::BackupEngine_Start() {
-    // No backup engine is built into this library; callers see the failure.
-    zul_AssertFailed(kSource, __LINE__, L"");
-    return false;
+    // The state lock stays held while the engine is set up and started.
+    std::lock_guard<std::recursive_mutex> g(state_lock());
+    if (!m_state) return false;
+    return backup_engine_start(*this, m_state->backupCallback, m_state->backupEngine);
 }
 
-void CDbConnection::BackupEngine_Stop() {}
+void CDbConnection::BackupEngine_Stop() {
+    std::shared_ptr<CBackupEngine> engine;
+    {
+        std::lock_guard<std::recursive_mutex> g(state_lock());
+        if (m_state) engine.swap(m_state->backupEngine);
+    }
+    engine.reset();  // waits for the thread, outside the lock
+}
 
 void CDbConnection::reportError(const char* sourceFile, int line, const wchar_t* text) const {
     ISqlLogger* logger = nullptr;

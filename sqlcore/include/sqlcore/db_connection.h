@@ -47,7 +47,7 @@ public:
     CDbConnection(const CDbConnection& other);
     CDbConnection& operator=(const CDbConnection& other);
     virtual ~CDbConnection();
-    // The backup engine runs only where one is built in; without it Start fails.
+    // The backup engine: a thread that keeps dated backups of the open database.
     virtual void BackupEngine_SetCallBack(void* callback);
     virtual bool BackupEngine_Start();
     virtual void BackupEngine_Stop();
