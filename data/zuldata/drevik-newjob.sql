@@ -55,3 +55,27 @@ CREATE TRIGGER on_update_tblSWActivity BEFORE UPDATE ON tblSWActivity
 BEGIN
     SELECT RAISE(ABORT, 'Records update is not allowed on table [tblSWActivity]');
 END;
+
+-- The job's coordinate systems, one row per listed system; points refer to keyDataset.
+-- CsType: 0 Cartesian, 1 geographic, 2 grid, 3 ground, 4 local. The definition blocks
+-- carry user datums and projections with the job.
+CREATE TABLE tblDatasets (
+    keyDataset INTEGER PRIMARY KEY AUTOINCREMENT,
+    CsType INTEGER CHECK (CsType IN (0, 1, 2, 3, 4)),
+    DatumId TEXT(50),
+    ProjectionId TEXT(50),
+    UseGeoid INTEGER NOT NULL DEFAULT 0 CHECK (UseGeoid IN (0, 1)),
+    DatumData BLOB,
+    ProjectionData BLOB,
+    IsUserDatum INTEGER NOT NULL DEFAULT 0 CHECK (IsUserDatum IN (0, 1)),
+    IsUserProjection INTEGER NOT NULL DEFAULT 0 CHECK (IsUserProjection IN (0, 1))
+);
+
+-- The ellipsoids of the datums the job's systems use.
+CREATE TABLE tblEllipsoids (
+    keyEllipsoid INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    Data BLOB NOT NULL,
+    IsUserEllipsoid INTEGER NOT NULL DEFAULT 0 CHECK (IsUserEllipsoid IN (0, 1))
+);
+CREATE UNIQUE INDEX ndx_tblEllipsoids_Name ON tblEllipsoids (Name);
