@@ -162,7 +162,10 @@ TEST_F(JobOptionsTest, StylesRoundTripAndReadOneFieldById) {
     CountingStore store;
     ASSERT_TRUE(SerializeToStore(gnss, store));
     EXPECT_EQ(store.rows().size(), 843u);
-    EXPECT_NE(store.value(329), TextBytes(u"1234"));
+    EXPECT_EQ(store.type(334), 2);  // rover radio 2's PIN, protected
+    EXPECT_FALSE(store.value(334).empty());
+    EXPECT_NE(store.value(334), TextBytes(u"1234"));
+    EXPECT_EQ(IdOf(VezSurveyStyleParaTable(), "roverLinks[1].namedValues.text2"), 334);
 
     VezSurveyStylePara back;
     DeserializeFromStore(back, store);
