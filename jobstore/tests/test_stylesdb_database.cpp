@@ -361,9 +361,8 @@ TEST_F(StylesDb, KindCaptions) {
     zul_trace::CLogCapture log;
     EXPECT_TRUE(CDezDbxStyles::tsStyleKindName(s, 5).IsEmpty());
     EXPECT_TRUE(CDezDbxStyles::vezStyleKindName(s, 7).IsEmpty());
-    EXPECT_EQ(16, ReportKindOfStyleKind(8));
-    EXPECT_EQ(STYLE_STAKE_SURFACE, StyleKindOfReportKind(8));
-    EXPECT_EQ(STYLE_NONE, StyleKindOfReportKind(3));
+    EXPECT_EQ(CZulString(L"My Slope Config"), CDezDbxStyles::defaultStakeConfigName(STYLE_STAKE_SLOPE));
+    EXPECT_TRUE(CDezDbxStyles::defaultStakeConfigName(STYLE_PRISM).IsEmpty());
 }
 
 // Default styles: the names of one kind in key order.
@@ -414,6 +413,56 @@ TEST_F(StylesDb, DefaultStylesFollowTheEdition) {
         EXPECT_TRUE(db->getStoredVezKind(kind));
         EXPECT_EQ(6, kind);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StylesDb, StakeConfigurationsComeWithTheirDefaultsAndKeepNewItems) {
+    std::unique_ptr<CDezDbxStyles> db = open();
+    const int types[] = {STYLE_STAKE_POINT, STYLE_STAKE_LINE_ARC, STYLE_STAKE_ROAD, STYLE_STAKE_SLOPE,
+                         STYLE_STAKE_SURFACE};
+    for (int type : types) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(std::vector<std::wstring>{CDezDbxStyles::defaultStakeConfigName(type).c_str()}, NamesOfKind(*db, type));
+    }
+
+    StakeReportConfig point;
+    point.reportKind = STK_REPORT_POINT;
+    ASSERT_TRUE(db->getStyle(point, L"My Point Config"));
+    const StakeReportConfig defaults = StakeReportConfig::ForStyleType(STYLE_STAKE_POINT);
+    EXPECT_TRUE(point == defaults || point.items == defaults.items);
+    ASSERT_GE(point.items.size(), 4u);
+
+    // Stored without two of the default items and with one the kind does not show.
+    StakeReportConfig stored = point;
+    const int dropped1 = stored.items[1].itemId, dropped2 = stored.items[3].itemId;
+    stored.items.erase(stored.items.begin() + 3);
+    stored.items.erase(stored.items.begin() + 1);
+    int foreign = 0;
+    for (int id = 1; id <= 68 && !foreign; ++id)
+        if ((StkRepItemKindMask(id) & STK_REPORT_POINT) == 0) foreign = id;
+    ASSERT_NE(0, foreign);
+    stored.items.push_back(MakeStakeReportItem(foreign, 99));
+    ASSERT_TRUE(db->seekByName(L"My Point Config", STYLE_STAKE_POINT));
+    const int id = db->getId();
+    ASSERT_TRUE(db->updateStyle(stored, id));
+
+    StakeReportConfig read;
+    ASSERT_TRUE(db->getStyle(read, id));
+    ASSERT_EQ(point.items.size(), read.items.size());
+    EXPECT_EQ(std::min(dropped1, dropped2), read.items[read.items.size() - 2].itemId);
+    EXPECT_EQ(std::max(dropped1, dropped2), read.items.back().itemId);
+    zul_serializer::StakeReportItem none;
+    EXPECT_FALSE(read.findItemById(foreign, none));
+
+    // A renamed default comes back under its name at the next opening.
+    stored.name = L"Mine";
+    ASSERT_TRUE(db->updateStyle(stored, id));
+    db.reset();
+    db = open();
+    EXPECT_EQ((std::vector<std::wstring>{L"Mine", L"My Point Config"}), NamesOfKind(*db, STYLE_STAKE_POINT));
 }
 
 } // namespace

@@ -10,28 +10,6 @@ constexpr const char* kSource = "DezDbxStyles";
 constexpr const wchar_t* kColumns = L"SELECT [ObjId], [StyleType], [Name], [StyleData] FROM [tblStyles]";
 } // namespace
 
-int ReportKindOfStyleKind(int styleKind) {
-    switch (styleKind) {
-    case STYLE_STAKE_POINT: return 1;
-    case STYLE_STAKE_LINE_ARC: return 2;
-    case STYLE_STAKE_ROAD: return 4;
-    case STYLE_STAKE_SLOPE: return 16;
-    case STYLE_STAKE_SURFACE: return 8;
-    default: return 0;
-    }
-}
-bool IsStakeReportStyleKind(int styleKind) { return ReportKindOfStyleKind(styleKind) != 0; }
-int StyleKindOfReportKind(int reportKind) {
-    switch (reportKind) {
-    case 1: return STYLE_STAKE_POINT;
-    case 2: return STYLE_STAKE_LINE_ARC;
-    case 4: return STYLE_STAKE_ROAD;
-    case 8: return STYLE_STAKE_SURFACE;
-    case 16: return STYLE_STAKE_SLOPE;
-    default: return STYLE_NONE;
-    }
-}
-
 struct CDbxStylesTable::Statements {
     explicit Statements(SQLite::CDbConnection& c)
         : iterate(c), byId(c), byName(c), exists(c), insert(c), rename(c), remove(c), fieldSelect(c),

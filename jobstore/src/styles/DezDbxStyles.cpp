@@ -1,5 +1,6 @@
 #include "jobstore/styles/DezDbxStyles.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "baseutil/zul_library.h"
@@ -494,3 +495,99 @@ CZulString& CDezDbxStyles::tsStyleKindName(CZulString& out, int kind) {
 template bool CDezDbxStyles::readCurrent<StylePreferences>(StylePreferences&);
 template int CDezDbxStyles::addRecord<StylePreferences>(const StylePreferences&, const CZulString&);
 template bool CDezDbxStyles::rewriteCurrent<StylePreferences>(const StylePreferences&, const CZulString&);
+
+// ---- stake report configurations ----
+
+bool CDezDbxStyles::writeStakeConfig(const StakeReportConfig& config, int objId) {
+    CStyleDataFieldsStore store(*m_connection);
+    return store.openForWriting(objId) && SerializeToStore(config, store) && store.commitBlob(false, m_table.get());
+}
+
+bool CDezDbxStyles::readStakeConfig(StakeReportConfig& out) {
+    int type = STYLE_NONE;
+    if (!m_table->currentStyleType(type)) {
+        zul_AssertFailed(kSource, __LINE__, L"style kind cannot be read");
+        return false;
+    }
+    const int reportKind = StkRepStyleTypeToReportType(type);
+    if (reportKind == STK_REPORT_NONE) {
+        zul_AssertFailed(kSource, __LINE__, L"current row is no stake report configuration");
+        return false;
+    }
+    const std::vector<uint8_t>* data = m_table->currentStyleData();
+    if (!data) return false;
+    CStyleDataFieldsStore store(*m_connection);
+    StakeReportConfig config;
+    if (!store.openForReading(m_table->currentObjId(), data->data(), static_cast<int>(data->size())) ||
+        !ReadStakeReportConfig(type, store, config))
+        return false;
+    // Items added to the catalogue since the configuration was saved go after the stored
+    // ones; items the kind no longer shows drop out.
+    const StakeReportConfig defaults = StakeReportConfig::ForReportKind(reportKind);
+    std::vector<zul_serializer::StakeReportItem> missing;
+    for (const auto& item : defaults.items) {
+        zul_serializer::StakeReportItem found;
+        if (!config.findItemById(item.itemId, found)) missing.push_back(item);
+    }
+    std::stable_sort(missing.begin(), missing.end(),
+                     [](const auto& a, const auto& b) { return a.itemId < b.itemId; });
+    config.items.insert(config.items.end(), missing.begin(), missing.end());
+    std::erase_if(config.items, [&](const zul_serializer::StakeReportItem& item) {
+        const int mask = StkRepItemKindMask(item.itemId);
+        return item.itemId == 0 || (mask & reportKind) != reportKind;
+    });
+    out = std::move(config);
+    return true;
+}
+
+int CDezDbxStyles::addStyle(const StakeReportConfig& config) {
+    const int type = ReportTypeToStkRepStyleType(config.reportKind);
+    if (StkRepStyleTypeToReportType(type) == STK_REPORT_NONE) {
+        zul_AssertFailed(kSource, __LINE__, L"stake report configuration of no report kind");
+        return 0;
+    }
+    StylesTransactionScope scope(this);
+    if (!scope.begun()) return 0;
+    const int key = m_table->insertRow(type, config.name);
+    if (key <= 0 || !writeStakeConfig(config, key)) return 0;
+    scope.setSucceeded();
+    return key;
+}
+
+bool CDezDbxStyles::getStyle(StakeReportConfig& config, int objId) {
+    if (objId != 0 && !m_table->seekById(objId)) return false;
+    return readStakeConfig(config);
+}
+
+bool CDezDbxStyles::getStyle(StakeReportConfig& config, const wchar_t* name) {
+    if (!m_table->seekByName(name, ReportTypeToStkRepStyleType(config.reportKind))) return false;
+    return readStakeConfig(config);
+}
+
+bool CDezDbxStyles::updateStyle(const StakeReportConfig& config, int objId) {
+    if (!m_table->seekById(objId)) return false;
+    int type = STYLE_NONE;
+    if (!m_table->currentStyleType(type) || StkRepStyleTypeToReportType(type) == STK_REPORT_NONE) {
+        zul_AssertFailed(kSource, __LINE__, L"current row is no stake report configuration");
+        return false;
+    }
+    StylesTransactionScope scope(this);
+    if (!scope.begun()) return false;
+    const bool ok = m_table->renameAndClearData(objId, config.name) && writeStakeConfig(config, objId);
+    m_table->closeIteration();
+    scope.setSucceeded(ok);
+    return ok;
+}
+
+CZulString CDezDbxStyles::defaultStakeConfigName(int styleType) {
+    switch (styleType) {
+    case STYLE_STAKE_POINT: return zul_text::Translate(L"My Point Config");
+    case STYLE_STAKE_LINE_ARC: return zul_text::Translate(L"My Line-Arc Config");
+    case STYLE_STAKE_ROAD: return zul_text::Translate(L"My Road Config");
+    case STYLE_STAKE_SLOPE: return zul_text::Translate(L"My Slope Config");
+    case STYLE_STAKE_SURFACE: return zul_text::Translate(L"My Surface Config");
+    default:
+        zul_AssertFailed(kSource, __LINE__, L"no default configuration name for this style type");
+        return CZulString();
+    }
+}

@@ -171,6 +171,15 @@ bool CDezDbxStyles::createDefaultStyles() {
         }
     }
 
+    // Default stake report configurations, by name: one the user renamed comes back.
+    for (int type = STYLE_STAKE_POINT; type <= STYLE_STAKE_SURFACE; ++type) {
+        const CZulString name = defaultStakeConfigName(type);
+        if (name.IsEmpty() || m_table->styleExists(name.c_str(), type)) continue;
+        StakeReportConfig config = StakeReportConfig::ForStyleType(type);
+        config.name = name;
+        if (addStyle(config) == 0) zul_AssertFailed(kSource, __LINE__, L"default stake configuration not added");
+    }
+
     scope.setSucceeded();
     return true;
 }

@@ -9,6 +9,9 @@
 #include "jobstore/styles/StyleDbRecords.h"
 #include "jobstore/styles/TsSurveyStylePara.h"
 #include "jobstore/styles/VezSurveyStylePara.h"
+#if __has_include("jobstore/serializer/StyleSerializers.h")
+#include "jobstore/serializer/StyleSerializers.h"
+#endif
 
 namespace zul_styles {
 

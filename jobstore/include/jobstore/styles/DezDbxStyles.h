@@ -9,6 +9,7 @@
 #include "baseutil/zul_string.h"
 #include "jobstore/serializer/IFieldsStore.h"
 #include "jobstore/serializer/PreferencesRecord.h"
+#include "jobstore/serializer/StakeReportConfig.h"
 #include "jobstore/styles/PrismConstantInfo.h"
 #include "jobstore/styles/StyleDbRecords.h"
 #include "jobstore/styles/TsSurveyStylePara.h"
@@ -36,11 +37,6 @@ enum EStyleType : int {
     STYLE_LIST_COLUMNS = 13,
     STYLE_NONE = 14,
 };
-
-// Stake report kinds and style kinds.
-int ReportKindOfStyleKind(int styleKind);
-bool IsStakeReportStyleKind(int styleKind);
-int StyleKindOfReportKind(int reportKind);
 
 // The schema version this library works with.
 constexpr int kStylesVersionMajor = 2, kStylesVersionMedium = 0, kStylesVersionMinor = 1;
@@ -171,6 +167,13 @@ public:
     bool updateStyle(const TsSurveyStylePara& style, int objId);
     bool updateStyle(const TsSurveyStylePara& style, const wchar_t* name);
 
+    // Stake report configurations, kept under the style type of their report kind. A read
+    // gives the stored items followed by the kind's default items they lack.
+    int addStyle(const StakeReportConfig& config);
+    bool getStyle(StakeReportConfig& config, int objId);
+    bool getStyle(StakeReportConfig& config, const wchar_t* name);
+    bool updateStyle(const StakeReportConfig& config, int objId);
+
     int addStyle(const PrismConstantInfo& prism);
     bool getStyle(PrismConstantInfo& prism, int objId);
     bool getStyle(PrismConstantInfo& prism, const wchar_t* name);
@@ -200,6 +203,8 @@ public:
     // Kind captions and the stored kind of the current row.
     static zul_text::CZulString& vezStyleKindName(zul_text::CZulString& out, int kind);
     static zul_text::CZulString& tsStyleKindName(zul_text::CZulString& out, int kind);
+    // "My Point Config" and the others of style types 5 to 9, translated; empty otherwise.
+    static zul_text::CZulString defaultStakeConfigName(int styleType);
     bool getStoredVezKind(int& kind);
     bool getStoredTsKind(int& kind);
 
@@ -218,6 +223,8 @@ private:
     bool updateByName(const R& record, const wchar_t* name);
     template <class R>
     bool readStoredKind(int& kind, int fieldId);
+    bool readStakeConfig(StakeReportConfig& config);
+    bool writeStakeConfig(const StakeReportConfig& config, int objId);
     bool openOnce(const zul_text::CZulString& path, bool& retry);
     bool loadPreferences(int objId);
     int findPreferencesRow();
