@@ -2,11 +2,14 @@
 // code constructs for a second job file at the same time.
 #pragma once
 
+#include <memory>
 #include <mutex>
 
 #include "jobstore/core/JobBase.h"
+#include "jobstore/core/JobCompanions.h"
+#include "jobstore/core/JobStores.h"
 
-class VeltraJob : public CDezDbxJobMsgs {
+class VeltraJob : public CDezDbxJobMsgs, public IJobBackupHooks {
 public:
     // The open job, made on first call; null only when it could not be made.
     static VeltraJob* instance();
@@ -14,6 +17,9 @@ public:
     // Closes and deletes the open job; the next instance() makes a new one.
     static void destroyInstance();
     static std::recursive_mutex& lockInstance();
+    // Takes (true) or releases (false) the open-job mutex; a release by a thread that does
+    // not hold it is refused with a trace.
+    static void lockInstance(bool lock);
 
     VeltraJob();
     ~VeltraJob() override;
@@ -25,7 +31,56 @@ public:
     void* getJobHistory() override { return nullptr; }
 
     int getSerial() const { return m_serial; }
+    static int getSerial(const VeltraJob* job) { return job ? job->m_serial : -1; }
     bool isInitialising() const { return m_initialising; }
+
+    // Companion folders and files beside the job file.
+    zul_text::CZulString& getJobDataFolder(zul_text::CZulString& out) const;
+    zul_text::CZulString& getPhotoFolder(zul_text::CZulString& out) const;
+    zul_text::CZulString& getNotesFolder(zul_text::CZulString& out) const;
+    zul_text::CZulString& getResultsFolder(zul_text::CZulString& out) const;
+    zul_text::CZulString& getHistoryFilePath(zul_text::CZulString& out) const;
+    zul_text::CZulString& getVectorBackgroundsFolder(zul_text::CZulString& out) const;
+    zul_text::CZulString& getBackupsFolder(zul_text::CZulString& out) const;
+    zul_text::CZulString& getDtmFolder(zul_text::CZulString& out) const;
+    // The record database: DTM folder + "/" + job stem + ".db".
+    zul_text::CZulString& getJobFileName(zul_text::CZulString& out) const;
+    zul_text::CZulString& getCompanionFilePath(zul_text::CZulString& out, const wchar_t* folderName) const;
+    zul_text::CZulString& getPointCacheFilePath(zul_text::CZulString& out) const;
+    zul_text::CZulString& getOldPointCacheFilePath(zul_text::CZulString& out) const;
+    // The same names for a job path that is not open.
+    static zul_text::CZulString CompanionPathOf(const zul_text::CZulString& jobPath, const wchar_t* folderName);
+    static zul_text::CZulString RecordDbPathOf(const zul_text::CZulString& jobPath);
+
+    void onBackupRemoved(const wchar_t* path) override;
+    void onBackupCreated(const wchar_t* path) override;
+
+    // Stores of the open job.
+    CDezDbxStoreHub& getStoreHub();
+    bool areStoresReady() const;
+    CLayersBase* getLayers();
+    const CLayersBase* getLayersConst();
+    CDezDbxLines* getLines();
+    Jox::CCodeDefs* getCodeDefs();
+    Jox::CAlignements* getRoads();
+    bool jobFileExists();
+    void markJobFileStale() { m_jobFileStale = true; }
+    void unloadStores();
+    void notifyLineChanged(int lineId);
+    void notifyRoadChanged(int roadId);
+    VeltraJob& setLineChangeMessages(bool on) {
+        m_lineChangeMessages = on;
+        return *this;
+    }
+
+    // Rebuilds the job after a rolled-back transaction that changed rows. The rollback only
+    // marks the job stale; the reload runs once the outermost transaction has ended, when the
+    // job is next used, so no store is freed while it is still on the stack.
+    void reload();
+    void markReloadPending() { m_reloadPending = true; }
+    bool isReloadPending() const { return m_reloadPending; }
+    bool reloadIfStale();
+    int getReloadCount() const { return m_reloadCount; }
 
     // The template "initial.ti0" in the program data folder.
     static zul_text::CZulString GetTemplatePath();
@@ -35,6 +90,14 @@ public:
 private:
     bool m_initialising = false;
     int m_serial = 0;
+    std::unique_ptr<CDezDbxStoreHub> m_storeHub;
+    int m_transactionListenerId = 0;
+    int m_listenerDescriptor = -1;
+    bool m_jobFileExists = false;
+    bool m_jobFileStale = true;
+    bool m_lineChangeMessages = true;
+    bool m_reloadPending = false;
+    int m_reloadCount = 0;
 };
 
 // A backup copy of an open job's database at the target path.

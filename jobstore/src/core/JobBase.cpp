@@ -572,7 +572,11 @@ bool CDezDbxJobBase::checkVersion(const wchar_t* path, bool configureBackups, bo
         upgraded = true;
     }
     if (!fresh->isOpen()) zul_AssertFailed(kSource, __LINE__);
-    if (wasOpen) close();
+    // A listener that refuses to let the open job go stops the open: the old job stays.
+    if (wasOpen && close() != 0) {
+        fresh->close();
+        return false;
+    }
     if (m_wrapper && m_wrapper->isOpen()) m_wrapper->close();
     m_wrapper = std::move(fresh);
 

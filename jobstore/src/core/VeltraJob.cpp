@@ -4,6 +4,7 @@
 
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
+#include "jobstore/core/JobRegistries.h"
 #include "sqlcore/db_regist.h"
 
 using zul_text::CZulString;
@@ -33,7 +34,14 @@ void VeltraJob::destroyInstance() {
 
 VeltraJob::VeltraJob() : m_serial(++g_serialCounter) {}
 
-VeltraJob::~VeltraJob() { CDezDbxJobMsgs::close(); }
+VeltraJob::~VeltraJob() {
+    CDezDbxJobMsgs::close();
+    // A refused close leaves the connection open: its backup thread must not reach the hooks
+    // of a job that is going away.
+    if (isOpen()) getConnection()->BackupEngine_Stop();
+    m_storeHub.reset();
+    RemoveJobRegistryEntry(EJobRegistry::TransactedObjects, m_serial);
+}
 
 CZulString VeltraJob::GetTemplatePath() { return zul_util::JoinPath(zul_util::GetProgramDataDir(), L"initial.ti0"); }
 
@@ -69,17 +77,6 @@ bool VeltraJob::create(const wchar_t* path) {
         return false;
     }
     return true;
-}
-
-bool VeltraJob::initAfterOpen(bool) {
-    // The stores of the open job join here as they arrive; re-entry is refused.
-    if (m_initialising) return false;
-    m_initialising = true;
-    const bool ok = isOpen();
-    setOpenFailureStage(ok, 1);
-    m_initialising = false;
-    setOpenFailureStage(ok, 2);
-    return ok;
 }
 
 void VeltraJob::releaseRecordDb() {}

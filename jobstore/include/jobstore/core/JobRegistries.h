@@ -1,0 +1,42 @@
+// Per-job objects kept outside the job object, keyed by the job's serial, and the set that
+// follows the job connection's transactions for the point cache.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "sqlcore/db_regist.h"
+
+class VeltraJob;
+
+// Notes the points changed inside open transactions: pairs of a rolled-back level are
+// dropped, pairs of a committed level are handed to the point cache.
+class CJobTransactedObjects : public transacted_objects_t {
+public:
+    static std::shared_ptr<CJobTransactedObjects> Create(VeltraJob* job);
+    CJobTransactedObjects(int serial, int level) : m_serial(serial), m_level(level) {}
+    ~CJobTransactedObjects() override;
+
+    // The SQL layer's events: 0 a level began, 1 committed down to a level, 2 rolled back to one.
+    void onTransaction(int regNumber, int eventKind, int level) override;
+    virtual void noteChanged(int pointId);
+
+    int getSerial() const { return m_serial; }
+    int getLevel() const { return m_level; }
+    size_t pendingCount() const { return m_pending.size(); }
+
+protected:
+    // The committed points, sorted and without duplicates; refreshed in the job's point cache.
+    virtual void refreshPoints(const std::vector<int>& ids);
+
+private:
+    int m_serial;
+    int m_level;
+    std::multimap<int, int> m_pending;
+};
+
+enum class EJobRegistry { PointCache, TransactedObjects };
+
+bool GetJobTransactedObjects(VeltraJob* job, std::shared_ptr<CJobTransactedObjects>& out, bool create);
+bool RemoveJobRegistryEntry(EJobRegistry registry, int serial);

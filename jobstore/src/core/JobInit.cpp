@@ -1,0 +1,98 @@
+// Bringing an opened job into its working state, and rebuilding it after a rollback.
+#include "baseutil/zul_trace.h"
+#include "jobstore/VeltraJob.h"
+#include "jobstore/core/JobRegistries.h"
+#include "sqlcore/db_regist.h"
+
+namespace {
+constexpr const char* kSource = "JobInit";
+
+// Told by the connection of every transaction of the job; a rollback that undid rows makes
+// the job's in-memory state stale.
+class JobTransactionListener : public DbAux::ITransactionListener {
+public:
+    JobTransactionListener(VeltraJob* job, int descriptor) : m_job(job), m_descriptor(descriptor) {}
+    void onConnectionChanged(int, int newDescriptor) override {
+        if (newDescriptor != m_descriptor) zul_AssertFailed(kSource, __LINE__);
+    }
+    void onTransactionBegin(int, int) override {}
+    void onBeforeCommit(int, int, unsigned) override {}
+    void onAfterCommit(int, int, unsigned) override {}
+    void onBeforeRollback(int, int, unsigned) override {}
+    void onAfterRollback(int descriptor, int, unsigned changes) override {
+        if (descriptor != m_descriptor) {
+            zul_AssertFailed(kSource, __LINE__);
+            return;
+        }
+        // Reloading here would free stores that are still on the caller's stack.
+        if (changes != 0) m_job->markReloadPending();
+    }
+
+private:
+    VeltraJob* m_job;
+    int m_descriptor;
+};
+} // namespace
+
+bool VeltraJob::initAfterOpen(bool /*fromOpen*/) {
+    if (m_initialising) return false;
+    m_initialising = true;
+    struct Restore {
+        bool& flag;
+        ~Restore() { flag = false; }
+    } restore{m_initialising};
+
+    SQLite::CDbConnection* connection = isOpen() ? getConnection() : nullptr;
+    if (!connection) {
+        setOpenFailureStage(false, 1);
+        setOpenFailureStage(false, 2);
+        return false;
+    }
+    db_handle handle = connection->Pin_DB_Handle();
+    if (handle && !db_TransactedObjectsGet(static_cast<void*>(handle))) {
+        std::shared_ptr<CJobTransactedObjects> objects;
+        if (GetJobTransactedObjects(this, objects, true))
+            db_TransactedObjectsSet(static_cast<void*>(handle), objects);
+    }
+    const int descriptor = handle ? handle.getDescriptor() : -1;
+    handle.release();
+
+    const bool began = beginTransaction();
+    bool ok = began;
+    // The options, coordinate systems, control codes, observation sessions and base stations
+    // load here, inside this transaction, as their stores join the library.
+    setOpenFailureStage(ok, 1);
+    bool result = false;
+    if (ok) result = commitTransaction();
+    if (began && !result) rollbackTransaction();
+
+    connection->BackupEngine_SetCallBack(static_cast<IJobBackupListener*>(this));
+
+    if (m_transactionListenerId <= 0 || m_listenerDescriptor != descriptor) {
+        if (m_transactionListenerId > 0 && m_listenerDescriptor == descriptor)
+            connection->removeTransactionListener(m_transactionListenerId);
+        boost::shared_ptr<DbAux::ITransactionListener> listener(new JobTransactionListener(this, descriptor));
+        m_transactionListenerId = connection->setTransactionListener(listener);
+        m_listenerDescriptor = descriptor;
+        if (m_transactionListenerId < 1) zul_AssertFailed(kSource, __LINE__);
+    }
+    m_reloadPending = false;
+    m_initialising = false;
+    setOpenFailureStage(result, 2);
+    return result;
+}
+
+void VeltraJob::reload() {
+    m_reloadPending = false;
+    ++m_reloadCount;
+    unloadStores();
+    if (!initAfterOpen(false)) zul_AssertFailed(kSource, __LINE__);
+}
+
+bool VeltraJob::reloadIfStale() {
+    if (!m_reloadPending || m_initialising || !isOpen()) return false;
+    // Not while any transaction is still open: its callers may hold stores.
+    if (getConnection()->transaction_level() > 0) return false;
+    reload();
+    return true;
+}

@@ -1,0 +1,126 @@
+// Per-job registries, the transacted-object set and the open-job mutex.
+#include "jobstore/core/JobRegistries.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <thread>
+
+#include "baseutil/zul_trace.h"
+#include "jobstore/VeltraJob.h"
+
+namespace {
+constexpr const char* kSource = "JobRegistries";
+
+using TransactedMap = std::map<int, std::shared_ptr<CJobTransactedObjects>>;
+TransactedMap& transactedRegistry() {
+    static TransactedMap m;
+    return m;
+}
+
+// The open-job mutex with its owner and count, so a release is checked against its owner.
+struct InstanceLock {
+    std::mutex guard;
+    std::condition_variable freed;
+    std::thread::id owner;
+    int count = 0;
+};
+InstanceLock& instanceLock() {
+    static InstanceLock l;
+    return l;
+}
+} // namespace
+
+// ---- Transacted-object set ----
+std::shared_ptr<CJobTransactedObjects> CJobTransactedObjects::Create(VeltraJob* job) {
+    int level = 0;
+    if (job && job->isOpen()) level = job->getConnection()->transaction_level();
+    return std::make_shared<CJobTransactedObjects>(VeltraJob::getSerial(job), level);
+}
+
+CJobTransactedObjects::~CJobTransactedObjects() { m_pending.clear(); }
+
+void CJobTransactedObjects::noteChanged(int pointId) {
+    if (m_level > 0) m_pending.emplace(m_level, pointId);
+}
+
+void CJobTransactedObjects::onTransaction(int, int eventKind, int level) {
+    VeltraJob* open = VeltraJob::instance();
+    if (!open || open->getSerial() != m_serial) return;
+    switch (eventKind) {
+    case 0: m_level = level; break;
+    case 2: // rolled back to `level`
+        m_level = level;
+        m_pending.erase(m_pending.lower_bound(level), m_pending.end());
+        break;
+    case 1: { // committed down to `level`
+        m_level = level;
+        auto from = m_pending.lower_bound(level);
+        std::vector<int> ids;
+        for (auto it = from; it != m_pending.end(); ++it) ids.push_back(it->second);
+        m_pending.erase(from, m_pending.end());
+        if (ids.empty()) break;
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        refreshPoints(ids);
+        break;
+    }
+    default: break;
+    }
+}
+
+// The point cache joins with the points subsystem; until a job has one there is nothing to refresh.
+void CJobTransactedObjects::refreshPoints(const std::vector<int>&) {}
+
+// ---- Registries ----
+bool GetJobTransactedObjects(VeltraJob* job, std::shared_ptr<CJobTransactedObjects>& out, bool create) {
+    out.reset();
+    const int key = VeltraJob::getSerial(job);
+    if (key < 1) return false;
+    TransactedMap& m = transactedRegistry();
+    auto it = m.find(key);
+    if (it != m.end()) {
+        out = it->second;
+        return true;
+    }
+    if (!create) return false;
+    auto made = CJobTransactedObjects::Create(job);
+    if (m.emplace(key, made).second) out = made;
+    return out != nullptr;
+}
+
+bool RemoveJobRegistryEntry(EJobRegistry registry, int serial) {
+    switch (registry) {
+    case EJobRegistry::TransactedObjects: return transactedRegistry().erase(serial) > 0;
+    case EJobRegistry::PointCache: return false; // no job keeps a point cache yet
+    }
+    return false;
+}
+
+// ---- Open-job mutex ----
+void VeltraJob::lockInstance(bool lock) {
+    InstanceLock& l = instanceLock();
+    const std::thread::id me = std::this_thread::get_id();
+    std::unique_lock<std::mutex> g(l.guard);
+    if (lock) {
+        if (l.count > 0 && l.owner == me) {
+            ++l.count;
+            return;
+        }
+        l.freed.wait(g, [&] { return l.count == 0; });
+        l.owner = me;
+        l.count = 1;
+        g.unlock();
+        lockInstance().lock();
+        return;
+    }
+    if (l.count < 1 || l.owner != me) {
+        zul_AssertFailed(kSource, __LINE__, L"open-job mutex released by a thread that does not hold it");
+        return;
+    }
+    if (--l.count == 0) {
+        l.owner = std::thread::id();
+        lockInstance().unlock();
+        g.unlock();
+        l.freed.notify_all();
+    }
+}

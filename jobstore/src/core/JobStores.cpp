@@ -1,0 +1,179 @@
+// The store hub of the open job and the accessors that hand its stores out.
+#include "jobstore/core/JobStores.h"
+
+#include "baseutil/zul_paths.h"
+#include "baseutil/zul_trace.h"
+#include "jobstore/VeltraJob.h"
+#include "jobstore/core/JobPins.h"
+#include "sqlcore/db_file_utils.h"
+
+namespace {
+constexpr const char* kSource = "JobStores";
+} // namespace
+
+// ---- Store hub ----
+// The codes, layers, linework and road stores come with their own subsystems; until they are
+// built no store can be made, and the hub says so instead of handing out a stand-in.
+bool CDezDbxStoreHub::createStores() {
+    if (m_layers) return true;
+    zul_AssertFailed(kSource, __LINE__, L"the layers, codes, linework and road stores are not available");
+    releaseStores();
+    return false;
+}
+
+bool CDezDbxStoreHub::ensureCreated() {
+    if (m_layers) return true;
+    const bool ok = createStores();
+    if (!ok) zul_AssertFailed(kSource, __LINE__);
+    return ok;
+}
+
+bool CDezDbxStoreHub::ensureRoads() {
+    if (m_roads) return true;
+    if (!ensureCreated()) return false;
+    zul_AssertFailed(kSource, __LINE__, L"the road model is not available");
+    return false;
+}
+
+bool CDezDbxStoreHub::load() {
+    if (m_loading) return true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{m_loading, m_loading};
+    m_loading = true;
+    if (!m_job || !m_job->isOpen()) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    if (!m_job->beginTransaction()) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    // The layers store's own load joins here with the layers subsystem.
+    const bool ok = ensureRoads() && m_layers != nullptr;
+    if (ok) return m_job->commitTransaction();
+    m_job->rollbackTransaction();
+    return false;
+}
+
+bool CDezDbxStoreHub::isReady() const { return false; }
+
+CLayersBase* CDezDbxStoreHub::layersLoaded() {
+    if (!isReady()) load();
+    if (!m_layers) zul_AssertFailed(kSource, __LINE__);
+    return m_layers;
+}
+
+void CDezDbxStoreHub::releaseStores() {
+    // Nothing is ever created before the stores' subsystems exist.
+    m_codeDefs = nullptr;
+    m_codes = nullptr;
+    m_lines = nullptr;
+    m_roads = nullptr;
+    m_roadInterface = nullptr;
+    m_layers = nullptr;
+}
+
+// ---- Accessors of the job ----
+CDezDbxStoreHub& VeltraJob::getStoreHub() {
+    reloadIfStale();
+    if (!m_storeHub) m_storeHub = std::make_unique<CDezDbxStoreHub>(this);
+    return *m_storeHub;
+}
+
+bool VeltraJob::areStoresReady() const { return m_storeHub && m_storeHub->isReady(); }
+
+CLayersBase* VeltraJob::getLayers() {
+    CLayersBase* l = getStoreHub().layersLoaded();
+    if (!l) zul_AssertFailed(kSource, __LINE__);
+    return l;
+}
+
+const CLayersBase* VeltraJob::getLayersConst() {
+    CLayersBase* l = getStoreHub().layersLoaded();
+    if (!l) zul_AssertFailed(kSource, __LINE__);
+    return l;
+}
+
+CDezDbxLines* VeltraJob::getLines() {
+    CDezDbxStoreHub& hub = getStoreHub();
+    if (!hub.isReady()) hub.load();
+    if (!hub.lines()) zul_AssertFailed(kSource, __LINE__);
+    return hub.lines();
+}
+
+Jox::CCodeDefs* VeltraJob::getCodeDefs() {
+    CDezDbxStoreHub& hub = getStoreHub();
+    hub.ensureCreated();
+    return hub.codeDefs();
+}
+
+Jox::CAlignements* VeltraJob::getRoads() {
+    CDezDbxStoreHub& hub = getStoreHub();
+    hub.ensureRoads();
+    if (!hub.roads()) zul_AssertFailed(kSource, __LINE__);
+    return hub.roads();
+}
+
+bool VeltraJob::jobFileExists() {
+    if (m_jobFileStale) {
+        zul_text::CZulString path;
+        getJobPath(path);
+        m_jobFileExists = !path.IsEmpty() && zul_util::FileExists(RecordDbPathOf(path));
+        m_jobFileStale = false;
+    }
+    return m_jobFileExists;
+}
+
+void VeltraJob::unloadStores() {
+    if (m_storeHub) m_storeHub->releaseStores();
+}
+
+void VeltraJob::notifyLineChanged(int lineId) {
+    if (!m_lineChangeMessages) return;
+    TJobMsg msg;
+    msg.kind = JM_DRAWING_CHANGED;
+    msg.flags = 1;
+    if (sendMessage(&msg, static_cast<uintptr_t>(lineId)) == 1) zul_AssertFailed(kSource, __LINE__);
+}
+
+void VeltraJob::notifyRoadChanged(int roadId) {
+    TJobMsg msg;
+    msg.kind = JM_ROAD_CHANGED;
+    msg.flags = 1;
+    if (sendMessage(&msg, static_cast<uintptr_t>(roadId)) == 1) zul_AssertFailed(kSource, __LINE__);
+}
+
+// ---- Job-wide functions ----
+int JobTransaction(VeltraJob* job, int kind) { return job && job->transaction(kind) ? 1 : 0; }
+
+int JobPinDbHandle(VeltraJob* job) { return PinJobDbHandle(job); }
+
+bool IsSqliteDatabaseFile(const wchar_t* path) { return path && Check_IsFile_SQLITEDB(path, nullptr, false); }
+
+namespace {
+class CDefaultUiInterception : public IUiInterception {
+public:
+    int ask0(const wchar_t*) override { return 1; }
+    int ask1(const wchar_t*) override { return 1; }
+    int ask2(const wchar_t*) override { return 1; }
+    void notify3(const wchar_t*) override {}
+    void notifyProjectionMissing(const wchar_t*) override {}
+    void notifyPointNotDeletable(const wchar_t*, int) override {}
+    void notify6(const wchar_t*) override {}
+    void notify7(const wchar_t*) override {}
+};
+IUiInterception* g_uiInterception = nullptr;
+} // namespace
+
+IUiInterception* SetUiInterception(IUiInterception* handler) {
+    g_uiInterception = handler;
+    return handler;
+}
+
+IUiInterception* GetUiInterception() {
+    static CDefaultUiInterception fallback;
+    return g_uiInterception ? g_uiInterception : &fallback;
+}

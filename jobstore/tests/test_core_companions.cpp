@@ -1,0 +1,179 @@
+// Companion folders and files of a job and the backup hooks that carry the record database.
+#include <gtest/gtest.h>
+
+#include "baseutil/zul_trace.h"
+#include "jobstore/VeltraJob.h"
+#include "sqlcore/select_cursor.h"
+#include "zultest/zultest.h"
+
+namespace fs = std::filesystem;
+using zul_text::CZulString;
+
+namespace {
+CZulString W(const fs::path& p) { return CZulString(p.wstring().c_str()); }
+
+// A record database with one row that tells which copy it is.
+void MakeRecordDb(const fs::path& path, int mark) {
+    fs::create_directories(path.parent_path());
+    SQLite::CDbConnection c;
+    ASSERT_TRUE(c.open(W(path).c_str(), false, false));
+    ASSERT_TRUE(c.execute_query(L"CREATE TABLE IF NOT EXISTS m(v INTEGER)"));
+    ASSERT_TRUE(c.execute_query(L"DELETE FROM m"));
+    CZulString sql;
+    sql.Format(L"INSERT INTO m VALUES (%d)", mark);
+    ASSERT_TRUE(c.execute_query(sql));
+    c.close();
+}
+
+int MarkOf(const fs::path& path) {
+    SQLite::CDbConnection c;
+    if (!c.open(W(path).c_str(), false, false)) return -1;
+    int v = -1;
+    {
+        SQLite::CSqlSelectFoItr it(c);
+        if (!it.open(CZulString(L"SELECT v FROM m")) || it.isEof() || !it.getFieldValue(v, 0)) v = -1;
+    }
+    c.close();
+    return v;
+}
+} // namespace
+
+TEST(JobCompanions, NamesBesideAJobPath) {
+    const CZulString job = L"/Jobs/Road 12.vqr";
+    CZulString geo = VeltraJob::JobBasePathOfPath(job) + L"/geo";
+    EXPECT_EQ(geo, CZulString(L"/Jobs/Road 12/geo"));
+    EXPECT_EQ(VeltraJob::RecordDbPathOf(job), CZulString(L"/Jobs/Road 12/DTM/Road 12.db"));
+    EXPECT_EQ(VeltraJob::CompanionPathOf(job, L"Cache"), CZulString(L"/Jobs/Road 12/Cache/Road 12.ptcache"));
+    EXPECT_EQ(VeltraJob::CompanionPathOf(job, L"Backups"), CZulString(L"/Jobs/Road 12/Backups/Road 12.ptcache"));
+    EXPECT_EQ(VeltraJob::CompanionPathOf(L"/Jobs/", L"Cache"), CZulString()) << "no file name";
+}
+
+TEST(JobCompanions, AnOpenJobCreatesItsFoldersOnRequest) {
+    const fs::path dir = zultest::FreshDir();
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(dir / "Road 12.vqr").c_str()));
+    const fs::path J = dir / "Road 12";
+    struct Case {
+        CZulString& (VeltraJob::*get)(CZulString&) const;
+        fs::path expected;
+        bool folder;
+    } cases[] = {
+        {&VeltraJob::getJobDataFolder, J, true},
+        {&VeltraJob::getPhotoFolder, J / "PHOTO_IMAGES", true},
+        {&VeltraJob::getNotesFolder, J / "Notes", true},
+        {&VeltraJob::getResultsFolder, J / "Results", true},
+        {&VeltraJob::getVectorBackgroundsFolder, J / "VectorBackgrounds", true},
+        {&VeltraJob::getBackupsFolder, J / "Backups", true},
+        {&VeltraJob::getDtmFolder, J / "DTM", true},
+        {&VeltraJob::getHistoryFilePath, J / "jobhistory.xml", false},
+        {&VeltraJob::getJobFileName, J / "DTM" / "Road 12.db", false},
+        {&VeltraJob::getPointCacheFilePath, J / "Cache" / "Road 12.ptcache", false},
+        {&VeltraJob::getOldPointCacheFilePath, J / "Backups" / "Road 12.ptcache", false},
+    };
+    for (const Case& c : cases) {
+        CZulString out;
+        EXPECT_EQ((job.*c.get)(out), W(c.expected));
+        if (c.folder) {
+            EXPECT_TRUE(fs::is_directory(c.expected)) << c.expected;
+        }
+    }
+    EXPECT_FALSE(fs::exists(J / "Cache")) << "the point cache folder is not made by naming it";
+    CZulString geo;
+    EXPECT_EQ(job.getJobGeoFolder(geo), W(J / "geo"));
+    job.close();
+}
+
+TEST(JobCompanions, BackupsAndDtmFoldersThatCannotBeMadeAreEmpty) {
+    const fs::path dir = zultest::FreshDir();
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(dir / "N.vqr").c_str()));
+    // A plain file where the companion folder belongs: nothing can be made below it.
+    zultest::WriteFileBytes(dir / "N", "in the way");
+    zul_trace::CLogCapture log;
+    CZulString out = L"x";
+    EXPECT_EQ(job.getBackupsFolder(out), CZulString());
+    out = L"x";
+    EXPECT_EQ(job.getDtmFolder(out), CZulString());
+    EXPECT_EQ(job.getJobFileName(out), CZulString());
+    EXPECT_GE(log.Count(L"JobCompanions"), 2u);
+    job.close();
+}
+
+TEST(JobBackupHooks, RecordDatabaseCopyNames) {
+    struct Case {
+        const wchar_t* backup;
+        const wchar_t* record;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"F/N/Backups/N!2014-05-01!.e.bak", L"F/N/DTM/N.db", L"N!2014-05-01!.db.bak"},
+        {L"F/N/Backups/N.e.bak", L"F/N/DTM/N.db", L"N.db.bak"},
+        {L"F/N/Backups/N!2014-05-01.e.bak", L"F/N/DTM/N.db", L""},
+        {L"F/N/Backups/", L"F/N/DTM/N.db", L""},
+        {L"F/N/Backups/N!a!.e.bak", L"F/N/DTM/", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordDbBackupName(c.backup, c.record), CZulString(c.expected)) << c.backup;
+}
+
+TEST(JobBackupHooks, CreatedCopiesTheRecordDatabaseAndRemovedDeletesThatCopy) {
+    const fs::path dir = zultest::FreshDir();
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(dir / "N.vqr").c_str()));
+    const fs::path backups = dir / "N" / "Backups";
+    fs::create_directories(backups);
+    MakeRecordDb(dir / "N" / "DTM" / "N.db", 7);
+    zultest::WriteFileBytes(backups / "N!2014-05-01!.db.bak", "an older copy");
+    zultest::WriteFileBytes(backups / "N!2014-04-30!.db.bak", "another day");
+
+    job.onBackupCreated(W(backups / "N!2014-05-01!.vqr.bak").c_str());
+    EXPECT_EQ(MarkOf(backups / "N!2014-05-01!.db.bak"), 7) << "the older copy is replaced";
+
+    {
+        zul_trace::CLogCapture log;
+        job.onBackupCreated(W(backups / "N!2014-05-02.vqr.bak").c_str());
+        EXPECT_GE(log.Count(L"JobCompanions"), 1u);
+    }
+    EXPECT_FALSE(fs::exists(backups / "N!2014-05-02.db.bak"));
+    EXPECT_FALSE(fs::exists(backups / "N.db.bak"));
+    job.onBackupCreated(nullptr);
+    job.onBackupCreated(L"");
+
+    job.onBackupRemoved(W(backups / "N!2014-05-01!.vqr.bak").c_str());
+    EXPECT_FALSE(fs::exists(backups / "N!2014-05-01!.db.bak"));
+    EXPECT_TRUE(fs::exists(backups / "N!2014-04-30!.db.bak")) << "other days stay";
+    EXPECT_TRUE(fs::exists(dir / "N" / "DTM" / "N.db"));
+    job.onBackupRemoved(nullptr);
+    job.close();
+}
+
+TEST(JobBackupHooks, NoRecordDatabaseNoCopy) {
+    const fs::path dir = zultest::FreshDir();
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(dir / "N.vqr").c_str()));
+    fs::create_directories(dir / "N" / "Backups");
+    job.onBackupCreated(W(dir / "N" / "Backups" / "N!2014-05-01!.vqr.bak").c_str());
+    EXPECT_FALSE(fs::exists(dir / "N" / "Backups" / "N!2014-05-01!.db.bak"));
+    EXPECT_FALSE(fs::exists(dir / "N" / "DTM" / "N.db")) << "the hook creates no record database";
+    job.close();
+}
+
+TEST(JobTemplate, PathAndValidity) {
+    CZulString path;
+    EXPECT_EQ(GetTemplateJobPath(path), VeltraJob::GetTemplatePath());
+    {
+        VeltraJob job;  // builds the template
+        ASSERT_TRUE(job.open(W(zultest::FreshDir() / "t.vqr").c_str()));
+        job.close();
+    }
+    EXPECT_TRUE(IsTemplateJobValid());
+    {
+        SQLite::CDbConnection c;
+        ASSERT_TRUE(c.open(path.c_str(), false, false));
+        ASSERT_TRUE(c.execute_query(L"DROP TRIGGER IF EXISTS on_delete_from_tblVersionHistory"));
+        ASSERT_TRUE(c.execute_query(L"DELETE FROM tblVersionHistory"));
+        ASSERT_TRUE(c.execute_query(L"INSERT INTO tblVersionHistory(Major,Medium,Minor) VALUES (10,1,14)"));
+        c.close();
+    }
+    EXPECT_FALSE(IsTemplateJobValid());
+    EXPECT_FALSE(fs::exists(fs::path(path.c_str()))) << "an invalid template is deleted";
+}
