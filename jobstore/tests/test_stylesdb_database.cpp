@@ -466,3 +466,40 @@ TEST_F(StylesDb, StakeConfigurationsComeWithTheirDefaultsAndKeepNewItems) {
 }
 
 } // namespace
+
+namespace {
+
+// The upgrader reads the newest version row and skips every step at or below it; the
+// script's own objects also take the steps that may run again without harm.
+TEST_F(StylesDb, TheCreationScriptAgreesWithTheUpgradeSteps) {
+    CZulString script, error;
+    GetNewStylesSqlPath(script);
+    fs::create_directories(fs::path(Narrow(StylesPath())).parent_path());
+    ASSERT_TRUE(Create_SQLITE_DB(StylesPath().c_str(), script.c_str(), &error)) << Narrow(error);
+    SQLite::CDbConnection c;
+    ASSERT_TRUE(c.open(StylesPath().c_str(), false, false));
+    EXPECT_EQ(3, Scalar(c, L"SELECT count(*) FROM tblVersionHistory"));
+    EXPECT_EQ(1, Scalar(c, L"SELECT count(*) FROM tblVersionHistory WHERE Major = 1 AND Medium = 700 AND Minor = 701"));
+    EXPECT_EQ(1, Scalar(c, L"SELECT count(*) FROM vuVersionHistory WHERE Major = 2 AND Medium = 0 AND Minor = 1"));
+    EXPECT_EQ(2, Scalar(c, L"SELECT Major FROM tblVersionHistory ORDER BY keyVersionHistory DESC LIMIT 1"))
+        << "the upgrader's fallback reads the last row";
+
+    // Steps 1.700.701 and 2.0.1 as the upgrader words them.
+    EXPECT_TRUE(c.executeSqlScript(
+        "CREATE TABLE IF NOT EXISTS tblVersionHistory (keyVersionHistory INTEGER PRIMARY KEY AUTOINCREMENT, Major "
+        "INTEGER NOT NULL DEFAULT 0, Medium INTEGER NOT NULL DEFAULT 0, Minor INTEGER NOT NULL DEFAULT 0);"
+        "CREATE TRIGGER IF NOT EXISTS on_delete_from_tblVersionHistory BEFORE DELETE ON tblVersionHistory BEGIN "
+        "SELECT RAISE(ABORT, 'Records removal is not allowed on table [tblVersionHistory]'); END;"
+        "DROP INDEX IF EXISTS ndx_tblStyles_Name;"
+        "CREATE UNIQUE INDEX IF NOT EXISTS ndx_tblStyles_UX1 ON tblStyles(Name,StyleType);"
+        "DROP INDEX IF EXISTS ndx_tblVersionHistory_Major_Medium_Minor;"
+        "CREATE UNIQUE INDEX ndx_tblVersionHistory_Major_Medium_Minor ON tblVersionHistory(Major, Medium, Minor);"));
+    // The version history refuses changes and a repeated version.
+    EXPECT_FALSE(c.executeSqlScript("DELETE FROM tblVersionHistory;"));
+    EXPECT_FALSE(c.executeSqlScript("INSERT INTO tblVersionHistory (Major, Medium, Minor) VALUES (2, 0, 1);"));
+    // Deleting a style takes its field rows; a field row needs its style.
+    EXPECT_FALSE(c.executeSqlScript("INSERT INTO tblStyleFields (ObjId, FieldId, FieldType) VALUES (12345, 1, 0);"));
+    c.close();
+}
+
+} // namespace
