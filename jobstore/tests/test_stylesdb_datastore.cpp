@@ -150,6 +150,46 @@ TEST_F(StylesDbDataStore, ReadsItsOwnCopyOfTheBlob) {
     EXPECT_FALSE(r.openForReading(1, junk.data(), 0));
 }
 
+// A blob packed the way the styles upgrade packs older field rows: as many directory slots
+// as fields, an int field sign-extended to 32 bits, a text as a wide string.
+TEST_F(StylesDbDataStore, ABlobPackedByTheUpgradeReads) {
+    STM::IMem2Stream* m = nullptr;
+    STM::irawstream_t* r = nullptr;
+    STM::cwriter_t* w = nullptr;
+    ASSERT_TRUE(STM::t_Create(&m) && STM::t_Create(&r) && STM::t_Create(&w));
+    std::unique_ptr<STM::IMem2Stream> mem(m);
+    std::unique_ptr<STM::irawstream_t> raw(r);
+    std::unique_ptr<STM::cwriter_t> writer(w);
+    ASSERT_TRUE(mem->create(STM::MEM_READWRITE));
+    raw->set_stream(mem->get_stream());
+    ASSERT_EQ(0, writer->begin(raw.get(), 2));
+    auto field = [&](int id, auto value) {
+        ASSERT_EQ(0, writer->begin_field(id));
+        const uint64_t before = raw->get_position();
+        ASSERT_GE(STM::pack_f(value, raw.get()), 0);
+        ASSERT_EQ(0, writer->end_field(id, static_cast<unsigned>(raw->get_position() - before)));
+    };
+    field(7, int(int16_t(-1)));
+    field(9, zul_text::CZulString(L"Abc"));
+    ASSERT_EQ(0, writer->finish());
+    unsigned n = 0;
+    const auto* p = static_cast<const uint8_t*>(mem->get_buffer(&n));
+    const Bytes bytes(p, p + n);
+    writer.reset();
+
+    CStyleDataFieldsStore store(connection);
+    ASSERT_TRUE(store.openForReading(1, bytes.data(), static_cast<int>(bytes.size())));
+    int32_t i = 0;
+    EXPECT_TRUE(store.get(7, i));
+    EXPECT_EQ(-1, i);
+    int16_t s = 0;
+    EXPECT_TRUE(store.get(7, s));
+    EXPECT_EQ(-1, s);
+    zul_text::CZulString text;
+    EXPECT_TRUE(store.get(9, text));
+    EXPECT_EQ(zul_text::CZulString(L"Abc"), text);
+}
+
 TEST_F(StylesDbDataStore, ThePreferencesRecordRoundTripsThroughAStream) {
     PreferencesRecord written;
     written.codingMode = 2;
