@@ -366,9 +366,12 @@ void CJobBackupRoutine::onIdle(thread_id) {
     int seen = m_change->wait(0);
     if (seen == 0) {
         if (m_state->upToDate) {
-            // Those transactions are in the last backup already.
             m_change->reset();
-            return;
+            // Transactions that ended before this thread first looked have changes of
+            // their own; only an unchanged count means the last backup covers them.
+            if (db_getCountChanges(m_state->connection) == m_state->changeCount) return;
+            m_state->upToDate = false;
+            m_state->restartInterval();
         }
     } else if (seen == 1) {
         if (m_change->wait(SYNC_INFINITE) != 0) {
@@ -539,7 +542,9 @@ bool CJobBackupRoutine::copyOnline(void* db, const Text& target) {
             sqlite3_backup_finish(b);
             copied = rc == SQLITE_DONE;
         }
-        if (copied) copied = sqlite3_exec(out, "vacuum;", nullptr, nullptr, nullptr) == SQLITE_OK;
+        // A backup is one file: it leaves the log mode of the live database behind.
+        if (copied)
+            copied = sqlite3_exec(out, "pragma journal_mode = delete; vacuum;", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     if (out) db_engine_close(out, false);
     if (snapshot) {
