@@ -773,4 +773,5 @@ void MfcRegisterControlClasses() {
     RegisterOne(L"LISTBOX", ListBoxProc, 0, CS_DBLCLKS);
     RegisterOne(L"COMBOBOX", ComboProc, 0, CS_DBLCLKS);
     MfcRegisterTabClass();
+    MfcRegisterCommonControls();
 }

@@ -17,3 +17,4 @@ void MfcPaintStatic(HWND h, HANDLE image);
 void MfcPaintList(HWND h, const std::vector<std::wstring>& rows, int top, int current, int rowHeight);
 void MfcPaintCombo(HWND h, const std::vector<std::wstring>& rows, int top, int current, int rowHeight, int fieldHeight, bool dropped);
 void MfcRegisterTabClass();
+void MfcRegisterCommonControls();
