@@ -15,6 +15,18 @@
 
 using namespace wcetest;
 
+#if defined(__SANITIZE_THREAD__)
+// Pango matches fonts on threads of its own and hands the results over with GLib's futex
+// locks, which the race checker cannot see: races reported inside these libraries, between
+// their own threads, are not ours. Our drawing state stays fully checked.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libglib-2.0.so\n"
+           "race:libcairo.so\n"
+           "race:libpango-1.0.so\n"
+           "race:libfontconfig.so\n";
+}
+#endif
+
 namespace {
 
 // A memory DC with a 32-bit top-down DIB section, filled white; bits reachable for checks.
