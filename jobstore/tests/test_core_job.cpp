@@ -396,3 +396,68 @@ TEST(JobVersion, NoFreeSpaceNamesTheJobAndItsFolder) {
                                   L"Road.vqr in folder " + std::wstring(W(dir).c_str());
     EXPECT_EQ(m.errors(), std::vector<std::wstring>{expected});
 }
+
+namespace {
+int g_upgradeCalls = 0;
+bool CountingUpgrade(SQLite::CDbConnection* c, DbCommonTypes::DbVersionNumber* v) {
+    ++g_upgradeCalls;
+    return Upgrade(c, v);
+}
+} // namespace
+
+TEST(JobUpgrade, NoCopyMeansNoUpgradeAndTheJobStaysAsItWas) {
+    const fs::path dir = zultest::FreshDir();
+    const fs::path path = dir / "Road.vqr";
+    MakeJob(path);
+    SetVersions(path, {{9, 3, 2}});
+    {
+        SQLite::CDbConnection c;
+        ASSERT_TRUE(c.open(W(path).c_str(), false, false));
+        ASSERT_TRUE(c.execute_query(L"INSERT INTO tblJobPrimOpts VALUES (5,0,x'05000000')"));
+        c.close();
+    }
+    // The place of the copy is taken by a folder with content: the copy cannot be written.
+    fs::create_directories(dir / "Road.vqr.v9-3-2");
+    zultest::WriteFileBytes(dir / "Road.vqr.v9-3-2" / "keep.txt", "keep");
+    const std::string before = Bytes(path);
+
+    Upgrader u({&WrongOptions, &CountingUpgrade});
+    g_optionsWrong = true;  // options would be cleared, but only after a copy exists
+    g_upgradeReaches = true;
+    g_upgradeCalls = 0;
+    Messages m;
+    m.answer = zul_util::ZUL_IDYES;
+    VeltraJob job;
+    EXPECT_FALSE(job.checkVersionAndUpgrade(W(path).c_str(), false, true));
+    EXPECT_FALSE(job.isOpen());
+    EXPECT_EQ(g_upgradeCalls, 0);
+    EXPECT_EQ(m.errors(), std::vector<std::wstring>{L"The job \"Road.vqr\" couldn't upgrade"});
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(zultest::ReadFileBytes(dir / "Road.vqr.v9-3-2" / "keep.txt"), "keep");
+    SQLite::CDbConnection c;
+    ASSERT_TRUE(c.open(W(path).c_str(), false, true));
+    EXPECT_EQ(Scalar(c, L"SELECT COUNT(*) FROM tblJobPrimOpts WHERE FieldId=5"), 1);
+    EXPECT_EQ(Scalar(c, L"SELECT Minor FROM vuVersionHistory"), 2);
+    c.close();
+    g_optionsWrong = false;
+}
+
+TEST(JobNames, PathsLongerThan260CharactersWork) {
+    fs::path dir = zultest::FreshDir();
+    for (int i = 0; i < 6; ++i) dir /= std::string(60, char('a' + i));
+    fs::create_directories(dir);
+    const fs::path path = dir / (std::string(40, 'j') + ".vqr");
+    ASSERT_GT(path.string().size(), 400u);
+    MakeJob(path);
+    Messages m;
+    VeltraJob job;
+    ASSERT_TRUE(job.checkVersionAndUpgrade(W(path).c_str(), false, true));
+    CZulString s;
+    EXPECT_EQ(job.getJobName(s), CZulString(std::wstring(40, L'j').c_str()));
+    EXPECT_EQ(job.getJobBasePath(s), W(dir / std::string(40, 'j')));
+    EXPECT_TRUE(m.errors().empty());
+    job.close();
+    EXPECT_TRUE(CDezDbxJobBase::deleteJob(W(path).c_str()));
+    EXPECT_FALSE(fs::exists(path));
+}

@@ -99,10 +99,13 @@ int db_handle::getDescriptor() const {
 namespace {
 
 // While a database is probed its WAL is kept on close: a probe that fails must not
-// make the engine checkpoint and remove the companion files on its way out.
+// make the engine checkpoint and remove the companion files on its way out. Keeping
+// the file alone is not enough: a checkpoint on close would copy a damaged log into
+// the database file itself.
 void keep_wal_on_close(sqlite3* db, bool keep) {
     int on = keep ? 1 : 0;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, on, nullptr);
 }
 
 bool probe(sqlite3* db, int* code, std::string* message) {
