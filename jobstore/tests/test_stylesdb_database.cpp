@@ -11,6 +11,7 @@
 #include "jobstore/serializer/SecretText.h"
 #include "jobstore/styles/DezDbxStyles.h"
 #include "jobstore/styles/StyleDataFieldsStore.h"
+#include "jobstore/styles/TsSupport.h"
 #include "sqlcore/db_file_utils.h"
 #include "sqlcore/select_cursor.h"
 #include "styles_test_env.h"
@@ -377,8 +378,6 @@ std::vector<std::wstring> NamesOfKind(CDezDbxStyles& db, int kind) {
 }
 
 TEST_F(StylesDb, DefaultStylesFollowTheEdition) {
-    if (!CDezDbxStyles::canStoreGnssStyles() || !CDezDbxStyles::canStoreOpticalStyles())
-        GTEST_SKIP() << "the survey-style field tables are not built in yet";
     struct Case {
         int edition;
         std::vector<std::wstring> gnss, optical;
@@ -389,6 +388,10 @@ TEST_F(StylesDb, DefaultStylesFollowTheEdition) {
           L"My PP Static", L"My PP Kinematic", L"My PP DGPS"},
          {L"My Conventional", L"My Motorized", L"My Robotic", L"My Level"}},
         {1, {L"My RTK", L"My Network RTK", L"My Veltra Relay", L"My Generic NMEA"}, {L"My Robotic"}},
+        {2,
+         {L"My RTK", L"My Network RTK", L"My Veltra Relay", L"My Generic NMEA"},
+         {std::wstring(L"My ") + GetModelName(0, 65).c_str(), L"My Conventional", L"My Motorized", L"My Robotic",
+          L"My Level"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edition);
@@ -500,6 +503,78 @@ TEST_F(StylesDb, TheCreationScriptAgreesWithTheUpgradeSteps) {
     // Deleting a style takes its field rows; a field row needs its style.
     EXPECT_FALSE(c.executeSqlScript("INSERT INTO tblStyleFields (ObjId, FieldId, FieldType) VALUES (12345, 1, 0);"));
     c.close();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StylesDb, SurveyStylesRoundTripAndRenameThroughTheirBlobs) {
+    auto db = open();
+    VezSurveyStylePara gnss;
+    gnss.name = L"Site RTK";
+    gnss.kind = VezSurveyStylePara::KIND_NETWORK_RTK;
+    gnss.resetToDefaults();
+    gnss.roverReceiver.elevationMask = 12.5;
+    gnss.stake.stakeName = L"Stake \u00E9";
+    gnss.internet.host = L"caster.example";
+    const int gnssId = db->addStyle(gnss);
+    ASSERT_GT(gnssId, 0);
+    EXPECT_EQ(0, Scalar(db->connection(), L"SELECT count(*) FROM tblStyleFields WHERE ObjId = " +
+                                              std::to_wstring(gnssId)));
+
+    TsSurveyStylePara optical;
+    optical.name = L"Site robotic";
+    optical.kind = TsSurveyStylePara::KIND_ROBOTIC;
+    optical.modelId = 57;
+    optical.resetToDefaults();
+    optical.adjustToInstrument();
+    optical.instrument.horizontalRange = 20.0;
+    const int opticalId = db->addStyle(optical);
+    ASSERT_GT(opticalId, 0);
+
+    VezSurveyStylePara g2;
+    ASSERT_TRUE(db->getStyle(g2, gnssId));
+    EXPECT_TRUE(g2 == gnss);
+    TsSurveyStylePara t2;
+    ASSERT_TRUE(db->getStyle(t2, L"site ROBOTIC")) << "names are matched without case";
+    EXPECT_TRUE(t2 == optical);
+    int kind = -1;
+    EXPECT_TRUE(db->getStoredTsKind(kind));
+    EXPECT_EQ(2, kind);
+
+    // Reading a GNSS row as an optical style changes neither.
+    zul_trace::CLogCapture log;
+    ASSERT_TRUE(db->seekById(gnssId));
+    TsSurveyStylePara untouched = optical;
+    EXPECT_FALSE(db->getStyle(untouched, 0));
+    EXPECT_TRUE(untouched == optical);
+    EXPECT_FALSE(db->getStoredTsKind(kind));
+
+    gnss.name = L"Site RTK 2";
+    gnss.roverReceiver.elevationMask = 10.0;
+    ASSERT_TRUE(db->updateStyle(gnss, L"Site RTK"));
+    EXPECT_FALSE(db->styleExists(L"Site RTK", STYLE_GNSS));
+    ASSERT_TRUE(db->getStyle(g2, L"Site RTK 2"));
+    EXPECT_EQ(10.0, g2.roverReceiver.elevationMask);
+    EXPECT_EQ(gnssId, db->getId());
+
+    ASSERT_TRUE(db->deleteStyle(opticalId));
+    EXPECT_FALSE(db->getStyle(t2, opticalId));
+}
+
+TEST_F(StylesDb, AGnssStyleWithoutDataReadsAsDefaultsAndItsRowStaysEmpty) {
+    auto db = open();
+    ASSERT_TRUE(db->connection().execute_query(
+        L"INSERT INTO tblStyles (StyleType, Name, StyleData) VALUES (0, 'Bare', NULL)"));
+    zul_trace::CLogCapture log;
+    VezSurveyStylePara read;
+    read.kind = 5;
+    ASSERT_TRUE(db->getStyle(read, L"Bare"));
+    VezSurveyStylePara fresh;
+    fresh.resetToDefaults();
+    EXPECT_TRUE(read == fresh);
+    EXPECT_EQ(-1, Scalar(db->connection(), L"SELECT length(StyleData) FROM tblStyles WHERE Name = 'Bare'"));
 }
 
 } // namespace

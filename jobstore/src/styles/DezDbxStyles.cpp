@@ -276,10 +276,6 @@ bool CDezDbxStyles::writeFields(const R& record, int objId) {
 template <class R>
 int CDezDbxStyles::addRecord(const R& record, const CZulString& rowName) {
     using C = StyleCodec<R>;
-    if (!C::available) {
-        zul_AssertFailed(kSource, __LINE__, CZulString(L"no field table to store a ") + C::what);
-        return 0;
-    }
     StylesTransactionScope scope(this);
     if (!scope.begun()) return 0;
     const int key = m_table->insertRow(C::kind, rowName);
@@ -294,10 +290,6 @@ bool CDezDbxStyles::rewriteCurrent(const R& record, const CZulString& rowName) {
     int type = STYLE_NONE;
     if (!m_table->currentStyleType(type) || type != C::kind) {
         zul_AssertFailed(kSource, __LINE__, CZulString(L"current row is no ") + C::what);
-        return false;
-    }
-    if (!C::available) {
-        zul_AssertFailed(kSource, __LINE__, CZulString(L"no field table to store a ") + C::what);
         return false;
     }
     const int key = m_table->currentObjId();
@@ -319,10 +311,6 @@ bool CDezDbxStyles::readCurrent(R& record) {
     }
     if (type != C::kind) {
         zul_AssertFailed(kSource, __LINE__, CZulString(L"current row is no ") + C::what);
-        return false;
-    }
-    if (!C::available) {
-        zul_AssertFailed(kSource, __LINE__, CZulString(L"no field table to read a ") + C::what);
         return false;
     }
     C::defaults(record);
@@ -414,9 +402,6 @@ bool CDezDbxStyles::updateStyle(const ListColumnsSetup& c, const wchar_t* name) 
     if (!name || c.name.CompareNoCase(name) != 0) return false;
     return updateByName(c, name);
 }
-
-bool CDezDbxStyles::canStoreGnssStyles() { return StyleCodec<VezSurveyStylePara>::available; }
-bool CDezDbxStyles::canStoreOpticalStyles() { return StyleCodec<TsSurveyStylePara>::available; }
 
 // ---- stored kinds and captions ----
 

@@ -95,78 +95,70 @@ bool CDezDbxStyles::createDefaultStyles() {
     if (!scope.begun()) return false;
 
     if (counts[STYLE_GNSS] == 0) {
-        if (!canStoreGnssStyles()) {
-            zul_AssertFailed(kSource, __LINE__, L"no field table for GNSS styles: the default GNSS styles wait");
-        } else {
-            struct GnssDefault {
-                const wchar_t* name;
-                int kind;
-                int corrections;  // -1 keeps the value the previous style left
-                bool allEditions;
-                int extra;        // 1 validate, 2 generic NMEA receiver
-            };
-            static const GnssDefault kGnss[] = {
-                {L"My RTK", 0, -1, true, 0},
-                {L"My Network RTK", 6, 7, true, 0},
-                {L"My Veltra Relay", 6, 14, true, 1},
-                {L"My Network DGPS", 10, 7, false, 0},
-                {L"My RT DGPS", 2, 2, false, 0},
-                {L"My Generic NMEA", 2, 2, true, 2},
-                {L"My PP Static", 4, -1, false, 0},
-                {L"My PP Kinematic", 5, -1, false, 0},
-                {L"My PP DGPS", 3, -1, false, 0},
-            };
-            VezSurveyStylePara style;
-            for (const GnssDefault& d : kGnss) {
-                if (!d.allEditions && siteOrLayout) continue;
-                style.name = d.name;
-                style.kind = d.kind;
-                if (d.corrections >= 0) style.correctionsType = static_cast<zul_df::VEZ_CORRECTIONS_TYPES>(d.corrections);
-                style.resetToDefaults();
-                if (d.extra == 1) style.validate();
-                if (d.extra == 2) {
-                    style.roverReceiver.receiverType = static_cast<zul_df::EReceiverType>(4);
-                    style.roverReceiver.receiverModel = static_cast<zul_df::EReceiverModel>(1022);
-                    style.roverReceiver.controllerLink = 0;
-                }
-                if (addStyle(style) == 0) {
-                    zul_AssertFailed(kSource, __LINE__, CZulString(L"default GNSS style cannot be added: ") + d.name);
-                    return false;
-                }
+        struct GnssDefault {
+            const wchar_t* name;
+            int kind;
+            int corrections;  // -1 keeps the value the previous style left
+            bool allEditions;
+            int extra;        // 1 validate, 2 generic NMEA receiver
+        };
+        static const GnssDefault kGnss[] = {
+            {L"My RTK", 0, -1, true, 0},
+            {L"My Network RTK", 6, 7, true, 0},
+            {L"My Veltra Relay", 6, 14, true, 1},
+            {L"My Network DGPS", 10, 7, false, 0},
+            {L"My RT DGPS", 2, 2, false, 0},
+            {L"My Generic NMEA", 2, 2, true, 2},
+            {L"My PP Static", 4, -1, false, 0},
+            {L"My PP Kinematic", 5, -1, false, 0},
+            {L"My PP DGPS", 3, -1, false, 0},
+        };
+        VezSurveyStylePara style;
+        for (const GnssDefault& d : kGnss) {
+            if (!d.allEditions && siteOrLayout) continue;
+            style.name = d.name;
+            style.kind = d.kind;
+            if (d.corrections >= 0) style.correctionsType = static_cast<zul_df::VEZ_CORRECTIONS_TYPES>(d.corrections);
+            style.resetToDefaults();
+            if (d.extra == 1) style.validate();
+            if (d.extra == 2) {
+                style.roverReceiver.receiverType = static_cast<zul_df::EReceiverType>(4);
+                style.roverReceiver.receiverModel = static_cast<zul_df::EReceiverModel>(1022);
+                style.roverReceiver.controllerLink = 0;
+            }
+            if (addStyle(style) == 0) {
+                zul_AssertFailed(kSource, __LINE__, CZulString(L"default GNSS style cannot be added: ") + d.name);
+                return false;
             }
         }
     }
 
     if (counts[STYLE_OPTICAL] == 0) {
-        if (!canStoreOpticalStyles()) {
-            zul_AssertFailed(kSource, __LINE__, L"no field table for optical styles: the default optical styles wait");
-        } else {
-            struct OpticalDefault {
-                int kind;
-                int model;  // -1 keeps the model the previous style left
-                int editions;  // 0 all, 1 all but site, 2 layout only
-                const wchar_t* name;
-            };
-            static const OpticalDefault kOptical[] = {
-                {2, 65, 2, nullptr},
-                {0, -1, 1, L"My Conventional"},
-                {4, -1, 1, L"My Motorized"},
-                {2, 57, 0, L"My Robotic"},
-                {3, 34, 1, L"My Level"},
-            };
-            TsSurveyStylePara style;
-            for (const OpticalDefault& d : kOptical) {
-                if (d.editions == 2 && edition != 2) continue;
-                if (d.editions == 1 && edition == 1) continue;
-                style.name = d.name ? CZulString(d.name) : CZulString(L"My ") + GetModelName(0, 65);
-                style.kind = d.kind;
-                if (d.model >= 0) style.modelId = d.model;
-                style.resetToDefaults();
-                style.adjustToInstrument();
-                if (addStyle(style) == 0) {
-                    zul_AssertFailed(kSource, __LINE__, CZulString(L"default optical style cannot be added: ") + style.name);
-                    return false;
-                }
+        struct OpticalDefault {
+            int kind;
+            int model;  // -1 keeps the model the previous style left
+            int editions;  // 0 all, 1 all but site, 2 layout only
+            const wchar_t* name;
+        };
+        static const OpticalDefault kOptical[] = {
+            {2, 65, 2, nullptr},
+            {0, -1, 1, L"My Conventional"},
+            {4, -1, 1, L"My Motorized"},
+            {2, 57, 0, L"My Robotic"},
+            {3, 34, 1, L"My Level"},
+        };
+        TsSurveyStylePara style;
+        for (const OpticalDefault& d : kOptical) {
+            if (d.editions == 2 && edition != 2) continue;
+            if (d.editions == 1 && edition == 1) continue;
+            style.name = d.name ? CZulString(d.name) : CZulString(L"My ") + GetModelName(0, 65);
+            style.kind = d.kind;
+            if (d.model >= 0) style.modelId = d.model;
+            style.resetToDefaults();
+            style.adjustToInstrument();
+            if (addStyle(style) == 0) {
+                zul_AssertFailed(kSource, __LINE__, CZulString(L"default optical style cannot be added: ") + style.name);
+                return false;
             }
         }
     }

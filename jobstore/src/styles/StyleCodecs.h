@@ -2,46 +2,24 @@
 // blob kind, its row name, its defaults and its field writer and reader.
 #pragma once
 
-#include <concepts>
-
 #include "jobstore/serializer/PreferencesRecord.h"
+#include "jobstore/serializer/StyleSerializers.h"
 #include "jobstore/styles/DezDbxStyles.h"
 #include "jobstore/styles/StyleDbRecords.h"
 #include "jobstore/styles/TsSurveyStylePara.h"
 #include "jobstore/styles/VezSurveyStylePara.h"
-#if __has_include("jobstore/serializer/StyleSerializers.h")
-#include "jobstore/serializer/StyleSerializers.h"
-#endif
 
 namespace zul_styles {
-
-// The survey-style records are stored through the field tables generated from their field
-// lists; until a record's table is built in, its kind cannot be stored.
-template <class R>
-concept HasGeneratedTable = requires(const R& c, R& r, IFieldsStore& s, int id, bool& known) {
-    { SerializeToStore(c, s) } -> std::same_as<bool>;
-    DeserializeFromStore(r, s);
-    { DeserializeFieldFromStore(id, known, r, s) } -> std::same_as<bool>;
-};
 
 template <class R>
 struct StyleCodec;
 
+// The survey styles go through the field tables generated from their field lists.
 template <class R>
 struct GeneratedCodec {
-    static constexpr bool available = HasGeneratedTable<R>;
-    static bool write(const R& r, IFieldsStore& s) {
-        if constexpr (available) return SerializeToStore(r, s);
-        else return false;
-    }
-    static void read(R& r, IFieldsStore& s) {
-        if constexpr (available) DeserializeFromStore(r, s);
-    }
-    static bool readOne(int id, bool& known, R& r, IFieldsStore& s) {
-        if constexpr (available) return DeserializeFieldFromStore(id, known, r, s);
-        known = false;
-        return false;
-    }
+    static bool write(const R& r, IFieldsStore& s) { return SerializeToStore(r, s); }
+    static void read(R& r, IFieldsStore& s) { DeserializeFromStore(r, s); }
+    static bool readOne(int id, bool& known, R& r, IFieldsStore& s) { return DeserializeFieldFromStore(id, known, r, s); }
 };
 
 template <>
@@ -66,7 +44,6 @@ struct StyleCodec<TsSurveyStylePara> : GeneratedCodec<TsSurveyStylePara> {
 
 template <>
 struct StyleCodec<StylePreferences> {
-    static constexpr bool available = true;
     static constexpr int kind = STYLE_PREFERENCES;
     static constexpr bool blob = false;
     static constexpr const wchar_t* what = L"preferences";
@@ -79,7 +56,6 @@ struct StyleCodec<StylePreferences> {
 
 template <>
 struct StyleCodec<PrismConstantInfo> {
-    static constexpr bool available = true;
     static constexpr int kind = STYLE_PRISM;
     static constexpr bool blob = false;
     static constexpr const wchar_t* what = L"prism";
@@ -92,7 +68,6 @@ struct StyleCodec<PrismConstantInfo> {
 
 template <>
 struct StyleCodec<VectorLineCreatePointOptions> {
-    static constexpr bool available = true;
     static constexpr int kind = STYLE_VECTOR_LINE_OPTIONS;
     static constexpr bool blob = false;
     static constexpr const wchar_t* what = L"vector line point options";
@@ -107,7 +82,6 @@ struct StyleCodec<VectorLineCreatePointOptions> {
 
 template <>
 struct StyleCodec<ListColumnsSetup> {
-    static constexpr bool available = true;
     static constexpr int kind = STYLE_LIST_COLUMNS;
     static constexpr bool blob = true;
     static constexpr const wchar_t* what = L"list column setup";

@@ -190,10 +190,6 @@ public:
     bool updateStyle(const ListColumnsSetup& setup, int objId);
     bool updateStyle(const ListColumnsSetup& setup, const wchar_t* name);
 
-    // Whether GNSS and optical styles can be stored (their field tables are built in).
-    static bool canStoreGnssStyles();
-    static bool canStoreOpticalStyles();
-
     // Preferences.
     StylePreferences& getCurrentStyle();
     bool setCurrentStyle(const StylePreferences& preferences);
