@@ -90,6 +90,23 @@ std::vector<std::wstring> Rows(const TCtl& c) {
     return out;
 }
 
+std::vector<LPARAM> Data(const TCtl& c) {
+    std::vector<LPARAM> out;
+    for (auto& it : c.items) out.push_back(it.data);
+    return out;
+}
+
+// An owner-drawn list asks its parent for the row height when it is made.
+void MeasureOwnerRows(HWND h, TCtl& c, UINT type, const CREATESTRUCT* cs) {
+    MEASUREITEMSTRUCT mi{};
+    mi.CtlType = type;
+    mi.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+    mi.itemHeight = static_cast<UINT>(RowHeight(c));
+    mi.itemWidth = cs ? static_cast<UINT>(cs->cx) : 0;
+    SendMessage(GetParent(h), WM_MEASUREITEM, mi.CtlID, reinterpret_cast<LPARAM>(&mi));
+    if (mi.itemHeight > 0) c.itemHeight = static_cast<int>(mi.itemHeight);
+}
+
 std::wstring Lower(std::wstring s) {
     for (auto& ch : s) ch = static_cast<wchar_t>(towlower(ch));
     return s;
@@ -537,8 +554,11 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK:
         if (style & LBS_NOTIFY) MfcNotifyParent(h, LBN_DBLCLK);
         return 0;
+    case WM_CREATE:
+        if (style & LBS_OWNERDRAWFIXED) MeasureOwnerRows(h, c, ODT_LISTBOX, reinterpret_cast<const CREATESTRUCT*>(lParam));
+        return 0;
     case WM_PAINT:
-        MfcPaintList(h, Rows(c), c.top, c.cur, RowHeight(c));
+        MfcPaintList(h, Rows(c), Data(c), c.top, c.cur, RowHeight(c));
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -632,6 +652,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         c.dropHeight = cs ? cs->cy : 0;
+        if (style & CBS_OWNERDRAWFIXED) MeasureOwnerRows(h, c, ODT_COMBOBOX, cs);
         RECT r;
         GetWindowRect(h, &r);
         SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ComboEditHeight(h), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -655,7 +676,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_GETDROPPEDSTATE:
         return c.dropped;
     case WM_PAINT:
-        MfcPaintCombo(h, Rows(c), c.top, c.cur, RowHeight(c), ComboEditHeight(h), c.dropped);
+        MfcPaintCombo(h, Rows(c), Data(c), c.top, c.cur, RowHeight(c), ComboEditHeight(h), c.dropped);
         return 0;
     case WM_ERASEBKGND:
         return 1;

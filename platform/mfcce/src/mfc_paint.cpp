@@ -168,10 +168,31 @@ void MfcPaintStatic(HWND h, HANDLE image) {
     Text(dc, TextOf(h), r, align | DT_WORDBREAK, IsWindowEnabled(h) != 0);
 }
 
-// Rows of a list (a list box, or a dropped combo box below its field).
-void MfcPaintRows(HDC dc, RECT area, const std::vector<std::wstring>& rows, int top, int current, int rowHeight) {
+void MfcDrawOwnerItem(HWND h, HDC dc, UINT type, int item, ULONG_PTR data, RECT rc, UINT state) {
+    DRAWITEMSTRUCT di{};
+    di.CtlType = type;
+    di.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+    di.itemID = static_cast<UINT>(item);
+    di.itemAction = ODA_DRAWENTIRE;
+    di.itemState = state | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+    di.hwndItem = h;
+    di.hDC = dc;
+    di.rcItem = rc;
+    di.itemData = data;
+    SendMessage(GetParent(h), WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+}
+
+// Rows of a list (a list box, or a dropped combo box below its field); owner-drawn rows go
+// to the parent in WM_DRAWITEM.
+void MfcPaintRows(HWND h, HDC dc, RECT area, const std::vector<std::wstring>& rows, const std::vector<LPARAM>* data, UINT ownerType,
+                  int top, int current, int rowHeight) {
     for (int i = top, y = area.top; i < static_cast<int>(rows.size()) && y < area.bottom; ++i, y += rowHeight) {
         RECT row{area.left, y, area.right, std::min(static_cast<int>(area.bottom), y + rowHeight)};
+        if (ownerType) {
+            MfcDrawOwnerItem(h, dc, ownerType, i, data ? static_cast<ULONG_PTR>((*data)[static_cast<size_t>(i)]) : 0, row,
+                             i == current ? ODS_SELECTED : 0);
+            continue;
+        }
         if (i == current) {
             FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -185,16 +206,19 @@ void MfcPaintRows(HDC dc, RECT area, const std::vector<std::wstring>& rows, int 
     }
 }
 
-void MfcPaintList(HWND h, const std::vector<std::wstring>& rows, int top, int current, int rowHeight) {
+void MfcPaintList(HWND h, const std::vector<std::wstring>& rows, const std::vector<LPARAM>& data, int top, int current, int rowHeight) {
     CPaintScope p(h);
     HDC dc = p.dc();
     RECT r = p.rc();
     FillRect(dc, &r, Colours(h, dc, WM_CTLCOLORLISTBOX));
-    MfcPaintRows(dc, r, rows, top, current, rowHeight);
+    bool owner = (GetWindowLong(h, GWL_STYLE) & LBS_OWNERDRAWFIXED) != 0;
+    MfcPaintRows(h, dc, r, rows, &data, owner ? ODT_LISTBOX : 0, top, current, rowHeight);
     if (GetWindowLong(h, GWL_STYLE) & WS_BORDER) Frame(dc, r);
 }
 
-void MfcPaintCombo(HWND h, const std::vector<std::wstring>& rows, int top, int current, int rowHeight, int fieldHeight, bool dropped) {
+void MfcPaintCombo(HWND h, const std::vector<std::wstring>& rows, const std::vector<LPARAM>& data, int top, int current, int rowHeight,
+                   int fieldHeight, bool dropped) {
+    bool owner = (GetWindowLong(h, GWL_STYLE) & CBS_OWNERDRAWFIXED) != 0;
     CPaintScope p(h);
     HDC dc = p.dc();
     RECT r = p.rc();
@@ -210,10 +234,16 @@ void MfcPaintCombo(HWND h, const std::vector<std::wstring>& rows, int top, int c
     Polygon(dc, tri, 3);
     SelectObject(dc, oldBrush);
     RECT t{field.left + 3, field.top, arrow.left - 2, field.bottom};
-    Text(dc, TextOf(h), t, DT_LEFT | DT_VCENTER | DT_SINGLELINE, IsWindowEnabled(h) != 0);
+    if (owner) {
+        RECT in{field.left + 1, field.top + 1, arrow.left, field.bottom - 1};
+        MfcDrawOwnerItem(h, dc, ODT_COMBOBOX, current, current >= 0 ? static_cast<ULONG_PTR>(data[static_cast<size_t>(current)]) : 0, in,
+                         ODS_COMBOBOXEDIT);
+    } else {
+        Text(dc, TextOf(h), t, DT_LEFT | DT_VCENTER | DT_SINGLELINE, IsWindowEnabled(h) != 0);
+    }
     if (dropped) {
         RECT list{r.left, field.bottom, r.right, r.bottom};
-        MfcPaintRows(dc, list, rows, top, current, rowHeight);
+        MfcPaintRows(h, dc, list, rows, &data, owner ? ODT_COMBOBOX : 0, top, current, rowHeight);
         Frame(dc, list);
     }
 }

@@ -14,7 +14,8 @@ void MfcNotifyParent(HWND control, UINT code);
 void MfcPaintButton(HWND h, UINT state);
 void MfcPaintEdit(HWND h);
 void MfcPaintStatic(HWND h, HANDLE image);
-void MfcPaintList(HWND h, const std::vector<std::wstring>& rows, int top, int current, int rowHeight);
-void MfcPaintCombo(HWND h, const std::vector<std::wstring>& rows, int top, int current, int rowHeight, int fieldHeight, bool dropped);
+void MfcPaintList(HWND h, const std::vector<std::wstring>& rows, const std::vector<LPARAM>& data, int top, int current, int rowHeight);
+void MfcPaintCombo(HWND h, const std::vector<std::wstring>& rows, const std::vector<LPARAM>& data, int top, int current, int rowHeight,
+                   int fieldHeight, bool dropped);
 void MfcRegisterTabClass();
 void MfcRegisterCommonControls();

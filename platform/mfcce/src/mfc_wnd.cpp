@@ -50,7 +50,9 @@ BOOL CCmdTarget::DispatchMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     for (const MfcMessageMap* m = GetMessageMap(); m; m = m->pfnGetBaseMap ? m->pfnGetBaseMap() : nullptr) {
         for (const MfcMsgMapEntry* e = m->entries; e->thunk; ++e) {
             UINT want = e->pMessage ? *e->pMessage : e->message;
-            if (want != message || message == WM_COMMAND || message == WM_NOTIFY) continue;
+            // One colour entry answers every WM_CTLCOLOR... message.
+            bool colour = want == WM_CTLCOLOR && message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+            if ((want != message && !colour) || message == WM_COMMAND || message == WM_NOTIFY) continue;
             return e->thunk(this, message, wParam, lParam, result);
         }
     }

@@ -148,3 +148,13 @@ private:
     std::vector<HBITMAP> m_images;
     std::vector<COLORREF> m_masks;
 };
+
+// Control colours: one handler for every WM_CTLCOLOR... message; nCtlColor tells which.
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6
+#define ON_WM_CTLCOLOR() MFC_ENTRY(WM_CTLCOLOR, 0, 0, 0, *r_ = reinterpret_cast<LRESULT>((self_->*MFC_HANDLER(HBRUSH (ThisClass::*)(CDC*, CWnd*, UINT), OnCtlColor))(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), msg_ - WM_CTLCOLORMSGBOX)))

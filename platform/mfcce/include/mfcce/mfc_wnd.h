@@ -124,8 +124,8 @@ protected:                                                      \
 // The handler as a member pointer of exactly `sig` (a handler of another signature fails here).
 #define MFC_HANDLER(sig, fn) static_cast<sig>(&ThisClass::fn)
 #define MFC_ENTRY(msg, code, first, last, body) \
-    {msg, code, first, last, [](CCmdTarget* t_, UINT, WPARAM wParam, LPARAM lParam, LRESULT* r_) -> BOOL { \
-        ThisClass* self_ = static_cast<ThisClass*>(t_); (void)wParam; (void)lParam; (void)r_; body; return TRUE; }, nullptr},
+    {msg, code, first, last, [](CCmdTarget* t_, UINT msg_, WPARAM wParam, LPARAM lParam, LRESULT* r_) -> BOOL { \
+        ThisClass* self_ = static_cast<ThisClass*>(t_); (void)msg_; (void)wParam; (void)lParam; (void)r_; body; return TRUE; }, nullptr},
 
 #define ON_COMMAND(id, fn) MFC_ENTRY(WM_COMMAND, 0, id, id, (self_->*MFC_HANDLER(void (ThisClass::*)(), fn))())
 #define ON_COMMAND_RANGE(first, last, fn) \
@@ -191,18 +191,6 @@ class CWnd;
 #define ON_WM_DRAWITEM() MFC_ENTRY(WM_DRAWITEM, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(int, LPDRAWITEMSTRUCT), OnDrawItem))(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)))
 #define ON_WM_MEASUREITEM() MFC_ENTRY(WM_MEASUREITEM, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(int, LPMEASUREITEMSTRUCT), OnMeasureItem))(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)))
 
-// Owner-drawn controls' records
-typedef struct tagDRAWITEMSTRUCT {
-    UINT CtlType, CtlID, itemID, itemAction, itemState;
-    HWND hwndItem;
-    HDC hDC;
-    RECT rcItem;
-    ULONG_PTR itemData;
-} DRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
-typedef struct tagMEASUREITEMSTRUCT {
-    UINT CtlType, CtlID, itemID, itemWidth, itemHeight;
-    ULONG_PTR itemData;
-} MEASUREITEMSTRUCT, *LPMEASUREITEMSTRUCT;
 
 // Windows ------------------------------------------------------------------------------------
 
