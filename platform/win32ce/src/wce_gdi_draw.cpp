@@ -503,15 +503,23 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     std::lock_guard<std::mutex> g(GdiMutex());
     auto dc = DcLocked(hdc);
     if (!dc || !dc->surface) return CLR_INVALID;
-    int sx = 0, sy = 0;
-    {
-        Canvas c(*dc);
-        sx = c.X(x);
-        sy = c.Y(y);
-        if (!c.clip.Contains(sx, sy)) return CLR_INVALID;
-        c.At(sx, sy) = ToPixel(color);
+    Surface& s = *dc->surface;
+    int sx = x + dc->st.viewport.x + dc->origin.x, sy = y + dc->st.viewport.y + dc->origin.y;
+    if (!EffectiveClipLocked(*dc).Contains(sx, sy)) return CLR_INVALID;
+    // One pixel: straight into the bitmap's own format, without copying the whole picture.
+    cairo_surface_flush(s.image);
+    uint32_t p = ToPixel(color);
+    if (s.mono) {
+        int lum = static_cast<int>(GetRValue(color) * 30 + GetGValue(color) * 59 + GetBValue(color) * 11);
+        p = lum >= 128 * 100 ? 0xFFFFFF : 0;
     }
-    return ToColorRef(dc->surface->Row(sy)[sx] & 0xFFFFFF);  // as stored: a 16-bit bitmap rounds it
+    if (!s.dib.empty()) {
+        s.Encode(sx, sy, p);
+        p = s.Decode(sx, sy);  // as stored: a 16-bit bitmap rounds it
+    }
+    s.Row(sy)[sx] = p;
+    cairo_surface_mark_dirty(s.image);
+    return ToColorRef(p);
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
@@ -519,12 +527,12 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     std::lock_guard<std::mutex> g(GdiMutex());
     auto dc = DcLocked(hdc);
     if (!dc || !dc->surface) return CLR_INVALID;
-    Region clip = EffectiveClipLocked(*dc);
+    Surface& s = *dc->surface;
     int sx = x + dc->st.viewport.x + dc->origin.x, sy = y + dc->st.viewport.y + dc->origin.y;
-    if (!clip.Contains(sx, sy)) return CLR_INVALID;
-    dc->surface->SyncIn();
-    cairo_surface_flush(dc->surface->image);
-    return ToColorRef(dc->surface->Row(sy)[sx] & 0xFFFFFF);
+    if (!EffectiveClipLocked(*dc).Contains(sx, sy)) return CLR_INVALID;
+    if (!s.dib.empty()) return ToColorRef(s.Decode(sx, sy));
+    cairo_surface_flush(s.image);
+    return ToColorRef(s.Row(sy)[sx] & 0xFFFFFF);
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {

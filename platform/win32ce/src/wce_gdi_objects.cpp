@@ -113,36 +113,67 @@ uint32_t Expand(uint32_t v, int bits) {
 }
 } // namespace
 
+uint32_t Surface::Decode(int x, int y) const {
+    const unsigned char* src = dib.data() + static_cast<size_t>(dibBottomUp ? height - 1 - y : y) * dibStride;
+    switch (dibBits) {
+    case 32: case 24: {
+        const unsigned char* q = src + x * (dibBits / 8);
+        return (static_cast<uint32_t>(q[2]) << 16) | (static_cast<uint32_t>(q[1]) << 8) | q[0];
+    }
+    case 16: {
+        uint32_t v = src[2 * x] | (static_cast<uint32_t>(src[2 * x + 1]) << 8);
+        uint32_t c[3];
+        for (int i = 0; i < 3; ++i) c[i] = Expand((v & masks[i]) >> MaskShift(masks[i]), MaskBits(masks[i]));
+        return (c[0] << 16) | (c[1] << 8) | c[2];
+    }
+    case 1: {
+        const RGBQUAD& q = palette[static_cast<size_t>((src[x / 8] >> (7 - x % 8)) & 1)];
+        return (static_cast<uint32_t>(q.rgbRed) << 16) | (static_cast<uint32_t>(q.rgbGreen) << 8) | q.rgbBlue;
+    }
+    default:
+        return 0;
+    }
+}
+
+void Surface::Encode(int x, int y, uint32_t p) {
+    unsigned char* dst = dib.data() + static_cast<size_t>(dibBottomUp ? height - 1 - y : y) * dibStride;
+    uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    switch (dibBits) {
+    case 32: case 24: {
+        unsigned char* q = dst + x * (dibBits / 8);
+        q[0] = static_cast<unsigned char>(b);
+        q[1] = static_cast<unsigned char>(g);
+        q[2] = static_cast<unsigned char>(r);  // a 32-bit pixel keeps its alpha byte
+        break;
+    }
+    case 16: {
+        uint32_t c[3] = {r, g, b}, v = 0;
+        for (int i = 0; i < 3; ++i) v |= ((c[i] >> (8 - MaskBits(masks[i]))) << MaskShift(masks[i])) & masks[i];
+        dst[2 * x] = static_cast<unsigned char>(v & 0xFF);
+        dst[2 * x + 1] = static_cast<unsigned char>(v >> 8);
+        break;
+    }
+    case 1: {
+        // The palette entry nearer in brightness.
+        auto lum = [](uint32_t rr, uint32_t gg, uint32_t bb) { return rr * 30 + gg * 59 + bb * 11; };
+        const RGBQUAD& p0 = palette[0];
+        const RGBQUAD& p1 = palette[1];
+        uint32_t l = lum(r, g, b);
+        uint32_t l0 = lum(p0.rgbRed, p0.rgbGreen, p0.rgbBlue), l1 = lum(p1.rgbRed, p1.rgbGreen, p1.rgbBlue);
+        bool one = (l > l0 ? l - l0 : l0 - l) > (l > l1 ? l - l1 : l1 - l);
+        if (one) dst[x / 8] = static_cast<unsigned char>(dst[x / 8] | (0x80 >> (x % 8)));
+        else dst[x / 8] = static_cast<unsigned char>(dst[x / 8] & ~(0x80 >> (x % 8)));
+        break;
+    }
+    }
+}
+
 void Surface::SyncIn() {
     if (dib.empty()) return;
     cairo_surface_flush(image);
     for (int y = 0; y < height; ++y) {
-        const unsigned char* src = dib.data() + static_cast<size_t>(dibBottomUp ? height - 1 - y : y) * dibStride;
-        uint32_t* dst = Row(y);
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = 0;
-            switch (dibBits) {
-            case 32: case 24: {
-                const unsigned char* q = src + x * (dibBits / 8);
-                p = (static_cast<uint32_t>(q[2]) << 16) | (static_cast<uint32_t>(q[1]) << 8) | q[0];
-                break;
-            }
-            case 16: {
-                uint32_t v = src[2 * x] | (static_cast<uint32_t>(src[2 * x + 1]) << 8);
-                uint32_t c[3];
-                for (int i = 0; i < 3; ++i) c[i] = Expand((v & masks[i]) >> MaskShift(masks[i]), MaskBits(masks[i]));
-                p = (c[0] << 16) | (c[1] << 8) | c[2];
-                break;
-            }
-            case 1: {
-                int bit = (src[x / 8] >> (7 - x % 8)) & 1;
-                const RGBQUAD& q = palette[static_cast<size_t>(bit)];
-                p = (static_cast<uint32_t>(q.rgbRed) << 16) | (static_cast<uint32_t>(q.rgbGreen) << 8) | q.rgbBlue;
-                break;
-            }
-            }
-            dst[x] = p;
-        }
+        uint32_t* row = Row(y);
+        for (int x = 0; x < width; ++x) row[x] = Decode(x, y);
     }
     cairo_surface_mark_dirty(image);
 }
@@ -163,39 +194,8 @@ void Surface::SyncOut() {
     }
     if (dib.empty()) return;
     for (int y = 0; y < height; ++y) {
-        unsigned char* dst = dib.data() + static_cast<size_t>(dibBottomUp ? height - 1 - y : y) * dibStride;
-        const uint32_t* src = Row(y);
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = src[x];
-            uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            switch (dibBits) {
-            case 32: case 24: {
-                unsigned char* q = dst + x * (dibBits / 8);
-                q[0] = static_cast<unsigned char>(b);
-                q[1] = static_cast<unsigned char>(g);
-                q[2] = static_cast<unsigned char>(r);  // a 32-bit pixel keeps its alpha byte
-                break;
-            }
-            case 16: {
-                uint32_t c[3] = {r, g, b}, v = 0;
-                for (int i = 0; i < 3; ++i) v |= ((c[i] >> (8 - MaskBits(masks[i]))) << MaskShift(masks[i])) & masks[i];
-                dst[2 * x] = static_cast<unsigned char>(v & 0xFF);
-                dst[2 * x + 1] = static_cast<unsigned char>(v >> 8);
-                break;
-            }
-            case 1: {
-                auto lum = [](uint32_t rr, uint32_t gg, uint32_t bb) { return rr * 30 + gg * 59 + bb * 11; };
-                const RGBQUAD& p0 = palette[0];
-                const RGBQUAD& p1 = palette[1];
-                uint32_t l = lum(r, g, b);
-                uint32_t l0 = lum(p0.rgbRed, p0.rgbGreen, p0.rgbBlue), l1 = lum(p1.rgbRed, p1.rgbGreen, p1.rgbBlue);
-                bool one = (l > l0 ? l - l0 : l0 - l) > (l > l1 ? l - l1 : l1 - l);
-                if (one) dst[x / 8] = static_cast<unsigned char>(dst[x / 8] | (0x80 >> (x % 8)));
-                else dst[x / 8] = static_cast<unsigned char>(dst[x / 8] & ~(0x80 >> (x % 8)));
-                break;
-            }
-            }
-        }
+        const uint32_t* row = Row(y);
+        for (int x = 0; x < width; ++x) Encode(x, y, row[x]);
     }
     // Reading back what the format kept, so later reads see the stored colours.
     SyncIn();

@@ -45,6 +45,8 @@ struct Surface {
     std::vector<RGBQUAD> palette;         // 1-bit
     ~Surface();
     uint32_t* Row(int y) { return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image)); }
+    uint32_t Decode(int x, int y) const;  // one DIB pixel as 0x00RRGGBB
+    void Encode(int x, int y, uint32_t pixel);
     void SyncIn();                        // DIB bits -> drawing copy
     void SyncOut();                       // drawing copy -> DIB bits
     uint8_t DibAlpha(int x, int y) const; // alpha byte of a 32-bit DIB pixel (255 otherwise)
