@@ -576,27 +576,31 @@ void CJobBackupRoutine::noteChangesAfterCopy(void* db, unsigned countBefore) {
     }
 }
 
+bool CJobBackupRoutine::pinForBackup(const wchar_t* backupPath, db_handle& h) {
+    if (m_state && backupPath && *backupPath) h = static_cast<void*>(m_state->connection);
+    if (!h) m_status = -1;
+    return static_cast<bool>(h);
+}
+
+int CJobBackupRoutine::deferToTransactionEnd() {
+    // Called with the connection pinned, so the transaction cannot end before the
+    // reset and its end is seen.
+    m_change->reset();
+    m_state->upToDate = false;
+    m_status = 0;
+    return 1;
+}
+
 int CJobBackupRoutine::makeBackup(int* token, const wchar_t* backupPath) {
     std::lock_guard<std::recursive_mutex> g(m_lock);
-    if (!m_state || !backupPath || !*backupPath) {
-        m_status = -1;
-        return -1;
-    }
     db_handle h;
-    h = static_cast<void*>(m_state->connection);
+    if (!pinForBackup(backupPath, h)) return -1;
     void* db = static_cast<void*>(h);
-    if (!h || db_uses_async_vfs(static_cast<sqlite3*>(db))) {
+    if (db_uses_async_vfs(static_cast<sqlite3*>(db))) {
         m_status = -1;
         return -1;
     }
-    if (db_in_transaction(static_cast<sqlite3*>(db))) {
-        // Reset while the handle still keeps the transaction from ending, so its end is seen.
-        m_change->reset();
-        m_state->upToDate = false;
-        m_status = 0;
-        h.release();
-        return 1;
-    }
+    if (db_in_transaction(static_cast<sqlite3*>(db))) return deferToTransactionEnd();
     m_state->upToDate = true;
     m_status = 0;
     unsigned changes = db_getCountChanges(db);
@@ -632,29 +636,16 @@ int CJobBackupRoutine::makeBackup(int* token, const wchar_t* backupPath) {
 
 int CJobBackupRoutineFileCopy::makeBackup(int* token, const wchar_t* backupPath) {
     std::lock_guard<std::recursive_mutex> g(m_lock);
-    if (!m_state || !backupPath || !*backupPath) {
-        m_status = -1;
-        return -1;
-    }
     db_handle h;
-    h = static_cast<void*>(m_state->connection);
+    if (!pinForBackup(backupPath, h)) return -1;
     void* db = static_cast<void*>(h);
-    if (!h) {
-        m_status = -1;
-        return -1;
-    }
     // A live WAL database is never copied as a file: its newest pages sit in the log.
     if (!db_uses_async_vfs(static_cast<sqlite3*>(db)) ||
         wide_compare_nocase(db_getJournalMode(db).c_str(), L"wal") == 0) {
         h.release();
         return CJobBackupRoutine::makeBackup(token, backupPath);
     }
-    if (db_in_transaction(static_cast<sqlite3*>(db))) {
-        m_change->reset();
-        m_state->upToDate = false;
-        m_status = 0;
-        return 1;
-    }
+    if (db_in_transaction(static_cast<sqlite3*>(db))) return deferToTransactionEnd();
     unsigned changes = db_getCountChanges(db);
     if (changes == m_state->changeCount) {
         m_status = 0;

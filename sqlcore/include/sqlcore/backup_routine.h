@@ -57,6 +57,7 @@ bool isBackupOfJob(const zul_text::CZulString& name, const zul_text::CZulString&
 bool DeleteAllBackups4Job(const zul_text::CZulString& jobFilePath);
 
 struct backup_job_state_t;
+class db_handle;
 
 // Copies with the engine's online backup, a few hundred pages at a time.
 class CJobBackupRoutine : public IJobBackupRoutine, public IWorkerTask {
@@ -100,6 +101,10 @@ protected:
     bool putInPlace(const zul_text::CZulString& temp, const zul_text::CZulString& backupPath);
     // Marks the state due again when the connection changed while it was copied.
     void noteChangesAfterCopy(void* db, unsigned countBefore);
+    // Pins the connection for a backup to that path; false (status -1) when it cannot.
+    bool pinForBackup(const wchar_t* backupPath, db_handle& h);
+    // Inside a transaction: the backup waits for its end. Result 1.
+    int deferToTransactionEnd();
     void fail(const wchar_t* what, const zul_text::CZulString& path);
     bool running() const { return m_stopped.load() == 0 && m_paused.load() == 0 && m_detaching.load() == 0; }
     void notifyListener(bool written, const zul_text::CZulString& path);
