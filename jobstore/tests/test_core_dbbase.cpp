@@ -24,7 +24,11 @@ int Scalar(SQLite::CDbConnection& c, const wchar_t* sql) {
 
 struct OpenJob {
     VeltraJob job;
-    OpenJob() { EXPECT_TRUE(job.open(W(zultest::FreshDir() / "job.vqr").c_str())); }
+    OpenJob() {
+        EXPECT_TRUE(job.open(W(zultest::FreshDir() / "job.vqr").c_str()));
+        // The options table serves as the scratch table below: without the new job's options.
+        EXPECT_TRUE(conn().execute_query(L"DELETE FROM tblJobPrimOpts"));
+    }
     SQLite::CDbConnection& conn() { return *job.getConnection(); }
 };
 

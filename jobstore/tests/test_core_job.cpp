@@ -65,6 +65,11 @@ void MakeJob(const fs::path& path) {
     VeltraJob job;
     ASSERT_TRUE(job.open(W(path).c_str()));
     job.close();
+    // The tests below put their own rows into the options table: start it empty.
+    SQLite::CDbConnection c;
+    ASSERT_TRUE(c.open(W(path).c_str(), false, false));
+    ASSERT_TRUE(c.execute_query(L"DELETE FROM tblJobPrimOpts"));
+    c.close();
 }
 
 // Rewrites a job's version history to the given rows (in order).

@@ -9,6 +9,9 @@
 #include "jobstore/core/JobCompanions.h"
 #include "jobstore/core/JobStores.h"
 
+class CDezDbxProperties;
+class DezJobOptions;
+
 class VeltraJob : public CDezDbxJobMsgs, public IJobBackupHooks {
 public:
     // The open job, made on first call; null only when it could not be made.
@@ -55,6 +58,13 @@ public:
     void onBackupRemoved(const wchar_t* path) override;
     void onBackupCreated(const wchar_t* path) override;
 
+    // The job options of this job, made (and loaded) on first request.
+    CDezDbxProperties* getProperties();
+    const CDezDbxProperties* getPropertiesConst();
+    bool releaseProperties();
+    // The options as the last initialisation left them; null before the first one.
+    const DezJobOptions* getOptionsSnapshot() const { return m_optionsSnapshot.get(); }
+
     // Stores of the open job.
     CDezDbxStoreHub& getStoreHub();
     bool areStoresReady() const;
@@ -88,9 +98,14 @@ public:
     static bool IsTemplateValid(const zul_text::CZulString& path);
 
 private:
+    bool ensureJobStyles();
+
     bool m_initialising = false;
     int m_serial = 0;
     std::unique_ptr<CDezDbxStoreHub> m_storeHub;
+    // Owned; freed through releaseProperties, so this header needs no store declarations.
+    CDezDbxProperties* m_properties = nullptr;
+    std::shared_ptr<DezJobOptions> m_optionsSnapshot;
     int m_transactionListenerId = 0;
     int m_listenerDescriptor = -1;
     bool m_jobFileExists = false;

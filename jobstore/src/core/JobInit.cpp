@@ -1,7 +1,9 @@
 // Bringing an opened job into its working state, and rebuilding it after a rollback.
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
+#include "jobstore/core/JobProperties.h"
 #include "jobstore/core/JobRegistries.h"
+#include "jobstore/styles/DezDbxStyles.h"
 #include "sqlcore/db_regist.h"
 
 namespace {
@@ -34,7 +36,7 @@ private:
 };
 } // namespace
 
-bool VeltraJob::initAfterOpen(bool /*fromOpen*/) {
+bool VeltraJob::initAfterOpen(bool fromOpen) {
     if (m_initialising) return false;
     m_initialising = true;
     struct Restore {
@@ -57,11 +59,17 @@ bool VeltraJob::initAfterOpen(bool /*fromOpen*/) {
     const int descriptor = handle ? handle.getDescriptor() : -1;
     handle.release();
 
+    // Options read through another connection (the job file changed) are of no use now.
+    if (m_properties && m_listenerDescriptor != descriptor) releaseProperties();
     const bool began = beginTransaction();
     bool ok = began;
-    // The options, coordinate systems, control codes, observation sessions and base stations
-    // load here, inside this transaction, as their stores join the library.
+    if (!m_properties) m_properties = new CDezDbxProperties(this);
+    ok = ok && m_properties->load(fromOpen);
+    // The coordinate systems, control codes, observation sessions and base stations load
+    // here, inside this transaction, as their stores join the library.
     setOpenFailureStage(ok, 1);
+    if (ok) ok = ensureJobStyles();
+    m_optionsSnapshot = std::make_shared<DezJobOptions>(m_properties->getOptions());
     bool result = false;
     if (ok) result = commitTransaction();
     if (began && !result) rollbackTransaction();
@@ -80,6 +88,32 @@ bool VeltraJob::initAfterOpen(bool /*fromOpen*/) {
     m_initialising = false;
     setOpenFailureStage(result, 2);
     return result;
+}
+
+// The survey styles the options name exist in the styles database: a missing one is added
+// with its defaults under that name.
+bool VeltraJob::ensureJobStyles() {
+    const DezJobOptions& options = m_properties->getOptions();
+    if (options.gnss.name.IsEmpty() && options.ts.name.IsEmpty()) return true;
+    CDezDbxStyles* styles = CDezDbxStyles::instance();
+    if (!styles || !styles->isOpen) {
+        zul_AssertFailed(kSource, __LINE__, L"styles database not open");
+        return false;
+    }
+    bool ok = true;
+    if (!options.gnss.name.IsEmpty() && !styles->styleExists(options.gnss.name.c_str(), STYLE_GNSS)) {
+        VezSurveyStylePara style;
+        style.name = options.gnss.name;
+        ok = styles->addStyle(style) > 0;
+        if (!ok) zul_AssertFailed(kSource, __LINE__);
+    }
+    if (ok && !options.ts.name.IsEmpty() && !styles->styleExists(options.ts.name.c_str(), STYLE_OPTICAL)) {
+        TsSurveyStylePara style;
+        style.name = options.ts.name;
+        ok = styles->addStyle(style) > 0;
+        if (!ok) zul_AssertFailed(kSource, __LINE__);
+    }
+    return ok;
 }
 
 void VeltraJob::reload() {

@@ -40,6 +40,7 @@ VeltraJob::~VeltraJob() {
     // of a job that is going away.
     if (isOpen()) getConnection()->BackupEngine_Stop();
     m_storeHub.reset();
+    releaseProperties();
     RemoveJobRegistryEntry(EJobRegistry::TransactedObjects, m_serial);
 }
 
@@ -79,7 +80,11 @@ bool VeltraJob::create(const wchar_t* path) {
     return true;
 }
 
-void VeltraJob::releaseRecordDb() {}
+// Runs inside close while the connection is still open: the stores read through it.
+void VeltraJob::releaseRecordDb() {
+    releaseProperties();
+    unloadStores();
+}
 
 bool makeBackupCopy(VeltraJob* job, const wchar_t* targetPath) {
     if (!job || !job->isOpen() || !targetPath) return false;

@@ -1,0 +1,35 @@
+// The job options object of the job: made on first request, freed with the job.
+#include "baseutil/zul_trace.h"
+#include "jobstore/VeltraJob.h"
+#include "jobstore/core/JobProperties.h"
+
+namespace {
+constexpr const char* kSource = "JobOptionsAccess";
+} // namespace
+
+CDezDbxProperties* VeltraJob::getProperties() {
+    reloadIfStale();
+    if (!m_properties) {
+        if (!isOpen()) zul_AssertFailed(kSource, __LINE__);
+        m_properties = new CDezDbxProperties(this);
+        if (isOpen() && !m_properties->load(false)) zul_AssertFailed(kSource, __LINE__);
+    }
+    return m_properties;
+}
+
+const CDezDbxProperties* VeltraJob::getPropertiesConst() {
+    reloadIfStale();
+    if (!m_properties) {
+        if (!isOpen()) zul_AssertFailed(kSource, __LINE__);
+        m_properties = new CDezDbxProperties(this);
+        if (isOpen() && !m_properties->load(false)) zul_AssertFailed(kSource, __LINE__);
+    }
+    return m_properties;
+}
+
+bool VeltraJob::releaseProperties() {
+    if (!m_properties) return false;
+    delete m_properties;
+    m_properties = nullptr;
+    return true;
+}
