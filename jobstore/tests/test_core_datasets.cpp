@@ -6,6 +6,7 @@
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/JobDatasets.h"
+#include "jobstore/serializer/DezJobOptions.h"
 #include "sqlcore/db_connection.h"
 #include "sqlcore/select_cursor.h"
 #include "zultest/zultest.h"
@@ -244,4 +245,26 @@ TEST(JoxCsx, IdsAliasesAndFindOrAdd) {
     EXPECT_EQ(notified, 0);
     list.endChange();
     EXPECT_EQ(notified, 1);
+}
+
+TEST_F(JobDatasets, TheOptionsRecordDrivesTheCurrentAndWorkingSystems) {
+    DezJobOptions options;
+    options.coordDisplay.coordinateType = 5;
+    options.coordSystem.datumName = L"WGS84";
+    options.coordSystem.projectionName = L"UTM33N";
+    options.coordSystem.f64_9 = 1.0004;
+    options.coordSystem.b_6 = true;
+    options.coordSystem.e_10 = 1;
+    const TCsOptions o = CsOptionsOf(options);
+    EXPECT_TRUE(o.projectionSelected);
+    EXPECT_DOUBLE_EQ(o.ground.GroundScale(), 1.0004);
+    CDezDbxDatasets ds(&job);
+    ASSERT_TRUE(ds.load(o));
+    ASSERT_NE(ds.getWorkingSystem(), nullptr);
+    EXPECT_TRUE(ds.getWorkingSystem()->IsGround());
+    options.coordSystem.projectionName.Empty();
+    TCsDescription d;
+    CDezDbxDatasets::readCsOptions(CsOptionsOf(options), d);
+    EXPECT_EQ(d.type, 4);  // ground kind without a projection is the local system
+    ds.unload();
 }

@@ -1,5 +1,6 @@
 #include "jobstore/core/JobDatasets.h"
 
+#include <cstring>
 #include <set>
 
 #include "baseutil/zul_process.h"
@@ -7,6 +8,7 @@
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/DbBase.h"
+#include "jobstore/serializer/DezJobOptions.h"
 #include "sqlcore/db_connection.h"
 #include "sqlcore/select_cursor.h"
 
@@ -518,4 +520,38 @@ Jox::CCsxEntry* CDezDbxDatasets::addCsFromOptions(const TCsOptions& options)
         return nullptr;
     }
     return findOrAdd(*system);
+}
+
+TCsOptions CsOptionsOf(const DezJobOptions& options)
+{
+    TCsOptions o;
+    const DezJobCoordSystem& cs = options.coordSystem;
+    o.coordKind = options.coordDisplay.coordinateType;
+    o.useGeoid = options.coordDisplay.b_279;
+    o.projectionName = cs.projectionName;
+    // A named projection is the selected one: the options keep no separate switch.
+    o.projectionSelected = !cs.projectionName.IsEmpty();
+    o.datumName = cs.datumName;
+    o.nad27CsrsUseFile = cs.b_3576;
+    o.nad27CsrsFile = cs.datumDataFile;
+    o.nad83CsrsFile = cs.datumDataFile2;
+    o.useNadcon = cs.b_1325;
+    // The twelve grid-to-ground members, in their stored order.
+    o.ground.scaleFactor = cs.f64_9;
+    o.ground.projectionScale = cs.f64_300;
+    o.ground.values[0] = cs.f64_8;
+    o.ground.values[1] = cs.f64_5;
+    o.ground.values[2] = cs.f64_7;
+    o.ground.values[3] = cs.f64_297;
+    std::memcpy(o.ground.reserved, &cs.f64_955, sizeof(double));
+    std::memcpy(o.ground.reserved + sizeof(double), &cs.f64_954, sizeof(double));
+    o.ground.enabled = cs.b_6 ? 1 : 0;
+    o.ground.flags = cs.e_10;
+    o.ground.extra[0] = cs.b_326 ? 1 : 0;
+    o.ground.extra[1] = cs.i32_975;
+    o.geoidEnabled = options.geoid.useGeoid;
+    o.geoidFile = options.geoid.geoidFile;
+    o.geoidType = options.geoid.geoidType;
+    o.geoidText = options.geoid.text_265;
+    return o;
 }

@@ -31,6 +31,10 @@ struct TCsOptions {
     zul_text::CZulString geoidText;
 };
 
+class DezJobOptions;
+// The coordinate-system part of the job options record.
+TCsOptions CsOptionsOf(const DezJobOptions& options);
+
 // A system described by the options: the type (-1 when the kind is unknown), names,
 // geoid texts and ground record.
 struct TCsDescription {
