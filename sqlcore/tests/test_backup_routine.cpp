@@ -16,6 +16,8 @@
 #include "baseutil/zul_trace.h"
 #include "sqlcore/backup_routine.h"
 #include "sqlcore/db_connection.h"
+#include "sqlcore/db_regist.h"
+#include "sqlcore/sql_exec.h"
 #include "sqlcore/worker_thread.h"
 #include "zultest/zultest.h"
 
@@ -393,6 +395,39 @@ TEST(BackupRoutine, CopiesADatabaseAnotherConnectionKeepsWriting) {
     EXPECT_EQ("ok", c.integrity);
     EXPECT_GE(c.rows, 2999);
     EXPECT_EQ(3, checkFile(job.todays()).rows);
+}
+
+TEST(BackupRoutine, RollbackJournalDatabaseIsCopiedFromItsOwnConnection) {
+    setBackupDateSource([] { return kToday; });
+    fs::path dir = zultest::FreshDir();
+    fs::path path = dir / "Plain.db";
+    int number = db_open(path.wstring().c_str(), false, true);
+    ASSERT_GT(number, 0);
+    void* db = nullptr;
+    {
+        db_handle h(number);
+        db = static_cast<void*>(h);
+        sql_scalar_val r = Exec_SQLScript(db, sql_scalar_val("pragma journal_mode = delete; create table t(a);"));
+        ASSERT_EQ(0, r.value.integer);
+    }
+    RecordingListener listener;
+    auto routine = std::make_shared<CJobBackupRoutine>();
+    ASSERT_TRUE(routine->start(db, path.wstring().c_str(), 0));
+    routine->setListener(&listener);
+    auto worker = createWorkerThread();
+    ASSERT_TRUE(worker->start(routine));
+    {
+        db_handle h(number);
+        Exec_SQLScript(db, sql_scalar_val("begin; insert into t values (1); insert into t values (2); commit;"));
+    }
+    EXPECT_TRUE(waitFor([&] { return listener.writtenCount() == 1; }));
+    worker->stop();
+    routine->detach();
+    db_close(number);
+    setBackupDateSource(nullptr);
+    FileCheck c = checkFile(dir / "Plain!2014-05-02!.db.bak");
+    EXPECT_EQ("ok", c.integrity);
+    EXPECT_EQ(2, c.rows);
 }
 
 TEST(BackupRoutine, FileCopyKindHandsOrdinaryDatabasesToTheOnlineCopy) {
