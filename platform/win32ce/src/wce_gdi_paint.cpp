@@ -70,6 +70,12 @@ std::shared_ptr<Dc> NewWindowDcLocked(HWND hwnd, const POINT& origin, const Regi
 }
 
 HDC MakeWindowDc(HWND hwnd, bool client, const RECT* limit, bool paint) {
+    static std::once_flag x11;
+    std::call_once(x11, [] {
+        DWORD kept = GetLastError();
+        WceShowScreenWindow();
+        SetLastError(kept);
+    });
     POINT origin{0, 0};
     Region visible;
     if (!WindowDcGeometry(hwnd, client, &origin, &visible)) return nullptr;

@@ -739,3 +739,22 @@ TEST_F(GdiTest, WorkerDrawsIntoItsOwnBitmapWhileTheUserInterfacePaints) {
     worker.join();
     EXPECT_TRUE(same.load());
 }
+
+TEST_F(GdiTest, WithoutARequestOrADisplayTheScreenStaysHeadless) {
+    const char* keptVar = std::getenv("ZUL_X11_SCREEN");
+    const char* keptDisplay = std::getenv("DISPLAY");
+    std::string var = keptVar ? keptVar : "", display = keptDisplay ? keptDisplay : "";
+    unsetenv("ZUL_X11_SCREEN");
+    EXPECT_FALSE(WceShowScreenWindow());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    setenv("ZUL_X11_SCREEN", "1", 1);
+    setenv("DISPLAY", ":97", 1);  // nobody there
+    EXPECT_FALSE(WceShowScreenWindow());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    if (keptVar) setenv("ZUL_X11_SCREEN", var.c_str(), 1); else unsetenv("ZUL_X11_SCREEN");
+    if (keptDisplay) setenv("DISPLAY", display.c_str(), 1); else unsetenv("DISPLAY");
+    // Drawing goes on as before.
+    ASSERT_NE(Top(true, RECT{0, 0, 20, 20}), nullptr);
+    PumpAll();
+    EXPECT_EQ(ScreenPixel(0, 0), RGB(255, 255, 255));
+}

@@ -440,6 +440,11 @@ size_t WceCountScreens();
 LPCWSTR WceScreenName(size_t index);
 // Makes the named screen's window (NULL with ERROR_FILE_NOT_FOUND for an unknown name).
 HWND WceCreateScreen(LPCWSTR name);
+// Shows the screen image in one X11 window that takes the mouse (as the stylus) and the keys,
+// when ZUL_X11_SCREEN is set (not "0") and a display can be opened; the first window device
+// context asks for it. FALSE with ERROR_NOT_SUPPORTED when not asked for or no display: all
+// drawing works the same without it.
+BOOL WceShowScreenWindow();
 // The sample screens of this layer (shapes, bitmaps, text), registered on first call.
 void WceRegisterSampleScreens();
 
