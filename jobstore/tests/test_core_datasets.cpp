@@ -268,3 +268,26 @@ TEST_F(JobDatasets, TheOptionsRecordDrivesTheCurrentAndWorkingSystems) {
     EXPECT_EQ(d.type, 4);  // ground kind without a projection is the local system
     ds.unload();
 }
+
+TEST_F(JobDatasets, EllipsoidRowsAreKeptOncePerNameAndRenamesReachEveryRow) {
+    CDezDbxDatasets ds(&job);
+    ASSERT_TRUE(ds.load(Projected(4)));
+    ASSERT_NE(ds.getCurrentDataset(), nullptr);
+    ASSERT_NE(ds.findByKind(0, false), nullptr);
+    ASSERT_NE(ds.findByKind(1, false), nullptr);
+    SQLite::CSqlSelectFoItr it(*job.getConnection());
+    int ellipsoids = -1;
+    ASSERT_TRUE(it.open(CZulString(L"SELECT COUNT(*) FROM tblEllipsoids")));
+    it.getFieldValue(ellipsoids, 0);
+    it.close();
+    EXPECT_EQ(ellipsoids, 1);  // three WGS84 systems, one ellipsoid row
+    const size_t before = Rows(job).size();
+    EXPECT_TRUE(ds.changeDatumName(L"NoDatumUsesThis", L"ETRS89"));
+    EXPECT_TRUE(ds.changeProjectionName(L"UTM32N", L"UTM33N"));
+    const auto rows = Rows(job);
+    ASSERT_EQ(rows.size(), before);
+    EXPECT_EQ(rows[0].projection, L"UTM33N");
+    EXPECT_EQ(rows[1].projection, L"");
+    EXPECT_EQ(rows[0].datum, L"WGS84");
+    ds.unload();
+}

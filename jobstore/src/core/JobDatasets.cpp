@@ -387,6 +387,63 @@ void CDezDbxDatasets::unload()
     m_reloadNeeded = true;
 }
 
+bool CDezDbxDatasets::changeDatumName(const CZulString& oldName, const CZulString& newName)
+{
+    return changeName(true, oldName, newName);
+}
+
+bool CDezDbxDatasets::changeProjectionName(const CZulString& oldName, const CZulString& newName)
+{
+    return changeName(false, oldName, newName);
+}
+
+bool CDezDbxDatasets::changeName(bool datum, const CZulString& oldName, const CZulString& newName)
+{
+    Statements* s = statements();
+    if (!s) return false;
+    struct TRow { int key; CZulString datum, projection; TDefBlock datumData, projectionData; bool datumNull, projectionNull; };
+    std::vector<TRow> rows;
+    {
+        SQLite::CSqlSelectFoItr itr(*s->connection);
+        if (!itr.open(SelectAllSql(DatasetTable()))) {
+            zul_AssertFailed(kSource, __LINE__, L"datasets cannot be read");
+            return false;
+        }
+        for (; !itr.isEof(); itr.moveToNext()) {
+            TRow r{};
+            DbCommonTypes::CFieldValue name;
+            itr.getFieldValue(r.key, 0);
+            if (itr.getFieldValue(name, 2) && !name.isNull()) r.datum = name.getString();
+            if (itr.getFieldValue(name, 3) && !name.isNull()) r.projection = name.getString();
+            readBlob(itr, 5, r.datumData, r.datumNull);
+            readBlob(itr, 6, r.projectionData, r.projectionNull);
+            if ((datum ? r.datum : r.projection) == oldName && !oldName.IsEmpty()) rows.push_back(std::move(r));
+        }
+    }
+    const CZulString geo = geoFolder();
+    for (TRow& r : rows) {
+        bool user = false, ok = false;
+        if (datum) {
+            CZulString ellipsoid;
+            r.datum = newName;
+            ok = SaveDatumData(newName, geo, ellipsoid, r.datumData, user) && !ellipsoid.IsEmpty() &&
+                 storeEllipsoid(ellipsoid);
+            r.datumNull = false;
+        } else {
+            r.projection = newName;
+            ok = SaveProjectionData(newName, geo, r.projectionData, user);
+            r.projectionNull = false;
+        }
+        ok = ok && updateRow(r.key, r.datum, r.projection, r.datumNull ? nullptr : &r.datumData,
+                             r.projectionNull ? nullptr : &r.projectionData);
+        if (!ok) {
+            zul_AssertFailed(kSource, __LINE__, L"dataset not renamed");
+            return false;
+        }
+    }
+    return true;
+}
+
 // ---- Current and working systems ----
 Jox::CCsxEntry* CDezDbxDatasets::getCurrentDataset()
 {

@@ -62,6 +62,10 @@ public:
                            const zul::csx::TGroundParams* ground) override;
     // Releases what the job installed in the library and empties the list.
     void unload();
+    // Renames a datum or projection in every row that uses it, storing its definition
+    // under the new name (which the library must know).
+    bool changeDatumName(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
+    bool changeProjectionName(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
     bool needsReload() const { return m_reloadNeeded; }
 
     // ---- Current and working systems ----
@@ -92,6 +96,7 @@ private:
     bool updateRow(int key, const zul_text::CZulString& datum, const zul_text::CZulString& projection, const zul::csx::TDefBlock* datumData,
                    const zul::csx::TDefBlock* projectionData);
     zul_text::CZulString geoFolder() const;
+    bool changeName(bool datum, const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
 
     VeltraJob* m_job;
     int m_currentKind = 5;
