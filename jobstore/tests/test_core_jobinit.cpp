@@ -242,3 +242,43 @@ TEST(JobOpen, JobTransactionAndSqliteFileTest) {
     EXPECT_FALSE(IsSqliteDatabaseFile(nullptr));
     job.close();
 }
+
+namespace {
+// Calls the job's initialisation again from inside the first one (at its transaction begin).
+class ReentryProbe : public DbAux::ITransactionListener {
+public:
+    explicit ReentryProbe(VeltraJob& job) : m_job(job) {}
+    void onConnectionChanged(int, int) override {}
+    void onTransactionBegin(int, int) override {
+        if (m_job.isInitialising()) innerResults.push_back(m_job.initAfterOpen(false));
+    }
+    void onBeforeCommit(int, int, unsigned) override {}
+    void onAfterCommit(int, int, unsigned) override {}
+    void onBeforeRollback(int, int, unsigned) override {}
+    void onAfterRollback(int, int, unsigned) override {}
+    std::vector<bool> innerResults;
+
+private:
+    VeltraJob& m_job;
+};
+} // namespace
+
+TEST(JobInit, ANestedInitialisationIsRefusedAndTheFirstCompletes) {
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(zultest::FreshDir() / "i.vqr").c_str()));
+    auto probe = boost::shared_ptr<ReentryProbe>(new ReentryProbe(job));
+    const int id = job.getConnection()->setTransactionListener(probe);
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(job.initAfterOpen(false));
+    ASSERT_FALSE(probe->innerResults.empty());
+    for (bool r : probe->innerResults) EXPECT_FALSE(r);
+    EXPECT_FALSE(job.isInitialising());
+    EXPECT_EQ(job.getOpenFailureStage(), 0) << "the first run succeeded";
+    job.getConnection()->removeTransactionListener(id);
+    job.close();
+
+    VeltraJob closed;
+    EXPECT_FALSE(closed.initAfterOpen(false));
+    EXPECT_FALSE(closed.isInitialising());
+    EXPECT_EQ(closed.getOpenFailureStage(), 1) << "failed before the stores were loaded";
+}
