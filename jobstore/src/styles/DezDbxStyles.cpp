@@ -436,6 +436,19 @@ bool CDezDbxStyles::readStoredKind(int& kind, int fieldId) {
 bool CDezDbxStyles::getStoredVezKind(int& kind) { return readStoredKind<VezSurveyStylePara>(kind, 108); }
 bool CDezDbxStyles::getStoredTsKind(int& kind) { return readStoredKind<TsSurveyStylePara>(kind, 60); }
 
+namespace {
+// The translated caption, or an empty text and a report when the kind has none.
+CZulString& Caption(CZulString& out, const wchar_t* caption, int line, const wchar_t* what) {
+    if (!caption) {
+        zul_AssertFailed(kSource, line, what);
+        out.Empty();
+    } else {
+        out = zul_text::Translate(caption);
+    }
+    return out;
+}
+} // namespace
+
 CZulString& CDezDbxStyles::vezStyleKindName(CZulString& out, int kind) {
     const wchar_t* caption = nullptr;
     switch (kind) {
@@ -448,13 +461,7 @@ CZulString& CDezDbxStyles::vezStyleKindName(CZulString& out, int kind) {
     case 10: caption = L"Network DGPS"; break;
     default: break;
     }
-    if (!caption) {
-        zul_AssertFailed(kSource, __LINE__, L"GNSS style kind without a caption");
-        out.Empty();
-        return out;
-    }
-    out = zul_text::Translate(caption);
-    return out;
+    return Caption(out, caption, __LINE__, L"GNSS style kind without a caption");
 }
 
 CZulString& CDezDbxStyles::tsStyleKindName(CZulString& out, int kind) {
@@ -467,13 +474,7 @@ CZulString& CDezDbxStyles::tsStyleKindName(CZulString& out, int kind) {
     case 4: caption = L"Motorized"; break;
     default: break;
     }
-    if (!caption) {
-        zul_AssertFailed(kSource, __LINE__, L"optical style kind without a caption");
-        out.Empty();
-        return out;
-    }
-    out = zul_text::Translate(caption);
-    return out;
+    return Caption(out, caption, __LINE__, L"optical style kind without a caption");
 }
 
 // The preferences operations live beside the defaults.

@@ -1,5 +1,6 @@
 #include "jobstore/styles/StyleDataFieldsStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -235,50 +236,18 @@ bool CStyleDataFieldsStore::get(int id, wchar_t* buffer, int capacity) {
     return true;
 }
 
-namespace {
-bool UnpackBlock(STM::irawstream_t* raw, std::unique_ptr<STM::crawmem_t>& block) {
+bool CStyleDataFieldsStore::getBlock(int id, std::vector<uint8_t>& out, int line) {
+    int type = 0;
+    if (seek(id, type, line) != 0) return false;
+    if (type != STM::TID_RAWMEM) {
+        zul_AssertFailed(kSource, line, L"style data field is no binary");
+        return false;
+    }
     STM::crawmem_t* p = nullptr;
-    const long hr = STM::unpack_f<STM::crawmem_t*>(&p, raw);
-    block.reset(p);
-    return hr >= 0 && p;
-}
-} // namespace
-
-bool CStyleDataFieldsStore::getBinary(int id, int capacity, void* buffer, int* size) {
-    int type = 0;
-    if (seek(id, type, __LINE__) != 0) return false;
-    if (type != STM::TID_RAWMEM) {
-        zul_AssertFailed(kSource, __LINE__, L"style data field is no binary");
-        return false;
-    }
-    std::unique_ptr<STM::crawmem_t> block;
-    if (!UnpackBlock(m_stream->raw.get(), block)) {
-        zul_AssertFailed(kSource, __LINE__, L"style data binary cannot be unpacked");
-        return false;
-    }
-    unsigned n = 0;
-    const void* bytes = block->get_buffer(&n);
-    if (size) *size = static_cast<int>(n);
-    if (n > 0 && capacity > 0) {
-        if (!buffer) {
-            zul_AssertFailed(kSource, __LINE__, L"no buffer for the binary field");
-            return false;
-        }
-        std::memcpy(buffer, bytes, std::min<size_t>(static_cast<size_t>(capacity), n));
-    }
-    return true;
-}
-
-bool CStyleDataFieldsStore::getBinary(int id, std::vector<uint8_t>& out) {
-    int type = 0;
-    if (seek(id, type, __LINE__) != 0) return false;
-    if (type != STM::TID_RAWMEM) {
-        zul_AssertFailed(kSource, __LINE__, L"style data field is no binary");
-        return false;
-    }
-    std::unique_ptr<STM::crawmem_t> block;
-    if (!UnpackBlock(m_stream->raw.get(), block)) {
-        zul_AssertFailed(kSource, __LINE__, L"style data binary cannot be unpacked");
+    const long hr = STM::unpack_f<STM::crawmem_t*>(&p, m_stream->raw.get());
+    std::unique_ptr<STM::crawmem_t> block(p);
+    if (hr < 0 || !block) {
+        zul_AssertFailed(kSource, line, L"style data binary cannot be unpacked");
         return false;
     }
     unsigned n = 0;
@@ -288,10 +257,30 @@ bool CStyleDataFieldsStore::getBinary(int id, std::vector<uint8_t>& out) {
     return true;
 }
 
+bool CStyleDataFieldsStore::getBinary(int id, int capacity, void* buffer, int* size) {
+    std::vector<uint8_t> bytes;
+    if (!getBlock(id, bytes, __LINE__)) return false;
+    if (size) *size = static_cast<int>(bytes.size());
+    if (!bytes.empty() && capacity > 0) {
+        if (!buffer) {
+            zul_AssertFailed(kSource, __LINE__, L"no buffer for the binary field");
+            return false;
+        }
+        std::memcpy(buffer, bytes.data(), std::min<size_t>(static_cast<size_t>(capacity), bytes.size()));
+    }
+    return true;
+}
+
+bool CStyleDataFieldsStore::getBinary(int id, std::vector<uint8_t>& out) { return getBlock(id, out, __LINE__); }
+
 // ---- writing ----
 
 template <class T>
 bool CStyleDataFieldsStore::putValue(int id, T value, int line) {
+    return putPacked(id, line, [&](STM::irawstream_t* raw) { return STM::pack_f<T>(value, raw); });
+}
+
+bool CStyleDataFieldsStore::putPacked(int id, int line, const std::function<long(STM::irawstream_t*)>& pack) {
     if (!isWriting() || m_stream->finished) {
         zul_AssertFailed(kSource, line, L"style data store is not writing");
         return false;
@@ -303,9 +292,7 @@ bool CStyleDataFieldsStore::putValue(int id, T value, int line) {
         return false;
     }
     const uint64_t before = raw->get_position();
-    long hr;
-    if constexpr (std::is_same_v<T, const void*>) hr = -1;  // not used
-    else hr = STM::pack_f<T>(value, raw);
+    const long hr = pack(raw);
     const uint64_t after = raw->get_position();
     if (hr < 0 || after <= before) {
         zul_AssertFailed(kSource, line, hr < 0 ? L"style data value cannot be packed" : L"nothing packed");
@@ -356,30 +343,9 @@ bool CStyleDataFieldsStore::putBinary(int id, const void* data, int size) {
         zul_AssertFailed(kSource, __LINE__, L"bad binary value");
         return false;
     }
-    if (!isWriting() || m_stream->finished) {
-        zul_AssertFailed(kSource, __LINE__, L"style data store is not writing");
-        return false;
-    }
-    STM::cwriter_t* w = m_stream->writer.get();
-    STM::irawstream_t* raw = m_stream->raw.get();
-    if (w->begin_field(id) < 0) {
-        zul_AssertFailed(kSource, __LINE__, L"style data field cannot begin");
-        return false;
-    }
-    const uint64_t before = raw->get_position();
-    const long hr = STM::pack_a<void>(size > 0 ? data : nullptr, static_cast<unsigned>(size), raw);
-    const uint64_t after = raw->get_position();
-    if (hr < 0 || after <= before) {
-        zul_AssertFailed(kSource, __LINE__, L"style data binary cannot be packed");
-        w->cancel_field(id);
-        return false;
-    }
-    if (w->end_field(id, static_cast<unsigned>(after - before)) != 0) {
-        zul_AssertFailed(kSource, __LINE__, L"style data field cannot close");
-        w->cancel_field(id);
-        return false;
-    }
-    return true;
+    return putPacked(id, __LINE__, [&](STM::irawstream_t* raw) {
+        return STM::pack_a<void>(size > 0 ? data : nullptr, static_cast<unsigned>(size), raw);
+    });
 }
 
 // ---- storing ----

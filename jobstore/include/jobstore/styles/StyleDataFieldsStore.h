@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "sqlcore/db_connection.h"
 
 class CDbxStylesTable;
+namespace STM {
+class irawstream_t;
+}
 
 class CStyleDataFieldsStore : public IFieldsStore {
 public:
@@ -79,6 +83,9 @@ private:
     bool getReal(int id, T& value, int line);
     template <class T>
     bool putValue(int id, T value, int line);
+    // One field: begun, packed by `pack`, closed with the bytes it took (or withdrawn).
+    bool putPacked(int id, int line, const std::function<long(STM::irawstream_t*)>& pack);
+    bool getBlock(int id, std::vector<uint8_t>& out, int line);
     // Positions the reader on a field: 0 found (serial type set), 1 absent, -1 error.
     int seek(int id, int& serialType, int line);
 
