@@ -266,3 +266,35 @@ TEST_F(JobProps, ClosingTheJobWritesPendingOptions) {
     ASSERT_TRUE(job.commitTransaction());
     props->onJobClose(nullptr);
 }
+
+TEST_F(JobProps, AGeoidFoundOnlyInTheJobsGeoFolderIsTakenFromThere) {
+    CZulString geo;
+    job.getJobGeoFolder(geo);
+    const fs::path geoDir(geo.GetString());
+    fs::create_directories(geoDir);
+    zultest::WriteFileBytes(geoDir / "site.gtx", "geoid");
+    {
+        auto props = Loaded(true);
+        DezJobGeoid g = props->getOptions().geoid;
+        g.useGeoid = true;
+        g.geoidName = L"Site";
+        g.geoidFile = L"\\Storage Card\\Geoids\\site.gtx";
+        ASSERT_TRUE(props->setGeoid(g));
+        props->onJobClose(nullptr);
+    }
+    Messages m;
+    auto props = Loaded(false);
+    EXPECT_TRUE(m.errors.empty());
+    EXPECT_TRUE(props->getOptions().geoid.useGeoid);
+    EXPECT_EQ(fs::path(props->getOptions().geoid.geoidFile.GetString()), geoDir / "site.gtx");
+    // A geoid found nowhere is reported by its file name and keeps its stored name.
+    DezJobGeoid g = props->getOptions().geoid;
+    g.geoidFile = L"\\Storage Card\\Geoids\\other.gtx";
+    ASSERT_TRUE(props->setGeoid(g));
+    props->onJobClose(nullptr);
+    auto again = Loaded(false);
+    ASSERT_EQ(m.errors.size(), 1u);
+    EXPECT_NE(m.errors[0].find(L"\"other.gtx\""), std::wstring::npos);
+    EXPECT_EQ(again->getOptions().geoid.geoidFile, CZulString(L"\\Storage Card\\Geoids\\other.gtx"));
+    again->onJobClose(nullptr);
+}
