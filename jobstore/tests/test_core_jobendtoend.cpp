@@ -2,6 +2,7 @@
 // a rollback that changed rows.
 #include <gtest/gtest.h>
 
+#include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/JobProperties.h"
 #include "jobstore/serializer/DezJobOptions.h"
@@ -71,5 +72,28 @@ TEST(JobEndToEnd, AStyleTheOptionsNameIsAddedToTheStylesDatabase) {
     VeltraJob job;
     ASSERT_TRUE(job.checkVersionAndUpgrade(W(path).c_str(), false, true));
     EXPECT_TRUE(styles->styleExists(name.c_str(), STYLE_GNSS));
+    job.close();
+}
+
+TEST(JobEndToEnd, PointNamesGoThroughTheJobsOptions) {
+    VeltraJob closed;
+    {
+        zul_trace::CLogCapture log;
+        EXPECT_FALSE(closed.addPointName(0, L"P1"));
+        bool known = true;
+        CZulString out = L"x";
+        EXPECT_EQ(closed.proposePointName(out, 0, known, L""), CZulString());
+        EXPECT_GE(log.Count(L"JobOptionsAccess"), 2u);
+    }
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(zultest::FreshDir() / "n.vqr").c_str()));
+    ASSERT_TRUE(job.addPointName(0, L"P100"));
+    bool known = false;
+    CZulString viaJob, viaOptions;
+    job.proposePointName(viaJob, 0, known, L"");
+    bool known2 = false;
+    job.getProperties()->getPointName(0, viaOptions, known2, L"");
+    EXPECT_FALSE(viaJob.IsEmpty());
+    EXPECT_EQ(viaJob, viaOptions);
     job.close();
 }

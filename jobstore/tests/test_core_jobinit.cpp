@@ -181,8 +181,11 @@ TEST(JobStores, StoresOfSubsystemsNotBuiltAreNullWithATrace) {
     EXPECT_EQ(job.getLines(), nullptr);
     EXPECT_EQ(job.getCodeDefs(), nullptr);
     EXPECT_EQ(job.getRoads(), nullptr);
+    EXPECT_EQ(job.getImagingStore(), nullptr);
+    EXPECT_EQ(job.getPhotoStore(), nullptr);
+    EXPECT_EQ(job.getGnssBaseStations(), nullptr);
     EXPECT_FALSE(job.areStoresReady());
-    EXPECT_GE(log.Count(L"JobStores"), 4u);
+    EXPECT_GE(log.Count(L"JobStores"), 6u);
     EXPECT_EQ(job.getConnection()->transaction_level(), 0) << "a failed hub load leaves no transaction open";
     EXPECT_FALSE(job.jobFileExists());
     job.close();

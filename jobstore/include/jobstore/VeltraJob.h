@@ -11,6 +11,9 @@
 
 class CDezDbxProperties;
 class DezJobOptions;
+class CDezDbxImaging;
+class CDezDbxPhoto;
+class CDezDbxGnssBSt;
 
 class VeltraJob : public CDezDbxJobMsgs, public IJobBackupHooks {
 public:
@@ -62,6 +65,10 @@ public:
     CDezDbxProperties* getProperties();
     const CDezDbxProperties* getPropertiesConst();
     bool releaseProperties();
+    // Recent point names through the options; without an options object a trace and nothing.
+    bool addPointName(int pointType, const zul_text::CZulString& name);
+    zul_text::CZulString& proposePointName(zul_text::CZulString& out, int pointType, bool& known,
+                                           const zul_text::CZulString& proposal);
     // The options as the last initialisation left them; null before the first one.
     const DezJobOptions* getOptionsSnapshot() const { return m_optionsSnapshot.get(); }
 
@@ -73,6 +80,10 @@ public:
     CDezDbxLines* getLines();
     Jox::CCodeDefs* getCodeDefs();
     Jox::CAlignements* getRoads();
+    // Stores whose subsystems join later: null with a trace until then.
+    CDezDbxImaging* getImagingStore();
+    CDezDbxPhoto* getPhotoStore();
+    CDezDbxGnssBSt* getGnssBaseStations() const { return nullptr; }
     bool jobFileExists();
     void markJobFileStale() { m_jobFileStale = true; }
     void unloadStores();

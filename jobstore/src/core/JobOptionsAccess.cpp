@@ -33,3 +33,22 @@ bool VeltraJob::releaseProperties() {
     m_properties = nullptr;
     return true;
 }
+
+bool VeltraJob::addPointName(int pointType, const zul_text::CZulString& name) {
+    if (!m_properties) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    return m_properties->addPointName(pointType, name);
+}
+
+zul_text::CZulString& VeltraJob::proposePointName(zul_text::CZulString& out, int pointType, bool& known,
+                                                  const zul_text::CZulString& proposal) {
+    out.Empty();
+    if (!m_properties) {
+        zul_AssertFailed(kSource, __LINE__);
+        return out;
+    }
+    m_properties->getPointName(pointType, out, known, proposal);
+    return out;
+}

@@ -117,6 +117,16 @@ Jox::CAlignements* VeltraJob::getRoads() {
     return hub.roads();
 }
 
+CDezDbxImaging* VeltraJob::getImagingStore() {
+    zul_AssertFailed(kSource, __LINE__, L"the image store is not available");
+    return nullptr;
+}
+
+CDezDbxPhoto* VeltraJob::getPhotoStore() {
+    zul_AssertFailed(kSource, __LINE__, L"the photogrammetry store is not available");
+    return nullptr;
+}
+
 bool VeltraJob::jobFileExists() {
     if (m_jobFileStale) {
         zul_text::CZulString path;
