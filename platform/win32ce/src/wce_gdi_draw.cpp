@@ -349,14 +349,10 @@ HDC CreateCompatibleDC(HDC hdc) {
     if (!bm) return nullptr;
     bm->stock = true;  // the DC's own: never handed out for deletion
     dc->bitmap = bm;
+    dc->ownBitmap = bm->id;
     ++bm->selectedIn;
     dc->surface = one;
-    dc->st.pen = std::static_pointer_cast<Pen>(StockLocked(BLACK_PEN));
-    dc->st.brush = std::static_pointer_cast<Brush>(StockLocked(WHITE_BRUSH));
-    dc->st.font = DefaultFontLocked();
-    ++dc->st.pen->selectedIn;
-    ++dc->st.brush->selectedIn;
-    ++dc->st.font->selectedIn;
+    SelectDefaultsLocked(*dc);
     return reinterpret_cast<HDC>(ToHandle(AddGdiLocked(dc)));
 }
 
@@ -368,19 +364,7 @@ BOOL DeleteDC(HDC hdc) {
         SetLastError(ERROR_INVALID_HANDLE);  // window DCs go back with ReleaseDC or EndPaint
         return FALSE;
     }
-    auto release = [](GdiObject* o) {
-        if (o && --o->selectedIn == 0 && o->deletePending) RemoveGdiLocked(o->id);
-    };
-    for (auto& st : dc->saved) {
-        release(st.pen.get());
-        release(st.brush.get());
-        release(st.font.get());
-    }
-    release(dc->st.pen.get());
-    release(dc->st.brush.get());
-    release(dc->st.font.get());
-    release(dc->bitmap.get());
-    RemoveGdiLocked(dc->id);
+    ReleaseDcLocked(*dc);
     return TRUE;
 }
 
@@ -547,7 +531,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
     return TRUE;
 }
 
-BOOL Polyline(HDC hdc, const POINT* points, int count) {
+static BOOL PolyShape(HDC hdc, const POINT* points, int count, bool closed) {
     if (!points || count < 2) return Fail(ERROR_INVALID_PARAMETER);
     std::lock_guard<std::mutex> g(GdiMutex());
     auto dc = DcLocked(hdc);
@@ -555,22 +539,13 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
     Canvas c(*dc);
     std::vector<POINT> pts;
     for (int i = 0; i < count; ++i) pts.push_back(POINT{c.X(points[i].x), c.Y(points[i].y)});
-    StrokePath(c, pts, false);
+    if (closed) FillPolygon(c, pts, dc->st.fillMode);
+    StrokePath(c, pts, closed);
     return TRUE;
 }
 
-BOOL Polygon(HDC hdc, const POINT* points, int count) {
-    if (!points || count < 2) return Fail(ERROR_INVALID_PARAMETER);
-    std::lock_guard<std::mutex> g(GdiMutex());
-    auto dc = DcLocked(hdc);
-    if (!dc || !dc->surface) return FALSE;
-    Canvas c(*dc);
-    std::vector<POINT> pts;
-    for (int i = 0; i < count; ++i) pts.push_back(POINT{c.X(points[i].x), c.Y(points[i].y)});
-    FillPolygon(c, pts, dc->st.fillMode);
-    StrokePath(c, pts, true);
-    return TRUE;
-}
+BOOL Polyline(HDC hdc, const POINT* points, int count) { return PolyShape(hdc, points, count, false); }
+BOOL Polygon(HDC hdc, const POINT* points, int count) { return PolyShape(hdc, points, count, true); }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     std::lock_guard<std::mutex> g(GdiMutex());

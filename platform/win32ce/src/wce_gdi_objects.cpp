@@ -299,6 +299,33 @@ std::shared_ptr<GdiObject> StockLocked(int index) {
     return Stock()[static_cast<size_t>(index)];
 }
 
+void LetGoLocked(GdiObject* o) {
+    if (o && --o->selectedIn == 0 && o->deletePending) RemoveGdiLocked(o->id);
+}
+
+void SelectDefaultsLocked(Dc& dc) {
+    dc.st.pen = std::static_pointer_cast<Pen>(StockLocked(BLACK_PEN));
+    dc.st.brush = std::static_pointer_cast<Brush>(StockLocked(WHITE_BRUSH));
+    dc.st.font = DefaultFontLocked();
+    ++dc.st.pen->selectedIn;
+    ++dc.st.brush->selectedIn;
+    ++dc.st.font->selectedIn;
+}
+
+void ReleaseDcLocked(Dc& dc) {
+    for (auto& st : dc.saved) {
+        LetGoLocked(st.pen.get());
+        LetGoLocked(st.brush.get());
+        LetGoLocked(st.font.get());
+    }
+    LetGoLocked(dc.st.pen.get());
+    LetGoLocked(dc.st.brush.get());
+    LetGoLocked(dc.st.font.get());
+    LetGoLocked(dc.bitmap.get());
+    if (dc.ownBitmap) RemoveGdiLocked(dc.ownBitmap);
+    RemoveGdiLocked(dc.id);
+}
+
 std::shared_ptr<Font> DefaultFontLocked() {
     EnsureStockLocked();
     return std::static_pointer_cast<Font>(Stock()[DEFAULT_GUI_FONT]);
@@ -458,10 +485,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     if (!dc || !o) return nullptr;
     auto swap = [&](auto& slot, auto obj) -> HGDIOBJ {
         auto old = slot;
-        if (old) --old->selectedIn;
         slot = obj;
         ++obj->selectedIn;
-        if (old && old->deletePending && old->selectedIn == 0) RemoveGdiLocked(old->id);
+        LetGoLocked(old.get());
         return old ? ToHandle(old->id) : nullptr;
     };
     switch (o->kind) {
@@ -690,20 +716,17 @@ BOOL RestoreDC(HDC hdc, int saved) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    auto release = [](GdiObject* o) {
-        if (o && --o->selectedIn == 0 && o->deletePending) RemoveGdiLocked(o->id);
-    };
     for (int i = n - 1; i > index; --i) {
-        release(dc->saved[static_cast<size_t>(i)].pen.get());
-        release(dc->saved[static_cast<size_t>(i)].brush.get());
-        release(dc->saved[static_cast<size_t>(i)].font.get());
+        LetGoLocked(dc->saved[static_cast<size_t>(i)].pen.get());
+        LetGoLocked(dc->saved[static_cast<size_t>(i)].brush.get());
+        LetGoLocked(dc->saved[static_cast<size_t>(i)].font.get());
     }
     DcState back = dc->saved[static_cast<size_t>(index)];
     dc->saved.resize(static_cast<size_t>(index));
     // The saved state's references move to the current state.
-    release(dc->st.pen.get());
-    release(dc->st.brush.get());
-    release(dc->st.font.get());
+    LetGoLocked(dc->st.pen.get());
+    LetGoLocked(dc->st.brush.get());
+    LetGoLocked(dc->st.font.get());
     dc->st = back;
     return TRUE;
 }
@@ -864,10 +887,11 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
 
 size_t WceCountGdiObjects() {
     std::lock_guard<std::mutex> g(GdiMutex());
-    size_t n = 0;
-    for (auto& [id, o] : Table())
-        if (!o->stock) ++n;
-    return n;
+    // Everything but the process-wide stock objects and system colour brushes.
+    size_t shared = SysBrushes().size();
+    for (auto& o : Stock())
+        if (o) ++shared;
+    return Table().size() - shared;
 }
 
 } // extern "C"

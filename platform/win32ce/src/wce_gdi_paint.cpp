@@ -60,12 +60,7 @@ std::shared_ptr<Dc> NewWindowDcLocked(HWND hwnd, const POINT& origin, const Regi
     dc->surface = ScreenLocked(sw, sh);
     dc->origin = origin;
     dc->visible = visible;
-    dc->st.pen = std::static_pointer_cast<Pen>(StockLocked(BLACK_PEN));
-    dc->st.brush = std::static_pointer_cast<Brush>(StockLocked(WHITE_BRUSH));
-    dc->st.font = DefaultFontLocked();
-    ++dc->st.pen->selectedIn;
-    ++dc->st.brush->selectedIn;
-    ++dc->st.font->selectedIn;
+    SelectDefaultsLocked(*dc);
     return dc;
 }
 
@@ -101,18 +96,7 @@ BOOL ReleaseWindowDc(HDC hdc) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    auto release = [](GdiObject* o) {
-        if (o && --o->selectedIn == 0 && o->deletePending) RemoveGdiLocked(o->id);
-    };
-    for (auto& st : dc->saved) {
-        release(st.pen.get());
-        release(st.brush.get());
-        release(st.font.get());
-    }
-    release(dc->st.pen.get());
-    release(dc->st.brush.get());
-    release(dc->st.font.get());
-    RemoveGdiLocked(dc->id);
+    ReleaseDcLocked(*dc);
     return TRUE;
 }
 

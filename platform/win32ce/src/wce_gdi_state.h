@@ -120,6 +120,7 @@ struct Dc : GdiObject {
     DWORD thread = 0;
     std::shared_ptr<Surface> surface;     // the screen or the selected bitmap
     std::shared_ptr<Bitmap> bitmap;       // memory DCs: the selected bitmap
+    uint32_t ownBitmap = 0;               // memory DCs: their first one-pixel bitmap, gone with them
     POINT origin{0, 0};                   // where the DC's (0,0) is on the surface
     Region visible;                       // window DCs: the visible part, surface coordinates
     bool paint = false;                   // made by BeginPaint
@@ -139,6 +140,11 @@ uint32_t AddGdiLocked(std::shared_ptr<GdiObject> object);
 void RemoveGdiLocked(uint32_t id);
 std::shared_ptr<Font> DefaultFontLocked();
 std::shared_ptr<GdiObject> StockLocked(int index);  // null past the stock objects
+// A DC lets go of a selected object; a deleted object goes with its last DC.
+void LetGoLocked(GdiObject* object);
+// A new DC's pen, brush and font; and, when the DC goes, the release of all it holds.
+void SelectDefaultsLocked(Dc& dc);
+void ReleaseDcLocked(Dc& dc);
 
 // The screen image, made at the display profile's size on first use.
 std::shared_ptr<Surface> ScreenLocked(int width, int height);
