@@ -17,15 +17,7 @@ CDezDbxProperties* VeltraJob::getProperties() {
     return m_properties;
 }
 
-const CDezDbxProperties* VeltraJob::getPropertiesConst() {
-    reloadIfStale();
-    if (!m_properties) {
-        if (!isOpen()) zul_AssertFailed(kSource, __LINE__);
-        m_properties = new CDezDbxProperties(this);
-        if (isOpen() && !m_properties->load(false)) zul_AssertFailed(kSource, __LINE__);
-    }
-    return m_properties;
-}
+const CDezDbxProperties* VeltraJob::getPropertiesConst() { return getProperties(); }
 
 bool VeltraJob::releaseProperties() {
     if (!m_properties) return false;
