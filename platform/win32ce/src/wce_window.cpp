@@ -337,7 +337,14 @@ void UncoverLocked(const RECT& screen, uint32_t leaving) {
         OffsetRect(&both, -o.x, -o.y);
         InvalidateLocked(*w, &both, true);
     }
-    S().desktopDirty.push_back(screen);
+    auto& dirty = S().desktopDirty;
+    dirty.push_back(screen);
+    if (dirty.size() > 64) {
+        // Nobody has looked at the screen for a while: one rectangle holds it all.
+        RECT all = dirty.front();
+        for (const RECT& r : dirty) UnionRect(&all, &all, &r);
+        dirty.assign(1, all);
+    }
     NotifyAll();
 }
 
