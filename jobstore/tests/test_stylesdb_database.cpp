@@ -103,6 +103,7 @@ TEST_F(StylesDb, AFreshFileIsAtTheRequiredVersionWithOnePreferencesRow) {
     const int prefs = Scalar(c, L"SELECT ObjId FROM tblStyles WHERE StyleType = 4 AND Name = 'Preferences'");
     ASSERT_GT(prefs, 0);
     EXPECT_EQ(prefs, db->preferencesId());
+    EXPECT_TRUE(db->getCurrentStyle().newJobCodeFile.IsEmpty()) << "no default code library is installed here";
     EXPECT_EQ(68, Scalar(c, L"SELECT count(*) FROM tblStyleFields WHERE ObjId = " + std::to_wstring(prefs)));
     const std::pair<int, int32_t> values[] = {{1, 0}, {3117, 9999}, {3118, -2}, {3002, 5}, {3010, 600}};
     for (auto [id, value] : values) {
@@ -575,6 +576,22 @@ TEST_F(StylesDb, AGnssStyleWithoutDataReadsAsDefaultsAndItsRowStaysEmpty) {
     fresh.resetToDefaults();
     EXPECT_TRUE(read == fresh);
     EXPECT_EQ(-1, Scalar(db->connection(), L"SELECT length(StyleData) FROM tblStyles WHERE Name = 'Bare'"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StylesDb, OnlyAMissingKindGetsItsDefaults) {
+    {
+        auto db = open();
+        ASSERT_TRUE(db->connection().execute_query(
+            L"DELETE FROM tblStyles WHERE StyleType IN (0, 1) AND Name <> 'My PP Static'"));
+    }
+    auto db = open();
+    EXPECT_EQ(std::vector<std::wstring>{L"My PP Static"}, NamesOfKind(*db, STYLE_GNSS));
+    EXPECT_EQ((std::vector<std::wstring>{L"My Conventional", L"My Motorized", L"My Robotic", L"My Level"}),
+              NamesOfKind(*db, STYLE_OPTICAL));
 }
 
 } // namespace
