@@ -297,7 +297,7 @@ bool ParseFourPartVersion(const Text& text, uint16_t parts[4]) {
     return true;
 }
 
-long SWAUpdate(SQLite::CDbConnection& connection, const Text& application, const Text& appSN, const Text& appVer) {
+HRESULT SWAUpdate(SQLite::CDbConnection& connection, const Text& application, const Text& appSN, const Text& appVer) {
     int exists = SQLite::check_table_exist(connection, L"tblSWActivity", false);
     if (exists == 0) return 1;
     if (exists < 0) return kFail;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "baseutil/zul_com.h"
 #include "baseutil/zul_string.h"
 
 namespace DbCommonTypes {
@@ -23,7 +24,7 @@ bool Create_SQLITE_DB(const wchar_t* dbPath, const wchar_t* scriptPath, zul_text
 bool Check_IsFile_SQLITEDB(const wchar_t* path, DbCommonTypes::DbVersionNumber* version, bool checkTables);
 bool DeleteFolderTree(const zul_text::CZulStringT<wchar_t>& folder, bool removeFolder);
 // 0 row written, 1 no tblSWActivity, else a failure code.
-long SWAUpdate(SQLite::CDbConnection& connection, const zul_text::CZulStringT<wchar_t>& application,
+HRESULT SWAUpdate(SQLite::CDbConnection& connection, const zul_text::CZulStringT<wchar_t>& application,
                const zul_text::CZulStringT<wchar_t>& appSN, const zul_text::CZulStringT<wchar_t>& appVer);
 
 // Four-part version text ("1, 2, 0, 15" or "1.2.0.15"); false when it is not one.

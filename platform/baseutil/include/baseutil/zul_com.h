@@ -6,9 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-using HRESULT = long;
+// Status codes are 32 bits wide, as on the device; a long is 64 bits here.
+using HRESULT = int32_t;
 
-// Failure codes are negative in a long of any width, as callers test "not negative".
+// Failure codes have the high bit set, so they are negative, as callers test "not negative".
 constexpr HRESULT zul_hresult(uint32_t code) { return static_cast<HRESULT>(static_cast<int32_t>(code)); }
 
 constexpr HRESULT S_OK = 0;
