@@ -795,4 +795,5 @@ void MfcRegisterControlClasses() {
     RegisterOne(L"COMBOBOX", ComboProc, 0, CS_DBLCLKS);
     MfcRegisterTabClass();
     MfcRegisterCommonControls();
+    MfcRegisterTreeClass();
 }

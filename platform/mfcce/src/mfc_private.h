@@ -19,3 +19,4 @@ void MfcPaintCombo(HWND h, const std::vector<std::wstring>& rows, const std::vec
                    int fieldHeight, bool dropped);
 void MfcRegisterTabClass();
 void MfcRegisterCommonControls();
+void MfcRegisterTreeClass();
