@@ -167,6 +167,10 @@ TEST_F(StylesDb, AZeroByteFileIsMadeAfresh) {
     EXPECT_TRUE(db->isOpen);
     EXPECT_GT(zul_util::GetFileSize(StylesPath()), 0);
     EXPECT_TRUE(db->movedAsidePath().IsEmpty()) << "nothing worth keeping";
+    ListColumnsSetup setup;
+    ASSERT_GT(db->addStyle(setup), 0);
+    ASSERT_TRUE(db->openDatabase(StylesPath())) << "the same object opens the file again";
+    EXPECT_TRUE(db->styleExists(L"PtrosterColumns", STYLE_LIST_COLUMNS));
 }
 
 TEST_F(StylesDb, AFileThatIsNoDatabaseIsKeptUnderAnotherNameNotDeleted) {

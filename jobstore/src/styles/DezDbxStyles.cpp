@@ -214,6 +214,8 @@ bool CDezDbxStyles::openDatabase(const CZulString& pathIn) {
     m_openReport.Empty();
     m_movedAside.Empty();
     m_preferencesId = 0;
+    // Statements prepared on an earlier database go with it.
+    m_table = std::make_unique<CDbxStylesTable>(*m_connection);
     m_connection->close();
     CZulString path = pathIn;
     if (path.IsEmpty() || !zul_util::IsFileExists(path)) GetStylesFilePath(path);
