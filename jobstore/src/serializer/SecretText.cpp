@@ -14,6 +14,7 @@
 
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
+#include "corekit/zul_folders.h"
 
 namespace zul_serializer {
 
@@ -121,7 +122,9 @@ struct CipherContext {
 } // namespace
 
 zul_text::CZulString SecretKeyFilePath() {
-    return zul_util::JoinPath(zul_util::GetProgramDataDir(), L"Settings/secrets.key");
+    // Beside the other per-user settings of the program.
+    zul_text::CZulString folder;
+    return zul_util::JoinPath(GetFieldSettingsFolder(folder), L"secrets.key");
 }
 
 bool IsProtectedSecret(const zul_text::CZulString& stored) {
