@@ -240,8 +240,18 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return r;
 }
 
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     *result = 0;
+    // The control's own object sees its notification first.
+    HWND child = nullptr;
+    if (message == WM_COMMAND && lParam) child = reinterpret_cast<HWND>(lParam);
+    else if (message == WM_NOTIFY && lParam) child = reinterpret_cast<NMHDR*>(lParam)->hwndFrom;
+    else if (message == WM_DRAWITEM && lParam) child = reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem;
+    else if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) child = reinterpret_cast<HWND>(lParam);
+    if (child && child != m_hWnd)
+        if (CWnd* c = FromHandlePermanent(child); c && c->OnChildNotify(message, wParam, lParam, result)) return TRUE;
     if (message == WM_COMMAND) return OnCommand(wParam, lParam);
     if (message == WM_NOTIFY) return OnNotify(wParam, lParam, result);
     return DispatchMsg(message, wParam, lParam, result);

@@ -9,9 +9,25 @@ namespace {
 
 enum { kOwnerDlg = 9600, kOwnerButton = 70, kOwnerList = 71, kOwnerCombo = 72, kLabel = 73 };
 
+// A button that draws itself.
+class CSelfDrawnButton : public CButton {
+public:
+    int draws = 0;
+    void DrawItem(LPDRAWITEMSTRUCT di) override {
+        ++draws;
+        FillRect(di->hDC, &di->rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+};
+
 class COwnerDlg : public CDialog {
 public:
     COwnerDlg() : CDialog(kOwnerDlg) {}
+    CSelfDrawnButton m_button;
+    CListBox m_list;  // a plain wrapper: its rows stay with the dialog's handler
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Control(dx, kOwnerButton, m_button);
+        DDX_Control(dx, kOwnerList, m_list);
+    }
     std::vector<std::pair<UINT, int>> drawn;  // control id, item
     std::vector<UINT> measured;
     std::vector<UINT> colourKinds;
@@ -92,7 +108,8 @@ TEST_F(MfcTest, OwnerDrawnControlsAskTheDialogAndColoursComeFromItsMap) {
     EXPECT_TRUE(run.Finish());
     EXPECT_EQ(dlg.measured, (std::vector<UINT>{kOwnerCombo, kOwnerList}));
     auto has = [&](UINT id, int item) { return std::find(dlg.drawn.begin(), dlg.drawn.end(), std::make_pair(id, item)) != dlg.drawn.end(); };
-    EXPECT_TRUE(has(kOwnerButton, 0));
+    EXPECT_FALSE(has(kOwnerButton, 0)) << "the button drew itself";
+    EXPECT_GE(dlg.m_button.draws, 1);
     EXPECT_TRUE(has(kOwnerList, 0));
     EXPECT_TRUE(has(kOwnerList, 1));
     EXPECT_TRUE(has(kOwnerCombo, 0));

@@ -276,6 +276,9 @@ public:
     virtual void PreSubclassWindow() {}
     virtual void PostNcDestroy() {}
     virtual void DoDataExchange(class CDataExchange* dx) { (void)dx; }
+    // A notification of this control on its way to the parent (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM,
+    // WM_CTLCOLOR...): TRUE when the control's own object handled it, and the parent hears nothing.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
     // Attaches a window made on this thread to the object being created (creation hook).
     static void AttachDuringCreate(HWND hwnd, CWnd* wnd);
@@ -363,8 +366,26 @@ private:
 
 // Control wrappers ---------------------------------------------------------------------------
 
+// Owner-drawn controls draw themselves when their class overrides DrawItem; otherwise the
+// parent's WM_DRAWITEM handler draws them.
+#define MFC_OWNER_DRAW_HOOK()                                                                         \
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {          \
+        if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, result);        \
+        m_bDrawByParent = FALSE;                                                                      \
+        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));                                         \
+        *result = TRUE;                                                                               \
+        return !m_bDrawByParent;                                                                      \
+    }                                                                                                 \
+    virtual void DrawItem(LPDRAWITEMSTRUCT) { m_bDrawByParent = TRUE; }                               \
+                                                                                                      \
+private:                                                                                              \
+    BOOL m_bDrawByParent = FALSE;                                                                     \
+                                                                                                      \
+public:
+
 class CButton : public CWnd {
 public:
+    MFC_OWNER_DRAW_HOOK()
     BOOL Create(LPCWSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create(L"BUTTON", caption, style, rect, parent, id); }
     int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
     void SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
@@ -398,6 +419,7 @@ public:
 
 class CListBox : public CWnd {
 public:
+    MFC_OWNER_DRAW_HOOK()
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create(L"LISTBOX", L"", style, rect, parent, id); }
     int AddString(LPCWSTR text) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
     int InsertString(int index, LPCWSTR text) { return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text))); }
@@ -422,6 +444,7 @@ public:
 
 class CComboBox : public CWnd {
 public:
+    MFC_OWNER_DRAW_HOOK()
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create(L"COMBOBOX", L"", style, rect, parent, id); }
     int AddString(LPCWSTR text) { return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
     int InsertString(int index, LPCWSTR text) { return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text))); }
