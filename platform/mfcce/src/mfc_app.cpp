@@ -2,6 +2,7 @@
 #include "mfcce/mfc_app.h"
 
 #include "baseutil/zul_trace.h"
+#include "mfc_private.h"
 
 CWinThread::~CWinThread() {
     if (m_hThread) ::CloseHandle(m_hThread);
@@ -100,14 +101,7 @@ int AfxMessageBox(LPCWSTR text, UINT type, UINT) {
 BOOL CFrameWnd::Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT& rect, CWnd* parent) {
     static const wchar_t kFrameClass[] = L"MfcFrame";
     if (!className) {
-        WNDCLASS wc{};
-        if (!GetClassInfo(nullptr, kFrameClass, &wc)) {
-            wc.lpfnWndProc = ::DefWindowProc;
-            wc.lpszClassName = kFrameClass;
-            wc.style = CS_GLOBALCLASS;
-            wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-            RegisterClass(&wc);
-        }
+        MfcRegisterClassOnce(kFrameClass, ::DefWindowProc, 0, 0, GetSysColorBrush(COLOR_WINDOW));
         className = kFrameClass;
     }
     RECT r = rect;

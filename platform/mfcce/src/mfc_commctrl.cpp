@@ -13,23 +13,6 @@
 
 namespace {
 
-template <typename T>
-class CStateTable {
-public:
-    T& Get(HWND h) {
-        std::lock_guard<std::mutex> g(m_mu);
-        auto& p = m_map[h];
-        if (!p) p = std::make_unique<T>();
-        return *p;
-    }
-    void Forget(HWND h) {
-        std::lock_guard<std::mutex> g(m_mu);
-        m_map.erase(h);
-    }
-private:
-    std::mutex m_mu;
-    std::map<HWND, std::unique_ptr<T>> m_map;
-};
 
 LRESULT Notify(HWND h, NMHDR* hdr, UINT code) {
     hdr->hwndFrom = h;
@@ -638,21 +621,12 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
-void Register(const wchar_t* name, WNDPROC proc) {
-    WNDCLASS wc{};
-    if (GetClassInfo(nullptr, name, &wc)) return;
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = proc;
-    wc.lpszClassName = name;
-    if (!RegisterClass(&wc)) zul_TraceW(L"MfcRegisterCommonControls: class %ls could not be registered", name);
-}
-
 } // namespace
 
 void MfcRegisterCommonControls() {
-    Register(PROGRESS_CLASS, ProgressProc);
-    Register(UPDOWN_CLASS, SpinProc);
-    Register(WC_LISTVIEW, ListViewProc);
+    MfcRegisterClassOnce(PROGRESS_CLASS, ProgressProc);
+    MfcRegisterClassOnce(UPDOWN_CLASS, SpinProc);
+    MfcRegisterClassOnce(WC_LISTVIEW, ListViewProc, 0, CS_DBLCLKS);
 }
 
 int CListCtrl::InsertColumn(int index, LPCWSTR heading, int format, int width, int subItem) {

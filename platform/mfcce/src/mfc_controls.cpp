@@ -14,6 +14,14 @@
 
 HFONT MfcDialogFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
+std::wstring MfcWindowText(HWND hwnd) {
+    int n = GetWindowTextLength(hwnd);
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+    n = GetWindowText(hwnd, s.data(), n + 1);
+    s.resize(static_cast<size_t>(std::max(0, n)));
+    return s;
+}
+
 void MfcNotifyParent(HWND control, UINT code) {
     HWND parent = GetParent(control);
     if (!parent) return;
@@ -47,20 +55,10 @@ struct TCtl {
     int dropHeight = 0;  // a combo box's height with its list open (the template's)
 };
 
-std::mutex g_mu;
-std::map<HWND, std::unique_ptr<TCtl>> g_ctls;
+CStateTable<TCtl> g_ctls;
 
-TCtl& C(HWND h) {
-    std::lock_guard<std::mutex> g(g_mu);
-    auto& p = g_ctls[h];
-    if (!p) p = std::make_unique<TCtl>();
-    return *p;
-}
-
-void Forget(HWND h) {
-    std::lock_guard<std::mutex> g(g_mu);
-    g_ctls.erase(h);
-}
+TCtl& C(HWND h) { return g_ctls.Get(h); }
+void Forget(HWND h) { g_ctls.Forget(h); }
 
 LONG StyleOf(HWND h) { return GetWindowLong(h, GWL_STYLE); }
 
@@ -76,13 +74,7 @@ int RowHeight(TCtl& c) {
     return c.itemHeight;
 }
 
-std::wstring Text(HWND h) {
-    int n = GetWindowTextLength(h);
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    GetWindowText(h, s.data(), n + 1);
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
+std::wstring Text(HWND h) { return MfcWindowText(h); }
 
 std::vector<std::wstring> Rows(const TCtl& c) {
     std::vector<std::wstring> out;
@@ -772,7 +764,9 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void RegisterOne(const wchar_t* name, WNDPROC proc, int extra, UINT style, HBRUSH background = nullptr) {
+} // namespace
+
+void MfcRegisterClassOnce(const wchar_t* name, WNDPROC proc, int extra, UINT style, HBRUSH background) {
     WNDCLASS wc{};
     if (GetClassInfo(nullptr, name, &wc)) return;
     wc.style = style | CS_GLOBALCLASS;
@@ -781,18 +775,16 @@ void RegisterOne(const wchar_t* name, WNDPROC proc, int extra, UINT style, HBRUS
     wc.cbWndExtra = extra;
     wc.lpszClassName = name;
     if (!RegisterClass(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        zul_TraceW(L"MfcRegisterControlClasses: class %ls could not be registered", name);
+        zul_TraceW(L"MfcRegisterClassOnce: class %ls could not be registered", name);
 }
 
-} // namespace
-
 void MfcRegisterControlClasses() {
-    RegisterOne(kMfcDialogClass, DefDlgProc, DLGWINDOWEXTRA, 0, GetSysColorBrush(COLOR_BTNFACE));
-    RegisterOne(L"BUTTON", ButtonProc, 0, CS_DBLCLKS);
-    RegisterOne(L"EDIT", EditProc, 0, CS_DBLCLKS);
-    RegisterOne(L"STATIC", StaticProc, 0, 0);
-    RegisterOne(L"LISTBOX", ListBoxProc, 0, CS_DBLCLKS);
-    RegisterOne(L"COMBOBOX", ComboProc, 0, CS_DBLCLKS);
+    MfcRegisterClassOnce(kMfcDialogClass, DefDlgProc, DLGWINDOWEXTRA, 0, GetSysColorBrush(COLOR_BTNFACE));
+    MfcRegisterClassOnce(L"BUTTON", ButtonProc, 0, CS_DBLCLKS);
+    MfcRegisterClassOnce(L"EDIT", EditProc, 0, CS_DBLCLKS);
+    MfcRegisterClassOnce(L"STATIC", StaticProc, 0, 0);
+    MfcRegisterClassOnce(L"LISTBOX", ListBoxProc, 0, CS_DBLCLKS);
+    MfcRegisterClassOnce(L"COMBOBOX", ComboProc, 0, CS_DBLCLKS);
     MfcRegisterTabClass();
     MfcRegisterCommonControls();
     MfcRegisterTreeClass();

@@ -278,13 +278,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         zul_Trace("TrackPopupMenu: a menu is already being tracked on this thread");
         return FALSE;
     }
-    WNDCLASS wc{};
-    if (!GetClassInfo(nullptr, kMenuClass, &wc)) {
-        wc.lpfnWndProc = MenuProc;
-        wc.lpszClassName = kMenuClass;
-        wc.style = CS_GLOBALCLASS;
-        RegisterClass(&wc);
-    }
+    MfcRegisterClassOnce(kMenuClass, MenuProc);
     if (owner && !(flags & TPM_NONOTIFY)) SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     // Size: the widest text and every row; placed by the alignment flags, kept on the screen.
     int width = WceDialogUnitsToPixelsX(60);

@@ -7,13 +7,7 @@
 
 namespace {
 
-std::wstring TextOf(HWND h) {
-    int n = GetWindowTextLength(h);
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    GetWindowText(h, s.data(), n + 1);
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
+std::wstring TextOf(HWND h) { return MfcWindowText(h); }
 
 // Colours from the parent; the brush fills the background.
 HBRUSH Colours(HWND h, HDC dc, UINT message) {

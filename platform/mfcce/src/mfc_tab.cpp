@@ -18,15 +18,9 @@ struct TTabs {
     int cur = -1;
 };
 
-std::mutex g_mu;
-std::map<HWND, std::unique_ptr<TTabs>> g_tabs;
+CStateTable<TTabs> g_tabs;
 
-TTabs& T(HWND h) {
-    std::lock_guard<std::mutex> g(g_mu);
-    auto& p = g_tabs[h];
-    if (!p) p = std::make_unique<TTabs>();
-    return *p;
-}
+TTabs& T(HWND h) { return g_tabs.Get(h); }
 
 int TabHeight() { return WceDialogUnitsToPixelsY(12); }
 
@@ -136,11 +130,9 @@ LRESULT CALLBACK TabProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_NCDESTROY: {
-        std::lock_guard<std::mutex> g(g_mu);
-        g_tabs.erase(h);
+    case WM_NCDESTROY:
+        g_tabs.Forget(h);
         return DefWindowProc(h, message, wParam, lParam);
-    }
     default:
         return DefWindowProc(h, message, wParam, lParam);
     }
@@ -148,11 +140,4 @@ LRESULT CALLBACK TabProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-void MfcRegisterTabClass() {
-    WNDCLASS wc{};
-    if (GetClassInfo(nullptr, WC_TABCONTROL, &wc)) return;
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = TabProc;
-    wc.lpszClassName = WC_TABCONTROL;
-    if (!RegisterClass(&wc)) zul_Trace("MfcRegisterTabClass: the tab control class could not be registered");
-}
+void MfcRegisterTabClass() { MfcRegisterClassOnce(WC_TABCONTROL, TabProc); }

@@ -27,15 +27,9 @@ struct TTree {
     size_t count = 0;
 };
 
-std::mutex g_mu;
-std::map<HWND, std::unique_ptr<TTree>> g_trees;
+CStateTable<TTree> g_trees;
 
-TTree& Tree(HWND h) {
-    std::lock_guard<std::mutex> g(g_mu);
-    auto& p = g_trees[h];
-    if (!p) p = std::make_unique<TTree>();
-    return *p;
-}
+TTree& Tree(HWND h) { return g_trees.Get(h); }
 
 HTREEITEM Handle(TNode* n) { return reinterpret_cast<HTREEITEM>(n); }
 
@@ -278,11 +272,9 @@ LRESULT CALLBACK TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         Paint(h, t);
         return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_NCDESTROY: {
-        std::lock_guard<std::mutex> g(g_mu);
-        g_trees.erase(h);
+    case WM_NCDESTROY:
+        g_trees.Forget(h);
         return DefWindowProc(h, message, wParam, lParam);
-    }
     default:
         return DefWindowProc(h, message, wParam, lParam);
     }
@@ -290,14 +282,7 @@ LRESULT CALLBACK TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-void MfcRegisterTreeClass() {
-    WNDCLASS wc{};
-    if (GetClassInfo(nullptr, WC_TREEVIEW, &wc)) return;
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = TreeProc;
-    wc.lpszClassName = WC_TREEVIEW;
-    if (!RegisterClass(&wc)) zul_Trace("MfcRegisterTreeClass: the tree class could not be registered");
-}
+void MfcRegisterTreeClass() { MfcRegisterClassOnce(WC_TREEVIEW, TreeProc, 0, CS_DBLCLKS); }
 
 HTREEITEM CTreeCtrl::InsertItem(LPCWSTR text, HTREEITEM parent, HTREEITEM after) {
     TVINSERTSTRUCT ins{};

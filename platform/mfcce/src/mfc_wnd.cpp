@@ -178,13 +178,7 @@ BOOL CWnd::DestroyWindow() {
     return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE;
 }
 
-void CWnd::GetWindowText(CString& text) const {
-    int n = ::GetWindowTextLength(m_hWnd);
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    ::GetWindowText(m_hWnd, s.data(), n + 1);
-    s.resize(wcslen(s.c_str()));
-    text = s;
-}
+void CWnd::GetWindowText(CString& text) const { text = MfcWindowText(m_hWnd); }
 
 int CWnd::GetDlgItemText(int id, CString& text) const {
     HWND h = ::GetDlgItem(m_hWnd, id);

@@ -19,13 +19,7 @@ std::string Narrow(const std::wstring& s) {
     return std::string(a.GetString());
 }
 
-std::wstring TextOf(HWND h) {
-    int n = GetWindowTextLength(h);
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    GetWindowText(h, s.data(), n + 1);
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
+std::wstring TextOf(HWND h) { return MfcWindowText(h); }
 
 std::wstring ClassOf(HWND h) {
     wchar_t buf[64] = {};

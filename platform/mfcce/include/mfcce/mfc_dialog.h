@@ -11,6 +11,9 @@
 
 typedef INT_PTR (CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
+// A window's whole text.
+std::wstring MfcWindowText(HWND hwnd);
+
 // Registers the control and dialog classes (done by every dialog creation too).
 void MfcRegisterControlClasses();
 extern const wchar_t kMfcDialogClass[];
