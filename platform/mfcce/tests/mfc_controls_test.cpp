@@ -192,3 +192,55 @@ TEST_F(MfcControls, DialogKeysTabEnterAndEscape) {
     EXPECT_EQ(Of(kButton), (std::vector<TNote>{{kButton, BN_CLICKED}}));
     EXPECT_TRUE(Of(IDOK).empty());
 }
+
+namespace {
+
+enum { kMemo = 120, kNotes = 121, kLink = 122, kOff = 123 };
+
+CDialogDecl MoreControls() {
+    CDialogDecl d(L"More", 140, 150);
+    d.Id(501)
+        .Control(kMemo, ECtlKind::MultiLineEdit)
+        .Control(kNotes, ECtlKind::Edit)
+        .Control(kLink, ECtlKind::Static, L"Details", SS_NOTIFY)
+        .Control(kOff, ECtlKind::PushButton, L"Off", WS_DISABLED)
+        .Control(IDOK, ECtlKind::DefPushButton, L"OK", 0, ERow::Bottom);
+    return d;
+}
+
+} // namespace
+
+TEST_F(MfcTest, MoreControlRows) {
+    HWND dlg = Modeless(MoreControls());
+    ASSERT_NE(dlg, nullptr);
+    auto count = [](int id, int code) {
+        return std::count(Notes().begin(), Notes().end(), TNote{id, code});
+    };
+    // A multi-line edit that wants Enter takes it as a new line; the default button stays.
+    HWND memo = GetDlgItem(dlg, kMemo);
+    SetFocus(memo);
+    SendMessage(memo, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+    WcePostInput(memo, WM_CHAR, L'a', 1);
+    mfctest::PumpAll();
+    Key(VK_RETURN);
+    WcePostInput(memo, WM_CHAR, L'b', 1);
+    mfctest::PumpAll();
+    wchar_t buf[32];
+    GetWindowText(memo, buf, 32);
+    EXPECT_STREQ(buf, L"a\r\nb");
+    EXPECT_EQ(SendMessage(memo, EM_GETLINECOUNT, 0, 0), 2);
+    EXPECT_EQ(count(IDOK, BN_CLICKED), 0);
+    // In a single-line edit Enter goes to the default button.
+    SetFocus(GetDlgItem(dlg, kNotes));
+    Key(VK_RETURN);
+    EXPECT_EQ(count(IDOK, BN_CLICKED), 1);
+    // A static with SS_NOTIFY tells of a tap.
+    Tap(GetDlgItem(dlg, kLink));
+    EXPECT_EQ(count(kLink, STN_CLICKED), 1);
+    // A disabled button hears no tap.
+    Tap(GetDlgItem(dlg, kOff));
+    EXPECT_EQ(count(kOff, BN_CLICKED), 0);
+    // Focus moves announce themselves: the edit that got focus and lost it.
+    EXPECT_GE(count(kNotes, EN_SETFOCUS), 1);
+    EXPECT_GE(count(kMemo, EN_KILLFOCUS), 1);
+}
