@@ -7,6 +7,7 @@
 
 #include "jobstore/core/JobBase.h"
 #include "jobstore/core/JobCompanions.h"
+#include "jobstore/core/JobDatasets.h"
 #include "jobstore/core/JobStores.h"
 
 class CDezDbxProperties;
@@ -71,9 +72,15 @@ public:
                                            const zul_text::CZulString& proposal);
     // The options as the last initialisation left them; null before the first one.
     const DezJobOptions* getOptionsSnapshot() const { return m_optionsSnapshot.get(); }
+    // A changed coordinate-system part of the options is applied to the datasets.
+    void onOptionsChanged(int section) override;
 
     // Stores of the open job.
     CDezDbxStoreHub& getStoreHub();
+    // The job's coordinate systems, made on first request; the initialisation loads them.
+    CDezDbxDatasets* getDatasets();
+    zul::csx::CCs* getCurrentCs();
+    zul::csx::CCs* getWorkingSystem();
     bool areStoresReady() const;
     CLayersBase* getLayers();
     const CLayersBase* getLayersConst();
@@ -87,6 +94,8 @@ public:
     bool jobFileExists();
     void markJobFileStale() { m_jobFileStale = true; }
     void unloadStores();
+    // Gives the job's definitions back to the library and frees the datasets.
+    void releaseDatasets();
     void notifyLineChanged(int lineId);
     void notifyRoadChanged(int roadId);
     VeltraJob& setLineChangeMessages(bool on) {
@@ -114,6 +123,7 @@ private:
     bool m_initialising = false;
     int m_serial = 0;
     std::unique_ptr<CDezDbxStoreHub> m_storeHub;
+    std::unique_ptr<CDezDbxDatasets> m_datasets;
     // Owned; freed through releaseProperties, so this header needs no store declarations.
     CDezDbxProperties* m_properties = nullptr;
     std::shared_ptr<DezJobOptions> m_optionsSnapshot;

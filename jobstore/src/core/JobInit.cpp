@@ -3,6 +3,7 @@
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/JobProperties.h"
 #include "jobstore/core/JobRegistries.h"
+#include "jobstore/serializer/DezJobOptions.h"
 #include "jobstore/styles/DezDbxStyles.h"
 #include "sqlcore/db_regist.h"
 
@@ -65,8 +66,10 @@ bool VeltraJob::initAfterOpen(bool fromOpen) {
     bool ok = began;
     if (!m_properties) m_properties = new CDezDbxProperties(this);
     ok = ok && m_properties->load(fromOpen);
-    // The coordinate systems, control codes, observation sessions and base stations load
-    // here, inside this transaction, as their stores join the library.
+    // The systems load inside this transaction: rows rewritten with refreshed definitions go
+    // with a failed open. The control codes, observation sessions and base stations join
+    // here as their stores join the library.
+    ok = ok && getDatasets()->load(CsOptionsOf(m_properties->getOptions()));
     setOpenFailureStage(ok, 1);
     if (ok) ok = ensureJobStyles();
     m_optionsSnapshot = std::make_shared<DezJobOptions>(m_properties->getOptions());
@@ -114,6 +117,27 @@ bool VeltraJob::ensureJobStyles() {
         if (!ok) zul_AssertFailed(kSource, __LINE__);
     }
     return ok;
+}
+
+namespace {
+bool SameCsOptions(const DezJobOptions& a, const DezJobOptions& b) {
+    return a.coordDisplay.coordinateType == b.coordDisplay.coordinateType && a.coordDisplay.b_279 == b.coordDisplay.b_279 &&
+           a.coordSystem == b.coordSystem && a.geoid == b.geoid;
+}
+} // namespace
+
+// The initialisation takes its own snapshot; later changes of the coordinate-system part of
+// the options reach the datasets here.
+void VeltraJob::onOptionsChanged(int) {
+    if (!m_properties || !isOpen()) {
+        zul_AssertFailed(kSource, __LINE__);
+        return;
+    }
+    if (m_initialising) return;
+    const DezJobOptions& options = m_properties->getOptions();
+    if (m_optionsSnapshot && SameCsOptions(options, *m_optionsSnapshot)) return;
+    if (!getDatasets()->applyOptions(CsOptionsOf(options))) zul_AssertFailed(kSource, __LINE__);
+    m_optionsSnapshot = std::make_shared<DezJobOptions>(options);
 }
 
 void VeltraJob::reload() {

@@ -83,6 +83,22 @@ CDezDbxStoreHub& VeltraJob::getStoreHub() {
     return *m_storeHub;
 }
 
+CDezDbxDatasets* VeltraJob::getDatasets() {
+    reloadIfStale();
+    if (!m_datasets) m_datasets = std::make_unique<CDezDbxDatasets>(this);
+    return m_datasets.get();
+}
+
+zul::csx::CCs* VeltraJob::getCurrentCs() { return getDatasets()->getCurrentCs(); }
+
+zul::csx::CCs* VeltraJob::getWorkingSystem() { return getDatasets()->getWorkingSystem(); }
+
+void VeltraJob::releaseDatasets() {
+    if (!m_datasets) return;
+    m_datasets->unload();
+    m_datasets.reset();
+}
+
 bool VeltraJob::areStoresReady() const { return m_storeHub && m_storeHub->isReady(); }
 
 CLayersBase* VeltraJob::getLayers() {
@@ -139,6 +155,8 @@ bool VeltraJob::jobFileExists() {
 
 void VeltraJob::unloadStores() {
     if (m_storeHub) m_storeHub->releaseStores();
+    // The next load reads the systems again; a reload must not keep the old definitions.
+    if (m_datasets) m_datasets->unload();
 }
 
 void VeltraJob::notifyLineChanged(int lineId) {

@@ -40,6 +40,7 @@ VeltraJob::~VeltraJob() {
     // of a job that is going away.
     if (isOpen()) getConnection()->BackupEngine_Stop();
     m_storeHub.reset();
+    releaseDatasets();
     releaseProperties();
     RemoveJobRegistryEntry(EJobRegistry::TransactedObjects, m_serial);
 }
@@ -84,6 +85,7 @@ bool VeltraJob::create(const wchar_t* path) {
 void VeltraJob::releaseRecordDb() {
     releaseProperties();
     unloadStores();
+    releaseDatasets();
 }
 
 bool makeBackupCopy(VeltraJob* job, const wchar_t* targetPath) {
