@@ -6,6 +6,7 @@
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/JobProperties.h"
 #include "jobstore/serializer/DezJobOptions.h"
+#include "jobstore/styles/DezDbxStyles.h"
 #include "zultest/zultest.h"
 
 namespace fs = std::filesystem;
@@ -118,4 +119,30 @@ TEST(JobCoordSystems, AJobWhoseGeoidFileIsMissingOpensReportsItAndKeepsTheName) 
     ASSERT_NE(job.getCurrentCs(), nullptr);
     EXPECT_FALSE(job.getCurrentCs()->HasGeoid());
     EXPECT_EQ(job.close(), 0);
+}
+
+TEST(JobCoordSystems, AnOpticalStyleTheOptionsNameIsAddedOnceToTheStylesDatabase) {
+    const fs::path path = zultest::FreshDir() / "Tunnel.vqr";
+    const CZulString name = L"Tunnel setup east";
+    {
+        VeltraJob job;
+        ASSERT_TRUE(job.open(W(path).c_str()));
+        TsSurveyStylePara style = job.getProperties()->getOptions().ts;
+        style.name = name;
+        ASSERT_TRUE(job.getProperties()->setTsStylePara(style));
+        EXPECT_EQ(job.close(), 0);
+    }
+    CDezDbxStyles* styles = CDezDbxStyles::instance();
+    ASSERT_TRUE(styles && styles->isOpen);
+    ASSERT_FALSE(styles->styleExists(name.c_str(), STYLE_OPTICAL));
+    // The second open finds the style and must not add it again.
+    for (int pass = 0; pass < 2; ++pass) {
+        VeltraJob job;
+        ASSERT_TRUE(job.checkVersionAndUpgrade(W(path).c_str(), false, true)) << pass;
+        EXPECT_TRUE(styles->styleExists(name.c_str(), STYLE_OPTICAL)) << pass;
+        TsSurveyStylePara stored;
+        EXPECT_TRUE(styles->getStyle(stored, name.c_str())) << pass;
+        EXPECT_EQ(stored.name, name);
+        EXPECT_EQ(job.close(), 0);
+    }
 }
