@@ -293,8 +293,27 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+namespace {
+
+// The controls in tab order; a child dialog made with DS_CONTROL (a property page) lends its
+// own controls to the order, in its place.
+void TabOrder(HWND parent, std::vector<HWND>& out) {
+    for (HWND c : Children(parent)) {
+        wchar_t cls[32] = {};
+        GetClassName(c, cls, 32);
+        if (wcscmp(cls, kMfcDialogClass) == 0 && (GetWindowLong(c, GWL_STYLE) & DS_CONTROL)) {
+            if (IsWindowVisible(c) && IsWindowEnabled(c)) TabOrder(c, out);
+        } else {
+            out.push_back(c);
+        }
+    }
+}
+
+} // namespace
+
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
-    std::vector<HWND> all = Children(dialog);
+    std::vector<HWND> all;
+    TabOrder(dialog, all);
     std::vector<HWND> stops;
     for (HWND h : all)
         if (IsTabStop(h) || h == control) stops.push_back(h);

@@ -179,6 +179,7 @@ BOOL CPropertySheet::Enter(int index) {
             zul_Trace("CPropertySheet: page %d could not be made", index);
             return FALSE;
         }
+        // Above the tabs, so it shows; its controls come first in the tab order.
         ::SetWindowPos(page->m_hWnd, HWND_TOP, m_pageArea.left, m_pageArea.top, m_pageArea.right - m_pageArea.left,
                        m_pageArea.bottom - m_pageArea.top, SWP_NOACTIVATE);
     }

@@ -96,6 +96,15 @@ TEST_F(MfcTest, PropertySheetMakesPagesLazilyHonoursTheVetoAndFindsEachPagesTemp
                    std::wstring(buf) == L"3" && height->activations == 1;
         })
         .Check("height", [&](HWND) { height->SetDlgItemText(kHeight, L"12"); return true; })
+        .Check("focus on Cancel", [&](HWND d) { ::SetFocus(::GetDlgItem(d, IDCANCEL)); return true; })
+        .Key(VK_TAB)
+        .Check("Tab reaches the page's edit", [&](HWND) { return ::GetFocus() == ::GetDlgItem(height->m_hWnd, kHeight); })
+        .Key(VK_TAB)
+        .Check("and goes on to the tabs", [&](HWND d) { return ::GetFocus() == ::GetDlgItem(d, AFX_IDC_TAB_CONTROL); })
+        .Check("picture on request", [&](HWND d) {
+            if (const char* keep = getenv("MFCCE_KEEP_PNG")) RenderToPng(d, (std::wstring(zul_text::CZulString(keep).GetString()) + L"/sheet.png").c_str());
+            return true;
+        })
         .Tap(IDOK);
     zul_uitest::CUiRun run(std::move(s));
     EXPECT_EQ(sheet.DoModal(), IDOK);
