@@ -159,7 +159,10 @@ TEST_F(OpticalStyle, EqualityIgnoresLinkTextsNetworkAndOnePortInt) {
         EXPECT_FALSE(a == x) << c.what;
     }
     TsSurveyStylePara f;
-    f.floats21[0] = 1.0f + 0x1p-23f;  // within 2^-23
+    f.floats21[0] = 1.0f + 0x1p-23f;  // one float epsilon apart: the float rule is strict
+    EXPECT_FALSE(a == f);
+    a.floats21[0] = 1e-6f;
+    f.floats21[0] = 1e-6f + 1e-8f;
     EXPECT_TRUE(a == f);
 }
 

@@ -103,11 +103,14 @@ TEST(StylesSubRecords, EqualityLeavesOutTheMembersItIsToldTo) {
     EXPECT_FALSE(e1 == e2);
 
     DgpsSourceRecord d1, d2;
-    d2.position.flags = 1;  // flags are not compared
+    d2.ints5[1] = 4;  // not compared
     d2.position.c[0] = 1e-9;
     d2.position.c[2] = 5e-5;
     EXPECT_TRUE(d1 == d2);
     d2.position.c[2] = 2e-4;
+    EXPECT_FALSE(d1 == d2);
+    d2.position.c[2] = 0.0;
+    d2.position.flags = TCoords::HasSecond | TCoords::HasThird;  // presence is compared
     EXPECT_FALSE(d1 == d2);
 
     TsInstrumentSettings t1, t2;

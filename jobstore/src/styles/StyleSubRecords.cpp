@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "baseutil/zul_trace.h"
+#include "jobstore/serializer/ValueRules.h"
 #include "styles/StyleCompare.h"
 #include "styles/StyleEnv.h"
 
@@ -317,10 +318,8 @@ void validateAuxSerialSettings(AuxSerialSettings& s) {
 
 bool operator==(const DgpsSourceRecord& a, const DgpsSourceRecord& b) {
     return a.text1 == b.text1 && a.text2 == b.text2 && a.byte3 == b.byte3 &&
-           std::fabs(a.position.c[0] - b.position.c[0]) <= 2e-9 &&
-           std::fabs(a.position.c[1] - b.position.c[1]) <= 2e-9 &&
-           std::fabs(a.position.c[2] - b.position.c[2]) <= 1e-4 && eqD(a.double6a, b.double6a) &&
-           eqD(a.double6b, b.double6b) && a.dgpsFlag == b.dgpsFlag && a.byte8 == b.byte8;
+           zul_values::CoordsEqual(a.position, b.position) && zul_values::EpsD(a.double6a, b.double6a) &&
+           zul_values::EpsD(a.double6b, b.double6b) && a.dgpsFlag == b.dgpsFlag && a.byte8 == b.byte8;
 }
 
 void resetDgpsSource(DgpsSourceRecord& s) {
@@ -375,6 +374,10 @@ void resetTsInstrumentSettings(TsInstrumentSettings& s) { s = TsInstrumentSettin
 void resetTsLinkRecord(TsLinkRecord& s) {
     for (auto& t : s.texts) t.Empty();
     s.byte4 = 0;
+}
+
+bool operator==(const TsPortRecord& a, const TsPortRecord& b) {
+    return a.portKind == b.portKind && a.serial == b.serial && a.text3 == b.text3 && a.int4 == b.int4 && a.byte6 == b.byte6;
 }
 
 void resetTsPortRecord(TsPortRecord& s) {

@@ -1,6 +1,7 @@
 #include "jobstore/styles/TsSurveyStylePara.h"
 
 #include "jobstore/styles/TsSupport.h"
+#include "jobstore/serializer/ValueRules.h"
 #include "styles/StyleCompare.h"
 #include "styles/StyleEnv.h"
 
@@ -237,17 +238,13 @@ bool TsSurveyStylePara::hasSupportedMakerFeature() const {
 void TsSurveyStylePara::getModelName(zul_text::CZulString& out) const { out = GetModelName(makerId, modelId); }
 
 bool operator==(const TsSurveyStylePara& a, const TsSurveyStylePara& b) {
-    const TsPortRecord& pa = a.remotePort;
-    const TsPortRecord& pb = b.remotePort;
-    const bool portsEqual = pa.portKind == pb.portKind && pa.serial == pb.serial && pa.text3 == pb.text3 &&
-                            pa.int4 == pb.int4 && pa.byte6 == pb.byte6;
     return a.name == b.name && a.flagA == b.flagA && a.kind == b.kind && a.makerId == b.makerId &&
            a.modelId == b.modelId && a.text6 == b.text6 && a.serialPort == b.serialPort &&
            a.radio == b.radio && a.instrument == b.instrument && a.stake == b.stake &&
-           a.options == b.options && a.int13 == b.int13 && a.linkKind == b.linkKind && portsEqual &&
+           a.options == b.options && a.int13 == b.int13 && a.linkKind == b.linkKind && a.remotePort == b.remotePort &&
            eqD(a.block16.value, b.block16.value) && a.block16.ints == b.block16.ints &&
            a.byte17 == b.byte17 && eqD(a.double18, b.double18) && a.int19 == b.int19 &&
-           a.int20 == b.int20 && eqF(a.floats21, b.floats21) && a.int22 == b.int22 &&
+           a.int20 == b.int20 && zul_values::EpsF(a.floats21[0], b.floats21[0]) && zul_values::EpsF(a.floats21[1], b.floats21[1]) && a.int22 == b.int22 &&
            a.bytes23 == b.bytes23 && a.bytes25 == b.bytes25 && a.auxPort == b.auxPort &&
            a.remoteUnitOption == b.remoteUnitOption;
 }

@@ -44,7 +44,8 @@ struct AtmosphereSettings {
     bool b_4128 = true;
     double f64_4131 = 3.0;
     double f64_4129 = 1.0;
-    friend bool operator==(const AtmosphereSettings&, const AtmosphereSettings&) = default;
+    // Flags, texts and integers exactly; the first four reals near, the last two by epsilon.
+    friend bool operator==(const AtmosphereSettings& a, const AtmosphereSettings& b);
 };
 
 // The first is copied by the instrument connection when it connects.
@@ -53,6 +54,7 @@ struct ThreeTexts {
     zul_text::CZulString text_3465;
     zul_text::CZulString text_3464;
     friend bool operator==(const ThreeTexts&, const ThreeTexts&) = default;
+    friend bool operator!=(const ThreeTexts& a, const ThreeTexts& b) { return !(a == b); }
 };
 
 struct DisplayPreset {
@@ -73,7 +75,8 @@ struct DisplayPreset {
     double f64_4077 = 20.0;
     double f64_4075 = 6.0;
     double f64_4074 = 6.0;
-    friend bool operator==(const DisplayPreset&, const DisplayPreset&) = default;
+    // Every member; reals near.
+    friend bool operator==(const DisplayPreset& a, const DisplayPreset& b);
 };
 
 struct ToleranceBlock {
@@ -87,7 +90,8 @@ struct ToleranceBlock {
     double f64_4147 = 5.0;
     double f64_4152 = 10.0;
     bool b_4153 = true;
-    friend bool operator==(const ToleranceBlock&, const ToleranceBlock&) = default;
+    // Every member; reals near.
+    friend bool operator==(const ToleranceBlock& a, const ToleranceBlock& b);
 };
 
 // The first part of the job options.
@@ -104,7 +108,8 @@ struct DezJobOptionsHead {
     ThreeTexts threeTexts;
     DisplayPreset displayPreset;
     ToleranceBlock toleranceBlock;
-    friend bool operator==(const DezJobOptionsHead&, const DezJobOptionsHead&) = default;
+    // The two reals by epsilon, everything else by its own rule.
+    friend bool operator==(const DezJobOptionsHead& a, const DezJobOptionsHead& b);
 };
 
 // Units and precisions: distance, angle, pressure, temperature, area, volume, calculation angle units, then the precisions and the latitude/longitude format.
@@ -140,7 +145,8 @@ struct CoordDisplayOptions {
     int32_t e_316 = 1;
     int32_t e_927 = 1;
     int32_t e_1326 = 1;
-    friend bool operator==(const CoordDisplayOptions&, const CoordDisplayOptions&) = default;
+    // Every member; the real by epsilon.
+    friend bool operator==(const CoordDisplayOptions& a, const CoordDisplayOptions& b);
 };
 
 // Alarm flags of the controller, receiver and optical pages and their five tolerances.
@@ -165,7 +171,8 @@ struct FlagsAndFactorsRecord {
     bool b_3075 = true;
     bool b_4066 = true;
     bool b_4108 = false;
-    friend bool operator==(const FlagsAndFactorsRecord&, const FlagsAndFactorsRecord&) = default;
+    // Reals by epsilon; b_125 is not compared.
+    friend bool operator==(const FlagsAndFactorsRecord& a, const FlagsAndFactorsRecord& b);
 };
 
 // Flags and values the map reads when it draws.
@@ -198,7 +205,8 @@ struct MapViewOptions {
     bool b_3532 = true;
     int32_t i32_3454 = 0;
     double f64_4102 = 0.1;
-    friend bool operator==(const MapViewOptions&, const MapViewOptions&) = default;
+    // Every member; reals by epsilon.
+    friend bool operator==(const MapViewOptions& a, const MapViewOptions& b);
 };
 
 // The job coordinate system and the grid-to-ground parameters.
@@ -224,7 +232,8 @@ struct DezJobCoordSystem {
     int32_t i32_975 = 0;
     bool b_280 = false;
     bool b_3603 = false;
-    friend bool operator==(const DezJobCoordSystem&, const DezJobCoordSystem&) = default;
+    // Reals near; b_326 is not compared.
+    friend bool operator==(const DezJobCoordSystem& a, const DezJobCoordSystem& b);
 };
 
 struct DezJobTexts {
@@ -244,7 +253,8 @@ struct DezJobValues20 {
     int32_t i32_162 = 0;
     double f64_161 = 0.0;
     bool b_163 = false;
-    friend bool operator==(const DezJobValues20&, const DezJobValues20&) = default;
+    // Every member; the real by epsilon.
+    friend bool operator==(const DezJobValues20& a, const DezJobValues20& b);
 };
 
 struct DezJobGeoid {
@@ -254,7 +264,8 @@ struct DezJobGeoid {
     zul_text::CZulString geoidType;
     zul_text::CZulString text_265;
     zul_text::CZulString text_973;
-    friend bool operator==(const DezJobGeoid&, const DezJobGeoid&) = default;
+    // The first four texts and the flag; text_973 is not compared.
+    friend bool operator==(const DezJobGeoid& a, const DezJobGeoid& b);
 };
 
 // The section stored under field ids 579 to 607.
@@ -288,7 +299,8 @@ struct OptionSection579 {
     int32_t i32_583 = 0;
     bool b_580 = false;
     int32_t i32_581 = 0;
-    friend bool operator==(const OptionSection579&, const OptionSection579&) = default;
+    // Every member; the real by epsilon.
+    friend bool operator==(const OptionSection579& a, const OptionSection579& b);
 };
 
 struct DezJobSingleFlags {
@@ -307,7 +319,8 @@ struct DezJobValues9 {
     double f64_3198 = 1.0;
     double f64_3197 = 1.0;
     bool b_4086 = false;
-    friend bool operator==(const DezJobValues9&, const DezJobValues9&) = default;
+    // Every member; reals by epsilon.
+    friend bool operator==(const DezJobValues9& a, const DezJobValues9& b);
 };
 
 // Three lists of opaque records.
@@ -370,7 +383,8 @@ public:
     bool setVezStylePara(const VezSurveyStylePara& style);
     bool setTsStylePara(const TsSurveyStylePara& style);
 
-    // Record-wide equality, field by field through the field table.
+    // Section by section with each section's tolerances and exclusions; the changed-fields
+    // writer does not use it, it compares every field exactly.
     friend bool operator==(const DezJobOptions& a, const DezJobOptions& b);
 };
 

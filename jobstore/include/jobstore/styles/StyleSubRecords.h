@@ -3,7 +3,8 @@
 // Every record is a value type with public members in stored order, fixed-width as the
 // device stores them. Members without a name of their own are called by kind and
 // position (`int2`, `bytes10`), the position being the member's place in its record.
-// Equality is member by member: texts exactly, doubles within 2^-52, floats within 2^-23.
+// Equality is member by member: texts exactly, doubles within 2^-52, floats within 2^-23;
+// the records shared with the job options (TsPortRecord, DgpsSourceRecord) use its rules.
 #pragma once
 
 #include <array>
@@ -320,8 +321,8 @@ struct DgpsSourceRecord {
     double double6b = 0.0;
     uint8_t dgpsFlag = 0;
     uint8_t byte8 = 0;
-    // Compares texts, byte3, the position values (not its flags), the doubles and the
-    // two trailing bytes.
+    // Compares texts, byte3, the position (presence bits and every axis value), the doubles
+    // and the two trailing bytes; ints5 is not compared.
     friend bool operator==(const DgpsSourceRecord& a, const DgpsSourceRecord& b);
 };
 void resetDgpsSource(DgpsSourceRecord& s);
@@ -405,7 +406,8 @@ struct TsPortRecord {
     int32_t int4 = 2;
     int32_t int5 = 0;
     uint8_t byte6 = 0;
-    friend bool operator==(const TsPortRecord&, const TsPortRecord&) = default;
+    // Every member but int5.
+    friend bool operator==(const TsPortRecord& a, const TsPortRecord& b);
 };
 void resetTsPortRecord(TsPortRecord& s);
 
