@@ -12,6 +12,7 @@
 #include "jobstore/serializer/DbFieldsStore.h"
 #include "sqlcore/db_connection.h"
 #include "sqlcore/select_cursor.h"
+#include "sqlcore/sql_exec.h"
 #include "zultest/zultest.h"
 
 namespace fs = std::filesystem;
@@ -194,11 +195,19 @@ TEST_F(JobProps, OneBadStoredFieldResetsOnlyThatField) {
     EXPECT_EQ(props->getOptions().units.angleUnit, 1);  // the good field kept
     EXPECT_EQ(props->getOptions().units.distanceUnit, DezJobOptions().units.distanceUnit);
     EXPECT_EQ(props->getOptions().head.text_142, CZulString(L"Quarry 7"));
-    EXPECT_EQ(StoredInt(job, kDistanceUnitField), DezJobOptions().units.distanceUnit);  // written back clean
+    // The bad row is not overwritten by the read, nor by the close.
     props->onJobClose(nullptr);
     auto again = Loaded(false);
-    EXPECT_TRUE(again->badFieldsAtLoad().empty());
+    EXPECT_EQ(again->badFieldsAtLoad(), std::vector<int>{kDistanceUnitField});
+    EXPECT_EQ(again->getOptions().units.angleUnit, 1);
     again->onJobClose(nullptr);
+    isql_result* r = nullptr;
+    db_handle h = job.getConnection()->Pin_DB_Handle();
+    sql_scalar_val id(static_cast<int64_t>(kDistanceUnitField));
+    ASSERT_TRUE(Exec_SQL(static_cast<void*>(h), L"SELECT FieldType FROM tblJobPrimOpts WHERE FieldId = ?", 1, &id, &r));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->getFieldValue(0).value.integer, 2);
+    r->release();
 }
 
 TEST_F(JobProps, DeviceDataFilePathsAreFoundWithoutCaseAndMissingOnesKeepTheirName) {

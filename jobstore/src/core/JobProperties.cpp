@@ -156,24 +156,20 @@ bool CDezDbxProperties::loadFromStore()
     m_badFields.clear();
     DeserializeFromStoreKeepingGood(loaded, *m_store, m_badFields);
     for (int id : m_badFields) {
-        // Only the unreadable field goes back to its default; the rest of the options stay.
-        zul_LogW(2, L"DezDbx_Properties: option field %d holds bad data and is reset", id);
+        // Only the unreadable field goes back to its default, in memory; its stored row
+        // stays as it is, so a failed read never overwrites what the job holds.
+        zul_LogW(2, L"DezDbx_Properties: option field %d holds bad data and reads as its default", id);
         zul_AssertFailed(kSource, __LINE__, L"bad option field");
     }
+    // What was read counts as saved: only the load-time updates below are written.
+    m_saved = loaded;
     CZulString name = loaded.coordSystem.projectionName;
     if (zul::csx::UpdateProjectionName(name)) loaded.coordSystem.projectionName = name;
     name = loaded.coordSystem.datumName;
     if (zul::csx::UpdateDatumName(name)) loaded.coordSystem.datumName = name;
     repairDataFiles(loaded);
     m_current = loaded;
-    bool ok = true;
-    if (!m_badFields.empty()) {
-        // The bad fields hold their defaults now; every field is written so the stored
-        // options read cleanly, the good values unchanged.
-        ok = SerializeToStore(m_current, *m_store);
-        if (ok) m_saved = m_current;
-    }
-    ok = ok && writeChanges();
+    const bool ok = writeChanges();
     if (ok) m_saved = m_current;
     else zul_AssertFailed(kSource, __LINE__, L"loaded options not written back");
     return ok;
