@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "jobstore/serializer/DezJobOptions.h"
+#include "jobstore/serializer/SettingsBlocks.h"
 #include "jobstore/serializer/ValueRules.h"
 #include "serializer_test_stores.h"
 #include "styles_test_env.h"
@@ -166,4 +167,55 @@ TEST_F(ValueRulesTest, ThreeTextInequalityAndIndependentCopies) {
     EXPECT_EQ(source.head.threeTexts.text_3463, zul_text::CZulString(L"station"));
     EXPECT_EQ(source.lists.list_3336[0].path, zul_text::CZulString(L"/a/b.dxf"));
     EXPECT_FALSE(copy == source);
+}
+
+TEST(ValueRules, StyleSectionSettersChainAndTheFourthFlagOwnsItsValue) {
+    StyleSectionA a;
+    a.i32_3002 = 42;
+    a.setCloudConnectOnStartup(true).setFlag3011(true).setFlag3012(false).setFlag3001(false, 7);
+    EXPECT_TRUE(a.cloudConnectOnStartup);
+    EXPECT_TRUE(a.b_3011);
+    EXPECT_FALSE(a.b_3012);
+    EXPECT_FALSE(a.b_3001);
+    EXPECT_EQ(a.i32_3002, 42);
+    a.setFlag3001(true, 7);
+    EXPECT_TRUE(a.b_3001);
+    EXPECT_EQ(a.i32_3002, 7);
+
+    StyleCloudSection c;
+    c.setExchangeConnectOnStartup(true).setExchangeEnabled(true);
+    EXPECT_TRUE(c.exchangeConnectOnStartup && c.exchangeEnabled);
+    EXPECT_FALSE(c.b_3112);
+}
+
+TEST(ValueRules, StyleSectionCDefaultsAndEquality) {
+    const PreferencesBlock4011 d;
+    EXPECT_TRUE(d.text_4011.IsEmpty() && d.text_4010.IsEmpty() && d.block_4007.text_4007.IsEmpty());
+    EXPECT_EQ(d.f64_4012, 0.0);
+    EXPECT_TRUE(d.block_4007.b_4008);
+
+    struct Case { const char* what; std::function<void(PreferencesBlock4011&)> change; bool equal; };
+    const Case cases[] = {
+        {"time one ulp later", [](PreferencesBlock4011& r) { r.f64_4012 = std::nextafter(0.0, 1.0); }, true},
+        {"time 1e-13 later", [](PreferencesBlock4011& r) { r.f64_4012 = 1e-13; }, false},
+        {"second text", [](PreferencesBlock4011& r) { r.text_4010 = L"x"; }, false},
+        {"pair text", [](PreferencesBlock4011& r) { r.block_4007.text_4009 = L"x"; }, false},
+        {"pair flag", [](PreferencesBlock4011& r) { r.block_4007.b_4008 = false; }, false},
+    };
+    for (const Case& c : cases) {
+        PreferencesBlock4011 b;
+        c.change(b);
+        EXPECT_EQ(d == b, c.equal) << c.what;
+    }
+}
+
+TEST_F(ValueRulesTest, GeoidWithDisplayFlagNeedsBothFlags) {
+    struct Case { bool geoid, display, expected; };
+    const Case cases[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, true, true}};
+    for (const Case& c : cases) {
+        DezJobOptions o;
+        o.geoid.useGeoid = c.geoid;
+        o.coordDisplay.b_279 = c.display;
+        EXPECT_EQ(o.geoidWithDisplayFlag(), c.expected) << c.geoid << c.display;
+    }
 }

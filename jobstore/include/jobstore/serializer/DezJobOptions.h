@@ -383,6 +383,9 @@ public:
     bool setVezStylePara(const VezSurveyStylePara& style);
     bool setTsStylePara(const TsSurveyStylePara& style);
 
+    // The geoid is in use and the display's companion flag is set.
+    bool geoidWithDisplayFlag() const { return geoid.useGeoid && coordDisplay.b_279; }
+
     // Section by section with each section's tolerances and exclusions; the changed-fields
     // writer does not use it, it compares every field exactly.
     friend bool operator==(const DezJobOptions& a, const DezJobOptions& b);

@@ -41,6 +41,16 @@ struct PreferencesCloudService {
     bool b_3120 = false;
     bool b_3119 = false;
     bool uploadScanning = false;
+
+    PreferencesCloudService& setCloudConnectOnStartup(bool v) { cloudConnectOnStartup = v; return *this; }
+    PreferencesCloudService& setFlag3011(bool v) { b_3011 = v; return *this; }
+    PreferencesCloudService& setFlag3012(bool v) { b_3012 = v; return *this; }
+    // The value belongs to the flag: a cleared flag keeps the last value for when it is set again.
+    PreferencesCloudService& setFlag3001(bool v, int32_t value) {
+        b_3001 = v;
+        if (v) i32_3002 = value;
+        return *this;
+    }
     friend bool operator==(const PreferencesCloudService&, const PreferencesCloudService&) = default;
 };
 
@@ -58,6 +68,9 @@ struct PreferencesExchangeService {
     bool b_3102 = false;
     bool b_3115 = false;
     int32_t e_3121 = 0;
+
+    PreferencesExchangeService& setExchangeConnectOnStartup(bool v) { exchangeConnectOnStartup = v; return *this; }
+    PreferencesExchangeService& setExchangeEnabled(bool v) { exchangeEnabled = v; return *this; }
     friend bool operator==(const PreferencesExchangeService&, const PreferencesExchangeService&) = default;
 };
 
@@ -70,7 +83,7 @@ struct PreferencesBlock3122 {
 struct PreferencesBlock4007 {
     zul_text::CZulString text_4007;
     zul_text::CZulString text_4009;
-    bool b_4008 = false;
+    bool b_4008 = true;
     friend bool operator==(const PreferencesBlock4007&, const PreferencesBlock4007&) = default;
 };
 
@@ -79,7 +92,8 @@ struct PreferencesBlock4011 {
     double f64_4012 = 0.0;  // seconds since 1970
     zul_text::CZulString text_4010;
     PreferencesBlock4007 block_4007;
-    friend bool operator==(const PreferencesBlock4011&, const PreferencesBlock4011&) = default;
+    // Every member; the time by epsilon.
+    friend bool operator==(const PreferencesBlock4011& a, const PreferencesBlock4011& b);
 };
 
 struct PreferencesRecord {
