@@ -219,3 +219,37 @@ TEST_F(ValueRulesTest, GeoidWithDisplayFlagNeedsBothFlags) {
         EXPECT_EQ(o.geoidWithDisplayFlag(), c.expected) << c.geoid << c.display;
     }
 }
+
+TEST_F(ValueRulesTest, NewRecordsHoldTheirDefaults) {
+    const AuxSerialSettings serialLink;
+    AuxSerialSettings reset;
+    reset.serial.port = 5;
+    resetAuxSerialSettings(reset);
+    EXPECT_TRUE(serialLink == reset);
+    EXPECT_EQ(serialLink.serial.port, 2006);
+    EXPECT_EQ(serialLink.serial.baud, 15200u);
+    EXPECT_EQ(serialLink.serial.flowControl, 2);
+
+    const TsPortRecord link;
+    EXPECT_EQ(link.portKind, 1003);
+    EXPECT_EQ(link.serial.baud, 115200u);
+
+    const PrismConstantInfo offset;
+    EXPECT_EQ(offset.Name, zul_text::CZulString(L"0 Offset"));
+
+    const TsSurveyStylePara ts;
+    EXPECT_EQ(ts.floats21[0], 1.0f);
+    EXPECT_EQ(ts.int22, 1);
+    EXPECT_EQ(ts.bytes23[0], 128);
+    EXPECT_EQ(ts.bytes23[1], 64);
+}
+
+TEST_F(ValueRulesTest, OptionFlagBlockEleventhFlagFollowsTheEdition) {
+    struct Case { int edition; bool set; };
+    const Case cases[] = {{0, false}, {1, true}, {2, true}, {6, false}, {8, false}};
+    for (const Case& c : cases) {
+        setEnv(c.edition, styles_test::Controller::Plain);
+        const TsSurveyStylePara ts;
+        EXPECT_EQ(ts.options.bytes[10] != 0, c.set) << c.edition;
+    }
+}

@@ -305,7 +305,8 @@ struct AuxSerialSettings {
     int32_t enabled = 0;
     int32_t mode = 2;
     int16_t channel = 1;
-    SerialPortSettings serial;
+    // The reset's line settings, so a new record equals a reset one.
+    SerialPortSettings serial{0, 2006, 15200, 0, 8, 0, 2};
     friend bool operator==(const AuxSerialSettings&, const AuxSerialSettings&) = default;
 };
 void resetAuxSerialSettings(AuxSerialSettings& s);
