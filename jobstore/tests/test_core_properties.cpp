@@ -307,3 +307,18 @@ TEST_F(JobProps, AGeoidFoundOnlyInTheJobsGeoFolderIsTakenFromThere) {
     EXPECT_EQ(again->getOptions().geoid.geoidFile, CZulString(L"\\Storage Card\\Geoids\\other.gtx"));
     again->onJobClose(nullptr);
 }
+
+TEST_F(JobProps, AChangeTheSectionEqualityHidesIsStillStored) {
+    {
+        auto props = Loaded(true);
+        DezJobCoordSystem cs = props->getOptions().coordSystem;
+        cs.b_326 = !cs.b_326;  // left out of the section's equality
+        ASSERT_TRUE(cs == props->getOptions().coordSystem);
+        EXPECT_TRUE(props->setCoordSystem(cs, false));
+        EXPECT_EQ(props->getOptions().coordSystem.b_326, cs.b_326);
+        props->onJobClose(nullptr);
+    }
+    auto again = Loaded(false);
+    EXPECT_EQ(again->getOptions().coordSystem.b_326, !DezJobOptions().coordSystem.b_326);
+    again->onJobClose(nullptr);
+}

@@ -12,6 +12,7 @@
 #include "geoshapes/geoshapes.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/DbBase.h"
+#include "jobstore/core/OptionsServices.h"
 #include "jobstore/serializer/DbFieldsStore.h"
 #include "sqlcore/db_connection.h"
 
@@ -134,10 +135,7 @@ bool CDezDbxProperties::load(bool newJob)
 
 bool CDezDbxProperties::initNewJob()
 {
-    // A new job starts without the name and times of another.
-    m_current.head.text_142.Empty();
-    m_current.head.f64_318 = 0.0;
-    m_current.head.f64_319 = 0.0;
+    resetForNewJob(m_current);
     rebuildPointNames();
     completeHead();
     m_saved = m_current;
@@ -168,6 +166,8 @@ bool CDezDbxProperties::loadFromStore()
     name = loaded.coordSystem.datumName;
     if (zul::csx::UpdateDatumName(name)) loaded.coordSystem.datumName = name;
     repairDataFiles(loaded);
+    adjustCoordSystemSection(loaded.coordSystem);
+    adjustCoordDisplay(loaded, loaded.coordDisplay);
     m_current = loaded;
     const bool ok = writeChanges();
     if (ok) m_saved = m_current;
@@ -219,6 +219,7 @@ void CDezDbxProperties::completeHead()
             m_current.head.f64_319 = fileTimeToUnix(accessed);
         }
     }
+    adjustCoordDisplay(m_current, m_current.coordDisplay);
 }
 
 bool CDezDbxProperties::saveChanges(bool force)
@@ -318,7 +319,16 @@ void CDezDbxProperties::unregisterListener()
 template <class T>
 bool CDezDbxProperties::change(int section, T DezJobOptions::*member, const T& value, bool compares, bool force)
 {
-    if (compares && m_current.*member == value) return true;
+    if (compares) {
+        // Exact, field by field: a section's equality may leave members out or allow a
+        // tolerance, and a change it hides must still be stored.
+        DezJobOptions candidate = m_current;
+        candidate.*member = value;
+        if (!AnyFieldDiffers(DezJobOptionsTable(), &m_current, &candidate)) {
+            m_current.*member = value;  // members kept in memory only
+            return true;
+        }
+    }
     if (m_job && !m_job->beginChange(section)) {
         // One rule for every setter: a refused change is not applied.
         zul_AssertFailed(kSource, __LINE__, L"options change refused");

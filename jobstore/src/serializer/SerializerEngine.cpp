@@ -90,4 +90,10 @@ bool ReadSecretText(IFieldsStore& store, int id, zul_text::CZulString& value) {
     return true;
 }
 
+bool AnyFieldDiffers(const RecordTable& table, const void* a, const void* b) {
+    for (const FieldDesc& f : table.fields)
+        if (!f.equal(a, b)) return true;
+    return false;
+}
+
 } // namespace zul_serializer

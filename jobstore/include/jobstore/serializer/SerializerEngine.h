@@ -45,6 +45,9 @@ void ReadAllFieldsKeepingGood(const RecordTable& table, void* record, const void
                               std::vector<int>& badIds);
 bool ReadOneField(const RecordTable& table, int id, bool& known, void* record, IFieldsStore& store);
 const FieldDesc* FindField(const RecordTable& table, int id);
+// True when any stored field differs between the two records, compared exactly as the
+// changed-fields writer compares them (no tolerances, no left-out members).
+bool AnyFieldDiffers(const RecordTable& table, const void* a, const void* b);
 
 // ---- per-member operations the generated tables instantiate ----
 
