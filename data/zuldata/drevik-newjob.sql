@@ -79,3 +79,68 @@ CREATE TABLE tblEllipsoids (
     IsUserEllipsoid INTEGER NOT NULL DEFAULT 0 CHECK (IsUserEllipsoid IN (0, 1))
 );
 CREATE UNIQUE INDEX ndx_tblEllipsoids_Name ON tblEllipsoids (Name);
+
+-- The job's localization: one calibration row (key 9000001) with its fitted parameters;
+-- fkeyOrigDataset names the system of the pairs' WGS side.
+CREATE TABLE tblCrdCalibrations (
+    keyCalibration INTEGER PRIMARY KEY,
+    Id TEXT(50),
+    Name TEXT(50),
+    Type INTEGER NOT NULL DEFAULT 0,
+    P REAL NOT NULL DEFAULT 0,
+    Q REAL NOT NULL DEFAULT 0,
+    Ce REAL NOT NULL DEFAULT 0,
+    Cn REAL NOT NULL DEFAULT 0,
+    Ah REAL NOT NULL DEFAULT 0,
+    Bh REAL NOT NULL DEFAULT 0,
+    Ch REAL NOT NULL DEFAULT 0,
+    L0 REAL NOT NULL DEFAULT 0,
+    B0 REAL NOT NULL DEFAULT 0,
+    H0 REAL NOT NULL DEFAULT 0,
+    Ox REAL NOT NULL DEFAULT 0,
+    Oy REAL NOT NULL DEFAULT 0,
+    Oh REAL NOT NULL DEFAULT 0,
+    Placement INTEGER NOT NULL DEFAULT 0,
+    isConsistent INTEGER NOT NULL DEFAULT 0 CHECK (isConsistent IN (0, 1)),
+    fkeyOrigDataset INTEGER REFERENCES tblDatasets(keyDataset) ON UPDATE CASCADE
+);
+
+CREATE TRIGGER on_update_fk_tblCrdCalibrations_fkeyOrigDataset
+BEFORE UPDATE OF fkeyOrigDataset ON tblCrdCalibrations
+FOR EACH ROW WHEN NEW.fkeyOrigDataset IS NOT NULL
+    AND (SELECT keyDataset FROM tblDatasets WHERE keyDataset = NEW.fkeyOrigDataset) IS NULL
+BEGIN
+    SELECT RAISE(ABORT, 'update violates foreign key constraint for [tblCrdCalibrations].[fkeyOrigDataset]');
+END;
+
+-- The identical point pairs of the localization; east is stored before north.
+CREATE TABLE tblIdenticalPoints (
+    keyIp INTEGER PRIMARY KEY AUTOINCREMENT,
+    fkeyCalibration INTEGER NOT NULL DEFAULT 0,
+    LocalName TEXT(50),
+    WgsName TEXT(50),
+    FromC1 REAL NOT NULL DEFAULT 0,
+    FromC2 REAL NOT NULL DEFAULT 0,
+    FromC3 REAL NOT NULL DEFAULT 0,
+    ToC1 REAL NOT NULL DEFAULT 0,
+    ToC2 REAL NOT NULL DEFAULT 0,
+    ToC3 REAL NOT NULL DEFAULT 0,
+    useH INTEGER CHECK (useH IN (0, 1)),
+    useV INTEGER CHECK (useV IN (0, 1)),
+    Rx REAL,
+    Ry REAL,
+    Rz REAL,
+    fkeyLocalStation INTEGER,
+    fkeyWgsStation INTEGER,
+    rotOnly INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX ndx_tblIdenticalPoints_fkeyLocalStation ON tblIdenticalPoints (fkeyLocalStation);
+CREATE INDEX ndx_tblIdenticalPoints_fkeyWgsStation ON tblIdenticalPoints (fkeyWgsStation);
+
+-- Pairs go with their calibration.
+CREATE TRIGGER trg_AD_tblCrdCalibrations
+AFTER DELETE ON tblCrdCalibrations
+FOR EACH ROW
+BEGIN
+    DELETE FROM tblIdenticalPoints WHERE fkeyCalibration = OLD.keyCalibration;
+END;

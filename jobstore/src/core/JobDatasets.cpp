@@ -8,6 +8,8 @@
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/DbBase.h"
+#include "jobstore/core/JobLocalizationStore.h"
+#include "jobstore/core/JobStores.h"
 #include "jobstore/serializer/DezJobOptions.h"
 #include "sqlcore/db_connection.h"
 #include "sqlcore/select_cursor.h"
@@ -114,6 +116,7 @@ bool CDezDbxDatasets::load(const TCsOptions& options)
 {
     if (!m_reloadNeeded) return true;
     bool ok = loadEllipsoids() && loadDatasets(options);
+    if (ok) ok = loadLocalization();
     if (ok) {
         m_reloadNeeded = false;
     } else {
@@ -122,6 +125,36 @@ bool CDezDbxDatasets::load(const TCsOptions& options)
     }
     applyOptions(options);
     return ok;
+}
+
+bool CDezDbxDatasets::loadLocalization()
+{
+    SQLite::CDbConnection* c = m_job ? m_job->getConnection() : nullptr;
+    if (!c) return false;
+    std::unique_ptr<CCalibration> stored = LoadJobLocalization(*c, *this);
+    // Taken into the systems as it is: it is already the job's, nothing to store again.
+    if (stored && !Jox::CCsx::setLocalization(stored.get())) {
+        zul_AssertFailed(kSource, __LINE__, L"stored localization not applied");
+        return false;
+    }
+    return true;
+}
+
+bool CDezDbxDatasets::setLocalization(const CCalibration* localization)
+{
+    if (!localization || !localization->consistent) return false;
+    if (LocalizationsEqual(GetCurrentSystemCode(), localization)) return true;
+    SQLite::CDbConnection* c = m_job ? m_job->getConnection() : nullptr;
+    bool ok = c && Jox::CCsx::setLocalization(localization);
+    if (ok) ok = SaveJobLocalization(*c, *localization, *this);
+    if (!ok) resetDefinitions();
+    return ok;
+}
+
+void CDezDbxDatasets::resetDefinitions()
+{
+    if (SQLite::CDbConnection* c = m_job ? m_job->getConnection() : nullptr) DeleteJobLocalization(*c);
+    Jox::CCsx::resetDefinitions();
 }
 
 bool CDezDbxDatasets::loadEllipsoids()
@@ -246,7 +279,7 @@ bool CDezDbxDatasets::loadDatasets(const TCsOptions& options)
             if (refreshed)
                 ok = loaded && updateRow(key, datum, projection, datumNull ? nullptr : &datumData, &projectionData);
             if (!IsProjectionInstalled(projection)) {
-                zul_LogW(2, L"DezDbx_Datasets: projection \"%s\" is not installed", projection.GetString());
+                GetUiInterception()->notifyProjectionMissing(projection.GetString());
                 ok = false;
             }
         }

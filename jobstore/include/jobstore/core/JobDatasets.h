@@ -62,6 +62,11 @@ public:
                            const zul::csx::TGroundParams* ground) override;
     // Releases what the job installed in the library and empties the list.
     void unload();
+    // Takes a localization into the systems and stores it in the job; on failure the job
+    // is left without grid names and localization.
+    bool setLocalization(const zul::csx::CCalibration* localization) override;
+    // Also removes the stored localization.
+    void resetDefinitions() override;
     // Renames a datum or projection in every row that uses it, storing its definition
     // under the new name (which the library must know).
     bool changeDatumName(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
@@ -92,6 +97,7 @@ public:
 private:
     struct Statements;
     Statements* statements();
+    bool loadLocalization();
     bool storeEllipsoid(const zul_text::CZulString& name);
     bool updateRow(int key, const zul_text::CZulString& datum, const zul_text::CZulString& projection, const zul::csx::TDefBlock* datumData,
                    const zul::csx::TDefBlock* projectionData);
