@@ -1,7 +1,5 @@
 #include "jobstore/serializer/DbFieldsStore.h"
 
-#include <cstring>
-
 #include "baseutil/zul_trace.h"
 #include "sqlcore/db_connection.h"
 #include "sqlcore/select_cursor.h"
@@ -127,16 +125,4 @@ bool DbFieldsStore::getRaw(int id, int& type, std::vector<uint8_t>& bytes) {
     m_statements->select.iterator().close();
     if (!ok) zul_AssertFailed(kSource, __LINE__, L"field row cannot be read");
     return ok;
-}
-
-bool DbFieldsStore::getRaw(int id, int capacity, int& type, void* buffer, int& size) {
-    std::vector<uint8_t> bytes;
-    int t = 0;
-    if (!getRaw(id, t, bytes)) return false;
-    const int length = static_cast<int>(bytes.size());
-    if (length > capacity) return onValueTooLarge(id, length, capacity);
-    type = t;
-    if (length > 0) std::memcpy(buffer, bytes.data(), bytes.size());
-    size = length;
-    return true;
 }

@@ -1,7 +1,5 @@
 #include "jobstore/serializer/MemFieldsStore.h"
 
-#include <cstring>
-
 #include "baseutil/zul_trace.h"
 
 bool CMemFieldsStore::begin() {
@@ -47,19 +45,5 @@ bool CMemFieldsStore::getRaw(int id, int& type, std::vector<uint8_t>& bytes) {
     }
     type = it->second.type;
     bytes = it->second.value;
-    return true;
-}
-
-bool CMemFieldsStore::getRaw(int id, int capacity, int& type, void* buffer, int& size) {
-    auto it = m_rows.find(id);
-    if (it == m_rows.end()) {
-        zul_AssertFailed("MemFieldsStore", __LINE__, L"no row for the field");
-        return false;
-    }
-    const int length = static_cast<int>(it->second.value.size());
-    if (length > capacity) return onValueTooLarge(id, length, capacity);
-    type = it->second.type;
-    if (length > 0) std::memcpy(buffer, it->second.value.data(), static_cast<size_t>(length));
-    size = length;
     return true;
 }

@@ -62,6 +62,20 @@ float NarrowDoubleToFloat(double d) {
 
 } // namespace zul_serializer
 
+// ---- row into a buffer ----
+
+bool RowFieldsStore::getRaw(int id, int capacity, int& type, void* buffer, int& size) {
+    std::vector<uint8_t> bytes;
+    int t = 0;
+    if (!getRaw(id, t, bytes)) return false;
+    const int length = static_cast<int>(bytes.size());
+    if (length > capacity) return onValueTooLarge(id, length, capacity);
+    type = t;
+    if (length > 0) std::memcpy(buffer, bytes.data(), bytes.size());
+    size = length;
+    return true;
+}
+
 // ---- typed core ----
 
 bool RowFieldsStore::readInt32(int id, int32_t& value) {

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "baseutil/zul_trace.h"
 #include "jobstore/styles/DezDbxStyles.h"
 #include "sqlcore/select_cursor.h"
@@ -270,16 +268,4 @@ bool CDbxStylesTable::getRaw(int id, int& type, std::vector<uint8_t>& bytes) {
     s->fieldSelect.close();
     if (!ok) zul_AssertFailed(kSource, __LINE__, L"style field row cannot be read");
     return ok;
-}
-
-bool CDbxStylesTable::getRaw(int id, int capacity, int& type, void* buffer, int& size) {
-    std::vector<uint8_t> bytes;
-    int t = 0;
-    if (!getRaw(id, t, bytes)) return false;
-    const int length = static_cast<int>(bytes.size());
-    if (length > capacity) return onValueTooLarge(id, length, capacity);
-    type = t;
-    if (length > 0) std::memcpy(buffer, bytes.data(), bytes.size());
-    size = length;
-    return true;
 }

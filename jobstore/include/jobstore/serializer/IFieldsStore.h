@@ -133,7 +133,9 @@ public:
     virtual bool hasField(int id) = 0;
     virtual bool putRaw(int id, int type, const void* data, int size) = 0;
     virtual bool getRaw(int id, int& type, std::vector<uint8_t>& bytes) = 0;
-    virtual bool getRaw(int id, int capacity, int& type, void* buffer, int& size) = 0;
+    // The row read into a caller's buffer; a value longer than `capacity` goes to
+    // onValueTooLarge.
+    bool getRaw(int id, int capacity, int& type, void* buffer, int& size);
 
 protected:
     // Answers to a stored field that does not fit the read asking for it. Missing fields

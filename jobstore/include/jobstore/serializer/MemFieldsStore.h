@@ -23,7 +23,6 @@ public:
     bool hasField(int id) override;
     bool putRaw(int id, int type, const void* data, int size) override;
     bool getRaw(int id, int& type, std::vector<uint8_t>& bytes) override;
-    bool getRaw(int id, int capacity, int& type, void* buffer, int& size) override;
 
     const Rows& rows() const { return m_rows; }
     int transactionDepth() const { return static_cast<int>(m_saved.size()); }

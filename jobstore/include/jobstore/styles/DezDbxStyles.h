@@ -79,7 +79,6 @@ public:
     bool hasField(int id) override;
     bool putRaw(int id, int type, const void* data, int size) override;
     bool getRaw(int id, int& type, std::vector<uint8_t>& bytes) override;
-    bool getRaw(int id, int capacity, int& type, void* buffer, int& size) override;
 
 private:
     struct Row {
