@@ -19,6 +19,29 @@ using zul_text::CZulString;
 namespace {
 constexpr const char* kSource = "DezDbxStyles";
 
+// Whether the current row is a stored R; a row of another kind, or one whose kind cannot
+// be read, is reported.
+template <class R>
+bool CurrentRowIs(const CDbxStylesTable& table) {
+    using C = StyleCodec<R>;
+    int type = STYLE_NONE;
+    if (!table.currentStyleType(type)) {
+        zul_AssertFailed(kSource, __LINE__, L"style kind cannot be read");
+        return false;
+    }
+    if (type != C::kind) {
+        zul_AssertFailed(kSource, __LINE__, CZulString(L"current row is no ") + C::what);
+        return false;
+    }
+    return true;
+}
+
+// Opens the store on the current row's StyleData; false when the row has none.
+bool OpenCurrentData(CStyleDataFieldsStore& store, const CDbxStylesTable& table) {
+    const std::vector<uint8_t>* data = table.currentStyleData();
+    return data && store.openForReading(table.currentObjId(), data->data(), static_cast<int>(data->size()));
+}
+
 std::unique_ptr<CDezDbxStyles>& Instance() {
     static std::unique_ptr<CDezDbxStyles> instance;
     return instance;
@@ -306,27 +329,17 @@ bool CDezDbxStyles::rewriteCurrent(const R& record, const CZulString& rowName) {
 template <class R>
 bool CDezDbxStyles::readCurrent(R& record) {
     using C = StyleCodec<R>;
-    int type = STYLE_NONE;
-    if (!m_table->currentStyleType(type)) {
-        zul_AssertFailed(kSource, __LINE__, L"style kind cannot be read");
-        return false;
-    }
-    if (type != C::kind) {
-        zul_AssertFailed(kSource, __LINE__, CZulString(L"current row is no ") + C::what);
-        return false;
-    }
+    if (!CurrentRowIs<R>(*m_table)) return false;
     C::defaults(record);
     bool done = false;
     try {
         if constexpr (C::blob) {
             // The store reads its own copy, so nothing done to the current row meanwhile
             // can change the bytes under it.
-            if (const std::vector<uint8_t>* data = m_table->currentStyleData()) {
-                CStyleDataFieldsStore store(*m_connection);
-                if (store.openForReading(m_table->currentObjId(), data->data(), static_cast<int>(data->size()))) {
-                    C::read(record, store);
-                    done = true;
-                }
+            CStyleDataFieldsStore store(*m_connection);
+            if (OpenCurrentData(store, *m_table)) {
+                C::read(record, store);
+                done = true;
             }
         } else {
             C::read(record, *m_table);
@@ -410,22 +423,13 @@ bool CDezDbxStyles::updateStyle(const ListColumnsSetup& c, const wchar_t* name) 
 template <class R>
 bool CDezDbxStyles::readStoredKind(int& kind, int fieldId) {
     using C = StyleCodec<R>;
-    int type = STYLE_NONE;
-    if (!m_table->currentStyleType(type)) {
-        zul_AssertFailed(kSource, __LINE__, L"style kind cannot be read");
-        return false;
-    }
-    if (type != C::kind) {
-        zul_AssertFailed(kSource, __LINE__, CZulString(L"current row is no ") + C::what);
-        return false;
-    }
+    if (!CurrentRowIs<R>(*m_table)) return false;
     R record;
     bool known = false;
     bool read = false;
     try {
-        const std::vector<uint8_t>* data = m_table->currentStyleData();
         CStyleDataFieldsStore store(*m_connection);
-        if (data && store.openForReading(m_table->currentObjId(), data->data(), static_cast<int>(data->size())))
+        if (OpenCurrentData(store, *m_table))
             read = C::readOne(fieldId, known, record, store) && known;
     } catch (const IFieldsStore::baddata_exception&) {
         return false;
@@ -502,11 +506,9 @@ bool CDezDbxStyles::readStakeConfig(StakeReportConfig& out) {
         zul_AssertFailed(kSource, __LINE__, L"current row is no stake report configuration");
         return false;
     }
-    const std::vector<uint8_t>* data = m_table->currentStyleData();
-    if (!data) return false;
     CStyleDataFieldsStore store(*m_connection);
     StakeReportConfig config;
-    if (!store.openForReading(m_table->currentObjId(), data->data(), static_cast<int>(data->size())) ||
+    if (!OpenCurrentData(store, *m_table) ||
         !ReadStakeReportConfig(type, store, config))
         return false;
     // Items added to the catalogue since the configuration was saved go after the stored
