@@ -37,13 +37,9 @@ struct DbFieldsStore::Statements {
     bool prepared = false;
 };
 
-DbFieldsStore::DbFieldsStore(SQLite::CDbConnection& connection) : m_connection(&connection) {}
+DbFieldsStore::DbFieldsStore(SQLite::CDbConnection& connection) : CConnectionFieldsStore(connection) {}
 
 DbFieldsStore::~DbFieldsStore() = default;
-
-bool DbFieldsStore::begin() { return m_connection->transaction_begin(); }
-bool DbFieldsStore::commit() { return m_connection->transaction_commit(); }
-void DbFieldsStore::rollback() { m_connection->transaction_rollback(); }
 
 DbFieldsStore::Statements* DbFieldsStore::statements() {
     if (!m_statements) m_statements = std::make_unique<Statements>(*m_connection);

@@ -24,7 +24,7 @@ struct CDbxStylesTable::Statements {
     SQLite::CSqlStatementBase fieldDelete;
 };
 
-CDbxStylesTable::CDbxStylesTable(SQLite::CDbConnection& connection) : m_connection(&connection) {}
+CDbxStylesTable::CDbxStylesTable(SQLite::CDbConnection& connection) : CConnectionFieldsStore(connection) {}
 CDbxStylesTable::~CDbxStylesTable() = default;
 
 CDbxStylesTable::Statements* CDbxStylesTable::statements() {
@@ -209,12 +209,10 @@ bool CDbxStylesTable::deleteRow(int objId) {
     return ok;
 }
 
-bool CDbxStylesTable::begin() { return m_connection->transaction_begin(); }
 bool CDbxStylesTable::commit() {
     closeIteration();
-    return m_connection->transaction_commit();
+    return CConnectionFieldsStore::commit();
 }
-void CDbxStylesTable::rollback() { m_connection->transaction_rollback(); }
 
 bool CDbxStylesTable::hasField(int id) {
     Statements* s = statements();

@@ -1,25 +1,16 @@
 // The field store of the job options: one row of tblJobPrimOpts (FieldId, FieldType,
-// binaryValue) per field, on the job's database connection. Its transactions are the
-// connection's, so inside an open transaction they nest.
+// binaryValue) per field, on the job's database connection.
 #pragma once
 
 #include <memory>
 
-#include "jobstore/serializer/IFieldsStore.h"
+#include "jobstore/serializer/ConnectionFieldsStore.h"
 
-namespace SQLite {
-class CDbConnection;
-}
-
-class DbFieldsStore : public RowFieldsStore {
+class DbFieldsStore : public CConnectionFieldsStore {
 public:
     // The connection must outlive the store. Statements are prepared on first use.
     explicit DbFieldsStore(SQLite::CDbConnection& connection);
     ~DbFieldsStore() override;
-
-    bool begin() override;
-    bool commit() override;
-    void rollback() override;
 
     bool hasField(int id) override;
     bool putRaw(int id, int type, const void* data, int size) override;
@@ -33,6 +24,5 @@ private:
     // Reads the type and bytes of the selected row and closes the cursor.
     bool readSelectedRow(int& type, const void*& data, int& size);
 
-    SQLite::CDbConnection* m_connection;
     std::unique_ptr<Statements> m_statements;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "baseutil/zul_string.h"
+#include "jobstore/serializer/ConnectionFieldsStore.h"
 #include "jobstore/serializer/IFieldsStore.h"
 #include "jobstore/serializer/PreferencesRecord.h"
 #include "jobstore/serializer/StakeReportConfig.h"
@@ -43,12 +44,10 @@ constexpr int kStylesVersionMajor = 2, kStylesVersionMedium = 0, kStylesVersionM
 
 // tblStyles with a current row and a row iteration, and the field store of the kinds kept
 // as field rows (keyed by the current row's ObjId).
-class CDbxStylesTable : public RowFieldsStore {
+class CDbxStylesTable : public CConnectionFieldsStore {
 public:
     explicit CDbxStylesTable(SQLite::CDbConnection& connection);
     ~CDbxStylesTable() override;
-
-    SQLite::CDbConnection& connection() { return *m_connection; }
 
     bool moveFirst();
     bool moveNext();
@@ -73,9 +72,8 @@ public:
     bool renameAndClearData(int objId, const zul_text::CZulString& name);
     bool deleteRow(int objId);
 
-    bool begin() override;
+    // Ends the row iteration before the commit.
     bool commit() override;
-    void rollback() override;
     bool hasField(int id) override;
     bool putRaw(int id, int type, const void* data, int size) override;
     bool getRaw(int id, int& type, std::vector<uint8_t>& bytes) override;
@@ -93,7 +91,6 @@ private:
     Statements* statements();
     bool loadRow(SQLite::CSqlSelectFoItr& cursor);
 
-    SQLite::CDbConnection* m_connection;
     std::unique_ptr<Statements> m_statements;
     Row m_row;
 };
