@@ -181,8 +181,14 @@ bool ReadPair(const SQLite::CSqlSelectFoItr& itr, CIdenticalPoint& out, const st
     p.local.c[0] = v[4], p.local.c[1] = v[3], p.local.c[2] = v[5];
     p.wgs.flags = p.local.flags = TCoords::HasAll;
     if (!rotOnly) {
-        if (!useH) p.wgs.flags = p.local.flags = TCoords::HasThird;
-        if (!useV) p.wgs.flags &= ~TCoords::HasThird, p.local.flags &= ~TCoords::HasThird;
+        // The WGS side keeps its position even when the pair is out of the plane fit:
+        // the library places every pair in use through it, and without it a stored
+        // height-only pair would make the localization fail on its next load.
+        if (!useH) p.local.flags = TCoords::HasThird;
+        if (!useV) {
+            p.wgs.flags &= ~TCoords::HasThird;
+            p.local.flags &= ~TCoords::HasThird;
+        }
     }
     p.useHorizontal = useH != 0;
     p.useVertical = useV != 0;
@@ -222,8 +228,18 @@ bool DeleteRows(SQLite::CDbConnection& c)
 
 bool SaveJobLocalization(SQLite::CDbConnection& c, const CCalibration& localization, CDezDbxDatasets& datasets)
 {
+    // The pairs' system as the job lists it: plain, or already carrying this localization
+    // when it was taken into the systems first.
     const CCs* common = CommonCs(localization);
-    Jox::CCsxEntry* entry = datasets.findOrAdd(common ? *common : *GetDefaultCs());
+    CCsPtr plain((common ? common : GetDefaultCs())->Clone());
+    plain->ClearLocalization();
+    Jox::CCsxEntry* entry = datasets.findEntry(*plain);
+    if (!entry) {
+        CCsPtr localized(plain->Clone());
+        if (localized->SetLocalization(std::make_shared<CCalibration>(localization)))
+            entry = datasets.findEntry(*localized);
+    }
+    if (!entry) entry = datasets.findOrAdd(*plain);
     if (!entry) return Fail(__LINE__, L"system of the identical points not added");
     if (!localization.consistent) return Fail(__LINE__, L"localization not consistent");
     CTransaction transaction(c);
