@@ -32,6 +32,22 @@ void FreeBlock(memblock_t* b)
     zul_free(b);
 }
 
+// Whether a read or a write (`access` MEM_READ or MEM_WRITE) may go to the block with
+// the caller's buffer: S_OK, or the answer the stream gives.
+HRESULT CheckAccess(const memblock_t* b, const void* buffer, unsigned access)
+{
+    if (!b) {
+        zul_AssertFailed(kStmSource, __LINE__);
+        return E_FAIL;
+    }
+    if (!buffer) return E_INVALIDARG;
+    if (!(b->flags & access)) {
+        zul_AssertFailed(kStmSource, __LINE__);
+        return E_ABORT;
+    }
+    return S_OK;
+}
+
 } // namespace
 
 // ---- cmemstream_t -------------------------------------------------------------------
@@ -129,16 +145,9 @@ uint32_t cmemstream_t::Release()
 
 HRESULT cmemstream_t::Read(void* destination, uint32_t count, uint32_t* read)
 {
-    if (!m_block) {
-        zul_AssertFailed(kStmSource, __LINE__);
-        return E_FAIL;
-    }
-    if (!destination) return E_INVALIDARG;
+    const HRESULT hr = CheckAccess(m_block, destination, MEM_READ);
+    if (hr != S_OK) return hr;
     memblock_t& b = *m_block;
-    if (!(b.flags & MEM_READ)) {
-        zul_AssertFailed(kStmSource, __LINE__);
-        return E_ABORT;
-    }
     const uint32_t n = std::min(count, b.size - b.position);
     if (n) std::memcpy(destination, b.data + b.position, n);
     b.position += n;
@@ -148,16 +157,9 @@ HRESULT cmemstream_t::Read(void* destination, uint32_t count, uint32_t* read)
 
 HRESULT cmemstream_t::Write(const void* source, uint32_t count, uint32_t* written)
 {
-    if (!m_block) {
-        zul_AssertFailed(kStmSource, __LINE__);
-        return E_FAIL;
-    }
-    if (!source) return E_INVALIDARG;
+    const HRESULT hr = CheckAccess(m_block, source, MEM_WRITE);
+    if (hr != S_OK) return hr;
     memblock_t& b = *m_block;
-    if (!(b.flags & MEM_WRITE)) {
-        zul_AssertFailed(kStmSource, __LINE__);
-        return E_ABORT;
-    }
     const uint32_t room = b.size - b.position;
     if (room < count) {
         if (b.flags & MEM_EXTERNAL) {
