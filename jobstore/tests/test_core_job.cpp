@@ -251,19 +251,22 @@ bool Upgrade(SQLite::CDbConnection* c, DbCommonTypes::DbVersionNumber* v) {
     *v = {10, 1, 15};
     return true;
 }
+
+// A job of version 9.3.2 with one stored option, which an upgrade must not lose.
+void MakeOldJobWithOption(const fs::path& path) {
+    MakeJob(path);
+    SetVersions(path, {{9, 3, 2}});
+    SQLite::CDbConnection c;
+    ASSERT_TRUE(c.open(W(path).c_str(), false, false));
+    ASSERT_TRUE(c.execute_query(L"INSERT INTO tblJobPrimOpts VALUES (5,0,x'05000000')"));
+    c.close();
+}
 } // namespace
 
 TEST(JobUpgrade, CopiesFirstClearsOptionsOnlyInTheJobAndRemovesAnUnwantedCopy) {
     const fs::path dir = zultest::FreshDir();
     const fs::path path = dir / "Road.vqr";
-    MakeJob(path);
-    SetVersions(path, {{9, 3, 2}});
-    {
-        SQLite::CDbConnection c;
-        ASSERT_TRUE(c.open(W(path).c_str(), false, false));
-        ASSERT_TRUE(c.execute_query(L"INSERT INTO tblJobPrimOpts VALUES (5,0,x'05000000')"));
-        c.close();
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeOldJobWithOption(path));
     Upgrader u({&WrongOptions, &Upgrade});
     g_optionsWrong = true;
     g_upgradeReaches = true;
@@ -413,14 +416,7 @@ bool CountingUpgrade(SQLite::CDbConnection* c, DbCommonTypes::DbVersionNumber* v
 TEST(JobUpgrade, NoCopyMeansNoUpgradeAndTheJobStaysAsItWas) {
     const fs::path dir = zultest::FreshDir();
     const fs::path path = dir / "Road.vqr";
-    MakeJob(path);
-    SetVersions(path, {{9, 3, 2}});
-    {
-        SQLite::CDbConnection c;
-        ASSERT_TRUE(c.open(W(path).c_str(), false, false));
-        ASSERT_TRUE(c.execute_query(L"INSERT INTO tblJobPrimOpts VALUES (5,0,x'05000000')"));
-        c.close();
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeOldJobWithOption(path));
     // The place of the copy is taken by a folder with content: the copy cannot be written.
     fs::create_directories(dir / "Road.vqr.v9-3-2");
     zultest::WriteFileBytes(dir / "Road.vqr.v9-3-2" / "keep.txt", "keep");
