@@ -106,6 +106,8 @@ protected:
 
 private:
     void hold(cmemstream_t* stream);
+    // Holds a stream just made, or frees it and reports when it has no block.
+    bool holdNew(cmemstream_t* stream);
     cmemstream_t* m_stream = nullptr;
 };
 

@@ -379,28 +379,27 @@ void cmem2stream_t::hold(cmemstream_t* stream)
     m_stream = stream;
 }
 
-bool cmem2stream_t::create(unsigned mode)
+bool cmem2stream_t::holdNew(cmemstream_t* stream)
 {
-    auto* s = new cmemstream_t(mode);
-    if (!s || !s->valid()) {
-        delete s;
+    if (!stream || !stream->valid()) {
+        delete stream;
         zul_AssertFailed(kStmSource, __LINE__);
         return false;
     }
-    hold(s);
+    hold(stream);
     return true;
+}
+
+bool cmem2stream_t::create(unsigned mode)
+{
+    auto* s = new cmemstream_t(mode);
+    return holdNew(s);
 }
 
 bool cmem2stream_t::attach(void* data, unsigned size, unsigned mode)
 {
     auto* s = new cmemstream_t(data, size, mode);
-    if (!s || !s->valid()) {
-        delete s;
-        zul_AssertFailed(kStmSource, __LINE__);
-        return false;
-    }
-    hold(s);
-    return true;
+    return holdNew(s);
 }
 
 const void* cmem2stream_t::get_buffer(unsigned* size)
