@@ -375,3 +375,20 @@ TEST(JobDatasetsLoad, AStoredProjectionTheLibraryLacksIsReportedOnceToTheHandler
     EXPECT_EQ(handler.missing[0], L"GoneProjection");
     EXPECT_EQ(job.close(), 0);
 }
+
+TEST(JobLocalization, AJobWithoutTheLocalizationTablesOpensWithNone) {
+    const fs::path path = zultest::FreshDir() / "Older.vqr";
+    {
+        VeltraJob job;
+        ASSERT_TRUE(job.open(W(path).c_str()));
+        ASSERT_TRUE(job.getConnection()->execute_query(L"DROP TABLE tblIdenticalPoints"));
+        ASSERT_TRUE(job.getConnection()->execute_query(L"DROP TABLE tblCrdCalibrations"));
+        EXPECT_EQ(job.close(), 0);
+    }
+    VeltraJob job;
+    ASSERT_TRUE(job.checkVersionAndUpgrade(W(path).c_str(), false, true));
+    ASSERT_NE(job.getDatasets(), nullptr);
+    EXPECT_EQ(job.getDatasets()->GetCurrentSystemCode(), nullptr);
+    EXPECT_NE(job.getDatasets()->getCurrentCs(), nullptr);
+    EXPECT_EQ(job.close(), 0);
+}

@@ -264,6 +264,8 @@ bool DeleteJobLocalization(SQLite::CDbConnection& c)
 
 std::unique_ptr<CCalibration> LoadJobLocalization(SQLite::CDbConnection& c, CDezDbxDatasets& datasets)
 {
+    // A job written before the localization tables existed simply has none stored.
+    if (SQLite::check_table_exist(c, L"tblCrdCalibrations", false) == 0) return nullptr;
     SQLite::CSqlSelectFoItr itr(c);
     const bool opened = itr.open(SelectAllSql(CalibrationTable()));
     if (opened && itr.isEof()) return nullptr;
