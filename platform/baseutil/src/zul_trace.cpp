@@ -154,6 +154,11 @@ void zul_GuardFailed(const char* source, int line, const wchar_t* expression) {
     Emit(std::move(text));
 }
 
+void zul_SubsystemMissing(const char* subsystem, const char* source, int line) {
+    Emit(L"SUBSYSTEM NOT BUILT: " + Widen(subsystem) + L" (" + SourceName(source) + L", line " +
+         std::to_wstring(line) + L")");
+}
+
 void zul_Log(int level, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);

@@ -43,6 +43,14 @@ TEST(Trace, CaptureSeesAssertionsWithSourceLineAndMessage) {
     EXPECT_EQ(capture.Count(L"ASSERTION FAILED"), 3u);
 }
 
+TEST(Trace, MissingSubsystemNamesTheSubsystemAndTheCaller) {
+    zul_trace::CLogCapture capture;
+    zul_SubsystemMissing("layers", "/src/core/JobStores.cpp", 40);
+    auto lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], L"SUBSYSTEM NOT BUILT: layers (JobStores.cpp, line 40)");
+}
+
 TEST(Trace, CaptureEndsWithItsLifetime) {
     {
         zul_trace::CLogCapture capture;

@@ -16,6 +16,13 @@ void zul_AssertFailed(const char* source, int line, const char* message);
 // A guard whose expression was null or false; the caller writes its own line first.
 void zul_GuardFailed(const char* source, int line, const wchar_t* expression);
 
+// A call into a subsystem that is not built yet: traced as
+// "SUBSYSTEM NOT BUILT: <subsystem> (<source>, line N)". The caller then returns its own
+// failure result. Every such place goes through this one function, so the work that
+// builds a subsystem finds them all by searching for its name.
+void zul_SubsystemMissing(const char* subsystem, const char* source, int line);
+#define ZUL_SUBSYSTEM_MISSING(subsystem, source) zul_SubsystemMissing(subsystem, source, __LINE__)
+
 // One log line at a level (0 most important). Formats follow zul_text's printf rules:
 // in a narrow format "%s" is narrow and "%S" wide; in a wide format the other way round.
 void zul_Log(int level, const char* fmt, ...);
