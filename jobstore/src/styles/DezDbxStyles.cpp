@@ -59,6 +59,17 @@ int CompareVersion(const int v[3]) {
     return 0;
 }
 
+// Whether every page of the open file reads as the engine wrote it. The file check counts
+// rows through the smallest index, so a damaged table page behind an index passes it; the
+// styles file is small enough to check whole at each open.
+bool PagesIntact(SQLite::CDbConnection& connection) {
+    SQLite::CSqlSelectFoItr cursor(connection);
+    CZulString result;
+    if (!cursor.open(CZulString(L"PRAGMA quick_check(1)")) || cursor.isEof() || !cursor.getFieldValue(result, 0))
+        return false;
+    return result.CompareNoCase(L"ok") == 0;
+}
+
 // "<path>.<yyyymmdd-hhmmss>.damaged", with a counter when that name is taken.
 CZulString AsideName(const CZulString& path) {
     const std::time_t now = std::time(nullptr);
@@ -156,7 +167,7 @@ bool CDezDbxStyles::openOnce(const CZulString& path, bool& retry) {
     const int64_t size = zul_util::FileExists(path) ? zul_util::GetFileSize(path) : 0;
     bool fresh = !zul_util::FileExists(path) || size == 0;
     if (!fresh && (size < 0 || !Check_IsFile_SQLITEDB(path.c_str(), nullptr, false) ||
-                   !m_connection->open(path.c_str(), false, true))) {
+                   !m_connection->open(path.c_str(), false, true) || !PagesIntact(*m_connection))) {
         // Not a database we can open: keep its bytes under another name and start afresh.
         m_connection->close();
         const CZulString aside = AsideName(path);

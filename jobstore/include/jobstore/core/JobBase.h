@@ -123,6 +123,7 @@ protected:
     bool m_opening = false;
 
 private:
+    void writeSoftwareActivity();
     bool upgradeJob(DbFve& wrapper, const zul_text::CZulString& path, const zul_text::CZulString& name,
                     DbCommonTypes::DbVersionNumber& version);
 };
