@@ -8,6 +8,7 @@
 #include "baseutil/zul_texts.h"
 #include "baseutil/zul_trace.h"
 #include "corekit/zul_folders.h"
+#include "jobstore/core/JobBase.h"
 #include "jobstore/styles/StyleDataFieldsStore.h"
 #include "sqlcore/db_file_utils.h"
 #include "sqlcore/select_cursor.h"
@@ -47,17 +48,7 @@ std::unique_ptr<CDezDbxStyles>& Instance() {
     return instance;
 }
 
-struct DbVersion {
-    int32_t major = 0, medium = 0, minor = 0;
-};
-using UpgradeStylesFn = int(SQLite::CDbConnection&, DbVersion*);
-
-int CompareVersion(const int v[3]) {
-    const int want[3] = {kStylesVersionMajor, kStylesVersionMedium, kStylesVersionMinor};
-    for (int i = 0; i < 3; ++i)
-        if (v[i] != want[i]) return v[i] < want[i] ? -1 : 1;
-    return 0;
-}
+using UpgradeStylesFn = int(SQLite::CDbConnection&, DbCommonTypes::DbVersionNumber*);
 
 // Whether every page of the open file reads as the engine wrote it. The file check counts
 // rows through the smallest index, so a damaged table page behind an index passes it; the
@@ -132,19 +123,16 @@ bool CDezDbxStyles::transaction(int action) {
     }
 }
 
-bool CDezDbxStyles::checkVersion(bool& upgraderMissing, int version[3]) {
-    version[0] = version[1] = version[2] = 0;
-    zul_util::ZulModule module = nullptr;
-    UpgradeStylesFn* upgrade = nullptr;
-    upgraderMissing = !zul_util::GetLibraryFunction(module, upgrade, L"UpgradeStylesDB_Explicit", L"jobdbupgrade.dll");
-    if (!upgraderMissing) {
-        DbVersion reached;
-        upgrade(*m_connection, &reached);
-        zul_util::FreeLibraryHandle(module);
-        version[0] = reached.major;
-        version[1] = reached.medium;
-        version[2] = reached.minor;
-        return true;
+bool CDezDbxStyles::checkVersion(bool& upgraderMissing, DbCommonTypes::DbVersionNumber& version) {
+    version = DbCommonTypes::DbVersionNumber();
+    {
+        const zul_util::CZulLibrary upgrader(L"jobdbupgrade.dll");
+        auto* upgrade = reinterpret_cast<UpgradeStylesFn*>(upgrader.GetFunction("UpgradeStylesDB_Explicit"));
+        upgraderMissing = upgrade == nullptr;
+        if (upgrade) {
+            upgrade(*m_connection, &version);
+            return true;
+        }
     }
     // Without the upgrader the file is only read: the version history says where it stands.
     const wchar_t* queries[] = {
@@ -152,9 +140,12 @@ bool CDezDbxStyles::checkVersion(bool& upgraderMissing, int version[3]) {
         L"SELECT [Major], [Medium], [Minor] FROM [tblVersionHistory] ORDER BY [keyVersionHistory] DESC LIMIT 1"};
     for (const wchar_t* sql : queries) {
         SQLite::CSqlSelectFoItr cursor(*m_connection);
-        if (cursor.open(CZulString(sql)) && !cursor.isEof() && cursor.getFieldValue(version[0], 0) &&
-            cursor.getFieldValue(version[1], 1) && cursor.getFieldValue(version[2], 2))
+        int major = 0, medium = 0, minor = 0;
+        if (cursor.open(CZulString(sql)) && !cursor.isEof() && cursor.getFieldValue(major, 0) &&
+            cursor.getFieldValue(medium, 1) && cursor.getFieldValue(minor, 2)) {
+            version = {major, medium, minor};
             return true;
+        }
     }
     return false;
 }
@@ -199,13 +190,13 @@ bool CDezDbxStyles::openOnce(const CZulString& path, bool& retry) {
     }
 
     bool upgraderMissing = false;
-    int version[3] = {0, 0, 0};
+    DbCommonTypes::DbVersionNumber version;
     const bool read = checkVersion(upgraderMissing, version);
-    const int cmp = read ? CompareVersion(version) : -1;
+    const int cmp = read ? CDezDbxJobBase::compareVersions(version, kStylesRequiredVersion) : -1;
     if (cmp == 0) return true;
     m_connection->close();
     CZulString found;
-    found.Format(L"%d.%d.%d", version[0], version[1], version[2]);
+    found.Format(L"%d.%d.%d", version.major, version.medium, version.minor);
     if (cmp > 0) {
         zul_AssertFailed(kSource, __LINE__, L"styles file of a newer version");
         m_openReport.Format(L"The styles file \"%s\" has version %s, newer than this program's %d.%d.%d; it was left "
