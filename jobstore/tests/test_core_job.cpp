@@ -91,7 +91,6 @@ void SetVersions(const fs::path& path, std::initializer_list<std::array<int, 3>>
 }
 
 std::string Bytes(const fs::path& p) { return zultest::ReadFileBytes(p); }
-
 } // namespace
 
 TEST(JobNames, NameBasePathAndGeoFolderOfAJobPath) {
@@ -209,7 +208,9 @@ TEST(JobVersion, RefusedFilesGiveTheirMessageAndStayByteIdentical) {
         std::function<void(const fs::path&)> make;
         const wchar_t* error;  // null: no message here
         bool checkFile = true;
-        const wchar_t* logged = nullptr;  // a line the refusal writes to the log
+        // Log lines that name the file as damaged: the SQL layer's report and the job's
+        // assertion that carries it, or the job's own report of an empty file.
+        size_t damagedLines = 0;
     } cases[] = {
         {"newer.vqr", [](const fs::path& p) { MakeJob(p); SetVersions(p, {{10, 1, 15}, {10, 1, 16}}); },
          L"The job file \"newer.vqr\" doesn`t have appropriate version."},
@@ -219,25 +220,26 @@ TEST(JobVersion, RefusedFilesGiveTheirMessageAndStayByteIdentical) {
          L"Could not open job \"empty.vqr\". Unable to retrieve its version."},
         {"old.vqr", [](const fs::path& p) { MakeJob(p); SetVersions(p, {{9, 3, 2}}); },
          L"The job \"old.vqr\" couldn't upgrade"},
-        {"text.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, std::string(5000, 'x')); }, nullptr},
+        {"text.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, std::string(5000, 'x')); }, nullptr, true, 2},
         {"cut.vqr",
          [](const fs::path& p) {
              MakeJob(p);
              std::string b = zultest::ReadFileBytes(p);
              zultest::WriteFileBytes(p, b.substr(0, b.size() / 2 + 100));
          },
-         nullptr},
+         nullptr, true, 2},
         // Damaged files: each is refused by the stage that meets the damage first, and the
         // refusal must not write a byte nor leave side files of its own.
-        {"zero.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, ""); }, nullptr, true, kDamaged},
-        {"zero-unchecked.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, ""); }, nullptr, false, kDamaged},
+        {"zero.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, ""); }, nullptr, true, 1},
+        {"zero-unchecked.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, ""); }, nullptr, false, 1},
         {"zeroed-page.vqr", [](const fs::path& p) { MakeJob(p); ZeroTablePage(p, L"tblJobPrimOpts"); }, nullptr, true,
-         kDamaged},
+         2},
         // Without the file check the damage is met by the initialisation, which reads the options.
         {"zeroed-page-unchecked.vqr", [](const fs::path& p) { MakeJob(p); ZeroTablePage(p, L"tblJobPrimOpts"); },
          nullptr, false},
-        {"page-size.vqr", [](const fs::path& p) { MakeJob(p); SetHeaderPageSize(p, 1024); }, nullptr, true, kDamaged},
-        {"page-size-unchecked.vqr", [](const fs::path& p) { MakeJob(p); SetHeaderPageSize(p, 1024); }, nullptr, false},
+        {"page-size.vqr", [](const fs::path& p) { MakeJob(p); SetHeaderPageSize(p, 1024); }, nullptr, true, 2},
+        {"page-size-unchecked.vqr", [](const fs::path& p) { MakeJob(p); SetHeaderPageSize(p, 1024); }, nullptr, false,
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,9 +260,7 @@ TEST(JobVersion, RefusedFilesGiveTheirMessageAndStayByteIdentical) {
         } else {
             EXPECT_TRUE(m.errors().empty());
         }
-        if (c.logged) {
-            EXPECT_EQ(log.Count(c.logged), 1u) << "the refusal names the damaged file";
-        }
+        EXPECT_EQ(log.Count(kDamaged), c.damagedLines);
         for (auto& e : fs::directory_iterator(dir))
             EXPECT_EQ(e.path().string().find(".v9-"), std::string::npos) << "no copy left behind";
     }
@@ -419,8 +419,13 @@ TEST(JobObject, OneOpenJobForAllThreadsAndOwnSerials) {
 TEST(JobObject, WrapperStepsNeedAnOpenConnection) {
     const fs::path dir = zultest::FreshDir();
     JobDbFve w;
-    EXPECT_FALSE(w.begin());
-    EXPECT_FALSE(w.commit());
+    {
+        zul_trace::CLogCapture log;
+        EXPECT_FALSE(w.begin());
+        EXPECT_FALSE(w.commit());
+        EXPECT_EQ(log.Count(L"transaction begin on a closed job connection"), 1u);
+        EXPECT_EQ(log.Count(L"transaction commit on a closed job connection"), 1u);
+    }
     ASSERT_TRUE(w.create(W(dir / "a.db").c_str()));
     ASSERT_TRUE(w.open(W(dir / "a.db").c_str(), false, true));
     ASSERT_TRUE(w.create(W(dir / "b.db").c_str()));

@@ -93,8 +93,9 @@ void JobSqlLogger::logFieldValue(int n, int i, const wchar_t* v) {
 }
 void JobSqlLogger::logExecute(const wchar_t* sql) { zul_Log(2, "EXECUTE QUERY: %S", sql ? sql : L""); }
 void JobSqlLogger::logWarning(const wchar_t* text) { zul_Log(2, "*DB WARNING*: %S", text ? text : L""); }
-void JobSqlLogger::logError(const char* sourceFile, int line, const wchar_t*) {
-    zul_AssertFailed(sourceFile ? sourceFile : "", line, L"");
+// The SQL layer's own text names the statement, the database and the engine's code.
+void JobSqlLogger::logError(const char* sourceFile, int line, const wchar_t* text) {
+    zul_AssertFailed(sourceFile ? sourceFile : "", line, text ? text : L"");
 }
 
 // ---- Connection wrapper ----
@@ -131,9 +132,21 @@ void DbFve::close() {
     if (m_connection) m_connection->close();
 }
 
+// An assertion that names the transaction step and the job file it failed on.
+void DbFve::reportStepFailed(int line, const wchar_t* step) const {
+    CZulString text;
+    if (!isOpen()) {
+        text.Format(L"%ls on a closed job connection", step);
+    } else {
+        db_handle h = m_connection->Pin_DB_Handle();
+        text.Format(L"%ls failed on %ls", step, h ? GetDbFullPath(static_cast<void*>(h)).c_str() : L"?");
+    }
+    zul_AssertFailed(kSource, line, text.c_str());
+}
+
 bool DbFve::begin() {
     if (!isOpen() || !m_connection->transaction_begin()) {
-        zul_AssertFailed(kSource, __LINE__);
+        reportStepFailed(__LINE__, L"transaction begin");
         return false;
     }
     return true;
@@ -141,7 +154,7 @@ bool DbFve::begin() {
 
 bool DbFve::commit() {
     if (!isOpen() || !m_connection->transaction_commit()) {
-        zul_AssertFailed(kSource, __LINE__);
+        reportStepFailed(__LINE__, L"transaction commit");
         return false;
     }
     return true;
@@ -149,7 +162,7 @@ bool DbFve::commit() {
 
 bool DbFve::rollback() {
     if (!isOpen() || !m_connection->transaction_rollback()) {
-        zul_AssertFailed(kSource, __LINE__);
+        reportStepFailed(__LINE__, L"transaction rollback");
         return false;
     }
     return true;
@@ -241,12 +254,12 @@ bool CDezDbxJobBase::openConnection(const wchar_t* path) {
             zul_Log(2, "delete temp file %ls: error %d", path, errno);
     };
     if (!create(path)) {
-        zul_AssertFailed(kSource, __LINE__);
+        zul_AssertFailed(kSource, __LINE__, (L"new job file not made: " + target).c_str());
         cleanup();
         return false;
     }
     if (!m_wrapper->open(path, false, false)) {
-        zul_AssertFailed(kSource, __LINE__);
+        zul_AssertFailed(kSource, __LINE__, (L"new job file does not open: " + target).c_str());
         cleanup();
         return false;
     }
@@ -273,7 +286,12 @@ struct BackupCfg {
     void setTarget(const CZulString& folder, bool use) {
         if (CFG::IJobBackupCFGEditor* e = cfg ? cfg->getEditor() : nullptr) {
             e->setTargetFolder({folder, use});
-            if (e->commit() < 0) zul_AssertFailed(kSource, __LINE__);
+            const int result = e->commit();
+            if (result < 0) {
+                CZulString text;
+                text.Format(L"backup target folder \"%ls\" not saved: result %d", folder.c_str(), result);
+                zul_AssertFailed(kSource, __LINE__, text.c_str());
+            }
         }
     }
 };

@@ -47,6 +47,8 @@ public:
     TJobError lastError;
 
 private:
+    void reportStepFailed(int line, const wchar_t* step) const;
+
     std::unique_ptr<SQLite::CDbConnection> m_connection;
 };
 
