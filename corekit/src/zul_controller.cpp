@@ -67,6 +67,11 @@ int DeviceIniInt(const wchar_t* section, const wchar_t* key) {
     return zul_util::GetIniInt(DeviceIni(), section, key, -1);
 }
 
+} // namespace
+
+CZulString GetDeviceSerialNumber() { return DeviceIniValue(L"System", L"SerialNumber").Trim(); }
+
+namespace {
 bool RegistryValue(const wchar_t* key, const wchar_t* value, CZulString& out) {
     return zul_util::ReadRegistryString(zul_util::ZUL_HKEY_LOCAL_MACHINE, key, value, out);
 }

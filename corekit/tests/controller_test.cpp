@@ -211,3 +211,17 @@ TEST(Controller, PictovaEngineIsStartedFromTheDevice) {
     for (int i = 0; i < 500 && !fs::exists(marker); ++i) usleep(10000);
     EXPECT_TRUE(fs::exists(marker));
 }
+
+TEST(Controller, SerialNumberOfTheDevice) {
+    struct Case { const char* what; std::string deviceIni; const wchar_t* serial; };
+    const Case cases[] = {
+        {"no device.ini", "", L""},
+        {"no serial", "[System]\nOsMajor=6\n", L""},
+        {"serial", "[System]\nSerialNumber =  VT-0042917 \n", L"VT-0042917"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeDevice({{}, {}, c.deviceIni});
+        EXPECT_EQ(GetDeviceSerialNumber(), CZulString(c.serial));
+    }
+}

@@ -1,6 +1,10 @@
 // The SQL builders, condition trees, statements and transaction guards on a real job file.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "baseutil/zul_trace.h"
+
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/DbBase.h"
 #include "jobstore/serializer/DbFieldsStore.h"
@@ -148,6 +152,37 @@ TEST(Statements, InsertManyReadOneCountAndDeleteThroughOnePreparedSet) {
         ids.push_back(v);
     }
     EXPECT_EQ(ids, (std::vector<int>{4, 2, 1}));
+}
+
+TEST(Statements, FailuresNameTheTableOrTheStatement) {
+    OpenJob j;
+    const CDbTableDef missing{L"tblNoSuchTable", {L"Id", L"Name"}, true};
+    struct Case {
+        const char* what;
+        std::function<bool()> run;
+        const wchar_t* named;
+    } cases[] = {
+        {"count of a missing table",
+         [&] {
+             CDbSelectStatement count(j.conn());
+             return count.countAll(L"tblNoSuchTable") != 0;
+         },
+         L"count of tblNoSuchTable cannot be prepared: SELECT COUNT(*) FROM tblNoSuchTable"},
+        {"cursor on a missing table",
+         [&] {
+             CDbTableCursor cursor(j.conn(), missing, CDbCondition::equals(L"Id"), false, true, -1, 0);
+             return cursor.openForId(7);
+         },
+         L"select cannot be prepared: SELECT Id,Name FROM tblNoSuchTable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zul_trace::CLogCapture log;
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(log.Count(c.named), 1u);
+        // The SQL layer's report reaches the job's trace with its text, beside its own log line.
+        EXPECT_EQ(log.Count(L": Error: ON SQL-PREPARE("), 2u);
+    }
 }
 
 TEST(TransactionGuards, CommitAfterAFailedBeginReportsFalseAndScopesRollBack) {

@@ -3,18 +3,22 @@
 
 #include <sys/stat.h>
 
+#include <regex>
 #include <set>
 #include <thread>
 
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_process.h"
+#include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
 #include "sqlcore/backup_config.h"
 #include "sqlcore/db_regist.h"
 #include "sqlcore/select_cursor.h"
 #include "zultest/zultest.h"
+#include "damaged_files.h"
 
 namespace fs = std::filesystem;
+using namespace damaged_files;
 using zul_text::CZulString;
 
 namespace {
@@ -173,20 +177,40 @@ TEST(JobSchema, ANewJobHasExactlyTheScriptsSchema) {
 TEST(JobVersion, CurrentVersionOpensWithoutAQuestionAndLogsActivity) {
     const fs::path path = zultest::FreshDir() / "ok.vqr";
     MakeJob(path);
+    const fs::path device(zul_util::GetDeviceRoot().c_str());
+    fs::create_directories(device);
+    zultest::WriteFileBytes(device / "device.ini", "[System]\nSerialNumber = VT-0042917\n");
     Messages m;
     VeltraJob job;
     ASSERT_TRUE(job.checkVersionAndUpgrade(W(path).c_str(), false, true));
+    fs::remove(device / "device.ini");
     EXPECT_TRUE(m.seen.empty());
     EXPECT_EQ(Scalar(*job.getConnection(), L"SELECT COUNT(*) FROM tblSWActivity"), 1);
     EXPECT_FALSE(job.isOpening());
+
+    // Which program opened the job: product and build date, the device's serial, the version.
+    SQLite::CSqlSelectFoItr it(*job.getConnection());
+    ASSERT_TRUE(it.open(CZulString(L"SELECT application, AppSN, AppVer FROM tblSWActivity")));
+    ASSERT_FALSE(it.isEof());
+    CZulString application, serial, version;
+    ASSERT_TRUE(it.getFieldValue(application, 0) && it.getFieldValue(serial, 1) && it.getFieldValue(version, 2));
+    EXPECT_TRUE(std::regex_match(application.str(), std::wregex(LR"(Veltra Terra [A-Z][a-z]{2} \d{2}, \d{4})")))
+        << application.str();
+    EXPECT_EQ(serial, CZulString(L"VT-0042917"));
+    EXPECT_TRUE(std::regex_match(version.str(), std::wregex(LR"(10\.1 \(build \d{6}\))"))) << version.str();
 }
 
 TEST(JobVersion, RefusedFilesGiveTheirMessageAndStayByteIdentical) {
     const fs::path dir = zultest::FreshDir();
+    static const wchar_t* const kDamaged = L"DB-integrity is malformed or DB-file doesn`t exist";
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
         const wchar_t* error;  // null: no message here
+        bool checkFile = true;
+        // Log lines that name the file as damaged: the SQL layer's report and the job's
+        // assertion that carries it, or the job's own report of an empty file.
+        size_t damagedLines = 0;
     } cases[] = {
         {"newer.vqr", [](const fs::path& p) { MakeJob(p); SetVersions(p, {{10, 1, 15}, {10, 1, 16}}); },
          L"The job file \"newer.vqr\" doesn`t have appropriate version."},
@@ -196,28 +220,47 @@ TEST(JobVersion, RefusedFilesGiveTheirMessageAndStayByteIdentical) {
          L"Could not open job \"empty.vqr\". Unable to retrieve its version."},
         {"old.vqr", [](const fs::path& p) { MakeJob(p); SetVersions(p, {{9, 3, 2}}); },
          L"The job \"old.vqr\" couldn't upgrade"},
-        {"text.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, std::string(5000, 'x')); }, nullptr},
+        {"text.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, std::string(5000, 'x')); }, nullptr, true, 2},
         {"cut.vqr",
          [](const fs::path& p) {
              MakeJob(p);
              std::string b = zultest::ReadFileBytes(p);
              zultest::WriteFileBytes(p, b.substr(0, b.size() / 2 + 100));
          },
-         nullptr},
+         nullptr, true, 2},
+        // Damaged files: each is refused by the stage that meets the damage first, and the
+        // refusal must not write a byte nor leave side files of its own.
+        {"zero.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, ""); }, nullptr, true, 1},
+        {"zero-unchecked.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, ""); }, nullptr, false, 1},
+        {"zeroed-page.vqr", [](const fs::path& p) { MakeJob(p); ZeroTablePage(p, L"tblJobPrimOpts"); }, nullptr, true,
+         2},
+        // Without the file check the damage is met by the initialisation, which reads the options.
+        {"zeroed-page-unchecked.vqr", [](const fs::path& p) { MakeJob(p); ZeroTablePage(p, L"tblJobPrimOpts"); },
+         nullptr, false},
+        {"page-size.vqr", [](const fs::path& p) { MakeJob(p); SetHeaderPageSize(p, 1024); }, nullptr, true, 2},
+        {"page-size-unchecked.vqr", [](const fs::path& p) { MakeJob(p); SetHeaderPageSize(p, 1024); }, nullptr, false,
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = dir / c.name;
-        c.make(path);
+        ASSERT_NO_FATAL_FAILURE(c.make(path));
         const std::string before = Bytes(path);
+        const std::string sides = SideFiles(path);
         Messages m;
         m.answer = zul_util::ZUL_IDYES;
+        zul_trace::CLogCapture log;
         VeltraJob job;
-        EXPECT_FALSE(job.checkVersionAndUpgrade(W(path).c_str(), false, true));
+        EXPECT_FALSE(job.checkVersionAndUpgrade(W(path).c_str(), false, c.checkFile));
         EXPECT_FALSE(job.isOpen());
-        EXPECT_EQ(Bytes(path), before);
-        if (c.error) EXPECT_EQ(m.errors(), std::vector<std::wstring>{c.error});
-        else EXPECT_TRUE(m.errors().empty());
+        EXPECT_TRUE(Bytes(path) == before) << "the file stays byte-identical";
+        EXPECT_EQ(SideFiles(path), sides);
+        if (c.error) {
+            EXPECT_EQ(m.errors(), std::vector<std::wstring>{c.error});
+        } else {
+            EXPECT_TRUE(m.errors().empty());
+        }
+        EXPECT_EQ(log.Count(kDamaged), c.damagedLines);
         for (auto& e : fs::directory_iterator(dir))
             EXPECT_EQ(e.path().string().find(".v9-"), std::string::npos) << "no copy left behind";
     }
@@ -376,8 +419,13 @@ TEST(JobObject, OneOpenJobForAllThreadsAndOwnSerials) {
 TEST(JobObject, WrapperStepsNeedAnOpenConnection) {
     const fs::path dir = zultest::FreshDir();
     JobDbFve w;
-    EXPECT_FALSE(w.begin());
-    EXPECT_FALSE(w.commit());
+    {
+        zul_trace::CLogCapture log;
+        EXPECT_FALSE(w.begin());
+        EXPECT_FALSE(w.commit());
+        EXPECT_EQ(log.Count(L"transaction begin on a closed job connection"), 1u);
+        EXPECT_EQ(log.Count(L"transaction commit on a closed job connection"), 1u);
+    }
     ASSERT_TRUE(w.create(W(dir / "a.db").c_str()));
     ASSERT_TRUE(w.open(W(dir / "a.db").c_str(), false, true));
     ASSERT_TRUE(w.create(W(dir / "b.db").c_str()));

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
@@ -14,6 +15,7 @@
 #include "jobstore/styles/TsSupport.h"
 #include "sqlcore/db_file_utils.h"
 #include "sqlcore/select_cursor.h"
+#include "damaged_files.h"
 #include "styles_test_env.h"
 
 namespace {
@@ -173,18 +175,35 @@ TEST_F(StylesDb, AZeroByteFileIsMadeAfresh) {
     EXPECT_TRUE(db->styleExists(L"PtrosterColumns", STYLE_LIST_COLUMNS));
 }
 
-TEST_F(StylesDb, AFileThatIsNoDatabaseIsKeptUnderAnotherNameNotDeleted) {
-    fs::create_directories(fs::path(Narrow(StylesPath())).parent_path());
-    const std::string junk = "these are somebody's styles, damaged\n";
-    zultest::WriteFileBytes(Narrow(StylesPath()), junk);
-    auto db = open();
-    EXPECT_TRUE(db->isOpen);
-    const CZulString aside = db->movedAsidePath();
-    ASSERT_FALSE(aside.IsEmpty());
-    EXPECT_NE(std::string::npos, Narrow(aside).find(".damaged"));
-    EXPECT_EQ(junk, zultest::ReadFileBytes(Narrow(aside)));
-    EXPECT_NE(std::string::npos, Narrow(db->openReport()).find(Narrow(aside)));
-    EXPECT_EQ(1, Scalar(db->connection(), L"SELECT count(*) FROM tblStyles WHERE StyleType = 4"));
+TEST_F(StylesDb, ADamagedFileIsKeptUnderAnotherNameReportedAndReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+    };
+    const Case cases[] = {
+        {"no database", [](const fs::path& p) { zultest::WriteFileBytes(p, "these are somebody's styles, damaged\n"); }},
+        // Opens and passes the file check, but the rows cannot be read.
+        {"zeroed styles page", [](const fs::path& p) { damaged_files::ZeroTablePage(p, L"tblStyles"); }},
+        {"zeroed field page", [](const fs::path& p) { damaged_files::ZeroTablePage(p, L"tblStyleFields"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setEnv(0, styles_test::Controller::Plain);
+        const fs::path path(Narrow(StylesPath()));
+        fs::create_directories(path.parent_path());
+        open().reset();  // a good file with its default rows
+        ASSERT_NO_FATAL_FAILURE(c.damage(path));
+        const std::string damaged = zultest::ReadFileBytes(path);
+        auto db = open();
+        EXPECT_TRUE(db->isOpen);
+        const CZulString aside = db->movedAsidePath();
+        ASSERT_FALSE(aside.IsEmpty());
+        EXPECT_NE(std::string::npos, Narrow(aside).find(".damaged"));
+        EXPECT_TRUE(damaged == zultest::ReadFileBytes(Narrow(aside))) << "the damaged bytes are kept";
+        EXPECT_NE(std::string::npos, Narrow(db->openReport()).find(Narrow(aside)));
+        EXPECT_EQ(1, Scalar(db->connection(), L"SELECT count(*) FROM tblStyles WHERE StyleType = 4"));
+        EXPECT_EQ(damaged_files::SideFiles(Narrow(aside)), "") << "no side files made for the kept file";
+    }
 }
 
 TEST_F(StylesDb, ANewerOrAnUnupgradableFileIsLeftUntouched) {

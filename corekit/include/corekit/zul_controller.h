@@ -7,7 +7,7 @@
 // On Linux the device is the device root of the base utilities: files lie under
 // it, registry values come from its registry file, and the system facts from
 // "device.ini" at its top:
-//   [System]   OsMajor, OsMinor, OsBuild, ScreenWidth, ScreenHeight, PlatformType
+//   [System]   OsMajor, OsMinor, OsBuild, ScreenWidth, ScreenHeight, PlatformType, SerialNumber
 //   [Windows]  one key per top-level window, its value "class|title"
 //   [FileVersions]  device path of a library = "major.minor.build.revision"
 // A missing file, key or value is an absent sign.
@@ -20,6 +20,9 @@ int GetControllerType();
 int DetectControllerType();
 bool GetControllerModelName(zul_text::CZulString* model, zul_text::CZulString* maker);
 int ControllerTypeFromModelName(const zul_text::CZulString& modelName);
+// The serial number the device carries ([System] SerialNumber of "device.ini"); empty when
+// it carries none.
+zul_text::CZulString GetDeviceSerialNumber();
 
 bool HasBuiltInGnss();
 bool HasI2CSignature();

@@ -6,7 +6,12 @@
 namespace zul_job {
 namespace {
 constexpr const char* kSource = "DbBase";
+
+// An assertion that names what failed and the statement it failed on.
+void StatementFailed(int line, const CZulString& what, const CZulString& sql) {
+    zul_AssertFailed(kSource, line, (what + L": " + sql).c_str());
 }
+} // namespace
 
 bool CDbStatement::step() {
     m_statement.close();
@@ -279,7 +284,10 @@ bool CDbQuery::updateRowById(const DbCommonTypes::CFieldValues& row, const std::
     if (!isPrepared() && !prepare()) return false;
     for (size_t i = 0; i < assigned.size(); ++i) {
         if (assigned[i] < 0 || assigned[i] >= row.count()) {
-            zul_AssertFailed(kSource, __LINE__);
+            CZulString what;
+            what.Format(L"update of row %d: column %d is outside the %d values", id, assigned[i], row.count());
+            CZulString sql;
+            StatementFailed(__LINE__, what, getSqlText(sql));
             return false;
         }
         if (!BindFieldValue(row[assigned[i]], static_cast<int>(i), *m_interface)) return false;
@@ -339,25 +347,29 @@ bool CDbSelectStatement::prepare(const CZulString& sql) {
 
 bool CDbSelectStatement::bindId(int id) {
     const bool ok = m_condition && m_condition->bind(0, id);
-    if (!ok) zul_AssertFailed(kSource, __LINE__);
+    if (!ok) {
+        CZulString what;
+        what.Format(L"id %d cannot be bound", id);
+        StatementFailed(__LINE__, what, m_itr.getSqlText());
+    }
     return ok;
 }
 
 bool CDbSelectStatement::bindName(const CZulString& name) {
     const bool ok = m_condition && m_condition->bind(0, name);
-    if (!ok) zul_AssertFailed(kSource, __LINE__);
+    if (!ok) StatementFailed(__LINE__, L"name \"" + name + L"\" cannot be bound", m_itr.getSqlText());
     return ok;
 }
 
 bool CDbSelectStatement::fetchOne(DbCommonTypes::CFieldValues* row) {
     if (!m_itr.open()) {
-        zul_AssertFailed(kSource, __LINE__);
+        StatementFailed(__LINE__, L"select does not run", m_itr.getSqlText());
         m_itr.close();
         return false;
     }
     bool ok = !m_itr.isEof();
     if (ok && row && !m_itr.load_row(*row)) {
-        zul_AssertFailed(kSource, __LINE__);
+        StatementFailed(__LINE__, L"row cannot be read", m_itr.getSqlText());
         ok = false;
     }
     m_itr.close();
@@ -374,7 +386,7 @@ int CDbSelectStatement::countRows() {
               m_itr.getFieldValue(count, 0);
     m_itr.close();
     if (!ok) {
-        zul_AssertFailed(kSource, __LINE__);
+        StatementFailed(__LINE__, L"count cannot be read", m_itr.getSqlText());
         return 0;
     }
     return count;
@@ -384,7 +396,7 @@ int CDbSelectStatement::countAll(const CZulString& table) {
     if (!m_itr.isPrepared()) {
         CZulString sql;
         if (!prepare(BuildCountSql(sql, table, CZulString()))) {
-            zul_AssertFailed(kSource, __LINE__);
+            StatementFailed(__LINE__, L"count of " + table + L" cannot be prepared", sql);
             return 0;
         }
     }
@@ -434,7 +446,7 @@ bool CDbSelectItr::isEof() const {
 bool CDbSelectItr::prepare() {
     CZulString sql;
     const bool ok = m_statement.prepare(getSqlText(sql));
-    if (!ok) zul_AssertFailed(kSource, __LINE__);
+    if (!ok) StatementFailed(__LINE__, L"select cannot be prepared", sql);
     return ok;
 }
 
@@ -443,7 +455,11 @@ bool CDbSelectItr::ensurePrepared() { return m_statement.isPrepared() || prepare
 bool CDbSelectItr::openForId(int id) {
     if (isOpen()) m_statement.iterator().close();
     const bool ok = ensurePrepared() && m_statement.condition() && m_statement.condition()->bind(0, id) && open();
-    if (!ok) zul_AssertFailed(kSource, __LINE__);
+    if (!ok) {
+        CZulString what, sql;
+        what.Format(L"row %d cannot be selected", id);
+        StatementFailed(__LINE__, what, getSqlText(sql));
+    }
     return ok;
 }
 

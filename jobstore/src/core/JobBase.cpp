@@ -9,8 +9,10 @@
 #include "baseutil/zul_process.h"
 #include "baseutil/zul_texts.h"
 #include "baseutil/zul_trace.h"
+#include "corekit/zul_controller.h"
 #include "corekit/zul_folders.h"
 #include "corekit/zul_loader.h"
+#include "corekit/zul_product.h"
 #include "jobstore/core/DbBase.h"
 #include "sqlcore/backup_config.h"
 #include "sqlcore/db_regist.h"
@@ -91,8 +93,9 @@ void JobSqlLogger::logFieldValue(int n, int i, const wchar_t* v) {
 }
 void JobSqlLogger::logExecute(const wchar_t* sql) { zul_Log(2, "EXECUTE QUERY: %S", sql ? sql : L""); }
 void JobSqlLogger::logWarning(const wchar_t* text) { zul_Log(2, "*DB WARNING*: %S", text ? text : L""); }
-void JobSqlLogger::logError(const char* sourceFile, int line, const wchar_t*) {
-    zul_AssertFailed(sourceFile ? sourceFile : "", line, L"");
+// The SQL layer's own text names the statement, the database and the engine's code.
+void JobSqlLogger::logError(const char* sourceFile, int line, const wchar_t* text) {
+    zul_AssertFailed(sourceFile ? sourceFile : "", line, text ? text : L"");
 }
 
 // ---- Connection wrapper ----
@@ -129,9 +132,21 @@ void DbFve::close() {
     if (m_connection) m_connection->close();
 }
 
+// An assertion that names the transaction step and the job file it failed on.
+void DbFve::reportStepFailed(int line, const wchar_t* step) const {
+    CZulString text;
+    if (!isOpen()) {
+        text.Format(L"%ls on a closed job connection", step);
+    } else {
+        db_handle h = m_connection->Pin_DB_Handle();
+        text.Format(L"%ls failed on %ls", step, h ? GetDbFullPath(static_cast<void*>(h)).c_str() : L"?");
+    }
+    zul_AssertFailed(kSource, line, text.c_str());
+}
+
 bool DbFve::begin() {
     if (!isOpen() || !m_connection->transaction_begin()) {
-        zul_AssertFailed(kSource, __LINE__);
+        reportStepFailed(__LINE__, L"transaction begin");
         return false;
     }
     return true;
@@ -139,7 +154,7 @@ bool DbFve::begin() {
 
 bool DbFve::commit() {
     if (!isOpen() || !m_connection->transaction_commit()) {
-        zul_AssertFailed(kSource, __LINE__);
+        reportStepFailed(__LINE__, L"transaction commit");
         return false;
     }
     return true;
@@ -147,7 +162,7 @@ bool DbFve::commit() {
 
 bool DbFve::rollback() {
     if (!isOpen() || !m_connection->transaction_rollback()) {
-        zul_AssertFailed(kSource, __LINE__);
+        reportStepFailed(__LINE__, L"transaction rollback");
         return false;
     }
     return true;
@@ -239,12 +254,12 @@ bool CDezDbxJobBase::openConnection(const wchar_t* path) {
             zul_Log(2, "delete temp file %ls: error %d", path, errno);
     };
     if (!create(path)) {
-        zul_AssertFailed(kSource, __LINE__);
+        zul_AssertFailed(kSource, __LINE__, (L"new job file not made: " + target).c_str());
         cleanup();
         return false;
     }
     if (!m_wrapper->open(path, false, false)) {
-        zul_AssertFailed(kSource, __LINE__);
+        zul_AssertFailed(kSource, __LINE__, (L"new job file does not open: " + target).c_str());
         cleanup();
         return false;
     }
@@ -271,7 +286,12 @@ struct BackupCfg {
     void setTarget(const CZulString& folder, bool use) {
         if (CFG::IJobBackupCFGEditor* e = cfg ? cfg->getEditor() : nullptr) {
             e->setTargetFolder({folder, use});
-            if (e->commit() < 0) zul_AssertFailed(kSource, __LINE__);
+            const int result = e->commit();
+            if (result < 0) {
+                CZulString text;
+                text.Format(L"backup target folder \"%ls\" not saved: result %d", folder.c_str(), result);
+                zul_AssertFailed(kSource, __LINE__, text.c_str());
+            }
         }
     }
 };
@@ -515,6 +535,58 @@ bool CDezDbxJobBase::upgradeJob(DbFve& wrapper, const CZulString& path, const CZ
     return true;
 }
 
+namespace {
+// The side files a refused open made beside the job. The file check reads through a
+// read-only connection, which cannot remove the write-ahead log and index it creates. A log
+// that was there before, or one that holds anything, is never touched.
+class RefusalSideFiles {
+public:
+    explicit RefusalSideFiles(const CZulString& path)
+        : m_wal(path + L"-wal"), m_shm(path + L"-shm"), m_hadWal(zul_util::FileExists(m_wal)),
+          m_hadShm(zul_util::FileExists(m_shm)) {}
+    void removeNew() const {
+        if (!m_hadWal && zul_util::FileExists(m_wal)) {
+            if (zul_util::GetFileSize(m_wal) != 0) return;
+            if (!zul_util::DeleteFile(m_wal, true)) zul_Log(2, "delete %ls: error %d", m_wal.c_str(), errno);
+        }
+        if (!m_hadShm && !zul_util::FileExists(m_wal) && zul_util::FileExists(m_shm) &&
+            !zul_util::DeleteFile(m_shm, true))
+            zul_Log(2, "delete %ls: error %d", m_shm.c_str(), errno);
+    }
+
+private:
+    CZulString m_wal, m_shm;
+    bool m_hadWal, m_hadShm;
+};
+
+// What the open of the job file answered. An empty file is no job: the SQL layer would make
+// a new database of it, so it is refused here as the file check refuses a damaged one.
+bool OpenJobFile(JobDbFve& wrapper, const CZulString& path, bool checkFile) {
+    if (zul_util::FileExists(path) && zul_util::GetFileSize(path) == 0) {
+        CZulString text;
+        text.Format(L"Couldn`t open DB(\"%ls\"). DB-integrity is malformed or DB-file doesn`t exist", path.c_str());
+        zul_AssertFailed(kSource, __LINE__, text.c_str());
+        return false;
+    }
+    return wrapper.open(path.c_str(), false, checkFile);
+}
+} // namespace
+
+// The row that tells which program opened the job: product with its build date, the
+// device's serial number and the version text.
+void CDezDbxJobBase::writeSoftwareActivity() {
+    SQLite::CDbConnection* connection = getConnection();
+    if (!connection) return;
+    CZulString product, version, date;
+    GetProductVersion(&product, &version, &date, nullptr);
+    const long result = SWAUpdate(*connection, product + L" " + date, GetDeviceSerialNumber(), version);
+    if (result < 0) {
+        CZulString text;
+        text.Format(L"tblSWActivity of %ls not written: result %ld", m_openedPath.c_str(), result);
+        zul_AssertFailed(kSource, __LINE__, text.c_str());
+    }
+}
+
 bool CDezDbxJobBase::checkVersion(const wchar_t* path, bool configureBackups, bool checkFile) {
     struct Restore {
         bool& flag;
@@ -539,17 +611,21 @@ bool CDezDbxJobBase::checkVersion(const wchar_t* path, bool configureBackups, bo
         return false;
     }
     const bool wasOpen = isOpen();
+    const RefusalSideFiles sideFiles(target);
     auto fresh = std::make_unique<JobDbFve>();
-    if (!fresh->open(path, false, checkFile)) {
+    // Every refusal before the job is installed closes the new connection and leaves the
+    // file as it found it.
+    auto refuse = [&] {
         fresh->close();
+        sideFiles.removeNew();
         return false;
-    }
+    };
+    if (!OpenJobFile(*fresh, target, checkFile)) return refuse();
     DbCommonTypes::DbVersionNumber version{};
     if (!readJobVersion(*fresh->getConnection(), version)) {
         ShowError(zul_text::FormatArgs(
             zul_text::Translate(L"Could not open job \"{1}\". Unable to retrieve its version.").c_str(), name));
-        fresh->close();
-        return false;
+        return refuse();
     }
     const auto& R = kRequiredVersion;
     const int cmp = compareVersions(version, R);
@@ -561,34 +637,25 @@ bool CDezDbxJobBase::checkVersion(const wchar_t* path, bool configureBackups, bo
                 name.c_str(), version.major, version.medium, version.minor, R.major, R.medium, R.minor);
         ShowError(zul_text::FormatArgs(
             zul_text::Translate(L"The job file \"{1}\" doesn`t have appropriate version.").c_str(), name));
-        fresh->close();
-        return false;
+        return refuse();
     }
     if (cmp < 0) {
-        if (!upgradeJob(*fresh, target, name, version)) {
-            fresh->close();
-            return false;
-        }
+        if (!upgradeJob(*fresh, target, name, version)) return refuse();
         upgraded = true;
     }
-    if (!fresh->isOpen()) zul_AssertFailed(kSource, __LINE__);
+    if (!fresh->isOpen()) zul_AssertFailed(kSource, __LINE__, L"new job connection closed before install");
     // A listener that refuses to let the open job go stops the open: the old job stays.
-    if (wasOpen && close() != 0) {
-        fresh->close();
-        return false;
-    }
+    if (wasOpen && close() != 0) return refuse();
     if (m_wrapper && m_wrapper->isOpen()) m_wrapper->close();
     m_wrapper = std::move(fresh);
 
-    CZulString product;
-    GetProductName(product);
-    const long swa = SWAUpdate(*m_wrapper->getConnection(), product, CZulString(), CZulString());
-    if (swa < 0) zul_AssertFailed(kSource, __LINE__);
-
     if (!initAfterOpen(false)) {
         close();
+        sideFiles.removeNew();
         return false;
     }
+    // Only a job that opened is marked as used by this program: a refused file keeps its bytes.
+    writeSoftwareActivity();
     if (upgraded) loadSurfaces();
     if (configureBackups) {
         {

@@ -33,6 +33,12 @@ CZulString stemOf(const CZulString& path) {
     const CZulString ext = zul_util::GetExtension(name);
     return ext.IsEmpty() ? name : name.Left(name.GetLength() - ext.GetLength() - 1);
 }
+
+void CompanionFolderFailed(int line, const CZulString& folder) {
+    zul_AssertFailed(kSource, line,
+                     folder.IsEmpty() ? L"no job path: no companion folder"
+                                      : (L"companion folder cannot be made: " + folder).c_str());
+}
 } // namespace
 
 // ---- Names beside the job file ----
@@ -64,7 +70,7 @@ CZulString& VeltraJob::getVectorBackgroundsFolder(CZulString& out) const {
 
 CZulString& VeltraJob::getHistoryFilePath(CZulString& out) const {
     getJobBasePath(out);
-    if (out.IsEmpty() || !makeFolder(out)) zul_AssertFailed(kSource, __LINE__);
+    if (out.IsEmpty() || !makeFolder(out)) CompanionFolderFailed(__LINE__, out);
     out = zul_util::JoinPath(out, L"jobhistory.xml");
     return out;
 }
@@ -72,7 +78,7 @@ CZulString& VeltraJob::getHistoryFilePath(CZulString& out) const {
 CZulString& VeltraJob::getBackupsFolder(CZulString& out) const {
     getJobBasePath(out);
     if (out.IsEmpty() || !makeFolder(subFolder(*this, out, L"Backups"))) {
-        zul_AssertFailed(kSource, __LINE__);
+        CompanionFolderFailed(__LINE__, out);
         out.Empty();
     }
     return out;
@@ -81,7 +87,7 @@ CZulString& VeltraJob::getBackupsFolder(CZulString& out) const {
 CZulString& VeltraJob::getDtmFolder(CZulString& out) const {
     getJobBasePath(out);
     if (out.IsEmpty() || !makeFolder(subFolder(*this, out, L"DTM"))) {
-        zul_AssertFailed(kSource, __LINE__);
+        CompanionFolderFailed(__LINE__, out);
         out.Empty();
     }
     return out;
@@ -114,7 +120,7 @@ CZulString RecordDbBackupName(const CZulString& backupPath, const CZulString& re
     const int first = stem.Find(L'!');
     const int second = first < 0 ? -1 : stem.Find(L'!', first + 1);
     if (first >= 0 && second < 0) {
-        zul_AssertFailed(kSource, __LINE__);
+        zul_AssertFailed(kSource, __LINE__, (L"backup name with one '!' only: " + backupPath).c_str());
         return CZulString();
     }
     CZulString name = stemOf(recordDbPath);

@@ -108,13 +108,13 @@ bool VeltraJob::ensureJobStyles() {
         VezSurveyStylePara style;
         style.name = options.gnss.name;
         ok = styles->addStyle(style) > 0;
-        if (!ok) zul_AssertFailed(kSource, __LINE__);
+        if (!ok) zul_AssertFailed(kSource, __LINE__, (L"GNSS style not added to tblStyles: " + style.name).c_str());
     }
     if (ok && !options.ts.name.IsEmpty() && !styles->styleExists(options.ts.name.c_str(), STYLE_OPTICAL)) {
         TsSurveyStylePara style;
         style.name = options.ts.name;
         ok = styles->addStyle(style) > 0;
-        if (!ok) zul_AssertFailed(kSource, __LINE__);
+        if (!ok) zul_AssertFailed(kSource, __LINE__, (L"optical style not added to tblStyles: " + style.name).c_str());
     }
     return ok;
 }

@@ -8,6 +8,7 @@
 #include "baseutil/zul_texts.h"
 #include "baseutil/zul_trace.h"
 #include "corekit/zul_folders.h"
+#include "jobstore/core/JobBase.h"
 #include "jobstore/styles/StyleDataFieldsStore.h"
 #include "sqlcore/db_file_utils.h"
 #include "sqlcore/select_cursor.h"
@@ -47,16 +48,17 @@ std::unique_ptr<CDezDbxStyles>& Instance() {
     return instance;
 }
 
-struct DbVersion {
-    int32_t major = 0, medium = 0, minor = 0;
-};
-using UpgradeStylesFn = int(SQLite::CDbConnection&, DbVersion*);
+using UpgradeStylesFn = int(SQLite::CDbConnection&, DbCommonTypes::DbVersionNumber*);
 
-int CompareVersion(const int v[3]) {
-    const int want[3] = {kStylesVersionMajor, kStylesVersionMedium, kStylesVersionMinor};
-    for (int i = 0; i < 3; ++i)
-        if (v[i] != want[i]) return v[i] < want[i] ? -1 : 1;
-    return 0;
+// Whether every page of the open file reads as the engine wrote it. The file check counts
+// rows through the smallest index, so a damaged table page behind an index passes it; the
+// styles file is small enough to check whole at each open.
+bool PagesIntact(SQLite::CDbConnection& connection) {
+    SQLite::CSqlSelectFoItr cursor(connection);
+    CZulString result;
+    if (!cursor.open(CZulString(L"PRAGMA quick_check(1)")) || cursor.isEof() || !cursor.getFieldValue(result, 0))
+        return false;
+    return result.CompareNoCase(L"ok") == 0;
 }
 
 // "<path>.<yyyymmdd-hhmmss>.damaged", with a counter when that name is taken.
@@ -121,19 +123,16 @@ bool CDezDbxStyles::transaction(int action) {
     }
 }
 
-bool CDezDbxStyles::checkVersion(bool& upgraderMissing, int version[3]) {
-    version[0] = version[1] = version[2] = 0;
-    zul_util::ZulModule module = nullptr;
-    UpgradeStylesFn* upgrade = nullptr;
-    upgraderMissing = !zul_util::GetLibraryFunction(module, upgrade, L"UpgradeStylesDB_Explicit", L"jobdbupgrade.dll");
-    if (!upgraderMissing) {
-        DbVersion reached;
-        upgrade(*m_connection, &reached);
-        zul_util::FreeLibraryHandle(module);
-        version[0] = reached.major;
-        version[1] = reached.medium;
-        version[2] = reached.minor;
-        return true;
+bool CDezDbxStyles::checkVersion(bool& upgraderMissing, DbCommonTypes::DbVersionNumber& version) {
+    version = DbCommonTypes::DbVersionNumber();
+    {
+        const zul_util::CZulLibrary upgrader(L"jobdbupgrade.dll");
+        auto* upgrade = reinterpret_cast<UpgradeStylesFn*>(upgrader.GetFunction("UpgradeStylesDB_Explicit"));
+        upgraderMissing = upgrade == nullptr;
+        if (upgrade) {
+            upgrade(*m_connection, &version);
+            return true;
+        }
     }
     // Without the upgrader the file is only read: the version history says where it stands.
     const wchar_t* queries[] = {
@@ -141,9 +140,12 @@ bool CDezDbxStyles::checkVersion(bool& upgraderMissing, int version[3]) {
         L"SELECT [Major], [Medium], [Minor] FROM [tblVersionHistory] ORDER BY [keyVersionHistory] DESC LIMIT 1"};
     for (const wchar_t* sql : queries) {
         SQLite::CSqlSelectFoItr cursor(*m_connection);
-        if (cursor.open(CZulString(sql)) && !cursor.isEof() && cursor.getFieldValue(version[0], 0) &&
-            cursor.getFieldValue(version[1], 1) && cursor.getFieldValue(version[2], 2))
+        int major = 0, medium = 0, minor = 0;
+        if (cursor.open(CZulString(sql)) && !cursor.isEof() && cursor.getFieldValue(major, 0) &&
+            cursor.getFieldValue(medium, 1) && cursor.getFieldValue(minor, 2)) {
+            version = {major, medium, minor};
             return true;
+        }
     }
     return false;
 }
@@ -156,7 +158,7 @@ bool CDezDbxStyles::openOnce(const CZulString& path, bool& retry) {
     const int64_t size = zul_util::FileExists(path) ? zul_util::GetFileSize(path) : 0;
     bool fresh = !zul_util::FileExists(path) || size == 0;
     if (!fresh && (size < 0 || !Check_IsFile_SQLITEDB(path.c_str(), nullptr, false) ||
-                   !m_connection->open(path.c_str(), false, true))) {
+                   !m_connection->open(path.c_str(), false, true) || !PagesIntact(*m_connection))) {
         // Not a database we can open: keep its bytes under another name and start afresh.
         m_connection->close();
         const CZulString aside = AsideName(path);
@@ -188,13 +190,13 @@ bool CDezDbxStyles::openOnce(const CZulString& path, bool& retry) {
     }
 
     bool upgraderMissing = false;
-    int version[3] = {0, 0, 0};
+    DbCommonTypes::DbVersionNumber version;
     const bool read = checkVersion(upgraderMissing, version);
-    const int cmp = read ? CompareVersion(version) : -1;
+    const int cmp = read ? CDezDbxJobBase::compareVersions(version, kStylesRequiredVersion) : -1;
     if (cmp == 0) return true;
     m_connection->close();
     CZulString found;
-    found.Format(L"%d.%d.%d", version[0], version[1], version[2]);
+    found.Format(L"%d.%d.%d", version.major, version.medium, version.minor);
     if (cmp > 0) {
         zul_AssertFailed(kSource, __LINE__, L"styles file of a newer version");
         m_openReport.Format(L"The styles file \"%s\" has version %s, newer than this program's %d.%d.%d; it was left "

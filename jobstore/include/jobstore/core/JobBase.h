@@ -47,6 +47,8 @@ public:
     TJobError lastError;
 
 private:
+    void reportStepFailed(int line, const wchar_t* step) const;
+
     std::unique_ptr<SQLite::CDbConnection> m_connection;
 };
 
@@ -123,6 +125,7 @@ protected:
     bool m_opening = false;
 
 private:
+    void writeSoftwareActivity();
     bool upgradeJob(DbFve& wrapper, const zul_text::CZulString& path, const zul_text::CZulString& name,
                     DbCommonTypes::DbVersionNumber& version);
 };

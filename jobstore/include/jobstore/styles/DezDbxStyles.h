@@ -16,6 +16,7 @@
 #include "jobstore/styles/TsSurveyStylePara.h"
 #include "jobstore/styles/VezSurveyStylePara.h"
 #include "sqlcore/db_connection.h"
+#include "sqlcore/db_file_utils.h"
 
 namespace SQLite {
 class CSqlSelectFoItr;
@@ -41,6 +42,8 @@ enum EStyleType : int {
 
 // The schema version this library works with.
 constexpr int kStylesVersionMajor = 2, kStylesVersionMedium = 0, kStylesVersionMinor = 1;
+inline constexpr DbCommonTypes::DbVersionNumber kStylesRequiredVersion{kStylesVersionMajor, kStylesVersionMedium,
+                                                                     kStylesVersionMinor};
 
 // tblStyles with a current row and a row iteration, and the field store of the kinds kept
 // as field rows (keyed by the current row's ObjId).
@@ -220,7 +223,7 @@ private:
     bool openOnce(const zul_text::CZulString& path, bool& retry);
     bool loadPreferences(int objId);
     int findPreferencesRow();
-    bool checkVersion(bool& upgraderMissing, int version[3]);
+    bool checkVersion(bool& upgraderMissing, DbCommonTypes::DbVersionNumber& version);
     template <class R>
     int addRecord(const R& record, const zul_text::CZulString& rowName);
     template <class R>
