@@ -10,6 +10,7 @@
 #include "baseutil/zul_trace.h"
 #include "baseutil/zul_xml.h"
 #include "corekit/zul_folders.h"
+#include "zul_xml_items.h"
 
 using zul_text::CZulString;
 
@@ -121,29 +122,9 @@ void WriteGroup(CConfigGroup& group, CZulString& out) {
 
 // ---- reading ----
 
-struct TItem {
-    CZulString name, attributes, text;
-    bool IsText() const { return !text.IsEmpty(); }
-    bool IsEnd() const { return !IsText() && name.GetLength() > 0 && name[0] == L'/'; }
-    bool IsEmptyElement() const {
-        return !IsText() && attributes.GetLength() > 0 && attributes[attributes.GetLength() - 1] == L'/';
-    }
-    bool Starts(const wchar_t* element) const { return !IsText() && name == element; }
-};
-
-bool Next(zul_xml::CZulXmlReader& reader, TItem& item) {
-    return reader.ReadNextElement(item.name, item.attributes, item.text);
-}
-
-// Skips what is left of an element whose start item was just read.
-void SkipElement(zul_xml::CZulXmlReader& reader, const TItem& start) {
-    if (start.IsEmptyElement()) return;
-    TItem item;
-    for (int depth = 1; depth > 0 && Next(reader, item);) {
-        if (item.IsEnd()) --depth;
-        else if (!item.IsText() && !item.IsEmptyElement()) ++depth;
-    }
-}
+using zul_xml_items::Next;
+using zul_xml_items::SkipElement;
+using zul_xml_items::TItem;
 
 void ReadValue(zul_xml::CZulXmlReader& reader, CConfigGroup& group, const TItem& start) {
     const CZulString name = reader.GetAttribute(start.attributes, L"name");
