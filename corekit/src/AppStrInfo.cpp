@@ -24,9 +24,10 @@ CZulString LastPathsFile() {
     return GetFileSettingsFolder(folder) + L"/LastSelectedFilePaths.ini";
 }
 
+// A file with a bad line still gives the lines that read.
 CZulString StoredValue(const wchar_t* section, const wchar_t* key) {
     zul_util::IniTree tree;
-    if (!zul_util::ReadIniFile(LastPathsFile(), tree)) return CZulString();
+    zul_util::ReadIniFile(LastPathsFile(), tree);
     return zul_util::GetIniTextOr(tree, section, key, L"");
 }
 

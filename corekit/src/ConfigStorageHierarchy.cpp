@@ -87,6 +87,13 @@ CConfigGroup* CConfigStorage::GetGroup(const CZulString& name, int number) {
     return m_root ? m_root->GetGroup(name, number) : nullptr;
 }
 
+CConfigStorage* CConfigStorage::GetOtherSharingHandle() const {
+    if (!m_root) return nullptr;
+    for (CConfigStorage* handle : m_root->m_handles)
+        if (handle != this) return handle;
+    return nullptr;
+}
+
 int CConfigStorage::GetShareCount() const {
     if (!m_root) {
         zul_AssertFailed(kSource, __LINE__, L"storage without root");

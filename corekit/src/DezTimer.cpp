@@ -292,6 +292,8 @@ void TimerThread(std::shared_ptr<CTimerTable> table, std::shared_ptr<TTimerThrea
 
 class CTimerService {
 public:
+    // The tick gate is built first so that it outlives the service at exit.
+    CTimerService() { Gate(); }
     ~CTimerService() { Shutdown(); }
 
     // The running table, started on first use; null after a shutdown.

@@ -179,12 +179,24 @@ CXmlSettingsStore::CXmlSettingsStore(const CXmlSettingsStore& other) : CConfigSt
 CXmlSettingsStore& CXmlSettingsStore::operator=(const CXmlSettingsStore& other) {
     if (this == &other) return *this;
     Flush();
+    HandOverChanges();
     CConfigStorage::operator=(other);
     m_path = other.m_path;
     return *this;
 }
 
-CXmlSettingsStore::~CXmlSettingsStore() { Flush(); }
+CXmlSettingsStore::~CXmlSettingsStore() {
+    Flush();
+    HandOverChanges();
+}
+
+// Changes to shared data are marked on the handle that answers for the tree; when it
+// goes first, the mark goes to a handle that stays, so the last one still saves them.
+void CXmlSettingsStore::HandOverChanges() {
+    if (!m_modified) return;
+    if (auto* next = dynamic_cast<CXmlSettingsStore*>(GetOtherSharingHandle())) next->MarkModified();
+    m_modified = false;
+}
 
 void CXmlSettingsStore::OnEntryAdded(CConfigEntry*) { MarkModified(); }
 void CXmlSettingsStore::OnEntryChanged(CConfigEntry*) { MarkModified(); }
@@ -208,8 +220,9 @@ void CXmlSettingsStore::Load(CConfigRootGroup* root) {
 }
 
 void CXmlSettingsStore::Flush() {
-    if (m_modified && GetShareCount() == 1 && !Save())
-        zul_AssertFailed("XmlSettingsStore", __LINE__, L"the settings file could not be written");
+    // Shared data is saved by the last of its stores.
+    if (!m_modified || GetShareCount() != 1) return;
+    if (!Save()) zul_AssertFailed("XmlSettingsStore", __LINE__, L"the settings file could not be written");
     m_modified = false;
 }
 

@@ -210,3 +210,15 @@ TEST(FileKinds, ControlCodes) {
     EXPECT_FALSE(IsControlCodeC(L""));
     EXPECT_FALSE(IsControlCodeC(L"CC"));
 }
+
+TEST_F(LastPaths, ABadLineCostsOnlyItself) {
+    const CZulString images = ChosenFile("images");
+    ASSERT_TRUE(SetLastImagePath(images));
+    std::string text = zultest::ReadFileBytes(fs::path(LastPathsFile().c_str()));
+    zultest::WriteFileBytes(fs::path(LastPathsFile().c_str()), text + "a line without equals sign\n");
+    CZulString got;
+    EXPECT_EQ(GetLastImagePath(got), Folder("images"));
+    ASSERT_TRUE(SetLastBimsPath(ChosenFile("bims")));
+    EXPECT_EQ(GetLastImagePath(got), Folder("images"));
+    EXPECT_EQ(GetLastSelectedBimsPath(got), Folder("bims"));
+}

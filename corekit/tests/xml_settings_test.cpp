@@ -232,6 +232,22 @@ TEST(XmlSettings, CopiesAndAssignment) {
     EXPECT_EQ(other.GetGroup(L"g")->GetInt(L"v", 0), 1);
 }
 
+TEST(XmlSettings, SharedDataIsSavedByTheLastStore) {
+    const fs::path file = FreshFile();
+    auto first = std::make_unique<CXmlSettingsStore>(Wide(file));
+    auto second = std::make_unique<CXmlSettingsStore>(Wide(FreshFile()));
+    *second = *first;
+    second->GetGroup(L"g")->SetInt(L"v", 9);
+    second->Flush();  // still shared: not yet
+    EXPECT_FALSE(fs::exists(file));
+    first.reset();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(second->IsModified());
+    second.reset();
+    CXmlSettingsStore again(Wide(file));
+    EXPECT_EQ(again.GetGroup(L"g")->GetInt(L"v", 0), 9);
+}
+
 TEST(XmlSettings, StakeoutSettingsLiveInTheSettingsFolder) {
     CXmlSettingsStore store;
     CZulString folder;

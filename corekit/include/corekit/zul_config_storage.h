@@ -52,6 +52,8 @@ public:
 
 protected:
     CConfigRootGroup* GetRoot() const { return m_root; }
+    // Another handle sharing the tree, or null.
+    CConfigStorage* GetOtherSharingHandle() const;
 
 private:
     void Release();

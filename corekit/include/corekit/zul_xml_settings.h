@@ -26,7 +26,8 @@ public:
     CConfigGroup* LoadGroup(CConfigRootGroup* root, const zul_text::CZulString& name) override;
     void Load(CConfigRootGroup* root) override;
 
-    // Saves when changed and no other store shares the data; the change mark is cleared.
+    // Saves when changed and no other store shares the data, and clears the change mark;
+    // shared data keeps its mark for the last of its stores.
     void Flush();
     // Writes the whole file, through a temporary file so that a failed write leaves the
     // old file as it was. False when it could not be written.
@@ -36,6 +37,8 @@ public:
     const zul_text::CZulString& GetPath() const { return m_path; }
 
 private:
+    void HandOverChanges();
+
     zul_text::CZulString m_path;
     bool m_modified = false;
 };
