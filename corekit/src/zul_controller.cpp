@@ -410,3 +410,13 @@ void SetCameraLibraryName(const wchar_t* libraryFile) {
 }
 
 void ResetControllerDetection() { ++g_generation; }
+
+bool GetDeviceScreenSize(int* width, int* height) {
+    const zul_util::IniTree ini = DeviceIni();
+    const int w = zul_util::GetIniInt(ini, L"System", L"ScreenWidth", -1);
+    const int h = zul_util::GetIniInt(ini, L"System", L"ScreenHeight", -1);
+    if (w <= 0 || h <= 0) return false;
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+}

@@ -65,3 +65,7 @@ void SetCameraLibraryName(const wchar_t* libraryFile);
 // Forgets every cached answer, so the next question looks at the device again
 // (tests that build several device roots in one process).
 void ResetControllerDetection();
+
+// Screen size the device states in "device.ini" ([System] ScreenWidth, ScreenHeight);
+// false when it states none.
+bool GetDeviceScreenSize(int* width, int* height);
