@@ -156,7 +156,7 @@ struct backup_job_state_t {
     unsigned intervalMs = 0;
     Clock::time_point intervalStart = Clock::now();
     int listenerId = 0;
-    isql_result* check = nullptr;
+    release_ptr<isql_result> check;
     bool upToDate = true;
     IJobBackupListener* listener = nullptr;
     backup_date_t lastRotation;
@@ -167,7 +167,7 @@ struct backup_job_state_t {
     ~backup_job_state_t() {
         if (listenerId > 0 && connection)
             DbRegistMan(43, connection, reinterpret_cast<void*>(static_cast<intptr_t>(listenerId)), nullptr);
-        if (check) check->release();
+        check.reset();
         phase = 7;
     }
 };
@@ -264,7 +264,7 @@ bool CJobBackupRoutine::start(void* connection, const wchar_t* databasePath, int
         return false;
     }
     state->listenerId = id;
-    if (!Prepare_SQL(connection, L"pragma quick_check(-1)", 0, nullptr, &state->check) || !state->check) {
+    if (!Prepare_SQL(connection, L"pragma quick_check(-1)", 0, nullptr, state->check.out()) || !state->check) {
         zul_AssertFailed(kSource, __LINE__, L"");
         return false;
     }
@@ -470,7 +470,7 @@ bool CJobBackupRoutine::checkIntegrity(int*) {
         m_status = -1;
         return false;
     }
-    isql_result* r = m_state->check;
+    isql_result* r = m_state->check.get();
     if (!r) return true;
     bool ok = false;
     if (r->reset(false) && r->fetchRow() == 0) {

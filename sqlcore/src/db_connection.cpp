@@ -452,11 +452,8 @@ namespace {
 // Runs one query and reads its first column of the first row as an integer.
 // 1 value read, 0 no row, -1 no result, -2 an error in the result or no integer.
 int first_integer(void* db, const wchar_t* sql, int n, const sql_scalar_val* args, int64_t& out) {
-    isql_result* r = nullptr;
-    if (!Exec_SQL(db, sql, n, args, &r) || !r) {
-        if (r) r->release();
-        return -1;
-    }
+    release_ptr<isql_result> r;
+    if (!Exec_SQL(db, sql, n, args, r.out()) || !r) return -1;
     int answer;
     if (r->hasError()) answer = -2;
     else if (r->isEof()) answer = 0;
@@ -472,7 +469,6 @@ int first_integer(void* db, const wchar_t* sql, int n, const sql_scalar_val* arg
             answer = -2;
         }
     }
-    r->release();
     return answer;
 }
 
@@ -530,11 +526,8 @@ int check_table_exist(const CDbConnection& connection, const wchar_t* name, bool
                                    : L"select count(1) from [sqlite_master] where lower([name]) = lower(?)";
     sql_scalar_val arg(name);
     int64_t v = 0;
-    isql_result* r = nullptr;
-    if (!Exec_SQL(static_cast<void*>(h), sql, 1, &arg, &r) || !r) {
-        if (r) r->release();
-        return -1;
-    }
+    release_ptr<isql_result> r;
+    if (!Exec_SQL(static_cast<void*>(h), sql, 1, &arg, r.out()) || !r) return -1;
     int answer = -1;
     if (!r->hasError() && !r->isEof()) {
         sql_scalar_val c = r->getFieldValue(0);
@@ -543,7 +536,6 @@ int check_table_exist(const CDbConnection& connection, const wchar_t* name, bool
             answer = v > 0 ? 1 : 0;
         }
     }
-    r->release();
     return answer;
 }
 

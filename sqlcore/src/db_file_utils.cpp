@@ -66,9 +66,9 @@ struct db_number_guard {
 int table_pass(sqlite3* db) {
     // Names come from the file, so each goes in as a quoted identifier of its own
     // prepared statement, never as script text.
-    isql_result* list = nullptr;
+    release_ptr<isql_result> list;
     if (!Exec_SQL(db, L"select [name] from sqlite_master where [type] = 'table' and [name] <> 'sqlite_sequence'", 0,
-                  nullptr, &list) ||
+                  nullptr, list.out()) ||
         !list) {
         trace(__LINE__);
         return 1;
@@ -81,23 +81,21 @@ int table_pass(sqlite3* db) {
                          : v.type == sql_val_text16 ? v.value.text16 : nullptr;
         if (!w) {
             trace(__LINE__);
-            list->release();
             return 1;
         }
         names.emplace_back(w);
         if (list->fetchRow() != 0) break;
     }
     bool failed = list->hasError();
-    list->release();
+    list.reset();
     if (failed) {
         trace(__LINE__);
         return 1;
     }
     for (const Text& name : names) {
         Text sql = L"select count(1) from " + SQLite::quote_identifier(name.c_str());
-        isql_result* r = nullptr;
-        bool ok = Exec_SQL(db, sql.c_str(), 0, nullptr, &r) && r && !r->hasError() && !r->isEof();
-        if (r) r->release();
+        release_ptr<isql_result> r;
+        bool ok = Exec_SQL(db, sql.c_str(), 0, nullptr, r.out()) && r && !r->hasError() && !r->isEof();
         if (!ok) {
             trace(__LINE__);
             return 1;
@@ -188,19 +186,15 @@ bool Check_IsFile_SQLITEDB(const wchar_t* path, DbCommonTypes::DbVersionNumber* 
         return false;
     }
     sqlite3* db = static_cast<sqlite3*>(static_cast<void*>(h));
-    isql_result* r = nullptr;
-    if (!Exec_SQL(db, L"select count(1) as A from sqlite_master", 0, nullptr, &r) || !r || r->hasError()) {
-        if (r) r->release();
+    release_ptr<isql_result> r;
+    if (!Exec_SQL(db, L"select count(1) as A from sqlite_master", 0, nullptr, r.out()) || !r || r->hasError()) {
         trace(__LINE__);
         return false;
     }
-    if (r->isEof()) {
-        r->release();
-        return true;
-    }
+    if (r->isEof()) return true;
     sql_scalar_val count = r->getFieldValue(0);
     int64_t n = count.type == sql_val_int64 ? count.value.integer : -1;
-    r->release();
+    r.reset();
     if (n == 0) return true;
     if (n < 0) {
         trace(__LINE__);
@@ -210,10 +204,10 @@ bool Check_IsFile_SQLITEDB(const wchar_t* path, DbCommonTypes::DbVersionNumber* 
     if (checkTables && table_pass(db) == 1) result = false;
     if (result && version) {
         *version = DbCommonTypes::DbVersionNumber();
-        isql_result* v = nullptr;
+        release_ptr<isql_result> v;
         if (Exec_SQL(db,
                      L"select Major, Medium, Minor from [tblVersionHistory] order by Major desc, Medium desc, Minor desc limit 1",
-                     0, nullptr, &v) &&
+                     0, nullptr, v.out()) &&
             v && !v->hasError() && !v->isEof()) {
             int32_t* parts[3] = {&version->major, &version->medium, &version->minor};
             for (int i = 0; i < 3; ++i) {
@@ -223,7 +217,6 @@ bool Check_IsFile_SQLITEDB(const wchar_t* path, DbCommonTypes::DbVersionNumber* 
                 else if (c.type == sql_val_double) *parts[i] = static_cast<int32_t>(c.value.real);
             }
         }
-        if (v) v->release();
     }
     return result;
 }
@@ -326,12 +319,11 @@ HRESULT SWAUpdate(SQLite::CDbConnection& connection, const Text& application, co
                               sql_scalar_val(date.c_str()),
                               appSN.IsEmpty() ? sql_scalar_val() : sql_scalar_val(appSN.c_str()),
                               appVer.IsEmpty() ? sql_scalar_val() : sql_scalar_val(appVer.c_str())};
-    isql_result* r = nullptr;
+    release_ptr<isql_result> r;
     bool ok = Exec_SQL(static_cast<void*>(h),
                        L"insert into [tblSWActivity]([application], [moduleversion], [opendate], [AppSN], [AppVer]) "
                        L"values (?, ?, ?, ?, ?)",
-                       5, args, &r) &&
+                       5, args, r.out()) &&
               r && !r->hasError();
-    if (r) r->release();
     return ok ? 0 : kFail;
 }

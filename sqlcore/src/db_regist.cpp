@@ -418,16 +418,15 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
             *static_cast<int*>(b) = e->schemaVersion;
         }
         if (!c) return 1;
-        isql_result* r = nullptr;
+        release_ptr<isql_result> r;
         int result = 0;
-        if (Exec_SQL(db, L"pragma schema_version", 0, nullptr, &r) && r) {
+        if (Exec_SQL(db, L"pragma schema_version", 0, nullptr, r.out()) && r) {
             sql_scalar_val v = r->getFieldValue(0);
             if (v.type == sql_val_int64) {
                 *static_cast<int*>(c) = static_cast<int>(v.value.integer);
                 result = 1;
             }
         }
-        if (r) r->release();
         return result;
     }
     case 23: {
@@ -511,14 +510,14 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
     }
     case 38: {
         if (!find_by_conn(db)) return 0;
-        isql_result* r = nullptr;
+        release_ptr<isql_result> r;
         zul_text::CZulString mode;
-        if (Exec_SQL(db, L"pragma journal_mode", 0, nullptr, &r) && r) {
+        if (Exec_SQL(db, L"pragma journal_mode", 0, nullptr, r.out()) && r) {
             sql_scalar_val v = r->getFieldValue(0);
             if (v.type == sql_val_text8 && v.value.text8) mode = zul_text::FromUtf8(v.value.text8);
             else if (v.type == sql_val_text16 && v.value.text16) mode = v.value.text16;
         }
-        if (r) r->release();
+        r.reset();
         if (mode.IsEmpty()) return 0;
         if (b) *static_cast<zul_text::CZulString*>(b) = mode;
         return 1;

@@ -110,8 +110,8 @@ void keep_wal_on_close(sqlite3* db, bool keep) {
 
 bool probe(sqlite3* db, int* code, std::string* message) {
     keep_wal_on_close(db, true);
-    isql_result* r = nullptr;
-    bool ok = Exec_SQL(db, L"select 1 from sqlite_master limit 1", 0, nullptr, &r);
+    release_ptr<isql_result> r;
+    bool ok = Exec_SQL(db, L"select 1 from sqlite_master limit 1", 0, nullptr, r.out());
     if (ok && r && r->hasError()) {
         sql_scalar_val e = r->getLastError();
         *code = e.value.error.code;
@@ -122,7 +122,7 @@ bool probe(sqlite3* db, int* code, std::string* message) {
         *code = sqlite3_errcode(db);
         *message = sqlite3_errmsg(db);
     }
-    if (r) r->release();
+    r.reset();
     if (ok) keep_wal_on_close(db, false);
     return ok;
 }

@@ -186,8 +186,7 @@ bool Prepare_SQL(void* db, const wchar_t* sql, int n, const sql_scalar_val* args
             if (v.type < sql_val_null || v.type > sql_val_blob || !(*result)->bindParameter(p, v)) {
                 zul_AssertFailed(kSource, __LINE__, L"");
                 h.reset(nullptr);
-                (*result)->release();
-                *result = nullptr;
+                release_ptr<isql_result> gone(std::exchange(*result, nullptr));
                 return false;
             }
         }
@@ -215,20 +214,13 @@ bool Exec_SQL(void* db, const wchar_t* sql, int n, const sql_scalar_val* args, i
         if (*result) zul_AssertFailed(kSource, __LINE__, L"");
         *result = nullptr;
     }
-    isql_result* local = nullptr;
-    if (!Prepare_SQL(db, sql, n, args, &local) || !local) {
-        if (local) local->release();
-        return false;
-    }
+    release_ptr<isql_result> local;
+    if (!Prepare_SQL(db, sql, n, args, local.out()) || !local) return false;
     const int fetched = local->fetchRow();
     // Without a result object the caller could never see a failed step (a constraint
     // error, say), so it is reported here; a caller with a result reads its error.
-    if (fetched == 3 || (fetched == 2 && !result)) {
-        local->release();
-        return false;
-    }
-    if (result) *result = local;
-    else local->release();
+    if (fetched == 3 || (fetched == 2 && !result)) return false;
+    if (result) *result = local.detach();
     return true;
 }
 

@@ -95,7 +95,7 @@ bool CSqlStatementBase::prepare(const Text& sql) {
         zul_AssertFailed(kSource, __LINE__, L"");
         return false;
     }
-    m_result = r;
+    m_result.reset(r);
     return true;
 }
 
@@ -184,8 +184,7 @@ void CSqlStatementBase::close() {
 void CSqlStatementBase::closeAndClean() {
     if (!m_result) return;
     close();
-    m_result->release();
-    m_result = nullptr;
+    m_result.reset();
 }
 
 bool CSqlDirect::execute(const Text& sql) {

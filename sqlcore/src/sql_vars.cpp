@@ -34,14 +34,12 @@ const sql_vars_def& sqlVarsDefinition() { return g_def; }
 int sql_vars_ensure_table(const sql_vars_def& def, void* db, bool onlyCheck) {
     if (!def.table[0]) return -1;
     sql_scalar_val name(def.table);
-    isql_result* r = nullptr;
-    if (!Exec_SQL(db, L"select 1 from sqlite_temp_master where type = 'table' and name = ?", 1, &name, &r) || !r) {
-        if (r) r->release();
+    release_ptr<isql_result> r;
+    if (!Exec_SQL(db, L"select 1 from sqlite_temp_master where type = 'table' and name = ?", 1, &name, r.out()) || !r)
         return -1;
-    }
     bool found = !r->hasError() && !r->isEof() && r->getFieldValue(0).type != sql_val_null;
     bool failed = r->hasError();
-    r->release();
+    r.reset();
     if (failed) return -1;
     if (found) return 1;
     if (onlyCheck) return 0;
@@ -78,20 +76,19 @@ bool SQL_VariableSet(void* db, const sql_scalar_val& key, const sql_scalar_val& 
         return false;
     }
     sql_scalar_val args[2] = {key, value};
-    isql_result* r = nullptr;
-    bool ok = Exec_SQL(db, sql, erase ? 1 : 2, args, &r) && r;
+    release_ptr<isql_result> r;
+    bool ok = Exec_SQL(db, sql, erase ? 1 : 2, args, r.out()) && r;
     // A statement that failed in the engine did not write the variable.
     if (ok && r->hasError()) {
         zul_AssertFailed(kSource, __LINE__, L"");
         ok = false;
     }
-    if (r) r->release();
     return ok;
 }
 
 namespace {
-boost::shared_ptr<isql_result> wrap(isql_result* r) {
-    return boost::shared_ptr<isql_result>(r, [](isql_result* p) { p->release(); });
+boost::shared_ptr<isql_result> wrap(release_ptr<isql_result>& r) {
+    return boost::shared_ptr<isql_result>(r.detach(), [](isql_result* p) { release_ptr<isql_result> gone(p); });
 }
 } // namespace
 
@@ -102,9 +99,9 @@ boost::shared_ptr<isql_result> SQL_VariableGet(void* db, const sql_scalar_val& k
         zul_AssertFailed(kSource, __LINE__, L"");
         return {};
     }
-    isql_result* r = nullptr;
+    release_ptr<isql_result> r;
     if (table == 0) {
-        if (!Exec_SQL(db, L"select null", 0, nullptr, &r) || !r) {
+        if (!Exec_SQL(db, L"select null", 0, nullptr, r.out()) || !r) {
             zul_AssertFailed(kSource, __LINE__, L"");
             return {};
         }
@@ -117,7 +114,7 @@ boost::shared_ptr<isql_result> SQL_VariableGet(void* db, const sql_scalar_val& k
         zul_AssertFailed(kSource, __LINE__, L"");
         return {};
     }
-    if (!Exec_SQL(db, sql, 1, &key, &r) || !r) {
+    if (!Exec_SQL(db, sql, 1, &key, r.out()) || !r) {
         zul_AssertFailed(kSource, __LINE__, L"");
         return {};
     }
