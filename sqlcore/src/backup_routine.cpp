@@ -166,7 +166,7 @@ struct backup_job_state_t {
 
     ~backup_job_state_t() {
         if (listenerId > 0 && connection)
-            DbRegistMan(43, connection, reinterpret_cast<void*>(static_cast<intptr_t>(listenerId)), nullptr);
+            DbRegistMan(DBREG_REMOVE_END_LISTENER, connection, reinterpret_cast<void*>(static_cast<intptr_t>(listenerId)), nullptr);
         check.reset();
         phase = 7;
     }
@@ -259,7 +259,7 @@ bool CJobBackupRoutine::start(void* connection, const wchar_t* databasePath, int
 
     change_listener listener(m_change);
     int id = 0;
-    if (!DbRegistMan(42, connection, &listener, &id) || id <= 0) {
+    if (!DbRegistMan(DBREG_ADD_END_LISTENER, connection, &listener, &id) || id <= 0) {
         zul_AssertFailed(kSource, __LINE__, L"");
         return false;
     }

@@ -304,7 +304,7 @@ bool CDbConnection::transaction_begin() {
         return false;
     }
     int level = -1;
-    bool ok = DbRegistMan(17, static_cast<void*>(h), &level, nullptr) != 0;
+    bool ok = DbRegistMan(DBREG_NESTED_BEGIN, static_cast<void*>(h), &level, nullptr) != 0;
     if (ok) {
         for (auto& kv : listeners) kv.second->onTransactionBegin(descriptor, level);
     } else {
@@ -333,7 +333,7 @@ bool CDbConnection::transactionEnd(bool commit) {
     }
     void* db = static_cast<void*>(h);
     int level = -1;
-    if (!DbRegistMan(20, db, &level, nullptr)) {
+    if (!DbRegistMan(DBREG_NESTED_LEVEL, db, &level, nullptr)) {
         zul_AssertFailed(kSource, __LINE__, L"");
         return false;
     }
@@ -351,7 +351,7 @@ bool CDbConnection::transactionEnd(bool commit) {
         changes = db_getAffectedChanges(db);
     }
     int newLevel = -1;
-    bool ok = DbRegistMan(commit ? 18 : 19, db, &newLevel, nullptr) != 0;
+    bool ok = DbRegistMan(commit ? DBREG_NESTED_COMMIT : DBREG_NESTED_ROLLBACK, db, &newLevel, nullptr) != 0;
     // The registry answers with the level it reached. A commit that did not lower it was
     // refused by the engine; a rollback to a savepoint keeps its level by design.
     if (ok && ((commit && newLevel >= level) || (!commit && level == 1 && newLevel != 0))) ok = false;
@@ -371,7 +371,7 @@ bool CDbConnection::transaction_rollback() { return transactionEnd(false); }
 int CDbConnection::transaction_level() const {
     db_handle h = Pin_DB_Handle();
     int level = -1;
-    if (!h || !DbRegistMan(20, static_cast<void*>(h), &level, nullptr)) {
+    if (!h || !DbRegistMan(DBREG_NESTED_LEVEL, static_cast<void*>(h), &level, nullptr)) {
         reportError(kSource, __LINE__, kBroken);
         zul_AssertFailed(kSource, __LINE__, L"");
         return -1;
@@ -434,7 +434,7 @@ int CDbConnection::getLastCreatedRowId() const {
         descriptor = m_state->descriptor;
     }
     int64_t id = 0;
-    if (descriptor < 0 || !DbRegistMan(24, reinterpret_cast<void*>(static_cast<intptr_t>(descriptor)), &id, nullptr)) return 0;
+    if (descriptor < 0 || !DbRegistMan(DBREG_LAST_INSERT_ROWID, reinterpret_cast<void*>(static_cast<intptr_t>(descriptor)), &id, nullptr)) return 0;
     return static_cast<int>(static_cast<uint32_t>(id));
 }
 

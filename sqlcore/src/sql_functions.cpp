@@ -247,9 +247,9 @@ void sqlTransStep(sqlite3_context* ctx, int, sqlite3_value**) {
         return;
     }
     // The calling script's own statement is still active while it commits.
-    if (op != 1) DbRegistMan(15, db, reinterpret_cast<void*>(1), nullptr);
+    if (op != 1) DbRegistMan(DBREG_SET_RELEASE_PERMITTED, db, reinterpret_cast<void*>(1), nullptr);
     const int after = nestedTransactionDo(op, db);
-    if (op != 1) DbRegistMan(15, db, nullptr, nullptr);
+    if (op != 1) DbRegistMan(DBREG_SET_RELEASE_PERMITTED, db, nullptr, nullptr);
     // A rollback to a savepoint keeps its level; only the outermost one must reach 0.
     const bool failed = op == 1 ? after <= before : op == 2 ? after >= before : (before == 1 && after != 0);
     sqlite3_result_int(ctx, failed ? -1 : after);
