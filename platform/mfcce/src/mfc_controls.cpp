@@ -35,30 +35,43 @@ struct TItem {
     LPARAM data = 0;
 };
 
-struct TCtl {
-    // buttons
+// Each control kind keeps its own state, found by its window.
+struct TButton {
     UINT check = BST_UNCHECKED;
     bool pressed = false;
     bool tracking = false;
-    // edits
+};
+
+struct TEdit {
     int limit = 30000;
     DWORD selStart = 0, selEnd = 0;
     bool modified = false;
-    // statics
+};
+
+struct TStatic {
     HANDLE image = nullptr;
-    // lists and combos
+    bool tracking = false;
+};
+
+// The item list that list boxes and combo boxes share.
+struct TItemList {
     std::vector<TItem> items;
     int cur = -1;
     int top = 0;
     int itemHeight = 0;
-    bool dropped = false;
-    int dropHeight = 0;  // a combo box's height with its list open (the template's)
 };
 
-CStateTable<TCtl> g_ctls;
+struct TCombo : TItemList {
+    bool dropped = false;
+    int dropHeight = 0;  // the height with the list open (the template's)
+    int limit = 30000;
+};
 
-TCtl& C(HWND h) { return g_ctls.Get(h); }
-void Forget(HWND h) { g_ctls.Forget(h); }
+CStateTable<TButton> g_buttons;
+CStateTable<TEdit> g_edits;
+CStateTable<TStatic> g_statics;
+CStateTable<TItemList> g_lists;
+CStateTable<TCombo> g_combos;
 
 LONG StyleOf(HWND h) { return GetWindowLong(h, GWL_STYLE); }
 
@@ -69,27 +82,27 @@ bool InClient(HWND h, LPARAM lParam) {
     return PtInRect(&r, p) != 0;
 }
 
-int RowHeight(TCtl& c) {
+int RowHeight(TItemList& c) {
     if (c.itemHeight <= 0) c.itemHeight = WceDialogUnitsToPixelsY(10);
     return c.itemHeight;
 }
 
 std::wstring Text(HWND h) { return MfcWindowText(h); }
 
-std::vector<std::wstring> Rows(const TCtl& c) {
+std::vector<std::wstring> Rows(const TItemList& c) {
     std::vector<std::wstring> out;
     for (auto& it : c.items) out.push_back(it.text);
     return out;
 }
 
-std::vector<LPARAM> Data(const TCtl& c) {
+std::vector<LPARAM> Data(const TItemList& c) {
     std::vector<LPARAM> out;
     for (auto& it : c.items) out.push_back(it.data);
     return out;
 }
 
 // An owner-drawn list asks its parent for the row height when it is made.
-void MeasureOwnerRows(HWND h, TCtl& c, UINT type, const CREATESTRUCT* cs) {
+void MeasureOwnerRows(HWND h, TItemList& c, UINT type, const CREATESTRUCT* cs) {
     MEASUREITEMSTRUCT mi{};
     mi.CtlType = type;
     mi.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
@@ -120,7 +133,7 @@ void UncheckGroupOthers(HWND button) {
 // What a click does before the parent hears of it.
 void ButtonClicked(HWND h) {
     LONG type = StyleOf(h) & BS_TYPEMASK;
-    TCtl& c = C(h);
+    TButton& c = g_buttons.Get(h);
     if (type == BS_AUTOCHECKBOX) SendMessage(h, BM_SETCHECK, c.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
     else if (type == BS_AUTO3STATE) SendMessage(h, BM_SETCHECK, (c.check + 1) % 3, 0);
     else if (type == BS_AUTORADIOBUTTON) {
@@ -135,16 +148,16 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
     switch (message) {
     case WM_LBUTTONDOWN:
         if (type == BS_GROUPBOX) return 0;
-        C(h).tracking = true;
+        g_buttons.Get(h).tracking = true;
         SetCapture(h);
         SendMessage(h, BM_SETSTATE, TRUE, 0);
         if (GetFocus() != h) SetFocus(h);
         return 0;
     case WM_MOUSEMOVE:
-        if (C(h).tracking) SendMessage(h, BM_SETSTATE, InClient(h, lParam), 0);
+        if (g_buttons.Get(h).tracking) SendMessage(h, BM_SETSTATE, InClient(h, lParam), 0);
         return 0;
     case WM_LBUTTONUP: {
-        TCtl& c = C(h);
+        TButton& c = g_buttons.Get(h);
         if (!c.tracking) return 0;
         c.tracking = false;
         bool inside = InClient(h, lParam);
@@ -155,13 +168,13 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     }
     case WM_CAPTURECHANGED:
-        C(h).tracking = false;
+        g_buttons.Get(h).tracking = false;
         return 0;
     case WM_KEYDOWN:
         if (wParam == VK_SPACE) SendMessage(h, BM_SETSTATE, TRUE, 0);
         return 0;
     case WM_KEYUP:
-        if (wParam == VK_SPACE && C(h).pressed) {
+        if (wParam == VK_SPACE && g_buttons.Get(h).pressed) {
             SendMessage(h, BM_SETSTATE, FALSE, 0);
             ButtonClicked(h);
         }
@@ -175,11 +188,11 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_ERASEBKGND:
         return 1;
     case BM_GETCHECK:
-        return C(h).check;
+        return g_buttons.Get(h).check;
     case BM_SETCHECK:
         if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE ||
             type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
-            C(h).check = static_cast<UINT>(wParam) & 3;
+            g_buttons.Get(h).check = static_cast<UINT>(wParam) & 3;
             InvalidateRect(h, nullptr, TRUE);
             // The checked radio button of a group is its tab stop.
             if (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON) {
@@ -189,12 +202,12 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
         }
         return 0;
     case BM_GETSTATE: {
-        TCtl& c = C(h);
+        TButton& c = g_buttons.Get(h);
         return c.check | (c.pressed ? BST_PUSHED : 0) | (GetFocus() == h ? BST_FOCUS : 0);
     }
     case BM_SETSTATE:
-        if (C(h).pressed != (wParam != 0)) {
-            C(h).pressed = wParam != 0;
+        if (g_buttons.Get(h).pressed != (wParam != 0)) {
+            g_buttons.Get(h).pressed = wParam != 0;
             InvalidateRect(h, nullptr, TRUE);
         }
         return 0;
@@ -214,15 +227,15 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
         if (StyleOf(h) & BS_NOTIFY) MfcNotifyParent(h, BN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        if (C(h).tracking) {
-            C(h).tracking = false;
+        if (g_buttons.Get(h).tracking) {
+            g_buttons.Get(h).tracking = false;
             ReleaseCapture();
             SendMessage(h, BM_SETSTATE, FALSE, 0);
         }
         if (StyleOf(h) & BS_NOTIFY) MfcNotifyParent(h, BN_KILLFOCUS);
         return 0;
     case WM_NCDESTROY:
-        Forget(h);
+        g_buttons.Forget(h);
         return DefWindowProc(h, message, wParam, lParam);
     default:
         return DefWindowProc(h, message, wParam, lParam);
@@ -232,14 +245,14 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
 // Edits -----------------------------------------------------------------------------------
 
 void EditChanged(HWND h) {
-    C(h).modified = true;
+    g_edits.Get(h).modified = true;
     MfcNotifyParent(h, EN_UPDATE);
     MfcNotifyParent(h, EN_CHANGE);
 }
 
 // Puts `insert` in place of the selection, within the limit; FALSE when nothing fits.
 bool EditReplaceSel(HWND h, std::wstring insert) {
-    TCtl& c = C(h);
+    TEdit& c = g_edits.Get(h);
     std::wstring text = Text(h);
     LONG style = StyleOf(h);
     if (style & ES_UPPERCASE) for (auto& ch : insert) ch = static_cast<wchar_t>(towupper(ch));
@@ -266,7 +279,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(h, message, wParam, lParam);
-        TCtl& c = C(h);
+        TEdit& c = g_edits.Get(h);
         c.selStart = c.selEnd = 0;
         c.modified = false;
         InvalidateRect(h, nullptr, TRUE);
@@ -279,7 +292,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         if (style & ES_READONLY) return 0;
         wchar_t ch = static_cast<wchar_t>(wParam);
         if (ch == VK_BACK) {
-            TCtl& c = C(h);
+            TEdit& c = g_edits.Get(h);
             if (c.selStart == c.selEnd) {
                 if (c.selStart == 0) return 0;
                 c.selStart -= 1;
@@ -300,13 +313,13 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         if (GetFocus() != h) SetFocus(h);
         return 0;
     case EM_GETSEL: {
-        TCtl& c = C(h);
+        TEdit& c = g_edits.Get(h);
         if (wParam) *reinterpret_cast<DWORD*>(wParam) = c.selStart;
         if (lParam) *reinterpret_cast<DWORD*>(lParam) = c.selEnd;
         return MAKELRESULT(c.selStart, c.selEnd);
     }
     case EM_SETSEL: {
-        TCtl& c = C(h);
+        TEdit& c = g_edits.Get(h);
         DWORD n = static_cast<DWORD>(GetWindowTextLength(h));
         auto clamp = [n](LONG_PTR v) { return v < 0 ? n : std::min<DWORD>(static_cast<DWORD>(v), n); };
         if (static_cast<LONG_PTR>(wParam) == -1) { c.selStart = c.selEnd = n; return 0; }
@@ -318,10 +331,10 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         EditReplaceSel(h, lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"");
         return 0;
     case EM_LIMITTEXT:
-        C(h).limit = wParam ? static_cast<int>(wParam) : 0x7FFFFFFE;
+        g_edits.Get(h).limit = wParam ? static_cast<int>(wParam) : 0x7FFFFFFE;
         return 0;
     case EM_GETLIMITTEXT:
-        return C(h).limit;
+        return g_edits.Get(h).limit;
     case EM_SETREADONLY:
         SetWindowLong(h, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
         return TRUE;
@@ -331,9 +344,9 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case EM_GETMODIFY:
-        return C(h).modified;
+        return g_edits.Get(h).modified;
     case EM_SETMODIFY:
-        C(h).modified = wParam != 0;
+        g_edits.Get(h).modified = wParam != 0;
         return 0;
     case EM_GETLINECOUNT: {
         std::wstring t = Text(h);
@@ -347,7 +360,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFOCUS: {
         // Focus from the keyboard selects the whole text, as in a dialog.
-        TCtl& c = C(h);
+        TEdit& c = g_edits.Get(h);
         c.selStart = 0;
         c.selEnd = static_cast<DWORD>(GetWindowTextLength(h));
         MfcNotifyParent(h, EN_SETFOCUS);
@@ -357,7 +370,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         MfcNotifyParent(h, EN_KILLFOCUS);
         return 0;
     case WM_NCDESTROY:
-        Forget(h);
+        g_edits.Forget(h);
         return DefWindowProc(h, message, wParam, lParam);
     default:
         return DefWindowProc(h, message, wParam, lParam);
@@ -369,23 +382,23 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_LBUTTONDOWN:
-        if (StyleOf(h) & SS_NOTIFY) C(h).tracking = true;
+        if (StyleOf(h) & SS_NOTIFY) g_statics.Get(h).tracking = true;
         return 0;
     case WM_LBUTTONUP:
-        if (C(h).tracking && InClient(h, lParam)) MfcNotifyParent(h, STN_CLICKED);
-        C(h).tracking = false;
+        if (g_statics.Get(h).tracking && InClient(h, lParam)) MfcNotifyParent(h, STN_CLICKED);
+        g_statics.Get(h).tracking = false;
         return 0;
     case STM_SETIMAGE: {
-        TCtl& c = C(h);
+        TStatic& c = g_statics.Get(h);
         HANDLE old = c.image;
         c.image = reinterpret_cast<HANDLE>(lParam);
         InvalidateRect(h, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(old);
     }
     case STM_GETIMAGE:
-        return reinterpret_cast<LRESULT>(C(h).image);
+        return reinterpret_cast<LRESULT>(g_statics.Get(h).image);
     case WM_PAINT:
-        MfcPaintStatic(h, C(h).image);
+        MfcPaintStatic(h, g_statics.Get(h).image);
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -397,7 +410,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
         InvalidateRect(h, nullptr, TRUE);
         return DefWindowProc(h, message, wParam, lParam);
     case WM_NCDESTROY:
-        Forget(h);
+        g_statics.Forget(h);
         return DefWindowProc(h, message, wParam, lParam);
     default:
         return DefWindowProc(h, message, wParam, lParam);
@@ -419,7 +432,7 @@ int FindItem(const std::vector<TItem>& items, int after, const wchar_t* text, bo
     return -1;
 }
 
-int InsertItem(TCtl& c, int at, const wchar_t* text, bool sorted) {
+int InsertItem(TItemList& c, int at, const wchar_t* text, bool sorted) {
     TItem it;
     it.text = text ? text : L"";
     int n = static_cast<int>(c.items.size());
@@ -436,7 +449,7 @@ int InsertItem(TCtl& c, int at, const wchar_t* text, bool sorted) {
 }
 
 // Messages both kinds answer the same way, by the list box numbers; -2 when not one of them.
-LRESULT ListCommon(HWND h, TCtl& c, UINT lbMessage, WPARAM wParam, LPARAM lParam, bool sorted, bool& handled) {
+LRESULT ListCommon(HWND h, TItemList& c, UINT lbMessage, WPARAM wParam, LPARAM lParam, bool sorted, bool& handled) {
     handled = true;
     int n = static_cast<int>(c.items.size());
     int i = static_cast<int>(wParam);
@@ -488,7 +501,7 @@ LRESULT ListCommon(HWND h, TCtl& c, UINT lbMessage, WPARAM wParam, LPARAM lParam
 // List boxes ------------------------------------------------------------------------------
 
 void ListSetCur(HWND h, int i) {
-    TCtl& c = C(h);
+    TItemList& c = g_lists.Get(h);
     c.cur = i;
     RECT r;
     GetClientRect(h, &r);
@@ -499,7 +512,7 @@ void ListSetCur(HWND h, int i) {
 }
 
 LRESULT CALLBACK ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
-    TCtl& c = C(h);
+    TItemList& c = g_lists.Get(h);
     LONG style = StyleOf(h);
     bool handled = false;
     LRESULT r = ListCommon(h, c, message, wParam, lParam, (style & LBS_SORT) != 0, handled);
@@ -571,7 +584,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS: MfcNotifyParent(h, LBN_SETFOCUS); return 0;
     case WM_KILLFOCUS: MfcNotifyParent(h, LBN_KILLFOCUS); return 0;
     case WM_NCDESTROY:
-        Forget(h);
+        g_lists.Forget(h);
         return DefWindowProc(h, message, wParam, lParam);
     default:
         return DefWindowProc(h, message, wParam, lParam);
@@ -602,7 +615,7 @@ UINT ComboToList(UINT message) {
 
 int ComboEditHeight(HWND) { return WceDialogUnitsToPixelsY(12); }
 
-void ComboShowText(HWND h, TCtl& c) {
+void ComboShowText(HWND h, TItemList& c) {
     const wchar_t* t = (c.cur >= 0 && c.cur < static_cast<int>(c.items.size())) ? c.items[static_cast<size_t>(c.cur)].text.c_str() : L"";
     DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t));
     InvalidateRect(h, nullptr, TRUE);
@@ -610,7 +623,7 @@ void ComboShowText(HWND h, TCtl& c) {
 
 // The dropped list shows below the edit part, inside the window's template height.
 void ComboDrop(HWND h, bool drop, bool notify) {
-    TCtl& c = C(h);
+    TCombo& c = g_combos.Get(h);
     if (c.dropped == drop) return;
     if (drop && notify) MfcNotifyParent(h, CBN_DROPDOWN);
     c.dropped = drop;
@@ -629,7 +642,7 @@ void ComboDrop(HWND h, bool drop, bool notify) {
 }
 
 LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
-    TCtl& c = C(h);
+    TCombo& c = g_combos.Get(h);
     LONG style = StyleOf(h);
     bool dropList = (style & 3) == CBS_DROPDOWNLIST;
     if (UINT lb = ComboToList(message)) {
@@ -757,7 +770,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         MfcNotifyParent(h, CBN_KILLFOCUS);
         return 0;
     case WM_NCDESTROY:
-        Forget(h);
+        g_combos.Forget(h);
         return DefWindowProc(h, message, wParam, lParam);
     default:
         return DefWindowProc(h, message, wParam, lParam);
