@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "baseutil/zul_paths.h"
+#include "baseutil/zul_format.h"
 #include "baseutil/zul_trace.h"
 #include "sqlcore/db_regist.h"
 #include "sqlcore/sql_exec.h"
@@ -260,12 +261,12 @@ bool CJobBackupRoutine::start(void* connection, const wchar_t* databasePath, int
     change_listener listener(m_change);
     int id = 0;
     if (!DbRegistMan(DBREG_ADD_END_LISTENER, connection, &listener, &id) || id <= 0) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"no change listener on \"%s\" (id %d)", databasePath, id).c_str());
         return false;
     }
     state->listenerId = id;
     if (!Prepare_SQL(connection, L"pragma quick_check(-1)", 0, nullptr, state->check.out()) || !state->check) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"no integrity check for \"%s\"", databasePath).c_str());
         return false;
     }
     state->changeCount = db_getCountChanges(connection);
@@ -622,7 +623,7 @@ int CJobBackupRoutine::makeBackup(int* token, const wchar_t* backupPath) {
     bool copied = copyOnline(db, temp);
     int result = 0;
     if (!copied) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"the copy \"%s\" could not be written", temp).c_str());
         fail(L"the copy could not be written to", temp);
         result = -1;
     } else if (!putInPlace(temp, path)) {

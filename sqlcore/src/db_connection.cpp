@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "baseutil/zul_file.h"
+#include "baseutil/zul_format.h"
 #include "baseutil/zul_trace.h"
 #include "sqlcore/db_file_utils.h"
 #include "sqlcore/sql_exec.h"
@@ -159,15 +160,21 @@ void CDbConnection::reportError(const char* sourceFile, int line, const wchar_t*
     sql_log_error(sourceFile, line, to_utf8(text));
 }
 
-#define REPORT(text)                                 \
-    do {                                             \
-        reportError(kSource, __LINE__, (text));      \
-        zul_AssertFailed(kSource, __LINE__, L"");    \
+// The logger gets the system's text; the trace line names what failed.
+#define REPORT_WHAT(text, what)                             \
+    do {                                                    \
+        reportError(kSource, __LINE__, (text));             \
+        zul_AssertFailed(kSource, __LINE__, Text(what).c_str()); \
     } while (0)
+#define REPORT(text) REPORT_WHAT((text), (text))
+
+namespace {
+Text db_path_of(const db_handle& h) { return h ? GetDbFullPath(static_cast<void*>(h)) : Text(L"(closed)"); }
+} // namespace
 
 bool CDbConnection::open(const wchar_t* path, bool startBackupEngine, bool checkIntegrity) {
     if (!path || !*path) {
-        REPORT(kBroken);
+        REPORT_WHAT(kBroken, L"no database path");
         return false;
     }
     Text msg;
@@ -194,7 +201,7 @@ bool CDbConnection::open(const wchar_t* path, bool startBackupEngine, bool check
         }
     }
     if (existed && std::filesystem::is_directory(fsPath, ec)) {
-        REPORT(kBroken);
+        REPORT_WHAT(kBroken, zul_text::FormatString(L"\"%s\" is a folder", path));
         return false;
     }
     if (existed && !empty && !Check_IsFile_SQLITEDB(path, nullptr, checkIntegrity)) {
@@ -212,7 +219,7 @@ bool CDbConnection::open(const wchar_t* path, bool startBackupEngine, bool check
         db = static_cast<sqlite3*>(static_cast<void*>(h));
     }
     if (guard.descriptor < 0 || !db) {
-        REPORT(kBroken);
+        REPORT_WHAT(kBroken, zul_text::FormatString(L"\"%s\" cannot be opened (registration %d)", path, guard.descriptor));
         msg.Format(L"Couldn`t establish connection to DB(\"%s\")", path);
         REPORT(msg.c_str());
         return false;
@@ -308,7 +315,7 @@ bool CDbConnection::transaction_begin() {
     if (ok) {
         for (auto& kv : listeners) kv.second->onTransactionBegin(descriptor, level);
     } else {
-        REPORT(kBroken);
+        REPORT_WHAT(kBroken, zul_text::FormatString(L"no transaction begins on \"%s\"", db_path_of(h)));
     }
     return ok;
 }
@@ -334,11 +341,11 @@ bool CDbConnection::transactionEnd(bool commit) {
     void* db = static_cast<void*>(h);
     int level = -1;
     if (!DbRegistMan(DBREG_NESTED_LEVEL, db, &level, nullptr)) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"the transaction level of \"%s\" cannot be read", db_path_of(h)).c_str());
         return false;
     }
     if (level < 1) {
-        if (level < 0) zul_AssertFailed(kSource, __LINE__, L"");
+        if (level < 0) zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"transaction level %d", level).c_str());
         return true;
     }
     unsigned changes = 0;
@@ -361,7 +368,9 @@ bool CDbConnection::transactionEnd(bool commit) {
             else kv.second->onAfterRollback(descriptor, newLevel, changes);
         }
     }
-    if (!ok) REPORT(kBroken);
+    if (!ok)
+        REPORT_WHAT(kBroken, zul_text::FormatString(L"%s at level %d of \"%s\" failed (level after it: %d)",
+                                                    commit ? L"commit" : L"rollback", level, db_path_of(h), newLevel));
     return ok;
 }
 
@@ -372,8 +381,7 @@ int CDbConnection::transaction_level() const {
     db_handle h = Pin_DB_Handle();
     int level = -1;
     if (!h || !DbRegistMan(DBREG_NESTED_LEVEL, static_cast<void*>(h), &level, nullptr)) {
-        reportError(kSource, __LINE__, kBroken);
-        zul_AssertFailed(kSource, __LINE__, L"");
+        REPORT_WHAT(kBroken, zul_text::FormatString(L"the transaction level of \"%s\" cannot be read", db_path_of(h)));
         return -1;
     }
     return level;
@@ -504,7 +512,7 @@ int CDbConnection::countRowsInTable(const wchar_t* table, const wchar_t* where) 
     if (answer == -1) return -1;
     if (answer != 1) {
         // A missing table or a broken where text is a failure, never an empty table.
-        REPORT(kBroken);
+        REPORT_WHAT(kBroken, zul_text::FormatString(L"rows of table %s cannot be counted", quote_identifier(table)));
         return -1;
     }
     return static_cast<int>(static_cast<uint32_t>(v));
@@ -547,7 +555,8 @@ bool CDbConnection::executeSqlScript(const char* script) {
     }
     sql_scalar_val rc = Exec_SQLScript(static_cast<void*>(h), sql_scalar_val(script ? script : ""));
     if (rc.type != sql_val_int64 || rc.value.integer != 0) {
-        REPORT(kBroken);
+        REPORT_WHAT(kBroken, zul_text::FormatString(L"a script on \"%s\" failed with code %d", db_path_of(h),
+                                                    rc.type == sql_val_int64 ? static_cast<int>(rc.value.integer) : -1));
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "baseutil/zul_paths.h"
+#include "baseutil/zul_format.h"
 #include "baseutil/zul_trace.h"
 #include "sqlcore/db_regist.h"
 #include "sqlcore/sql_exec.h"
@@ -133,7 +134,7 @@ void close_unregistered(sqlite3* db) {
     DbRegistMan(DBREG_NUMBER_OF, db, &number, nullptr);
     if (number > 0) {
         if (!DbRegistMan(DBREG_CLOSE, reinterpret_cast<void*>(static_cast<intptr_t>(number)), nullptr, nullptr))
-            zul_AssertFailed(kSource, __LINE__, L"");
+            zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"database number %d does not close", number).c_str());
     } else {
         db_engine_close(db, true);
     }
@@ -212,7 +213,8 @@ int db_open(const wchar_t* path, bool readOnly, bool create) {
     if (sqlEngineMode() == SqlEngineAsync && !readOnly) asyncWriterEnsureStarted();
     int number = -1;
     DbRegistMan(DBREG_NUMBER_OF, db, &number, nullptr);
-    if (number < 1) zul_AssertFailed(kSource, __LINE__, L"");
+    if (number < 1)
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString("\"%s\" opened without a registration number", utf8.c_str()).c_str());
     return number;
 }
 

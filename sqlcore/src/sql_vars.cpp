@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "baseutil/zul_format.h"
 #include "baseutil/zul_trace.h"
 #include "sqlcore/db_regist.h"
 #include "sqlcore/sql_functions.h"
@@ -60,7 +61,7 @@ int sql_vars_ensure_table(const sql_vars_def& def, void* db, bool onlyCheck) {
 bool SQL_VariableSet(void* db, const sql_scalar_val& key, const sql_scalar_val& value) {
     db_mutex_lock lock(static_cast<sqlite3*>(db));
     if (sql_vars_ensure_table(g_def, db, false) != 1) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"temporary table [%s] cannot be made", g_def.table).c_str());
         return false;
     }
     if (value.type == sql_val_error || value.type < sql_val_null || value.type > sql_val_error) {
@@ -80,7 +81,8 @@ bool SQL_VariableSet(void* db, const sql_scalar_val& key, const sql_scalar_val& 
     bool ok = Exec_SQL(db, sql, erase ? 1 : 2, args, r.out()) && r;
     // A statement that failed in the engine did not write the variable.
     if (ok && r->hasError()) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"writing table [%s] failed with code %d", g_def.table,
+                                                                   r->getLastError().value.error.code).c_str());
         ok = false;
     }
     return ok;
@@ -96,7 +98,7 @@ boost::shared_ptr<isql_result> SQL_VariableGet(void* db, const sql_scalar_val& k
     db_mutex_lock lock(static_cast<sqlite3*>(db));
     int table = sql_vars_ensure_table(g_def, db, true);
     if (table < 0) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"temporary table [%s] cannot be looked up", g_def.table).c_str());
         return {};
     }
     release_ptr<isql_result> r;
