@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 
@@ -55,7 +56,8 @@ struct DbRegEntry {
     int currentCountersLevel = -1;
     std::shared_ptr<conn_keeper> keeper;
     ~DbRegEntry() {
-        if (currentLevel != 0) zul_AssertFailed(kSource, __LINE__, L"");
+        if (currentLevel != 0)
+            zul_AssertFailed(kSource, __LINE__, ("entry gone at transaction level " + std::to_string(currentLevel)).c_str());
     }
 };
 using EntryPtr = std::shared_ptr<DbRegEntry>;
@@ -132,14 +134,15 @@ int raise_to(DbRegEntry& e, int L) {
 void lower_to(DbRegEntry& e, int L, bool commit) {
     int c = e.currentLevel;
     if (L < 0 || c < L || !e.levelCounters.count(c) || !e.levelCounters.count(L)) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, ("no way down from level " + std::to_string(c) + " to " + std::to_string(L)).c_str());
         return;
     }
     if (commit && L < c) {
         int sum = 0;
         for (int k = L; k <= c; ++k) sum += e.levelCounters[k].first;
         int total = e.levelCounters[c].second;
-        if ((L == 0 && sum != total) || sum > total) zul_AssertFailed(kSource, __LINE__, L"");
+        if ((L == 0 && sum != total) || sum > total)
+            zul_AssertFailed(kSource, __LINE__, ("change counts " + std::to_string(sum) + " of " + std::to_string(total)).c_str());
         e.levelCounters[L] = {sum, total};
     }
     e.currentLevel = L;
@@ -213,7 +216,7 @@ int register_conn(sqlite3* db, const char* utf8Path) {
         if (g_state != DBREG_START || !g_registry) return 0;
         auto& r = *g_registry;
         if (r.byConnection.count(db) || r.byNumber.count(static_cast<int>(e->number))) {
-            zul_AssertFailed(kSource, __LINE__, L"");
+            zul_AssertFailed(kSource, __LINE__, ("\"" + std::string(utf8Path ? utf8Path : "") + "\" is registered already").c_str());
             return 0;
         }
         r.byConnection[db] = e;
@@ -309,7 +312,7 @@ int transaction_report(unsigned command, sqlite3* db) {
         if (objects) objects->onTransaction(static_cast<int>(e->number), 2, L);
         break;
     default:
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, ("no transaction report " + std::to_string(command)).c_str());
         break;
     }
     return 1;
