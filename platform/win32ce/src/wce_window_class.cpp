@@ -120,8 +120,10 @@ static DWORD ClassLong(HWND hwnd, int index, bool set, LONG value, const char* f
         return 0;
     default:
         if (index < 0 || static_cast<size_t>(index) + sizeof(LONG) > c.extra.size()) {
+            const std::string detail = "index " + std::to_string(index) + " outside the class's " +
+                                       std::to_string(c.extra.size()) + " extra bytes";
             lk.unlock();
-            Trace(1, function, "index outside the class's extra bytes");
+            Trace(1, function, detail.c_str());
             SetLastError(ERROR_INVALID_INDEX);
             return 0;
         }

@@ -57,8 +57,10 @@ LONG_PTR WindowLong(HWND hwnd, int index, size_t size, bool set, LONG_PTR value,
     LONG_PTR old = 0;
     bool ok = set ? SetLongLocked(*w, index, size, value, &old) : GetLongLocked(*w, index, size, &old);
     if (!ok) {
+        const std::string detail = "index " + std::to_string(index) + " outside the window's " +
+                                   std::to_string(w->extra.size()) + " extra bytes";
         lk.unlock();
-        Trace(1, function, "index outside the window's extra bytes");
+        Trace(1, function, detail.c_str());
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
     }
