@@ -12,6 +12,7 @@
 
 #include "baseutil/zul_ini.h"
 #include "baseutil/zul_paths.h"
+#include "baseutil/zul_format.h"
 #include "baseutil/zul_trace.h"
 
 namespace CFG {
@@ -66,7 +67,7 @@ bool load(const wchar_t* path) {
     if (!zul_util::FileExists(file) || zul_util::GetFileSize(file) <= 0) return true;
     zul_util::IniTree tree;
     if (!zul_util::ReadIniFile(file, tree)) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"backup settings \"%s\" cannot be read", file).c_str());
         return true;
     }
     const bool use = zul_util::GetIniBool(tree, kSection, L"use-target-folder", false);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "baseutil/zul_paths.h"
+#include "baseutil/zul_format.h"
 #include "baseutil/zul_trace.h"
 #include "sqlcore/db_regist.h"
 #include "sqlcore/sql_exec.h"
@@ -156,7 +157,7 @@ struct backup_job_state_t {
     unsigned intervalMs = 0;
     Clock::time_point intervalStart = Clock::now();
     int listenerId = 0;
-    isql_result* check = nullptr;
+    release_ptr<isql_result> check;
     bool upToDate = true;
     IJobBackupListener* listener = nullptr;
     backup_date_t lastRotation;
@@ -166,8 +167,8 @@ struct backup_job_state_t {
 
     ~backup_job_state_t() {
         if (listenerId > 0 && connection)
-            DbRegistMan(43, connection, reinterpret_cast<void*>(static_cast<intptr_t>(listenerId)), nullptr);
-        if (check) check->release();
+            DbRegistMan(DBREG_REMOVE_END_LISTENER, connection, reinterpret_cast<void*>(static_cast<intptr_t>(listenerId)), nullptr);
+        check.reset();
         phase = 7;
     }
 };
@@ -259,13 +260,13 @@ bool CJobBackupRoutine::start(void* connection, const wchar_t* databasePath, int
 
     change_listener listener(m_change);
     int id = 0;
-    if (!DbRegistMan(42, connection, &listener, &id) || id <= 0) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+    if (!DbRegistMan(DBREG_ADD_END_LISTENER, connection, &listener, &id) || id <= 0) {
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"no change listener on \"%s\" (id %d)", databasePath, id).c_str());
         return false;
     }
     state->listenerId = id;
-    if (!Prepare_SQL(connection, L"pragma quick_check(-1)", 0, nullptr, &state->check) || !state->check) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+    if (!Prepare_SQL(connection, L"pragma quick_check(-1)", 0, nullptr, state->check.out()) || !state->check) {
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"no integrity check for \"%s\"", databasePath).c_str());
         return false;
     }
     state->changeCount = db_getCountChanges(connection);
@@ -470,7 +471,7 @@ bool CJobBackupRoutine::checkIntegrity(int*) {
         m_status = -1;
         return false;
     }
-    isql_result* r = m_state->check;
+    isql_result* r = m_state->check.get();
     if (!r) return true;
     bool ok = false;
     if (r->reset(false) && r->fetchRow() == 0) {
@@ -622,7 +623,7 @@ int CJobBackupRoutine::makeBackup(int* token, const wchar_t* backupPath) {
     bool copied = copyOnline(db, temp);
     int result = 0;
     if (!copied) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"the copy \"%s\" could not be written", temp).c_str());
         fail(L"the copy could not be written to", temp);
         result = -1;
     } else if (!putInPlace(temp, path)) {

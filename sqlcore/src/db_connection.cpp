@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "baseutil/zul_file.h"
+#include "baseutil/zul_format.h"
 #include "baseutil/zul_trace.h"
 #include "sqlcore/db_file_utils.h"
 #include "sqlcore/sql_exec.h"
@@ -159,15 +160,21 @@ void CDbConnection::reportError(const char* sourceFile, int line, const wchar_t*
     sql_log_error(sourceFile, line, to_utf8(text));
 }
 
-#define REPORT(text)                                 \
-    do {                                             \
-        reportError(kSource, __LINE__, (text));      \
-        zul_AssertFailed(kSource, __LINE__, L"");    \
+// The logger gets the system's text; the trace line names what failed.
+#define REPORT_WHAT(text, what)                             \
+    do {                                                    \
+        reportError(kSource, __LINE__, (text));             \
+        zul_AssertFailed(kSource, __LINE__, Text(what).c_str()); \
     } while (0)
+#define REPORT(text) REPORT_WHAT((text), (text))
+
+namespace {
+Text db_path_of(const db_handle& h) { return h ? GetDbFullPath(static_cast<void*>(h)) : Text(L"(closed)"); }
+} // namespace
 
 bool CDbConnection::open(const wchar_t* path, bool startBackupEngine, bool checkIntegrity) {
     if (!path || !*path) {
-        REPORT(kBroken);
+        REPORT_WHAT(kBroken, L"no database path");
         return false;
     }
     Text msg;
@@ -194,7 +201,7 @@ bool CDbConnection::open(const wchar_t* path, bool startBackupEngine, bool check
         }
     }
     if (existed && std::filesystem::is_directory(fsPath, ec)) {
-        REPORT(kBroken);
+        REPORT_WHAT(kBroken, zul_text::FormatString(L"\"%s\" is a folder", path));
         return false;
     }
     if (existed && !empty && !Check_IsFile_SQLITEDB(path, nullptr, checkIntegrity)) {
@@ -212,7 +219,7 @@ bool CDbConnection::open(const wchar_t* path, bool startBackupEngine, bool check
         db = static_cast<sqlite3*>(static_cast<void*>(h));
     }
     if (guard.descriptor < 0 || !db) {
-        REPORT(kBroken);
+        REPORT_WHAT(kBroken, zul_text::FormatString(L"\"%s\" cannot be opened (registration %d)", path, guard.descriptor));
         msg.Format(L"Couldn`t establish connection to DB(\"%s\")", path);
         REPORT(msg.c_str());
         return false;
@@ -304,11 +311,11 @@ bool CDbConnection::transaction_begin() {
         return false;
     }
     int level = -1;
-    bool ok = DbRegistMan(17, static_cast<void*>(h), &level, nullptr) != 0;
+    bool ok = DbRegistMan(DBREG_NESTED_BEGIN, static_cast<void*>(h), &level, nullptr) != 0;
     if (ok) {
         for (auto& kv : listeners) kv.second->onTransactionBegin(descriptor, level);
     } else {
-        REPORT(kBroken);
+        REPORT_WHAT(kBroken, zul_text::FormatString(L"no transaction begins on \"%s\"", db_path_of(h)));
     }
     return ok;
 }
@@ -333,12 +340,12 @@ bool CDbConnection::transactionEnd(bool commit) {
     }
     void* db = static_cast<void*>(h);
     int level = -1;
-    if (!DbRegistMan(20, db, &level, nullptr)) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+    if (!DbRegistMan(DBREG_NESTED_LEVEL, db, &level, nullptr)) {
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"the transaction level of \"%s\" cannot be read", db_path_of(h)).c_str());
         return false;
     }
     if (level < 1) {
-        if (level < 0) zul_AssertFailed(kSource, __LINE__, L"");
+        if (level < 0) zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"transaction level %d", level).c_str());
         return true;
     }
     unsigned changes = 0;
@@ -351,7 +358,7 @@ bool CDbConnection::transactionEnd(bool commit) {
         changes = db_getAffectedChanges(db);
     }
     int newLevel = -1;
-    bool ok = DbRegistMan(commit ? 18 : 19, db, &newLevel, nullptr) != 0;
+    bool ok = DbRegistMan(commit ? DBREG_NESTED_COMMIT : DBREG_NESTED_ROLLBACK, db, &newLevel, nullptr) != 0;
     // The registry answers with the level it reached. A commit that did not lower it was
     // refused by the engine; a rollback to a savepoint keeps its level by design.
     if (ok && ((commit && newLevel >= level) || (!commit && level == 1 && newLevel != 0))) ok = false;
@@ -361,7 +368,9 @@ bool CDbConnection::transactionEnd(bool commit) {
             else kv.second->onAfterRollback(descriptor, newLevel, changes);
         }
     }
-    if (!ok) REPORT(kBroken);
+    if (!ok)
+        REPORT_WHAT(kBroken, zul_text::FormatString(L"%s at level %d of \"%s\" failed (level after it: %d)",
+                                                    commit ? L"commit" : L"rollback", level, db_path_of(h), newLevel));
     return ok;
 }
 
@@ -371,9 +380,8 @@ bool CDbConnection::transaction_rollback() { return transactionEnd(false); }
 int CDbConnection::transaction_level() const {
     db_handle h = Pin_DB_Handle();
     int level = -1;
-    if (!h || !DbRegistMan(20, static_cast<void*>(h), &level, nullptr)) {
-        reportError(kSource, __LINE__, kBroken);
-        zul_AssertFailed(kSource, __LINE__, L"");
+    if (!h || !DbRegistMan(DBREG_NESTED_LEVEL, static_cast<void*>(h), &level, nullptr)) {
+        REPORT_WHAT(kBroken, zul_text::FormatString(L"the transaction level of \"%s\" cannot be read", db_path_of(h)));
         return -1;
     }
     return level;
@@ -434,7 +442,7 @@ int CDbConnection::getLastCreatedRowId() const {
         descriptor = m_state->descriptor;
     }
     int64_t id = 0;
-    if (descriptor < 0 || !DbRegistMan(24, reinterpret_cast<void*>(static_cast<intptr_t>(descriptor)), &id, nullptr)) return 0;
+    if (descriptor < 0 || !DbRegistMan(DBREG_LAST_INSERT_ROWID, reinterpret_cast<void*>(static_cast<intptr_t>(descriptor)), &id, nullptr)) return 0;
     return static_cast<int>(static_cast<uint32_t>(id));
 }
 
@@ -452,11 +460,8 @@ namespace {
 // Runs one query and reads its first column of the first row as an integer.
 // 1 value read, 0 no row, -1 no result, -2 an error in the result or no integer.
 int first_integer(void* db, const wchar_t* sql, int n, const sql_scalar_val* args, int64_t& out) {
-    isql_result* r = nullptr;
-    if (!Exec_SQL(db, sql, n, args, &r) || !r) {
-        if (r) r->release();
-        return -1;
-    }
+    release_ptr<isql_result> r;
+    if (!Exec_SQL(db, sql, n, args, r.out()) || !r) return -1;
     int answer;
     if (r->hasError()) answer = -2;
     else if (r->isEof()) answer = 0;
@@ -472,7 +477,6 @@ int first_integer(void* db, const wchar_t* sql, int n, const sql_scalar_val* arg
             answer = -2;
         }
     }
-    r->release();
     return answer;
 }
 
@@ -508,7 +512,7 @@ int CDbConnection::countRowsInTable(const wchar_t* table, const wchar_t* where) 
     if (answer == -1) return -1;
     if (answer != 1) {
         // A missing table or a broken where text is a failure, never an empty table.
-        REPORT(kBroken);
+        REPORT_WHAT(kBroken, zul_text::FormatString(L"rows of table %s cannot be counted", quote_identifier(table)));
         return -1;
     }
     return static_cast<int>(static_cast<uint32_t>(v));
@@ -530,11 +534,8 @@ int check_table_exist(const CDbConnection& connection, const wchar_t* name, bool
                                    : L"select count(1) from [sqlite_master] where lower([name]) = lower(?)";
     sql_scalar_val arg(name);
     int64_t v = 0;
-    isql_result* r = nullptr;
-    if (!Exec_SQL(static_cast<void*>(h), sql, 1, &arg, &r) || !r) {
-        if (r) r->release();
-        return -1;
-    }
+    release_ptr<isql_result> r;
+    if (!Exec_SQL(static_cast<void*>(h), sql, 1, &arg, r.out()) || !r) return -1;
     int answer = -1;
     if (!r->hasError() && !r->isEof()) {
         sql_scalar_val c = r->getFieldValue(0);
@@ -543,7 +544,6 @@ int check_table_exist(const CDbConnection& connection, const wchar_t* name, bool
             answer = v > 0 ? 1 : 0;
         }
     }
-    r->release();
     return answer;
 }
 
@@ -555,7 +555,8 @@ bool CDbConnection::executeSqlScript(const char* script) {
     }
     sql_scalar_val rc = Exec_SQLScript(static_cast<void*>(h), sql_scalar_val(script ? script : ""));
     if (rc.type != sql_val_int64 || rc.value.integer != 0) {
-        REPORT(kBroken);
+        REPORT_WHAT(kBroken, zul_text::FormatString(L"a script on \"%s\" failed with code %d", db_path_of(h),
+                                                    rc.type == sql_val_int64 ? static_cast<int>(rc.value.integer) : -1));
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "baseutil/zul_file.h"
+#include "baseutil/zul_format.h"
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
 #include "sqlcore/db_connection.h"
@@ -28,7 +29,8 @@ const char* const kSource = "misc_func2";
 constexpr long kFail = static_cast<long>(static_cast<int32_t>(0x80004005u));
 constexpr long kUnexpected = static_cast<long>(static_cast<int32_t>(0x8000FFFFu));
 
-void trace(int line) { zul_AssertFailed(kSource, line, L""); }
+// What failed goes with the line: the file, table or code at hand.
+void trace(int line, const Text& what = Text()) { zul_AssertFailed(kSource, line, what.c_str()); }
 
 // Removes a database file with the side files the engine may have left.
 void remove_db_file(const fs::path& path) {
@@ -66,11 +68,11 @@ struct db_number_guard {
 int table_pass(sqlite3* db) {
     // Names come from the file, so each goes in as a quoted identifier of its own
     // prepared statement, never as script text.
-    isql_result* list = nullptr;
+    release_ptr<isql_result> list;
     if (!Exec_SQL(db, L"select [name] from sqlite_master where [type] = 'table' and [name] <> 'sqlite_sequence'", 0,
-                  nullptr, &list) ||
+                  nullptr, list.out()) ||
         !list) {
-        trace(__LINE__);
+        trace(__LINE__, L"the table list cannot be read");
         return 1;
     }
     std::vector<Text> names;
@@ -80,26 +82,24 @@ int table_pass(sqlite3* db) {
         const wchar_t* w = v.type == sql_val_text8 ? utf8_2_utf16(v.value.text8, static_cast<unsigned>(-1))
                          : v.type == sql_val_text16 ? v.value.text16 : nullptr;
         if (!w) {
-            trace(__LINE__);
-            list->release();
+            trace(__LINE__, L"a table name in the table list is no text");
             return 1;
         }
         names.emplace_back(w);
         if (list->fetchRow() != 0) break;
     }
     bool failed = list->hasError();
-    list->release();
+    list.reset();
     if (failed) {
-        trace(__LINE__);
+        trace(__LINE__, L"the table list broke off with an error");
         return 1;
     }
     for (const Text& name : names) {
         Text sql = L"select count(1) from " + SQLite::quote_identifier(name.c_str());
-        isql_result* r = nullptr;
-        bool ok = Exec_SQL(db, sql.c_str(), 0, nullptr, &r) && r && !r->hasError() && !r->isEof();
-        if (r) r->release();
+        release_ptr<isql_result> r;
+        bool ok = Exec_SQL(db, sql.c_str(), 0, nullptr, r.out()) && r && !r->hasError() && !r->isEof();
         if (!ok) {
-            trace(__LINE__);
+            trace(__LINE__, zul_text::FormatString(L"table %s cannot be read", SQLite::quote_identifier(name.c_str()).c_str()));
             return 1;
         }
     }
@@ -109,7 +109,7 @@ int table_pass(sqlite3* db) {
 
 bool Create_SQLITE_DB(const wchar_t* dbPath, const wchar_t* scriptPath, Text* error) {
     if (!dbPath || !*dbPath) {
-        trace(__LINE__);
+        trace(__LINE__, L"no database path");
         return false;
     }
     const fs::path path(dbPath);
@@ -131,26 +131,26 @@ bool Create_SQLITE_DB(const wchar_t* dbPath, const wchar_t* scriptPath, Text* er
     cleanup.path = path;
     if (fs::is_directory(path, ec)) {
         cleanup.removeFile = false;  // never the caller's folder
-        trace(__LINE__);
+        trace(__LINE__, zul_text::FormatString(L"\"%s\" is a folder, not a database file", dbPath));
         return false;
     }
     cleanup.handle.number = db_open(dbPath, false, true);
     {
         db_handle h(cleanup.handle.number);
         if (cleanup.handle.number < 0 || !h) {
-            trace(__LINE__);
+            trace(__LINE__, zul_text::FormatString(L"database \"%s\" cannot be made", dbPath));
             return false;
         }
     }
     if (!scriptPath) {
-        trace(__LINE__);
+        trace(__LINE__, zul_text::FormatString(L"no creation script for \"%s\"", dbPath));
         return false;
     }
     std::string script;
     {
         zul_util::CZulMappedFile file;
         if (!file.Open(scriptPath, 0, 0, 0, 0, 1)) {
-            trace(__LINE__);
+            trace(__LINE__, zul_text::FormatString(L"creation script \"%s\" cannot be read", scriptPath));
             return false;
         }
         if (file.GetSize() > 0) script.assign(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetSize()));
@@ -161,7 +161,7 @@ bool Create_SQLITE_DB(const wchar_t* dbPath, const wchar_t* scriptPath, Text* er
         db_handle h(cleanup.handle.number);
         if (!script_ok(Exec_SQLScript(static_cast<void*>(h), sql_scalar_val(script.c_str())))) {
             if (error) *error = L"Errors were found in [sql-createdb-srcipt]";
-            trace(__LINE__);
+            trace(__LINE__, zul_text::FormatString(L"creation script \"%s\" failed on \"%s\"", scriptPath, dbPath));
             return false;
         }
     }
@@ -172,58 +172,53 @@ bool Create_SQLITE_DB(const wchar_t* dbPath, const wchar_t* scriptPath, Text* er
 
 bool Check_IsFile_SQLITEDB(const wchar_t* path, DbCommonTypes::DbVersionNumber* version, bool checkTables) {
     if (!path || !*path) {
-        trace(__LINE__);
+        trace(__LINE__, L"no database path");
         return false;
     }
     std::error_code ec;
     if (!fs::is_regular_file(fs::path(path), ec)) {
-        if (!std::wcsstr(path, L"initial.ti0")) trace(__LINE__);
+        if (!std::wcsstr(path, L"initial.ti0")) trace(__LINE__, zul_text::FormatString(L"\"%s\" is no file", path));
         return false;
     }
     db_number_guard number;
     number.number = db_open(path, true, false);
     db_handle h(number.number);
     if (number.number < 0 || !h) {
-        trace(__LINE__);
+        trace(__LINE__, zul_text::FormatString(L"database \"%s\" cannot be opened", path));
         return false;
     }
     sqlite3* db = static_cast<sqlite3*>(static_cast<void*>(h));
-    isql_result* r = nullptr;
-    if (!Exec_SQL(db, L"select count(1) as A from sqlite_master", 0, nullptr, &r) || !r || r->hasError()) {
-        if (r) r->release();
-        trace(__LINE__);
+    release_ptr<isql_result> r;
+    if (!Exec_SQL(db, L"select count(1) as A from sqlite_master", 0, nullptr, r.out()) || !r || r->hasError()) {
+        trace(__LINE__, zul_text::FormatString(L"the schema of \"%s\" cannot be read", path));
         return false;
     }
-    if (r->isEof()) {
-        r->release();
-        return true;
-    }
+    if (r->isEof()) return true;
     sql_scalar_val count = r->getFieldValue(0);
     int64_t n = count.type == sql_val_int64 ? count.value.integer : -1;
-    r->release();
+    r.reset();
     if (n == 0) return true;
     if (n < 0) {
-        trace(__LINE__);
+        trace(__LINE__, zul_text::FormatString(L"the schema of \"%s\" gives no table count", path));
         return false;
     }
     bool result = true;
     if (checkTables && table_pass(db) == 1) result = false;
     if (result && version) {
         *version = DbCommonTypes::DbVersionNumber();
-        isql_result* v = nullptr;
+        release_ptr<isql_result> v;
         if (Exec_SQL(db,
                      L"select Major, Medium, Minor from [tblVersionHistory] order by Major desc, Medium desc, Minor desc limit 1",
-                     0, nullptr, &v) &&
+                     0, nullptr, v.out()) &&
             v && !v->hasError() && !v->isEof()) {
             int32_t* parts[3] = {&version->major, &version->medium, &version->minor};
             for (int i = 0; i < 3; ++i) {
                 sql_scalar_val c = v->getFieldValue(i);
-                if (c.type != sql_val_int64) trace(__LINE__);
+                if (c.type != sql_val_int64) trace(__LINE__, zul_text::FormatString(L"tblVersionHistory of \"%s\": version part %d is no integer", path, i));
                 if (c.type == sql_val_int64) *parts[i] = static_cast<int32_t>(c.value.integer);
                 else if (c.type == sql_val_double) *parts[i] = static_cast<int32_t>(c.value.real);
             }
         }
-        if (v) v->release();
     }
     return result;
 }
@@ -257,7 +252,7 @@ bool DeleteFolderTree(const Text& folder, bool removeFolder) {
     const fs::path path(folder.str());
     std::error_code ec;
     if (folder.IsEmpty() || !fs::is_directory(path, ec)) {
-        trace(__LINE__);
+        trace(__LINE__, zul_text::FormatString(L"\"%s\" is no folder", folder.c_str()));
         return false;
     }
     if (delete_pass(path, removeFolder)) return true;
@@ -309,7 +304,7 @@ HRESULT SWAUpdate(SQLite::CDbConnection& connection, const Text& application, co
                 utc.tm_min, utc.tm_sec);
     Text program = zul_util::GetProgramPath();
     if (program.IsEmpty()) {
-        trace(__LINE__);
+        trace(__LINE__, L"the program path is unknown");
         return kUnexpected;
     }
     int slash = std::max(program.ReverseFind(L'/'), program.ReverseFind(L'\\'));
@@ -317,7 +312,7 @@ HRESULT SWAUpdate(SQLite::CDbConnection& connection, const Text& application, co
     // Programs here carry no version resource: the module and product texts go
     // without a version.
     if (module.IsEmpty() || date.IsEmpty()) {
-        trace(__LINE__);
+        trace(__LINE__, zul_text::FormatString(L"no module name in the program path \"%s\"", program.c_str()));
         return kFail;
     }
     db_handle h = connection.Pin_DB_Handle();
@@ -326,12 +321,11 @@ HRESULT SWAUpdate(SQLite::CDbConnection& connection, const Text& application, co
                               sql_scalar_val(date.c_str()),
                               appSN.IsEmpty() ? sql_scalar_val() : sql_scalar_val(appSN.c_str()),
                               appVer.IsEmpty() ? sql_scalar_val() : sql_scalar_val(appVer.c_str())};
-    isql_result* r = nullptr;
+    release_ptr<isql_result> r;
     bool ok = Exec_SQL(static_cast<void*>(h),
                        L"insert into [tblSWActivity]([application], [moduleversion], [opendate], [AppSN], [AppVer]) "
                        L"values (?, ?, ?, ?, ?)",
-                       5, args, &r) &&
+                       5, args, r.out()) &&
               r && !r->hasError();
-    if (r) r->release();
     return ok ? 0 : kFail;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 
@@ -55,7 +56,8 @@ struct DbRegEntry {
     int currentCountersLevel = -1;
     std::shared_ptr<conn_keeper> keeper;
     ~DbRegEntry() {
-        if (currentLevel != 0) zul_AssertFailed(kSource, __LINE__, L"");
+        if (currentLevel != 0)
+            zul_AssertFailed(kSource, __LINE__, ("entry gone at transaction level " + std::to_string(currentLevel)).c_str());
     }
 };
 using EntryPtr = std::shared_ptr<DbRegEntry>;
@@ -72,7 +74,7 @@ std::recursive_mutex& reg_lock() {
     static auto* m = new std::recursive_mutex();
     return *m;
 }
-int g_state = 10;
+unsigned g_state = 10;  // DBREG_START running, DBREG_STOP stopped for good, 10 never started
 // Never destroyed: the library's own shutdown runs among the static destructors.
 std::shared_ptr<DbRegistry>& g_registry_ref() {
     static auto* p = new std::shared_ptr<DbRegistry>();
@@ -89,7 +91,7 @@ std::string narrow_name(const DbRegEntry& e) {
 
 EntryPtr find_by_conn(sqlite3* db) {
     std::lock_guard<std::recursive_mutex> g(reg_lock());
-    if (g_state != 11 || !g_registry) return nullptr;
+    if (g_state != DBREG_START || !g_registry) return nullptr;
     auto it = g_registry->byConnection.find(db);
     if (it == g_registry->byConnection.end()) {
         if (!db) zul_AssertFailed(kSource, __LINE__, L"");
@@ -100,7 +102,7 @@ EntryPtr find_by_conn(sqlite3* db) {
 
 EntryPtr find_by_number(int number) {
     std::lock_guard<std::recursive_mutex> g(reg_lock());
-    if (g_state != 11 || !g_registry) return nullptr;
+    if (g_state != DBREG_START || !g_registry) return nullptr;
     auto it = g_registry->byNumber.find(number);
     if (it == g_registry->byNumber.end()) {
         if (number == 0) zul_AssertFailed(kSource, __LINE__, L"");
@@ -132,14 +134,15 @@ int raise_to(DbRegEntry& e, int L) {
 void lower_to(DbRegEntry& e, int L, bool commit) {
     int c = e.currentLevel;
     if (L < 0 || c < L || !e.levelCounters.count(c) || !e.levelCounters.count(L)) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, ("no way down from level " + std::to_string(c) + " to " + std::to_string(L)).c_str());
         return;
     }
     if (commit && L < c) {
         int sum = 0;
         for (int k = L; k <= c; ++k) sum += e.levelCounters[k].first;
         int total = e.levelCounters[c].second;
-        if ((L == 0 && sum != total) || sum > total) zul_AssertFailed(kSource, __LINE__, L"");
+        if ((L == 0 && sum != total) || sum > total)
+            zul_AssertFailed(kSource, __LINE__, ("change counts " + std::to_string(sum) + " of " + std::to_string(total)).c_str());
         e.levelCounters[L] = {sum, total};
     }
     e.currentLevel = L;
@@ -159,10 +162,10 @@ void notify(std::map<int, std::unique_ptr<ITransactionEndListener>>& listeners) 
 }
 
 int db_commit_hook(void* arg) {
-    DbRegistMan(40, arg, nullptr, nullptr);
+    DbRegistMan(DBREG_ENGINE_COMMIT, arg, nullptr, nullptr);
     return 0;
 }
-void db_rollback_hook(void* arg) { DbRegistMan(41, arg, nullptr, nullptr); }
+void db_rollback_hook(void* arg) { DbRegistMan(DBREG_ENGINE_ROLLBACK, arg, nullptr, nullptr); }
 
 void db_update_hook(void* arg, int op, const char* dbName, const char* table, sqlite3_int64 rowid) {
     (void)table;
@@ -210,10 +213,10 @@ int register_conn(sqlite3* db, const char* utf8Path) {
     }
     {
         std::lock_guard<std::recursive_mutex> g(reg_lock());
-        if (g_state != 11 || !g_registry) return 0;
+        if (g_state != DBREG_START || !g_registry) return 0;
         auto& r = *g_registry;
         if (r.byConnection.count(db) || r.byNumber.count(static_cast<int>(e->number))) {
-            zul_AssertFailed(kSource, __LINE__, L"");
+            zul_AssertFailed(kSource, __LINE__, ("\"" + std::string(utf8Path ? utf8Path : "") + "\" is registered already").c_str());
             return 0;
         }
         r.byConnection[db] = e;
@@ -223,7 +226,7 @@ int register_conn(sqlite3* db, const char* utf8Path) {
     sqlite3_rollback_hook(db, db_rollback_hook, db);
     sqlite3_update_hook(db, db_update_hook, e.get());
     int version = 0;
-    if (DbRegistMan(22, db, nullptr, &version)) e->schemaVersion = version;
+    if (DbRegistMan(DBREG_SCHEMA_VERSION, db, nullptr, &version)) e->schemaVersion = version;
     int level = db_transaction_level(db);
     if (level > 0) {
         std::lock_guard<std::recursive_mutex> g(reg_lock());
@@ -239,7 +242,7 @@ int unregister_conn(sqlite3* db) {
     EntryPtr e;
     {
         std::lock_guard<std::recursive_mutex> g(reg_lock());
-        if (g_state != 11 || !g_registry) return 0;
+        if (g_state != DBREG_START || !g_registry) return 0;
         auto it = g_registry->byConnection.find(db);
         if (it == g_registry->byConnection.end()) return 0;
         e = it->second;
@@ -262,14 +265,14 @@ int unregister_conn(sqlite3* db) {
     return 1;
 }
 
-// Commands 29 to 31: the level after the event, read under the connection mutex.
+// The tracker's reports: the level after the event, read under the connection mutex.
 int transaction_report(unsigned command, sqlite3* db) {
     EntryPtr e = find_by_conn(db);
     if (!e) return 0;
     db_mutex_lock lock(db);
     int L = db_transaction_level(db);
     const bool trace = sqlTraceSwitches().onTransaction > 0;
-    if (command == 29 && L == 0) {
+    if (command == DBREG_TXN_COMMITTED && L == 0) {
         bool ok = db_CheckPoint_When_WAL_Mode(db);
         if (ok && trace) {
             std::lock_guard<std::recursive_mutex> g(reg_lock());
@@ -279,13 +282,13 @@ int transaction_report(unsigned command, sqlite3* db) {
     std::lock_guard<std::recursive_mutex> g(reg_lock());
     std::shared_ptr<transacted_objects_t> objects = e->transactedObjects;
     switch (command) {
-    case 31:
+    case DBREG_TXN_STARTED:
         if (L == 1) e->pendingEnd = true;
         raise_to(*e, L);
         if (trace) sql_log(sql_format("{DB:\"%s\"} TRANSACTION IS STARTED; LEVEL: %d", narrow_name(*e).c_str(), L));
         if (objects) objects->onTransaction(static_cast<int>(e->number), 0, L);
         break;
-    case 29:
+    case DBREG_TXN_COMMITTED:
         lower_to(*e, L, true);
         if (L == 0 && e->pendingEnd) {
             e->pendingEnd = false;
@@ -295,7 +298,7 @@ int transaction_report(unsigned command, sqlite3* db) {
         if (trace) sql_log(sql_format("{DB:\"%s\"} TRANSACTION IS COMMITED; LEVEL: %d", narrow_name(*e).c_str(), L));
         if (objects) objects->onTransaction(static_cast<int>(e->number), 1, L);
         break;
-    case 30:
+    case DBREG_TXN_REVERTED:
         if (L == 0 && e->pendingEnd) {
             e->pendingEnd = false;
             notify(e->endListeners);
@@ -309,7 +312,7 @@ int transaction_report(unsigned command, sqlite3* db) {
         if (objects) objects->onTransaction(static_cast<int>(e->number), 2, L);
         break;
     default:
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, ("no transaction report " + std::to_string(command)).c_str());
         break;
     }
     return 1;
@@ -348,7 +351,7 @@ int remove_listener(sqlite3* db, intptr_t id, bool commitOnly) {
 // The keeper of a registered connection (empty when it is not registered).
 std::shared_ptr<void> db_regist_keeper(sqlite3* db) {
     std::lock_guard<std::recursive_mutex> g(reg_lock());
-    if (g_state != 11 || !g_registry) return nullptr;
+    if (g_state != DBREG_START || !g_registry) return nullptr;
     auto it = g_registry->byConnection.find(db);
     if (it == g_registry->byConnection.end()) return nullptr;
     return it->second->keeper;
@@ -357,18 +360,18 @@ std::shared_ptr<void> db_regist_keeper(sqlite3* db) {
 extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
     auto* db = static_cast<sqlite3*>(a);
     switch (command) {
-    case 11: {
+    case DBREG_START: {
         std::lock_guard<std::recursive_mutex> g(reg_lock());
-        if (g_state != 12) {
+        if (g_state != DBREG_STOP) {
             if (!g_registry) g_registry = std::make_shared<DbRegistry>();
-            g_state = 11;
+            g_state = DBREG_START;
         }
-        return g_state == 11 ? 1 : 0;
+        return g_state == DBREG_START ? 1 : 0;
     }
-    case 12: {
+    case DBREG_STOP: {
         std::shared_ptr<DbRegistry> gone;
         std::lock_guard<std::recursive_mutex> g(reg_lock());
-        g_state = 12;
+        g_state = DBREG_STOP;
         gone.swap(g_registry);
         if (gone) {
             // Whatever is still open at shutdown is forgotten, not closed.
@@ -378,31 +381,33 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
         }
         return 1;
     }
-    case 13:
+    case DBREG_REGISTER:
         return register_conn(db, static_cast<const char*>(b));
-    case 14:
+    case DBREG_UNREGISTER:
         return unregister_conn(db);
-    case 15: {
+    case DBREG_SET_RELEASE_PERMITTED: {
         EntryPtr e = find_by_conn(db);
         if (!e) return 0;
         std::lock_guard<std::recursive_mutex> g(reg_lock());
         e->releasePermitted = b != nullptr;
         return 1;
     }
-    case 16: {
+    case DBREG_GET_RELEASE_PERMITTED: {
         EntryPtr e = find_by_conn(db);
         if (!e) return 0;
         std::lock_guard<std::recursive_mutex> g(reg_lock());
         if (b) *static_cast<bool*>(b) = e->releasePermitted;
         return 1;
     }
-    case 17: case 18: case 19: case 20: {
+    case DBREG_NESTED_BEGIN: case DBREG_NESTED_COMMIT: case DBREG_NESTED_ROLLBACK: case DBREG_NESTED_LEVEL: {
         if (!find_by_conn(db)) return 0;
-        int r = command == 20 ? nestedTransactionLevel(db) : nestedTransactionDo(static_cast<int>(command) - 16, db);
+        // Begin, commit and rollback are the nested-transaction operations 1, 2 and 3.
+        int r = command == DBREG_NESTED_LEVEL ? nestedTransactionLevel(db)
+                                              : nestedTransactionDo(static_cast<int>(command - DBREG_NESTED_BEGIN) + 1, db);
         if (b) *static_cast<int*>(b) = r;
         return 1;
     }
-    case 21: {
+    case DBREG_END_COUNTS: {
         EntryPtr e = find_by_conn(db);
         if (!e) return 0;
         std::lock_guard<std::recursive_mutex> g(reg_lock());
@@ -410,7 +415,7 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
         if (c) *static_cast<int*>(c) = e->rollbackCount;
         return 1;
     }
-    case 22: {
+    case DBREG_SCHEMA_VERSION: {
         EntryPtr e = find_by_conn(db);
         if (!e) return 0;
         if (b) {
@@ -418,19 +423,18 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
             *static_cast<int*>(b) = e->schemaVersion;
         }
         if (!c) return 1;
-        isql_result* r = nullptr;
+        release_ptr<isql_result> r;
         int result = 0;
-        if (Exec_SQL(db, L"pragma schema_version", 0, nullptr, &r) && r) {
+        if (Exec_SQL(db, L"pragma schema_version", 0, nullptr, r.out()) && r) {
             sql_scalar_val v = r->getFieldValue(0);
             if (v.type == sql_val_int64) {
                 *static_cast<int*>(c) = static_cast<int>(v.value.integer);
                 result = 1;
             }
         }
-        if (r) r->release();
         return result;
     }
-    case 23: {
+    case DBREG_PREPARE: {
         if (!find_by_conn(db)) return 0;
         stmt_text_ref ref{static_cast<const wchar_t*>(b), -1};
         isql_statement* s = nullptr;
@@ -446,7 +450,7 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
         }
         return 1;
     }
-    case 24: {
+    case DBREG_LAST_INSERT_ROWID: {
         EntryPtr e = find_by_number(static_cast<int>(reinterpret_cast<intptr_t>(a)));
         if (!e) return 0;
         std::lock_guard<std::recursive_mutex> g(reg_lock());
@@ -454,14 +458,14 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
         if (b) *static_cast<int64_t*>(b) = it == e->lastInsertRowId.end() ? 0 : it->second;
         return 1;
     }
-    case 26: {
+    case DBREG_NUMBER_OF: {
         std::lock_guard<std::recursive_mutex> g(reg_lock());
-        if (g_state != 11 || !g_registry) return 0;
+        if (g_state != DBREG_START || !g_registry) return 0;
         auto it = g_registry->byConnection.find(db);
         if (b) *static_cast<int*>(b) = it == g_registry->byConnection.end() ? -1 : static_cast<int>(it->second->number);
         return 1;
     }
-    case 27: {
+    case DBREG_HANDLE_OF: {
         EntryPtr e = find_by_number(static_cast<int>(reinterpret_cast<intptr_t>(a)));
         if (!e) return 0;
         if (!sqlite3_db_mutex(e->connection)) {
@@ -471,25 +475,25 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
         if (b) *static_cast<db_handle*>(b) = e->connection;
         return 1;
     }
-    case 28: {
+    case DBREG_CLOSE: {
         EntryPtr e = find_by_number(static_cast<int>(reinterpret_cast<intptr_t>(a)));
         if (!e) return 0;
         sqlite3* conn = e->connection;
         e.reset();
         return db_engine_close(conn, true) == SQLITE_OK ? 1 : 0;
     }
-    case 29: case 30: case 31:
+    case DBREG_TXN_COMMITTED: case DBREG_TXN_REVERTED: case DBREG_TXN_STARTED:
         return transaction_report(command, db);
-    case 32: case 33: {
+    case DBREG_COUNT_CHANGES: case DBREG_AFFECTED_CHANGES: {
         EntryPtr e = find_by_conn(db);
         if (!e) return 0;
         std::lock_guard<std::recursive_mutex> g(reg_lock());
         auto& cnt = e->levelCounters[e->currentLevel];
-        if (command == 32 && b) *static_cast<unsigned*>(b) = static_cast<unsigned>(cnt.second);
-        if (command == 33 && b) *static_cast<uint64_t*>(b) = static_cast<uint32_t>(cnt.first);
+        if (command == DBREG_COUNT_CHANGES && b) *static_cast<unsigned*>(b) = static_cast<unsigned>(cnt.second);
+        if (command == DBREG_AFFECTED_CHANGES && b) *static_cast<uint64_t*>(b) = static_cast<uint32_t>(cnt.first);
         return 1;
     }
-    case 34: {
+    case DBREG_PATH_AND_NAME: {
         EntryPtr e = find_by_conn(db);
         if (!e) return 0;
         std::lock_guard<std::recursive_mutex> g(reg_lock());
@@ -497,11 +501,11 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
         if (c) *static_cast<zul_text::CZulString*>(c) = e->fileName;
         return 1;
     }
-    case 35: case 42:
-        return add_listener(db, static_cast<ITransactionEndListener*>(b), static_cast<int*>(c), command == 35);
-    case 36: case 43:
-        return remove_listener(db, reinterpret_cast<intptr_t>(b), command == 36);
-    case 37: {
+    case DBREG_ADD_COMMIT_LISTENER: case DBREG_ADD_END_LISTENER:
+        return add_listener(db, static_cast<ITransactionEndListener*>(b), static_cast<int*>(c), command == DBREG_ADD_COMMIT_LISTENER);
+    case DBREG_REMOVE_COMMIT_LISTENER: case DBREG_REMOVE_END_LISTENER:
+        return remove_listener(db, reinterpret_cast<intptr_t>(b), command == DBREG_REMOVE_COMMIT_LISTENER);
+    case DBREG_ADD_CHANGES: {
         EntryPtr e = find_by_conn(db);
         if (!e) return 0;
         intptr_t count = reinterpret_cast<intptr_t>(c);
@@ -509,49 +513,49 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
         if (count > 0) add_changes(*e, static_cast<int>(count));
         return 1;
     }
-    case 38: {
+    case DBREG_JOURNAL_MODE: {
         if (!find_by_conn(db)) return 0;
-        isql_result* r = nullptr;
+        release_ptr<isql_result> r;
         zul_text::CZulString mode;
-        if (Exec_SQL(db, L"pragma journal_mode", 0, nullptr, &r) && r) {
+        if (Exec_SQL(db, L"pragma journal_mode", 0, nullptr, r.out()) && r) {
             sql_scalar_val v = r->getFieldValue(0);
             if (v.type == sql_val_text8 && v.value.text8) mode = zul_text::FromUtf8(v.value.text8);
             else if (v.type == sql_val_text16 && v.value.text16) mode = v.value.text16;
         }
-        if (r) r->release();
+        r.reset();
         if (mode.IsEmpty()) return 0;
         if (b) *static_cast<zul_text::CZulString*>(b) = mode;
         return 1;
     }
-    case 39: {
+    case DBREG_OPEN_COUNT: {
         std::lock_guard<std::recursive_mutex> g(reg_lock());
-        if (g_state != 11 || !g_registry) return 0;
+        if (g_state != DBREG_START || !g_registry) return 0;
         if (b) *static_cast<int*>(b) = static_cast<int>(g_registry->byNumber.size());
         return 1;
     }
-    case 40: case 41: {
+    case DBREG_ENGINE_COMMIT: case DBREG_ENGINE_ROLLBACK: {
         EntryPtr e = find_by_conn(db);
         if (!e) return 0;
         std::lock_guard<std::recursive_mutex> g(reg_lock());
         e->pendingEnd = false;
-        if (command == 40) {
+        if (command == DBREG_ENGINE_COMMIT) {
             ++e->commitCount;
             notify(e->commitListeners);
         } else {
             ++e->rollbackCount;
         }
         notify(e->endListeners);
-        if (e->transactedObjects) e->transactedObjects->onTransaction(static_cast<int>(e->number), command == 40 ? 1 : 2, 0);
+        if (e->transactedObjects) e->transactedObjects->onTransaction(static_cast<int>(e->number), command == DBREG_ENGINE_COMMIT ? 1 : 2, 0);
         return 1;
     }
-    case 44: {
+    case DBREG_SET_TRANSACTED_OBJECTS: {
         EntryPtr e = find_by_conn(db);
         if (!e || !b) return 0;
         std::lock_guard<std::recursive_mutex> g(reg_lock());
         e->transactedObjects = *static_cast<std::shared_ptr<transacted_objects_t>*>(b);
         return 1;
     }
-    case 45: {
+    case DBREG_GET_TRANSACTED_OBJECTS: {
         if (b) static_cast<std::shared_ptr<transacted_objects_t>*>(b)->reset();
         EntryPtr e = find_by_conn(db);
         if (!e || !b) return 0;

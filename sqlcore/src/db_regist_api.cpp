@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "baseutil/zul_paths.h"
+#include "baseutil/zul_format.h"
 #include "baseutil/zul_trace.h"
 #include "sqlcore/db_regist.h"
 #include "sqlcore/sql_exec.h"
@@ -45,7 +46,7 @@ void db_mutex_lock::release() {
 
 db_handle::db_handle() = default;
 
-db_handle::db_handle(int number) { DbRegistMan(27, reinterpret_cast<void*>(static_cast<intptr_t>(number)), this, nullptr); }
+db_handle::db_handle(int number) { DbRegistMan(DBREG_HANDLE_OF, reinterpret_cast<void*>(static_cast<intptr_t>(number)), this, nullptr); }
 
 db_handle::db_handle(const db_handle& other) { *this = other; }
 
@@ -90,7 +91,7 @@ db_handle::~db_handle() { release(); }
 int db_handle::getDescriptor() const {
     if (!m_db) return -1;
     int number = -1;
-    if (!DbRegistMan(26, m_db, &number, nullptr)) return -1;
+    if (!DbRegistMan(DBREG_NUMBER_OF, m_db, &number, nullptr)) return -1;
     return number;
 }
 
@@ -110,8 +111,8 @@ void keep_wal_on_close(sqlite3* db, bool keep) {
 
 bool probe(sqlite3* db, int* code, std::string* message) {
     keep_wal_on_close(db, true);
-    isql_result* r = nullptr;
-    bool ok = Exec_SQL(db, L"select 1 from sqlite_master limit 1", 0, nullptr, &r);
+    release_ptr<isql_result> r;
+    bool ok = Exec_SQL(db, L"select 1 from sqlite_master limit 1", 0, nullptr, r.out());
     if (ok && r && r->hasError()) {
         sql_scalar_val e = r->getLastError();
         *code = e.value.error.code;
@@ -122,7 +123,7 @@ bool probe(sqlite3* db, int* code, std::string* message) {
         *code = sqlite3_errcode(db);
         *message = sqlite3_errmsg(db);
     }
-    if (r) r->release();
+    r.reset();
     if (ok) keep_wal_on_close(db, false);
     return ok;
 }
@@ -130,10 +131,10 @@ bool probe(sqlite3* db, int* code, std::string* message) {
 void close_unregistered(sqlite3* db) {
     if (!db) return;
     int number = -1;
-    DbRegistMan(26, db, &number, nullptr);
+    DbRegistMan(DBREG_NUMBER_OF, db, &number, nullptr);
     if (number > 0) {
-        if (!DbRegistMan(28, reinterpret_cast<void*>(static_cast<intptr_t>(number)), nullptr, nullptr))
-            zul_AssertFailed(kSource, __LINE__, L"");
+        if (!DbRegistMan(DBREG_CLOSE, reinterpret_cast<void*>(static_cast<intptr_t>(number)), nullptr, nullptr))
+            zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"database number %d does not close", number).c_str());
     } else {
         db_engine_close(db, true);
     }
@@ -211,18 +212,19 @@ int db_open(const wchar_t* path, bool readOnly, bool create) {
     }
     if (sqlEngineMode() == SqlEngineAsync && !readOnly) asyncWriterEnsureStarted();
     int number = -1;
-    DbRegistMan(26, db, &number, nullptr);
-    if (number < 1) zul_AssertFailed(kSource, __LINE__, L"");
+    DbRegistMan(DBREG_NUMBER_OF, db, &number, nullptr);
+    if (number < 1)
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString("\"%s\" opened without a registration number", utf8.c_str()).c_str());
     return number;
 }
 
 bool db_close(int number) {
-    return DbRegistMan(28, reinterpret_cast<void*>(static_cast<intptr_t>(number)), nullptr, nullptr) == 1;
+    return DbRegistMan(DBREG_CLOSE, reinterpret_cast<void*>(static_cast<intptr_t>(number)), nullptr, nullptr) == 1;
 }
 
 zul_text::CZulStringT<wchar_t> db_getJournalMode(void* db) {
     zul_text::CZulString mode;
-    if (!DbRegistMan(38, db, &mode, nullptr)) return zul_text::CZulString();
+    if (!DbRegistMan(DBREG_JOURNAL_MODE, db, &mode, nullptr)) return zul_text::CZulString();
     return mode;
 }
 
@@ -275,16 +277,16 @@ bool db_MakeBackup<wchar_t>(void* db, const wchar_t* path) {
 
 unsigned db_getCountChanges(void* db) {
     unsigned n = 0;
-    return DbRegistMan(32, db, &n, nullptr) ? n : 0;
+    return DbRegistMan(DBREG_COUNT_CHANGES, db, &n, nullptr) ? n : 0;
 }
 
 unsigned db_getAffectedChanges(void* db) {
     uint64_t n = 0;
-    return DbRegistMan(33, db, &n, nullptr) ? static_cast<unsigned>(n) : 0;
+    return DbRegistMan(DBREG_AFFECTED_CHANGES, db, &n, nullptr) ? static_cast<unsigned>(n) : 0;
 }
 
 bool db_getPath_and_Name(void* db, zul_text::CZulStringT<wchar_t>* folder, zul_text::CZulStringT<wchar_t>* fileName) {
-    return DbRegistMan(34, db, folder, fileName) == 1;
+    return DbRegistMan(DBREG_PATH_AND_NAME, db, folder, fileName) == 1;
 }
 
 zul_text::CZulStringT<wchar_t> GetDbFullPath(void* db) {
@@ -297,23 +299,23 @@ zul_text::CZulStringT<wchar_t> GetDbFullPath(void* db) {
 }
 
 bool db_TransactedObjectsSet(void* db, std::shared_ptr<transacted_objects_t> objects) {
-    return DbRegistMan(44, db, &objects, nullptr) == 1;
+    return DbRegistMan(DBREG_SET_TRANSACTED_OBJECTS, db, &objects, nullptr) == 1;
 }
 
 std::shared_ptr<transacted_objects_t> db_TransactedObjectsGet(void* db) {
     std::shared_ptr<transacted_objects_t> out;
-    DbRegistMan(45, db, &out, nullptr);
+    DbRegistMan(DBREG_GET_TRANSACTED_OBJECTS, db, &out, nullptr);
     return out;
 }
 
 int64_t db_getLastInsertRowId(int number) {
     int64_t id = 0;
-    DbRegistMan(24, reinterpret_cast<void*>(static_cast<intptr_t>(number)), &id, nullptr);
+    DbRegistMan(DBREG_LAST_INSERT_ROWID, reinterpret_cast<void*>(static_cast<intptr_t>(number)), &id, nullptr);
     return id;
 }
 
 bool db_setReleasePermitted(void* db, bool permitted) {
-    return DbRegistMan(15, db, permitted ? reinterpret_cast<void*>(1) : nullptr, nullptr) == 1;
+    return DbRegistMan(DBREG_SET_RELEASE_PERMITTED, db, permitted ? reinterpret_cast<void*>(1) : nullptr, nullptr) == 1;
 }
 
 // ---- text utilities ----

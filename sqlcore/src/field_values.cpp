@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 #include <limits>
+#include <string>
 
 #include "baseutil/zul_trace.h"
 
@@ -109,7 +110,7 @@ public:
     }
     bool getAsInt(int& out) const override {
         if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-            zul_AssertFailed(kSource, __LINE__, L"");
+            zul_AssertFailed(kSource, __LINE__, ("integer " + std::to_string(value) + " is outside int").c_str());
             return false;
         }
         out = static_cast<int>(value);
@@ -147,7 +148,7 @@ public:
     }
     bool getAsInt(int& out) const override {
         if (!(std::fabs(value) < 2147483648.0) || static_cast<double>(static_cast<int>(value)) != value) {
-            zul_AssertFailed(kSource, __LINE__, L"");
+            zul_AssertFailed(kSource, __LINE__, ("double " + std::to_string(value) + " is no int").c_str());
             return false;
         }
         out = static_cast<int>(value);
@@ -188,7 +189,7 @@ public:
     }
     bool getAsDouble(double& out) const override {
         if (!parse_double(value.str(), out)) {
-            zul_AssertFailed(kSource, __LINE__, L"");
+            zul_AssertFailed(kSource, __LINE__, (L"text \"" + value.str() + L"\" is no number").c_str());
             return false;
         }
         return true;
@@ -196,7 +197,7 @@ public:
     bool getAsInt(int& out) const override {
         int64_t v = 0;
         if (!parse_int64(value.str(), v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-            zul_AssertFailed(kSource, __LINE__, L"");
+            zul_AssertFailed(kSource, __LINE__, (L"text \"" + value.str() + L"\" is no int").c_str());
             return false;
         }
         out = static_cast<int>(v);
@@ -204,7 +205,7 @@ public:
     }
     bool getAsInt64(int64_t& out) const override {
         if (!parse_int64(value.str(), out)) {
-            zul_AssertFailed(kSource, __LINE__, L"");
+            zul_AssertFailed(kSource, __LINE__, (L"text \"" + value.str() + L"\" is no integer").c_str());
             return false;
         }
         return true;
@@ -294,19 +295,19 @@ int CFieldValue::getInt() const {
         int64_t v = static_cast<const CIntValue&>(*m_value).value;
         if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return static_cast<int>(v);
     }
-    zul_AssertFailed(kSource, __LINE__, L"");
+    zul_AssertFailed(kSource, __LINE__, ("an int asked of a value of type " + std::to_string(getType())).c_str());
     return 65536;
 }
 
 int64_t CFieldValue::getInt64() const {
     if (m_value && m_value->getType() == eInteger) return static_cast<const CIntValue&>(*m_value).value;
-    zul_AssertFailed(kSource, __LINE__, L"");
+    zul_AssertFailed(kSource, __LINE__, ("an integer asked of a value of type " + std::to_string(getType())).c_str());
     return 65536;
 }
 
 double CFieldValue::getDouble() const {
     if (m_value && m_value->getType() == eDouble) return static_cast<const CDoubleValue&>(*m_value).value;
-    zul_AssertFailed(kSource, __LINE__, L"");
+    zul_AssertFailed(kSource, __LINE__, ("a double asked of a value of type " + std::to_string(getType())).c_str());
     return 65536.0;
 }
 
@@ -345,7 +346,7 @@ void CFieldValue::assign(const CFieldValue& other) {
 
 CFieldValue& CFieldValues::operator[](int index) {
     if (index < 0 || index >= count()) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, ("field " + std::to_string(index) + " of " + std::to_string(count())).c_str());
         static thread_local CFieldValue spare;
         spare = CFieldValue();
         return spare;

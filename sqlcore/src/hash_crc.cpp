@@ -48,14 +48,11 @@ void crc32_algo::finish(uint8_t* out) {
 namespace {
 template <class Algo>
 bool init_ctx(hash_CTX_base** ctx, const char* source, bool nullPointerResult) {
-    auto* c = new (std::nothrow) hash_CTX_impl<Algo>(source);
+    release_ptr<hash_CTX_base> c(new (std::nothrow) hash_CTX_impl<Algo>(source));
     if (!c) return false;
-    if (!ctx) {
-        c->release();
-        return nullPointerResult;
-    }
+    if (!ctx) return nullPointerResult;
     if (*ctx) zul_AssertFailed(source, __LINE__, L"");
-    *ctx = c;
+    *ctx = c.detach();
     return true;
 }
 } // namespace

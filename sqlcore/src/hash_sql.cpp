@@ -110,16 +110,15 @@ void result_digest(sqlite3_context* context, hash_CTX_base* ctx) {
 
 template <Algo A, bool Fold>
 void scalar_fn(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    hash_CTX_base* ctx = nullptr;
-    if (!make_ctx(A, &ctx) || !ctx) {
+    release_ptr<hash_CTX_base> ctx;
+    if (!make_ctx(A, ctx.out()) || !ctx) {
         sqlite3_result_null(context);
         return;
     }
     int values = 0, error = 0;
-    bool ok = argc > 0 ? feed(db_text_encoding(sqlite3_context_db_handle(context)), ctx, argc, argv, Fold, values, error) : true;
+    bool ok = argc > 0 ? feed(db_text_encoding(sqlite3_context_db_handle(context)), ctx.get(), argc, argv, Fold, values, error) : true;
     if (!ok || values == 0 || error) sqlite3_result_null(context);
-    else result_digest(context, ctx);
-    ctx->release();
+    else result_digest(context, ctx.get());
 }
 
 template <Algo A, bool Fold>
@@ -146,15 +145,15 @@ void agg_final(sqlite3_context* context) {
         sqlite3_result_null(context);
         return;
     }
+    // The engine's aggregate memory is raw bytes: the context is owned from here on.
+    release_ptr<hash_CTX_base> ctx(std::exchange(st->ctx, nullptr));
     if ((st->values < 1 && st->rows < 1) || st->error) {
         sqlite3_result_null(context);
     } else {
         bool ok = true;
-        put_le32(st->ctx, static_cast<uint32_t>(st->rows), ok);
-        result_digest(context, st->ctx);
+        put_le32(ctx.get(), static_cast<uint32_t>(st->rows), ok);
+        result_digest(context, ctx.get());
     }
-    st->ctx->release();
-    st->ctx = nullptr;
 }
 
 template <Algo A, bool Fold>

@@ -45,25 +45,17 @@ WS replace_all(WS s, const WS& from, const WS& to) {
 WS quoted(const WS& name) { return L"\"" + replace_all(name, L"\"", L"\"\"") + L"\""; }
 
 // An owned result; released before the rollback.
-struct result_t {
-    isql_result* r = nullptr;
-    ~result_t() { reset(); }
-    void reset() {
-        if (r) r->release();
-        r = nullptr;
-    }
-    isql_result* operator->() const { return r; }
-};
+using result_t = release_ptr<isql_result>;
 
 bool prepare(sqlite3* db, const WS& sql, result_t& out) {
     out.reset();
-    return Prepare_SQL(db, sql.c_str(), 0, nullptr, &out.r) && out.r;
+    return Prepare_SQL(db, sql.c_str(), 0, nullptr, out.out()) && out;
 }
 
 // Runs a query whose rows the caller walks; false on any engine error.
 bool query(sqlite3* db, const WS& sql, result_t& out) {
     out.reset();
-    return Exec_SQL(db, sql.c_str(), 0, nullptr, &out.r) && out.r && !out->hasError();
+    return Exec_SQL(db, sql.c_str(), 0, nullptr, out.out()) && out && !out->hasError();
 }
 
 bool text_of(isql_result* r, const wchar_t* column, WS& out) {
@@ -130,9 +122,9 @@ private:
                 return false;
             while (!list->isEof()) {
                 WS name;
-                if (!text_of(list.r, L"name", name)) return false;
+                if (!text_of(list.get(), L"name", name)) return false;
                 tables.push_back(name);
-                if (!next(list.r) && !list->isEof()) return false;
+                if (!next(list.get()) && !list->isEof()) return false;
             }
         }
         result_t ins;
@@ -147,7 +139,7 @@ private:
                 std::vector<std::string> keep;
                 keep.reserve(8);
                 WS field;
-                if (!text_of(info.r, L"name", field)) return false;
+                if (!text_of(info.get(), L"name", field)) return false;
                 std::string t8 = utf16_2_utf8(table.c_str(), static_cast<unsigned>(-1));
                 std::string f8 = utf16_2_utf8(field.c_str(), static_cast<unsigned>(-1));
                 int pk = 0, autoinc = 0;
@@ -156,11 +148,11 @@ private:
                                                   &autoinc) != SQLITE_OK)
                     return false;
                 std::vector<sql_scalar_val> v = {sql_scalar_val(table.c_str()), sql_scalar_val(field.c_str()),
-                                                 value_of(info.r, L"type", keep), value_of(info.r, L"notnull", keep),
-                                                 value_of(info.r, L"dflt_value", keep), value_of(info.r, L"pk", keep),
+                                                 value_of(info.get(), L"type", keep), value_of(info.get(), L"notnull", keep),
+                                                 value_of(info.get(), L"dflt_value", keep), value_of(info.get(), L"pk", keep),
                                                  sql_scalar_val(pk && autoinc ? 1 : 0)};
-                if (!run_insert(ins.r, v)) return false;
-                if (!next(info.r) && !info->isEof()) return false;
+                if (!run_insert(ins.get(), v)) return false;
+                if (!next(info.get()) && !info->isEof()) return false;
             }
         }
         if (!script(m_db, WS(L"update [") + kFields +
@@ -179,19 +171,19 @@ private:
                 std::vector<std::string> keep;
                 keep.reserve(4);
                 WS index;
-                if (!text_of(list.r, L"name", index)) return false;
-                if (!run_insert(insIndex.r, {sql_scalar_val(table.c_str()), sql_scalar_val(index.c_str()),
-                                             value_of(list.r, L"unique", keep)}))
+                if (!text_of(list.get(), L"name", index)) return false;
+                if (!run_insert(insIndex.get(), {sql_scalar_val(table.c_str()), sql_scalar_val(index.c_str()),
+                                             value_of(list.get(), L"unique", keep)}))
                     return false;
                 result_t info;
                 if (!query(m_db, L"pragma index_info(" + quoted(index) + L")", info)) return false;
                 while (!info->isEof()) {
                     WS column;
-                    if (!text_of(info.r, L"name", column)) return false;
-                    if (!run_insert(insDef.r, {sql_scalar_val(index.c_str()), sql_scalar_val(column.c_str())})) return false;
-                    if (!next(info.r) && !info->isEof()) return false;
+                    if (!text_of(info.get(), L"name", column)) return false;
+                    if (!run_insert(insDef.get(), {sql_scalar_val(index.c_str()), sql_scalar_val(column.c_str())})) return false;
+                    if (!next(info.get()) && !info->isEof()) return false;
                 }
-                if (!next(list.r) && !list->isEof()) return false;
+                if (!next(list.get()) && !list->isEof()) return false;
             }
         }
         result_t insFk;
@@ -205,12 +197,12 @@ private:
             while (!list->isEof()) {
                 std::vector<std::string> keep;
                 keep.reserve(8);
-                if (!run_insert(insFk.r, {value_of(list.r, L"id", keep), sql_scalar_val(table.c_str()),
-                                          value_of(list.r, L"table", keep), value_of(list.r, L"from", keep),
-                                          value_of(list.r, L"to", keep), value_of(list.r, L"on_update", keep),
-                                          value_of(list.r, L"on_delete", keep)}))
+                if (!run_insert(insFk.get(), {value_of(list.get(), L"id", keep), sql_scalar_val(table.c_str()),
+                                          value_of(list.get(), L"table", keep), value_of(list.get(), L"from", keep),
+                                          value_of(list.get(), L"to", keep), value_of(list.get(), L"on_update", keep),
+                                          value_of(list.get(), L"on_delete", keep)}))
                     return false;
-                if (!next(list.r) && !list->isEof()) return false;
+                if (!next(list.get()) && !list->isEof()) return false;
             }
         }
         return true;
@@ -265,7 +257,7 @@ bool generate(sqlite3* db, WS& out) {
             if (pass == 0) {
                 WS def, pkey, indexes;
                 if (!sql_scalar_val_to_string(a->getFieldValue(L"table_def"), def)) return false;
-                if (!collect_rows(b.r, table, pkey) || !collect_rows(c.r, table, indexes)) return false;
+                if (!collect_rows(b.get(), table, pkey) || !collect_rows(c.get(), table, indexes)) return false;
                 if (def.empty()) continue;
                 if (!text.empty()) text += L"\r\n\r\n";
                 text += def;
@@ -273,7 +265,7 @@ bool generate(sqlite3* db, WS& out) {
                 if (!indexes.empty()) text += L"\r\n" + indexes;
             } else {
                 WS keys;
-                if (!collect_rows(d.r, table, keys)) return false;
+                if (!collect_rows(d.get(), table, keys)) return false;
                 if (keys.empty()) continue;
                 if (!foreign.empty()) foreign += L"\r\n\r\n";
                 foreign += L"-----------------------FOREIGN KEYS FOR [" + table + L"]-----------------------\r\n";

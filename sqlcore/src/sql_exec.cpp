@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "baseutil/zul_format.h"
 #include "baseutil/zul_trace.h"
 #include "sqlcore/db_regist.h"
 #include "sqlcore/statement_store.h"
@@ -151,7 +152,7 @@ bool Prepare_SQL(void* db, const wchar_t* sql, int n, const sql_scalar_val* args
     auto* conn = static_cast<sqlite3*>(db);
     db_mutex_lock lock(conn);
     if (!sql || !*sql) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, L"no SQL text");
         return false;
     }
     stmt_text_ref ref{sql, -1};
@@ -184,10 +185,10 @@ bool Prepare_SQL(void* db, const wchar_t* sql, int n, const sql_scalar_val* args
             sql_scalar_val none;
             const sql_scalar_val& v = (args && p < n) ? args[p] : none;
             if (v.type < sql_val_null || v.type > sql_val_blob || !(*result)->bindParameter(p, v)) {
-                zul_AssertFailed(kSource, __LINE__, L"");
+                zul_AssertFailed(kSource, __LINE__,
+                                 zul_text::FormatString(L"parameter %d (type %d) of \"%s\" cannot be bound", p + 1, v.type, sql).c_str());
                 h.reset(nullptr);
-                (*result)->release();
-                *result = nullptr;
+                release_ptr<isql_result> gone(std::exchange(*result, nullptr));
                 return false;
             }
         }
@@ -198,7 +199,7 @@ bool Prepare_SQL(void* db, const wchar_t* sql, int n, const sql_scalar_val* args
         sql_scalar_val none;
         const sql_scalar_val& v = (args && p - 1 < n) ? args[p - 1] : none;
         if (sql_bind_value(h.get(), p, v, false) != SQLITE_OK) {
-            zul_AssertFailed(kSource, __LINE__, L"");
+            zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"parameter %d of \"%s\" cannot be bound", p, sql).c_str());
             h.reset(nullptr);
             statement->release(false);
             return false;
@@ -215,20 +216,13 @@ bool Exec_SQL(void* db, const wchar_t* sql, int n, const sql_scalar_val* args, i
         if (*result) zul_AssertFailed(kSource, __LINE__, L"");
         *result = nullptr;
     }
-    isql_result* local = nullptr;
-    if (!Prepare_SQL(db, sql, n, args, &local) || !local) {
-        if (local) local->release();
-        return false;
-    }
+    release_ptr<isql_result> local;
+    if (!Prepare_SQL(db, sql, n, args, local.out()) || !local) return false;
     const int fetched = local->fetchRow();
     // Without a result object the caller could never see a failed step (a constraint
     // error, say), so it is reported here; a caller with a result reads its error.
-    if (fetched == 3 || (fetched == 2 && !result)) {
-        local->release();
-        return false;
-    }
-    if (result) *result = local;
-    else local->release();
+    if (fetched == 3 || (fetched == 2 && !result)) return false;
+    if (result) *result = local.detach();
     return true;
 }
 

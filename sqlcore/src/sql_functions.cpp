@@ -88,15 +88,13 @@ void sqlExecScalar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::vector<sql_scalar_val> args;
     args.reserve(static_cast<size_t>(argc - 1));
     for (int i = 1; i < argc; ++i) args.push_back(sql_scalar_val_from_value(argv[i]));
-    isql_result* r = nullptr;
-    if (!Exec_SQL(db, sql.c_str(), argc - 1, args.empty() ? nullptr : args.data(), &r) || !r) {
-        if (r) r->release();
+    release_ptr<isql_result> r;
+    if (!Exec_SQL(db, sql.c_str(), argc - 1, args.empty() ? nullptr : args.data(), r.out()) || !r) {
         sqlite3_result_null(ctx);
         return;
     }
     if (r->hasError() || r->isEof()) sqlite3_result_null(ctx);
     else sqlResultScalar(ctx, r->getFieldValue(0));
-    r->release();
 }
 
 void sqlBatchExec(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -167,14 +165,9 @@ int values_equal(sqlite3* db, sqlite3_value* a, sqlite3_value* b) {
     if (na && nb) return 1;
     if (na || nb) return 0;
     sql_scalar_val args[2] = {sql_scalar_val_from_value(a), sql_scalar_val_from_value(b)};
-    isql_result* r = nullptr;
-    if (!Exec_SQL(db, L"select 1 where ? = ?", 2, args, &r) || !r) {
-        if (r) r->release();
-        return -1;
-    }
-    int answer = r->hasError() ? -1 : (r->isEof() ? 0 : 1);
-    r->release();
-    return answer;
+    release_ptr<isql_result> r;
+    if (!Exec_SQL(db, L"select 1 where ? = ?", 2, args, r.out()) || !r) return -1;
+    return r->hasError() ? -1 : (r->isEof() ? 0 : 1);
 }
 
 template <bool negate>
@@ -254,9 +247,9 @@ void sqlTransStep(sqlite3_context* ctx, int, sqlite3_value**) {
         return;
     }
     // The calling script's own statement is still active while it commits.
-    if (op != 1) DbRegistMan(15, db, reinterpret_cast<void*>(1), nullptr);
+    if (op != 1) DbRegistMan(DBREG_SET_RELEASE_PERMITTED, db, reinterpret_cast<void*>(1), nullptr);
     const int after = nestedTransactionDo(op, db);
-    if (op != 1) DbRegistMan(15, db, nullptr, nullptr);
+    if (op != 1) DbRegistMan(DBREG_SET_RELEASE_PERMITTED, db, nullptr, nullptr);
     // A rollback to a savepoint keeps its level; only the outermost one must reach 0.
     const bool failed = op == 1 ? after <= before : op == 2 ? after >= before : (before == 1 && after != 0);
     sqlite3_result_int(ctx, failed ? -1 : after);

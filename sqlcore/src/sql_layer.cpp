@@ -90,7 +90,7 @@ bool sqlLayerReadIni() {
 void sqlLayerInit() {
     zul_LogLineW(L"sqlcore init");
     sqlLayerReadIni();
-    DbRegistMan(11, nullptr, nullptr, nullptr);
+    DbRegistMan(DBREG_START, nullptr, nullptr, nullptr);
     SatementStoreMan(1, 0, 0, 0);
     // Serialized: every connection carries its own recursive mutex. When another
     // user of the engine in this process initialised it first, its mode stands.
@@ -103,7 +103,7 @@ void sqlLayerInit() {
 void sqlLayerShutdown() {
     zul_LogLineW(L"sqlcore shutdown");
     SatementStoreMan(2, 0, 0, 0);
-    DbRegistMan(12, nullptr, nullptr, nullptr);
+    DbRegistMan(DBREG_STOP, nullptr, nullptr, nullptr);
     {
         std::lock_guard<std::mutex> g(g_writerLock);
         g_writerState = 3;
@@ -136,7 +136,7 @@ int db_engine_open(const char* utf8Path, sqlite3** out, int flags, const char* v
         sqlite3_exec(db, "pragma recursive_triggers = 0; pragma secure_delete = 0;", nullptr, nullptr, nullptr);
         sqlite3_extended_result_codes(db, 0);
         txn_track::attach(db);
-        DbRegistMan(13, db, const_cast<char*>(utf8Path), nullptr);
+        DbRegistMan(DBREG_REGISTER, db, const_cast<char*>(utf8Path), nullptr);
     }
     return rc;
 }
@@ -150,7 +150,7 @@ int db_engine_close(sqlite3* db, bool deferred) {
     }
     // Unregister first: the store finalises this connection's statements, so the
     // engine's check for unfinished statements only sees the callers' own.
-    DbRegistMan(14, db, nullptr, nullptr);
+    DbRegistMan(DBREG_UNREGISTER, db, nullptr, nullptr);
     txn_track::detach(db);
     int rc = deferred ? sqlite3_close_v2(db) : sqlite3_close(db);
     if (rc == SQLITE_OK) {

@@ -456,13 +456,12 @@ int64_t sql_result_t::countRows() {
     int params = sqlite3_bind_parameter_count(st->stmt);
     std::vector<sql_scalar_val> args;
     for (int p = 0; p < params; ++p) args.push_back(getParamValue(p));
-    isql_result* r = nullptr;
+    release_ptr<isql_result> r;
     int64_t count = -1;
-    if (Exec_SQL(sqlite3_db_handle(st->stmt), wquery.c_str(), params, args.data(), &r) && r) {
+    if (Exec_SQL(sqlite3_db_handle(st->stmt), wquery.c_str(), params, args.data(), r.out()) && r) {
         sql_scalar_val v = r->getFieldValue(0);
         if (v.type == sql_val_int64) count = v.value.integer;
     }
-    if (r) r->release();
     return count;
 }
 

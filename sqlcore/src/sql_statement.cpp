@@ -72,7 +72,7 @@ isql_statement* prepare_sql(const CDbConnection& connection, const wchar_t* sql,
         sql = part.c_str();
     }
     isql_statement* statement = nullptr;
-    if (!sql || !DbRegistMan(23, static_cast<void*>(h), const_cast<wchar_t*>(sql), &statement) || !statement) {
+    if (!sql || !DbRegistMan(DBREG_PREPARE, static_cast<void*>(h), const_cast<wchar_t*>(sql), &statement) || !statement) {
         Text msg;
         msg.Format(L"Error: ON SQL-PREPARE(%s)\n", sql ? sql : L"");
         connection.reportError(kSource, __LINE__, msg.c_str());
@@ -95,7 +95,7 @@ bool CSqlStatementBase::prepare(const Text& sql) {
         zul_AssertFailed(kSource, __LINE__, L"");
         return false;
     }
-    m_result = r;
+    m_result.reset(r);
     return true;
 }
 
@@ -184,8 +184,7 @@ void CSqlStatementBase::close() {
 void CSqlStatementBase::closeAndClean() {
     if (!m_result) return;
     close();
-    m_result->release();
-    m_result = nullptr;
+    m_result.reset();
 }
 
 bool CSqlDirect::execute(const Text& sql) {

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "baseutil/zul_format.h"
 #include "baseutil/zul_trace.h"
 #include "sqlcore/db_regist.h"
 #include "sqlcore/sql_functions.h"
@@ -34,14 +35,12 @@ const sql_vars_def& sqlVarsDefinition() { return g_def; }
 int sql_vars_ensure_table(const sql_vars_def& def, void* db, bool onlyCheck) {
     if (!def.table[0]) return -1;
     sql_scalar_val name(def.table);
-    isql_result* r = nullptr;
-    if (!Exec_SQL(db, L"select 1 from sqlite_temp_master where type = 'table' and name = ?", 1, &name, &r) || !r) {
-        if (r) r->release();
+    release_ptr<isql_result> r;
+    if (!Exec_SQL(db, L"select 1 from sqlite_temp_master where type = 'table' and name = ?", 1, &name, r.out()) || !r)
         return -1;
-    }
     bool found = !r->hasError() && !r->isEof() && r->getFieldValue(0).type != sql_val_null;
     bool failed = r->hasError();
-    r->release();
+    r.reset();
     if (failed) return -1;
     if (found) return 1;
     if (onlyCheck) return 0;
@@ -62,7 +61,7 @@ int sql_vars_ensure_table(const sql_vars_def& def, void* db, bool onlyCheck) {
 bool SQL_VariableSet(void* db, const sql_scalar_val& key, const sql_scalar_val& value) {
     db_mutex_lock lock(static_cast<sqlite3*>(db));
     if (sql_vars_ensure_table(g_def, db, false) != 1) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"temporary table [%s] cannot be made", g_def.table).c_str());
         return false;
     }
     if (value.type == sql_val_error || value.type < sql_val_null || value.type > sql_val_error) {
@@ -78,20 +77,20 @@ bool SQL_VariableSet(void* db, const sql_scalar_val& key, const sql_scalar_val& 
         return false;
     }
     sql_scalar_val args[2] = {key, value};
-    isql_result* r = nullptr;
-    bool ok = Exec_SQL(db, sql, erase ? 1 : 2, args, &r) && r;
+    release_ptr<isql_result> r;
+    bool ok = Exec_SQL(db, sql, erase ? 1 : 2, args, r.out()) && r;
     // A statement that failed in the engine did not write the variable.
     if (ok && r->hasError()) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"writing table [%s] failed with code %d", g_def.table,
+                                                                   r->getLastError().value.error.code).c_str());
         ok = false;
     }
-    if (r) r->release();
     return ok;
 }
 
 namespace {
-boost::shared_ptr<isql_result> wrap(isql_result* r) {
-    return boost::shared_ptr<isql_result>(r, [](isql_result* p) { p->release(); });
+boost::shared_ptr<isql_result> wrap(release_ptr<isql_result>& r) {
+    return boost::shared_ptr<isql_result>(r.detach(), [](isql_result* p) { release_ptr<isql_result> gone(p); });
 }
 } // namespace
 
@@ -99,12 +98,12 @@ boost::shared_ptr<isql_result> SQL_VariableGet(void* db, const sql_scalar_val& k
     db_mutex_lock lock(static_cast<sqlite3*>(db));
     int table = sql_vars_ensure_table(g_def, db, true);
     if (table < 0) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"temporary table [%s] cannot be looked up", g_def.table).c_str());
         return {};
     }
-    isql_result* r = nullptr;
+    release_ptr<isql_result> r;
     if (table == 0) {
-        if (!Exec_SQL(db, L"select null", 0, nullptr, &r) || !r) {
+        if (!Exec_SQL(db, L"select null", 0, nullptr, r.out()) || !r) {
             zul_AssertFailed(kSource, __LINE__, L"");
             return {};
         }
@@ -117,7 +116,7 @@ boost::shared_ptr<isql_result> SQL_VariableGet(void* db, const sql_scalar_val& k
         zul_AssertFailed(kSource, __LINE__, L"");
         return {};
     }
-    if (!Exec_SQL(db, sql, 1, &key, &r) || !r) {
+    if (!Exec_SQL(db, sql, 1, &key, r.out()) || !r) {
         zul_AssertFailed(kSource, __LINE__, L"");
         return {};
     }

@@ -105,8 +105,8 @@ void to_units(const wchar_t* text, size_t n, std::u16string& out) {
 
 bool compute_key(const std::u16string& norm, Key& key) {
     key.fill(0);
-    hash_CTX_base* ctx = nullptr;
-    if (!hash_Init<MD5>(&ctx) || !ctx) {
+    release_ptr<hash_CTX_base> ctx;
+    if (!hash_Init<MD5>(ctx.out()) || !ctx) {
         zul_AssertFailed(kSource, __LINE__, L"");
         return false;
     }
@@ -116,9 +116,7 @@ bool compute_key(const std::u16string& norm, Key& key) {
         bytes.push_back(static_cast<uint8_t>(u & 0xFF));
         bytes.push_back(static_cast<uint8_t>(u >> 8));
     }
-    bool ok = ctx->update(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size())) && ctx->final(key.data());
-    ctx->release();
-    return ok;
+    return ctx->update(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size())) && ctx->final(key.data());
 }
 
 class stored_statement_t final : public isql_statement {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "baseutil/zul_trace.h"
 #include "stm_memstream.h"
@@ -65,7 +66,7 @@ cmemstream_t::cmemstream_t(const memblock_t& source) : m_block(NewBlock())
     } else if (source.data || source.capacity) {
         m_block->data = static_cast<uint8_t*>(zul_malloc(source.capacity ? source.capacity : 1));
         if (!m_block->data) {
-            zul_AssertFailed(kStmSource, __LINE__);
+            zul_AssertFailed(kStmSource, __LINE__, ("no memory for a copy of " + std::to_string(source.capacity) + " bytes").c_str());
             return;
         }
         if (source.data && source.size) std::memcpy(m_block->data, source.data, source.size);
@@ -107,7 +108,7 @@ bool cmemstream_t::grow(uint32_t delta)
     const uint32_t newCapacity = newSize + kGrowSlack;
     auto* data = static_cast<uint8_t*>(b.data ? zul_realloc(b.data, newCapacity) : zul_malloc(newCapacity));
     if (!data) {
-        zul_AssertFailed(kStmSource, __LINE__);
+        zul_AssertFailed(kStmSource, __LINE__, ("no memory to grow to " + std::to_string(newCapacity) + " bytes").c_str());
         return false;
     }
     std::memset(data + b.capacity, 0, newCapacity - b.capacity);
@@ -185,7 +186,7 @@ HRESULT cmemstream_t::Seek(int64_t move, uint32_t origin, uint64_t* newPosition)
     switch (origin) {
     case STREAM_SEEK_SET:
         if (static_cast<uint64_t>(move) >> 32) {
-            zul_AssertFailed(kStmSource, __LINE__);
+            zul_AssertFailed(kStmSource, __LINE__, ("seek to " + std::to_string(move) + " is outside 4 GiB").c_str());
             return E_INVALIDARG;
         }
         target = move;
@@ -194,7 +195,8 @@ HRESULT cmemstream_t::Seek(int64_t move, uint32_t origin, uint64_t* newPosition)
     case STREAM_SEEK_END: {
         const int64_t base = origin == STREAM_SEEK_CUR ? b.position : b.size;
         if ((move > 0 && move > INT64_MAX - base) || base + move < 0 || base + move > int64_t(UINT32_MAX)) {
-            zul_AssertFailed(kStmSource, __LINE__);
+            zul_AssertFailed(kStmSource, __LINE__,
+                             ("seek by " + std::to_string(move) + " from " + std::to_string(base) + " leaves the stream").c_str());
             return E_INVALIDARG;
         }
         target = base + move;
@@ -215,7 +217,7 @@ HRESULT cmemstream_t::SetSize(uint64_t newSize)
         return E_FAIL;
     }
     if (newSize >> 32) {
-        zul_AssertFailed(kStmSource, __LINE__);
+        zul_AssertFailed(kStmSource, __LINE__, ("size " + std::to_string(newSize) + " is beyond 4 GiB").c_str());
         return E_INVALIDARG;
     }
     return grow(static_cast<uint32_t>(newSize) - m_block->size) ? S_OK : E_FAIL;

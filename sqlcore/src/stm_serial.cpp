@@ -1,7 +1,6 @@
-// Serial type objects: single values, fixed-type arrays, raw memory blocks, the
-// polymorphic unpack and the registry of types that other libraries add.
+// Serial type objects: single values, fixed-type arrays, raw memory blocks and their
+// factories.
 #include <cstring>
-#include <map>
 #include <new>
 #include <type_traits>
 
@@ -43,21 +42,21 @@ STM_ROOT_CAST(cfixedTypeArray_t<char>)
 STM_ROOT_CAST(ifixedTypeArray_t)
 STM_ROOT_CAST(crawmem_t)
 STM_ROOT_CAST(cstakerecord_t)
-STM_ROOT_CAST(cserialtype_t<15, CStrA>)
-STM_ROOT_CAST(cserialtype_t<15, CStrW>)
-STM_ROOT_CAST(cserialtype_t<13, IUnknown*>)
+STM_ROOT_CAST(cserialtype_t<TID_STRING, CStrA>)
+STM_ROOT_CAST(cserialtype_t<TID_STRING, CStrW>)
+STM_ROOT_CAST(cserialtype_t<TID_UNKNOWN, IUnknown*>)
 STM_ROOT_CAST(cast_slot22_t)
-STM_ROOT_CAST(cserialtype_t<11, char*>)
-STM_ROOT_CAST(cserialtype_t<10, double>)
-STM_ROOT_CAST(cserialtype_t<9, float>)
-STM_ROOT_CAST(cserialtype_t<8, uint64_t>)
-STM_ROOT_CAST(cserialtype_t<6, unsigned int>)
-STM_ROOT_CAST(cserialtype_t<4, unsigned short>)
-STM_ROOT_CAST(cserialtype_t<2, unsigned char>)
-STM_ROOT_CAST(cserialtype_t<7, int64_t>)
-STM_ROOT_CAST(cserialtype_t<5, int>)
-STM_ROOT_CAST(cserialtype_t<3, short>)
-STM_ROOT_CAST(cserialtype_t<1, char>)
+STM_ROOT_CAST(cserialtype_t<TID_CSTR, char*>)
+STM_ROOT_CAST(cserialtype_t<TID_DOUBLE, double>)
+STM_ROOT_CAST(cserialtype_t<TID_FLOAT, float>)
+STM_ROOT_CAST(cserialtype_t<TID_UINT64, uint64_t>)
+STM_ROOT_CAST(cserialtype_t<TID_UINT, unsigned int>)
+STM_ROOT_CAST(cserialtype_t<TID_USHORT, unsigned short>)
+STM_ROOT_CAST(cserialtype_t<TID_UCHAR, unsigned char>)
+STM_ROOT_CAST(cserialtype_t<TID_INT64, int64_t>)
+STM_ROOT_CAST(cserialtype_t<TID_INT, int>)
+STM_ROOT_CAST(cserialtype_t<TID_SHORT, short>)
+STM_ROOT_CAST(cserialtype_t<TID_CHAR, char>)
 #undef STM_ROOT_CAST
 
 bool iserialtype_t::cast(iserialtype_t** out)
@@ -671,151 +670,21 @@ STM_ELEMENT_TYPES(STM_DEFINE_SERIAL)
 ifixedTypeArray_t* FixedTypeArray_Impl_Create(int elementTypeId)
 {
     switch (elementTypeId) {
-    case 1: return new cfixedTypeArray_t<char>();
-    case 2: return new cfixedTypeArray_t<unsigned char>();
-    case 3: return new cfixedTypeArray_t<short>();
-    case 4: return new cfixedTypeArray_t<unsigned short>();
-    case 5: return new cfixedTypeArray_t<int>();
-    case 6: return new cfixedTypeArray_t<unsigned int>();
-    case 7: return new cfixedTypeArray_t<int64_t>();
-    case 8: return new cfixedTypeArray_t<uint64_t>();
-    case 9: return new cfixedTypeArray_t<float>();
-    case 10: return new cfixedTypeArray_t<double>();
-    case 11: return new cfixedTypeArray_t<char*>();
-    case 13: return new cfixedTypeArray_t<IUnknown*>();
-    case 15: return new cfixedTypeArray_t<CStrW>();
+    case TID_CHAR: return new cfixedTypeArray_t<char>();
+    case TID_UCHAR: return new cfixedTypeArray_t<unsigned char>();
+    case TID_SHORT: return new cfixedTypeArray_t<short>();
+    case TID_USHORT: return new cfixedTypeArray_t<unsigned short>();
+    case TID_INT: return new cfixedTypeArray_t<int>();
+    case TID_UINT: return new cfixedTypeArray_t<unsigned int>();
+    case TID_INT64: return new cfixedTypeArray_t<int64_t>();
+    case TID_UINT64: return new cfixedTypeArray_t<uint64_t>();
+    case TID_FLOAT: return new cfixedTypeArray_t<float>();
+    case TID_DOUBLE: return new cfixedTypeArray_t<double>();
+    case TID_CSTR: return new cfixedTypeArray_t<char*>();
+    case TID_UNKNOWN: return new cfixedTypeArray_t<IUnknown*>();
+    case TID_STRING: return new cfixedTypeArray_t<CStrW>();
     default: return nullptr;
     }
-}
-
-// ---- registry -----------------------------------------------------------------------
-
-namespace {
-
-using RegistryMap = std::map<int, SerialTypeFactory>;
-RegistryMap* g_registry = nullptr;
-
-// Frees what is left at unload.
-struct RegistryExit {
-    ~RegistryExit()
-    {
-        delete g_registry;
-        g_registry = nullptr;
-    }
-} g_registryExit;
-
-} // namespace
-
-bool SerialType_Impl_Register(int typeId, SerialTypeFactory factory)
-{
-    if (!g_registry) {
-        g_registry = new (std::nothrow) RegistryMap();
-        if (!g_registry) return false;
-    }
-    if (!factory) return false;
-    try {
-        return g_registry->emplace(typeId, factory).second;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-bool SerialType_Impl_UnRegister(int typeId)
-{
-    if (!g_registry) return false;
-    const bool erased = g_registry->erase(typeId) > 0;
-    if (g_registry->empty()) {
-        delete g_registry;
-        g_registry = nullptr;
-    }
-    return erased;
-}
-
-SerialTypeFactory SerialType_Impl_Find(int typeId)
-{
-    if (!g_registry) return nullptr;
-    auto it = g_registry->find(typeId);
-    return it == g_registry->end() ? nullptr : it->second;
-}
-
-// ---- polymorphic unpack -------------------------------------------------------------
-
-namespace {
-
-// The int32 at the position plus `skip` bytes; the position is restored.
-long PeekI32(irawstream_t* stream, unsigned skip, int32_t* value)
-{
-    const uint64_t start = stream->get_position();
-    long hr = S_OK;
-    if (skip && !stream->move_position(skip)) hr = E_FAIL;
-    if (SUCCEEDED(hr)) hr = read_i32(stream, value);
-    stream->set_position(start);
-    return hr;
-}
-
-template <class S>
-iserialtype_t* NewSerial()
-{
-    return new S();
-}
-
-iserialtype_t* CreateById(int id)
-{
-    switch (id) {
-    case 1: return NewSerial<serial_of_t<char>>();
-    case 2: return NewSerial<serial_of_t<unsigned char>>();
-    case 3: return NewSerial<serial_of_t<short>>();
-    case 4: return NewSerial<serial_of_t<unsigned short>>();
-    case 5: return NewSerial<serial_of_t<int>>();
-    case 6: return NewSerial<serial_of_t<unsigned int>>();
-    case 7: return NewSerial<serial_of_t<int64_t>>();
-    case 8: return NewSerial<serial_of_t<uint64_t>>();
-    case 9: return NewSerial<serial_of_t<float>>();
-    case 10: return NewSerial<serial_of_t<double>>();
-    case 11: return NewSerial<serial_of_t<char*>>();
-    case 13: return NewSerial<serial_of_t<IUnknown*>>();
-    case 15: return NewSerial<serial_of_t<CStrW>>();  // reads narrow strings too
-    case 17: {
-        crawmem_t* m = nullptr;
-        return t_Create<crawmem_t>(&m) ? m : nullptr;
-    }
-    default: return nullptr;
-    }
-}
-
-} // namespace
-
-template <>
-long unpack_f<iserialtype_t*>(iserialtype_t** object, irawstream_t* stream)
-{
-    if (object && *object) return (*object)->unpack(stream);
-    if (!stream) return E_FAIL;
-    int32_t id = 0;
-    if (FAILED(PeekI32(stream, 0, &id)) || id == 0) return E_FAIL;
-    iserialtype_t* obj = nullptr;
-    if ((id >= 1 && id <= 11) || id == 13 || id == 15 || id == 17) {
-        obj = CreateById(id);
-        if (!obj) return E_FAIL;
-    } else if (id == TID_ARRAY) {
-        int32_t elemId = 0;
-        if (FAILED(PeekI32(stream, 4, &elemId)) || elemId == 0) return E_FAIL;
-        obj = FixedTypeArray_Impl_Create(elemId);
-        if (!obj) return E_OUTOFMEMORY;
-    } else {
-        SerialTypeFactory factory = SerialType_Impl_Find(id);
-        if (!factory) return E_FAIL;
-        factory(&obj);
-        if (!obj) return E_FAIL;
-    }
-    if (FAILED(obj->unpack(stream))) {
-        delete obj;
-        return E_FAIL;
-    }
-    if (object)
-        *object = obj;
-    else
-        delete obj;
-    return S_OK;
 }
 
 } // namespace STM

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "baseutil/zul_format.h"
 #include "baseutil/zul_trace.h"
 #include "sqlcore/db_regist.h"
 
@@ -173,7 +174,7 @@ bool CTableRowUpdate::execute(const CFieldValues& values, int rowId) {
 CTableRowReader::CTableRowReader(CDbConnection& connection, const Text& table, const Text& fields)
     : m_select(new CSqlSelectFoItr(connection)) {
     if (!m_select->prepareOpenTable(table, fields, Text(kRowCondition), Text(), false))
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"rows of table %s cannot be read", table).c_str());
 }
 
 bool CTableRowReader::load(int rowId, CFieldValues& values) {

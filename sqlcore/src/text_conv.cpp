@@ -2,6 +2,7 @@
 // Wide characters are 4 bytes here, so the UTF-16 forms really convert.
 #include "sqlcore/text_conv.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "baseutil/zul_trace.h"
@@ -12,10 +13,14 @@ namespace {
 const char* const kSource = "func1";
 char g_wideKey, g_ansiKey, g_utf8Key, g_hexKey, g_wideHexKey, g_char16Key, g_char32Key;
 
+// A thread's results stay in one buffer from call to call: it starts large enough for
+// every short text, so it does not move whenever the allocator cannot grow it in place.
+constexpr size_t kFirstBufferBytes = 256;
+
 template <class T>
 T* buffer_for(const void* key, size_t units) {
     tls_impl::TlsBuffer* buf = perThreadBuffer(key);
-    if (!buf || !buf->reserve(static_cast<unsigned>(units * sizeof(T)))) {
+    if (!buf || !buf->reserve(static_cast<unsigned>(std::max(units * sizeof(T), kFirstBufferBytes)))) {
         zul_AssertFailed(kSource, __LINE__, L"");
         return nullptr;
     }

@@ -101,7 +101,7 @@ void after_step(sqlite3* db, sqlite3_stmt* stmt, int rc) {
     if (!t) return;
     if (t->ops.empty() && t->stack.empty()) return;
     bool autocommit = sqlite3_get_autocommit(db) != 0;
-    int report = 0;
+    unsigned report = 0;
     auto it = t->ops.find(stmt);
     if (it != t->ops.end() && rc == SQLITE_DONE) {
         const TxOp& op = it->second;
@@ -109,35 +109,35 @@ void after_step(sqlite3* db, sqlite3_stmt* stmt, int rc) {
         case opBegin:
             if (!autocommit && t->stack.empty()) {
                 t->stack.push_back(Savepoint{});
-                report = 31;
+                report = DBREG_TXN_STARTED;
             }
             break;
         case opCommit:
             if (autocommit) {
                 t->stack.clear();
-                report = 29;
+                report = DBREG_TXN_COMMITTED;
             }
             break;
         case opRollback:
             if (autocommit) {
                 t->stack.clear();
-                report = 30;
+                report = DBREG_TXN_REVERTED;
             }
             break;
         case opSpBegin:
             t->stack.push_back(Savepoint{op.name});
-            report = 31;
+            report = DBREG_TXN_STARTED;
             break;
         case opSpRelease: {
             int i = find_savepoint(*t, op.name);
             if (i >= 0) t->stack.resize(static_cast<size_t>(i));
-            report = 29;
+            report = DBREG_TXN_COMMITTED;
             break;
         }
         case opSpRollback: {
             int i = find_savepoint(*t, op.name);
             if (i >= 0) t->stack.resize(static_cast<size_t>(i) + 1);
-            report = 30;
+            report = DBREG_TXN_REVERTED;
             break;
         }
         default:
@@ -147,9 +147,9 @@ void after_step(sqlite3* db, sqlite3_stmt* stmt, int rc) {
     if (autocommit && !t->stack.empty()) {
         // The engine ended the transaction on its own (an error rolled it back).
         t->stack.clear();
-        if (!report) report = 30;
+        if (!report) report = DBREG_TXN_REVERTED;
     }
-    if (report) DbRegistMan(static_cast<unsigned>(report), db, nullptr, nullptr);
+    if (report) DbRegistMan(report, db, nullptr, nullptr);
 }
 
 } // namespace

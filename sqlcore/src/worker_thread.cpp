@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <string>
 
 #include "baseutil/zul_trace.h"
 #include "sqlcore/sync.h"
@@ -13,6 +14,17 @@
 namespace {
 
 const char* const kSource = "sqlcore_thread";
+
+// Inside a handler: the text of the exception being handled, for the trace.
+std::string current_exception_text() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an exception of unknown type";
+    }
+}
 
 struct WorkerState {
     std::shared_ptr<IWorkerTask> task;
@@ -66,7 +78,7 @@ void threadBody(ThreadArgs args) {
                     try {
                         task->onExit(self, code);
                     } catch (...) {
-                        zul_AssertFailed(kSource, __LINE__, L"");
+                        zul_AssertFailed(kSource, __LINE__, ("the task's exit step threw " + current_exception_text()).c_str());
                     }
                 }
                 if (!state->finished) {
@@ -136,7 +148,7 @@ void threadBody(ThreadArgs args) {
             }
         }
     } catch (...) {
-        zul_AssertFailed(kSource, __LINE__, L"");
+        zul_AssertFailed(kSource, __LINE__, ("the task threw " + current_exception_text()).c_str());
     }
     exitStep();
 }
@@ -188,7 +200,7 @@ public:
         try {
             m_state->thread = std::make_unique<std::thread>(threadBody, std::move(args));
         } catch (...) {
-            zul_AssertFailed(kSource, __LINE__, L"");
+            zul_AssertFailed(kSource, __LINE__, ("no thread for the task: " + current_exception_text()).c_str());
             m_state->thread.reset();
             return false;
         }

@@ -21,31 +21,31 @@ TEST(NestedTransactions, BeginsCommitsAndRollbacks) {
     TestDb t;
     ASSERT_TRUE(t.exec("create table n(x)"));
     sqltest::StatementLog stmts(t.db());
-    EXPECT_EQ(1, cmd(17, t.db()));
-    EXPECT_EQ(2, cmd(17, t.db()));
-    EXPECT_EQ(3, cmd(17, t.db()));
+    EXPECT_EQ(1, cmd(DBREG_NESTED_BEGIN, t.db()));
+    EXPECT_EQ(2, cmd(DBREG_NESTED_BEGIN, t.db()));
+    EXPECT_EQ(3, cmd(DBREG_NESTED_BEGIN, t.db()));
     const std::vector<std::string> begins = {"begin transaction", "savepoint SPO1", "savepoint SPO2"};
     EXPECT_EQ(begins, stmts.statements);
-    EXPECT_EQ(3, cmd(20, t.db()));
+    EXPECT_EQ(3, cmd(DBREG_NESTED_LEVEL, t.db()));
     const char* name = nullptr;
     ASSERT_TRUE(db_innermost_savepoint_name(t.db(), &name));
     EXPECT_STREQ("SPO2", name);
 
     ASSERT_TRUE(t.exec("insert into n values (1)"));
     stmts.statements.clear();
-    EXPECT_EQ(3, cmd(19, t.db()));  // rollback to a savepoint keeps it open
+    EXPECT_EQ(3, cmd(DBREG_NESTED_ROLLBACK, t.db()));  // rollback to a savepoint keeps it open
     EXPECT_EQ(std::vector<std::string>{"rollback to savepoint SPO2;"}, stmts.statements);
     EXPECT_EQ(0, t.integer(L"select count(*) from n"));
     stmts.statements.clear();
-    EXPECT_EQ(2, cmd(18, t.db()));
+    EXPECT_EQ(2, cmd(DBREG_NESTED_COMMIT, t.db()));
     EXPECT_EQ(std::vector<std::string>{"release savepoint SPO2"}, stmts.statements);
-    EXPECT_EQ(1, cmd(18, t.db()));
+    EXPECT_EQ(1, cmd(DBREG_NESTED_COMMIT, t.db()));
     stmts.statements.clear();
-    EXPECT_EQ(0, cmd(18, t.db()));
+    EXPECT_EQ(0, cmd(DBREG_NESTED_COMMIT, t.db()));
     EXPECT_EQ(std::vector<std::string>{"commit transaction"}, stmts.statements);
     stmts.statements.clear();
-    EXPECT_EQ(0, cmd(18, t.db()));
-    EXPECT_EQ(0, cmd(19, t.db()));
+    EXPECT_EQ(0, cmd(DBREG_NESTED_COMMIT, t.db()));
+    EXPECT_EQ(0, cmd(DBREG_NESTED_ROLLBACK, t.db()));
     EXPECT_TRUE(stmts.statements.empty());
 
     EXPECT_EQ(1, nestedTransactionBegin(t.db()));

@@ -132,8 +132,8 @@ TEST(Registry, ListenersAndTransactedObjects) {
     std::atomic<int> commits{0}, ends{0};
     CountingListener c(&commits), e(&ends);
     int cid = 0, eid = 0;
-    ASSERT_EQ(1, DbRegistMan(35, t.db(), &c, &cid));
-    ASSERT_EQ(1, DbRegistMan(42, t.db(), &e, &eid));
+    ASSERT_EQ(1, DbRegistMan(DBREG_ADD_COMMIT_LISTENER, t.db(), &c, &cid));
+    ASSERT_EQ(1, DbRegistMan(DBREG_ADD_END_LISTENER, t.db(), &e, &eid));
     auto rec = std::make_shared<Recorder>();
     db_TransactedObjectsSet(t.db(), rec);
     EXPECT_EQ(rec, db_TransactedObjectsGet(t.db()));
@@ -148,11 +148,11 @@ TEST(Registry, ListenersAndTransactedObjects) {
     ASSERT_GE(rec->events.size(), tail.size());
     const std::vector<std::pair<int, int>> last(rec->events.end() - 5, rec->events.end());
     EXPECT_EQ(tail, last);
-    EXPECT_EQ(1, DbRegistMan(36, t.db(), reinterpret_cast<void*>(static_cast<intptr_t>(cid)), nullptr));
+    EXPECT_EQ(1, DbRegistMan(DBREG_REMOVE_COMMIT_LISTENER, t.db(), reinterpret_cast<void*>(static_cast<intptr_t>(cid)), nullptr));
     ASSERT_TRUE(t.exec("insert into l values (3)"));
     EXPECT_EQ(2, commits.load());  // the implicit transaction commits too: the hook fires
     int commitCount = 0, rollbackCount = 0;
-    DbRegistMan(21, t.db(), &commitCount, &rollbackCount);
+    DbRegistMan(DBREG_END_COUNTS, t.db(), &commitCount, &rollbackCount);
     EXPECT_GE(commitCount, 3);
     EXPECT_GE(rollbackCount, 1);
 }
@@ -217,10 +217,10 @@ TEST(Registry, BadFilesGiveMinusOneAndStayUnharmed) {
     EXPECT_EQ(junkBytes, zultest::ReadFileBytes(junk));
     EXPECT_EQ("not a wal either", zultest::ReadFileBytes(dir / "junk.db-wal"));
     int count = -1;
-    DbRegistMan(39, nullptr, &count, nullptr);
+    DbRegistMan(DBREG_OPEN_COUNT, nullptr, &count, nullptr);
     auto before = count;
     EXPECT_EQ(-1, db_open(W(junk).c_str(), true, false));
-    DbRegistMan(39, nullptr, &count, nullptr);
+    DbRegistMan(DBREG_OPEN_COUNT, nullptr, &count, nullptr);
     EXPECT_EQ(before, count);
 }
 

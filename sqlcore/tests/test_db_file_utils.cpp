@@ -5,7 +5,11 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "baseutil/zul_trace.h"
 #include "sqlcore/db_connection.h"
 #include "sqlcore/db_file_utils.h"
 #include "sqlcore/select_cursor.h"
@@ -201,4 +205,43 @@ TEST(DbFileUtils, NewJobFromInstalledScriptOpensWithChecks) {
     EXPECT_EQ(SQLite::check_table_exist(c, L"tbljobprimopts", false), 1);
     const bool activity = SQLite::check_table_exist(c, L"tblSWActivity", false) == 1;
     EXPECT_EQ(SWAUpdate(c, L"Field", L"", L""), activity ? 0 : 1);
+}
+
+TEST(DbFileUtils, FailureTracesNameWhatFailed) {
+    fs::path dir = zultest::FreshDir();
+    fs::path text = write(dir / "notes.txt", std::string(200, 'x'));
+    fs::path good = write(dir / "good.sql", kJobScript);
+    fs::path job = dir / "job.db";
+    ASSERT_TRUE(Create_SQLITE_DB(job.wstring().c_str(), good.wstring().c_str(), nullptr));
+    SQLite::CDbConnection conn;
+    ASSERT_TRUE(conn.open(job.wstring().c_str(), false, false));
+    ASSERT_TRUE(conn.executeSqlScript("insert into tblSWActivity(application) values('{');"));
+
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        std::wstring named;  // what the failure line must name
+    };
+    const fs::path missingScript = dir / "missing.sql";
+    const std::vector<Case> cases = {
+        {"a folder given as a database", [&] { Check_IsFile_SQLITEDB(dir.wstring().c_str(), nullptr, false); }, dir.wstring()},
+        {"a text file given as a database", [&] { Check_IsFile_SQLITEDB(text.wstring().c_str(), nullptr, false); },
+         text.wstring()},
+        {"a creation script that is missing",
+         [&] { Create_SQLITE_DB((dir / "new.db").wstring().c_str(), missingScript.wstring().c_str(), nullptr); },
+         missingScript.wstring()},
+        {"a folder tree that is no folder", [&] { DeleteFolderTree(Text(text.wstring().c_str()), true); }, text.wstring()},
+        // The table is there; the condition fails only on a row while the rows are counted.
+        {"rows that cannot be counted", [&] { conn.countRowsInTable(L"tblSWActivity", L"json(application) is null"); },
+         L"tblSWActivity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zul_trace::CLogCapture log;
+        c.run();
+        size_t naming = 0;
+        for (const std::wstring& line : log.Lines())
+            if (line.find(L"ASSERTION FAILED") != std::wstring::npos && line.find(c.named) != std::wstring::npos) ++naming;
+        EXPECT_EQ(naming, 1u);
+    }
 }

@@ -8,6 +8,7 @@
 #include <shared_mutex>
 #include <unordered_map>
 
+#include "baseutil/zul_format.h"
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
 
@@ -163,7 +164,8 @@ bool LoadTranslations(const wchar_t* path)
 {
     std::string fsPath;
     if (!path || !zul_util::MapDevicePath(CZulString(path), fsPath)) {
-        zul_AssertFailed(__FILE__, __LINE__, L"LoadTranslations: no usable path");
+        zul_AssertFailed(__FILE__, __LINE__,
+                         FormatString(L"LoadTranslations: no usable path for \"%s\"", path ? path : L"(none)").c_str());
         return false;
     }
     std::ifstream in(fsPath, std::ios::binary);

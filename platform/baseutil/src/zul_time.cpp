@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "baseutil/zul_format.h"
 #include "baseutil/zul_trace.h"
 
 namespace zul_util {
@@ -122,7 +123,9 @@ constexpr int64_t kMsPerDay = 86400000;
 CZulTime::CZulTime(int year, int month, int day, int hour, int minute, int second, int dst) {
     if (!FromLocalFields(year, month, day, hour, minute, second, dst, m_time)) {
         m_time = 0;
-        zul_AssertFailed(__FILE__, __LINE__, L"calendar fields out of range");
+        zul_AssertFailed(__FILE__, __LINE__,
+                         zul_text::FormatString(L"calendar fields out of range: %04d-%02d-%02d %02d:%02d:%02d", year, month,
+                                                day, hour, minute, second).c_str());
     }
 }
 

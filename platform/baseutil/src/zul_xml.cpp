@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "baseutil/zul_format.h"
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
 
@@ -454,7 +455,7 @@ constexpr int kBlock = 1 << 4;
 
 int ElementMode(int kind) {
     if (kind < 0 || kind > 4) {
-        zul_AssertFailed(__FILE__, __LINE__, L"unknown element kind");
+        zul_AssertFailed(__FILE__, __LINE__, zul_text::FormatString(L"unknown element kind %d", kind).c_str());
         return 0;
     }
     return 1 << kind;

@@ -448,7 +448,10 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
                ((bpp == 24 || bpp == 32 || bpp == 1) && h.biCompression == BI_RGB) ||
                (bpp == 32 && h.biCompression == BI_BITFIELDS));
     if (!ok || h.biWidth > 16384 || std::abs(static_cast<int64_t>(h.biHeight)) > 16384) {
-        Trace(1, "CreateDIBSection", "unsupported header");
+        Trace(1, "CreateDIBSection",
+              ("unsupported header: " + std::to_string(h.biWidth) + "x" + std::to_string(h.biHeight) + ", " +
+               std::to_string(bpp) + " bits, compression " + std::to_string(h.biCompression) + ", planes " +
+               std::to_string(h.biPlanes)).c_str());
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }

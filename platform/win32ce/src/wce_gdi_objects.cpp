@@ -639,7 +639,7 @@ WCE_DC_ATTRIBUTE(UINT, GetTextAlign, SetTextAlign, align, static_cast<UINT>(-1))
 
 static int SetIntAttribute(HDC hdc, int value, int DcState::*field, int lo, int hi, const char* function) {
     if (value < lo || value > hi) {
-        Trace(1, function, "value out of range");
+        Trace(1, function, ("value " + std::to_string(value) + " outside " + std::to_string(lo) + ".." + std::to_string(hi)).c_str());
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }

@@ -1,11 +1,10 @@
-// Window classes and windows: creation and destruction, the tree and z-order, geometry,
-// visibility, activation, focus, capture, text, window longs, invalid regions and the
-// default window procedure.
-#include "wce_state.h"
+// Windows: creation and destruction, the tree and z-order, geometry, visibility, text and
+// dialog items.
+#include "wce_window.h"
 
 #include <algorithm>
-#include <cstring>
 #include <sstream>
+#include <vector>
 
 namespace wce {
 
@@ -26,40 +25,11 @@ void EnsureDesktopLocked() {
     s.windows[w->id] = w;
 }
 
-Window* TopLevelOfLocked(Window* w) {
-    while (w && w->parent) w = FindAnyWindowLocked(w->parent);
-    return w;
-}
-
 std::vector<uint32_t>& SiblingsLocked(Window& w) {
     if (w.parent) {
         if (Window* p = FindAnyWindowLocked(w.parent)) return p->children;
     }
     return S().topLevel;
-}
-
-RECT InsetsLocked(const Window& w) {
-    RECT in{0, 0, 0, 0};
-    bool known = false;
-    int edge = 0;
-    if ((w.style & WS_CAPTION) == WS_CAPTION) {
-        edge = 1;
-        in.top += MetricLocked(SM_CYCAPTION, &known);
-    } else if (w.style & WS_BORDER) {
-        edge = 1;
-    } else if (w.style & WS_DLGFRAME) {
-        edge = MetricLocked(SM_CXDLGFRAME, &known);
-    }
-    if (w.exStyle & WS_EX_CLIENTEDGE) edge += MetricLocked(SM_CXEDGE, &known);
-    in.left += edge; in.top += edge; in.right += edge; in.bottom += edge;
-    return in;
-}
-
-RECT ClientRectLocked(const Window& w) {
-    RECT in = InsetsLocked(w);
-    LONG cw = std::max<LONG>(0, (w.rect.right - w.rect.left) - in.left - in.right);
-    LONG ch = std::max<LONG>(0, (w.rect.bottom - w.rect.top) - in.top - in.bottom);
-    return RECT{0, 0, cw, ch};
 }
 
 POINT WindowOriginLocked(const Window& w) {
@@ -72,192 +42,6 @@ POINT WindowOriginLocked(const Window& w) {
         }
     }
     return o;
-}
-
-void InvalidateLocked(Window& w, const RECT* rect, bool erase) {
-    RECT client = ClientRectLocked(w);
-    RECT r = client;
-    if (rect && !IntersectRect(&r, rect, &client)) return;
-    if (IsRectEmpty(&r)) return;
-    if (!w.invalid) {
-        w.invalid = true;
-        w.invalidRect = r;
-        if (ThreadQueue* q = QueueOfLocked(w.threadId)) ++q->paintCount;
-    } else {
-        UnionRect(&w.invalidRect, &w.invalidRect, &r);
-    }
-    w.erase = w.erase || erase;
-    NotifyAll();
-}
-
-void ValidateLocked(Window& w, const RECT* rect) {
-    if (!w.invalid) return;
-    if (rect) {
-        RECT both{};
-        UnionRect(&both, rect, &w.invalidRect);
-        if (!EqualRect(&both, rect)) return;  // only a rectangle covering the whole region validates it
-    }
-    w.invalid = false;
-    w.erase = false;
-    if (ThreadQueue* q = QueueOfLocked(w.threadId)) --q->paintCount;
-}
-
-void InvalidateTreeLocked(Window& w) {
-    InvalidateLocked(w, nullptr, true);
-    for (uint32_t c : w.children)
-        if (Window* cw = FindAnyWindowLocked(c); cw && (cw->style & WS_VISIBLE)) InvalidateTreeLocked(*cw);
-}
-
-void PlaceInZOrderLocked(Window& w, HWND after) {
-    auto& sib = SiblingsLocked(w);
-    sib.erase(std::remove(sib.begin(), sib.end(), w.id), sib.end());
-    auto topmost = [](uint32_t id) {
-        Window* x = FindAnyWindowLocked(id);
-        return x && (x->exStyle & WS_EX_TOPMOST);
-    };
-    if (after == HWND_BOTTOM) {
-        sib.push_back(w.id);
-        return;
-    }
-    if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
-        // Top-level windows that are not topmost stay below the topmost ones.
-        auto pos = sib.begin();
-        if (!w.parent && !(w.exStyle & WS_EX_TOPMOST))
-            while (pos != sib.end() && topmost(*pos)) ++pos;
-        sib.insert(pos, w.id);
-        return;
-    }
-    auto it = std::find(sib.begin(), sib.end(), IdOf(after));
-    if (it == sib.end()) sib.insert(sib.begin(), w.id);
-    else sib.insert(it + 1, w.id);
-}
-
-void RequestActivate(uint32_t id) {
-    DWORD owner = 0;
-    {
-        Lock lk(S().mu);
-        Window* w = FindWindowLocked(ToHwnd(id));
-        if (!w) return;
-        owner = w->threadId;
-    }
-    if (owner == ThisThreadId()) ActivateOnOwnThread(ToHwnd(id));
-    else SendNotifyMessage(ToHwnd(id), kMsgActivate, 0, 0);
-}
-
-// Next window of this thread to activate when the active one goes away.
-uint32_t NextActivationLocked(DWORD tid, uint32_t leaving) {
-    Window* gone = FindAnyWindowLocked(leaving);
-    if (gone && gone->owner) {
-        Window* o = FindAnyWindowLocked(gone->owner);
-        if (o && o->threadId == tid && !o->destroying && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED)) return o->id;
-    }
-    for (uint32_t id : S().topLevel) {
-        Window* w = FindAnyWindowLocked(id);
-        if (id != leaving && w && w->threadId == tid && !w->destroying && (w->style & WS_VISIBLE) &&
-            !(w->style & WS_DISABLED))
-            return id;
-    }
-    return 0;
-}
-
-void AfterActiveGone(DWORD tid, uint32_t leaving) {
-    uint32_t next = 0;
-    {
-        Lock lk(S().mu);
-        ThreadQueue* q = QueueOfLocked(tid);
-        // Destroying the window has already cleared it; something else activated meanwhile: leave it.
-        if (!q || (q->active != leaving && q->active != 0)) return;
-        q->active = 0;
-        if (S().foreground == leaving) S().foreground = 0;
-        next = NextActivationLocked(tid, leaving);
-    }
-    if (next) ActivateOnOwnThread(ToHwnd(next));
-}
-
-std::vector<uint32_t> SubtreeLocked(uint32_t id) {
-    std::vector<uint32_t> out;
-    std::vector<uint32_t> stack{id};
-    while (!stack.empty()) {
-        uint32_t cur = stack.back();
-        stack.pop_back();
-        Window* w = FindAnyWindowLocked(cur);
-        if (!w) continue;
-        out.push_back(cur);
-        for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) stack.push_back(*it);
-    }
-    return out;
-}
-
-bool InSubtreeLocked(uint32_t root, uint32_t id) { return id && (id == root || IsDescendantLocked(root, id)); }
-
-std::shared_ptr<WndClass> FindClassLocked(LPCWSTR name) {
-    if (!name) return nullptr;
-    if (IS_INTRESOURCE(name)) {
-        ATOM atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
-        for (auto& [k, c] : S().classes) if (c->atom == atom) return c;
-        return nullptr;
-    }
-    auto it = S().classes.find(Lower(name));
-    return it == S().classes.end() ? nullptr : it->second;
-}
-
-bool GetLongLocked(Window& w, int index, size_t size, LONG_PTR* out) {
-    switch (index) {
-    case GWL_WNDPROC: *out = reinterpret_cast<LONG_PTR>(w.proc); return true;
-    case GWL_ID: *out = w.ctrlId; return true;
-    case GWL_STYLE: *out = static_cast<LONG>(w.style); return true;
-    case GWL_EXSTYLE: *out = static_cast<LONG>(w.exStyle); return true;
-    case GWL_USERDATA: *out = w.userData; return true;
-    default:
-        if (index < 0 || static_cast<size_t>(index) + size > w.extra.size()) return false;
-        if (size == sizeof(LONG)) {
-            LONG v;
-            std::memcpy(&v, w.extra.data() + index, sizeof v);
-            *out = v;
-        } else {
-            std::memcpy(out, w.extra.data() + index, sizeof(LONG_PTR));
-        }
-        return true;
-    }
-}
-
-bool SetLongLocked(Window& w, int index, size_t size, LONG_PTR value, LONG_PTR* old) {
-    if (!GetLongLocked(w, index, size, old)) return false;
-    switch (index) {
-    case GWL_WNDPROC: w.proc = reinterpret_cast<WNDPROC>(value); break;
-    case GWL_ID: w.ctrlId = value; break;
-    case GWL_STYLE: w.style = static_cast<DWORD>(value); break;
-    case GWL_EXSTYLE: w.exStyle = static_cast<DWORD>(value); break;
-    case GWL_USERDATA: w.userData = value; break;
-    default:
-        if (size == sizeof(LONG)) {
-            LONG v = static_cast<LONG>(value);
-            std::memcpy(w.extra.data() + index, &v, sizeof v);
-        } else {
-            std::memcpy(w.extra.data() + index, &value, sizeof value);
-        }
-    }
-    return true;
-}
-
-LONG_PTR WindowLong(HWND hwnd, int index, size_t size, bool set, LONG_PTR value, const char* function) {
-    Lock lk(S().mu);
-    Window* w = RequireLocked(hwnd);
-    if (!w) return 0;
-    if (set && index == GWL_WNDPROC && w->threadId != ThisThreadId()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return 0;
-    }
-    LONG_PTR old = 0;
-    bool ok = set ? SetLongLocked(*w, index, size, value, &old) : GetLongLocked(*w, index, size, &old);
-    if (!ok) {
-        lk.unlock();
-        Trace(1, function, "index outside the window's extra bytes");
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    SetLastError(ERROR_SUCCESS);
-    return old;
 }
 
 void SendSizeAndMove(HWND hwnd) {
@@ -287,6 +71,75 @@ void DumpLocked(std::wostringstream& out, uint32_t id, int depth) {
 }
 
 } // namespace
+
+Window* TopLevelOfLocked(Window* w) {
+    while (w && w->parent) w = FindAnyWindowLocked(w->parent);
+    return w;
+}
+
+RECT InsetsLocked(const Window& w) {
+    RECT in{0, 0, 0, 0};
+    bool known = false;
+    int edge = 0;
+    if ((w.style & WS_CAPTION) == WS_CAPTION) {
+        edge = 1;
+        in.top += MetricLocked(SM_CYCAPTION, &known);
+    } else if (w.style & WS_BORDER) {
+        edge = 1;
+    } else if (w.style & WS_DLGFRAME) {
+        edge = MetricLocked(SM_CXDLGFRAME, &known);
+    }
+    if (w.exStyle & WS_EX_CLIENTEDGE) edge += MetricLocked(SM_CXEDGE, &known);
+    in.left += edge; in.top += edge; in.right += edge; in.bottom += edge;
+    return in;
+}
+
+RECT ClientRectLocked(const Window& w) {
+    RECT in = InsetsLocked(w);
+    LONG cw = std::max<LONG>(0, (w.rect.right - w.rect.left) - in.left - in.right);
+    LONG ch = std::max<LONG>(0, (w.rect.bottom - w.rect.top) - in.top - in.bottom);
+    return RECT{0, 0, cw, ch};
+}
+
+void PlaceInZOrderLocked(Window& w, HWND after) {
+    auto& sib = SiblingsLocked(w);
+    sib.erase(std::remove(sib.begin(), sib.end(), w.id), sib.end());
+    auto topmost = [](uint32_t id) {
+        Window* x = FindAnyWindowLocked(id);
+        return x && (x->exStyle & WS_EX_TOPMOST);
+    };
+    if (after == HWND_BOTTOM) {
+        sib.push_back(w.id);
+        return;
+    }
+    if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+        // Top-level windows that are not topmost stay below the topmost ones.
+        auto pos = sib.begin();
+        if (!w.parent && !(w.exStyle & WS_EX_TOPMOST))
+            while (pos != sib.end() && topmost(*pos)) ++pos;
+        sib.insert(pos, w.id);
+        return;
+    }
+    auto it = std::find(sib.begin(), sib.end(), IdOf(after));
+    if (it == sib.end()) sib.insert(sib.begin(), w.id);
+    else sib.insert(it + 1, w.id);
+}
+
+std::vector<uint32_t> SubtreeLocked(uint32_t id) {
+    std::vector<uint32_t> out;
+    std::vector<uint32_t> stack{id};
+    while (!stack.empty()) {
+        uint32_t cur = stack.back();
+        stack.pop_back();
+        Window* w = FindAnyWindowLocked(cur);
+        if (!w) continue;
+        out.push_back(cur);
+        for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) stack.push_back(*it);
+    }
+    return out;
+}
+
+bool InSubtreeLocked(uint32_t root, uint32_t id) { return id && (id == root || IsDescendantLocked(root, id)); }
 
 Window* RequireLocked(HWND hwnd, bool desktopToo) {
     Window* w = desktopToo ? FindAnyWindowLocked(IdOf(hwnd)) : FindWindowLocked(hwnd);
@@ -326,28 +179,6 @@ RECT WindowRectOnScreenLocked(const Window& w) {
     return RECT{o.x, o.y, o.x + (w.rect.right - w.rect.left), o.y + (w.rect.bottom - w.rect.top)};
 }
 
-void UncoverLocked(const RECT& screen, uint32_t leaving) {
-    if (IsRectEmpty(&screen)) return;
-    for (auto& [id, w] : S().windows) {
-        if (id == S().desktop || w->destroying || InSubtreeLocked(leaving, id) || !IsVisibleLocked(*w)) continue;
-        POINT o = ClientOriginLocked(*w);
-        RECT c = ClientRectLocked(*w);
-        RECT onScreen{o.x, o.y, o.x + c.right, o.y + c.bottom}, both{};
-        if (!IntersectRect(&both, &onScreen, &screen)) continue;
-        OffsetRect(&both, -o.x, -o.y);
-        InvalidateLocked(*w, &both, true);
-    }
-    auto& dirty = S().desktopDirty;
-    dirty.push_back(screen);
-    if (dirty.size() > 64) {
-        // Nobody has looked at the screen for a while: one rectangle holds it all.
-        RECT all = dirty.front();
-        for (const RECT& r : dirty) UnionRect(&all, &all, &r);
-        dirty.assign(1, all);
-    }
-    NotifyAll();
-}
-
 void ForgetWindowLocked(uint32_t id) {
     auto it = S().windows.find(id);
     if (it == S().windows.end() || id == S().desktop) return;
@@ -370,142 +201,11 @@ void ForgetWindowLocked(uint32_t id) {
     NotifyAll();
 }
 
-void ActivateOnOwnThread(HWND hwnd) {
-    uint32_t old = 0, id = 0;
-    {
-        Lock lk(S().mu);
-        Window* w = TopLevelOfLocked(FindWindowLocked(hwnd));
-        if (!w || w->threadId != ThisThreadId() || (w->style & WS_DISABLED) || w->destroying) return;
-        id = w->id;
-        ThreadQueue& q = OwnQueueLocked();
-        S().foreground = id;
-        if (q.active == id) return;
-        old = q.active;
-        q.active = id;
-        PlaceInZOrderLocked(*w, HWND_TOP);
-    }
-    if (old) SendMessage(ToHwnd(old), WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), static_cast<LPARAM>(id));
-    SendMessage(ToHwnd(id), WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), static_cast<LPARAM>(old));
-}
-
 } // namespace wce
 
 using namespace wce;
 
 extern "C" {
-
-ATOM RegisterClass(const WNDCLASS* wc) {
-    if (!wc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) || !*wc->lpszClassName ||
-        wc->cbClsExtra < 0 || wc->cbWndExtra < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    Lock lk(S().mu);
-    std::wstring key = Lower(wc->lpszClassName);
-    if (S().classes.count(key)) {
-        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-        return 0;
-    }
-    auto c = std::make_shared<WndClass>();
-    c->name = wc->lpszClassName;
-    c->style = wc->style;
-    c->proc = wc->lpfnWndProc;
-    c->clsExtra = wc->cbClsExtra;
-    c->wndExtra = wc->cbWndExtra;
-    c->instance = wc->hInstance;
-    c->icon = wc->hIcon;
-    c->cursor = wc->hCursor;
-    c->background = wc->hbrBackground;
-    if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) c->menuName = wc->lpszMenuName;
-    c->extra.assign(static_cast<size_t>(wc->cbClsExtra), 0);
-    c->atom = S().nextAtom++;
-    S().classes[key] = c;
-    return c->atom;
-}
-
-BOOL UnregisterClass(LPCWSTR className, HINSTANCE) {
-    Lock lk(S().mu);
-    auto c = FindClassLocked(className);
-    if (!c) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    if (c->windows > 0) {
-        SetLastError(ERROR_CLASS_HAS_WINDOWS);
-        return FALSE;
-    }
-    S().classes.erase(Lower(c->name));
-    return TRUE;
-}
-
-BOOL GetClassInfo(HINSTANCE, LPCWSTR className, LPWNDCLASS out) {
-    Lock lk(S().mu);
-    auto c = FindClassLocked(className);
-    if (!c || !out) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    out->style = c->style;
-    out->lpfnWndProc = c->proc;
-    out->cbClsExtra = c->clsExtra;
-    out->cbWndExtra = c->wndExtra;
-    out->hInstance = c->instance;
-    out->hIcon = c->icon;
-    out->hCursor = c->cursor;
-    out->hbrBackground = c->background;
-    out->lpszMenuName = nullptr;
-    out->lpszClassName = c->name.c_str();  // the class record lives as long as the class
-    return TRUE;
-}
-
-int GetClassName(HWND hwnd, LPWSTR className, int maxCount) {
-    Lock lk(S().mu);
-    Window* w = FindAnyWindowLocked(IdOf(hwnd));
-    if (!w || !className || maxCount <= 0) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
-    size_t n = std::min<size_t>(w->cls->name.size(), static_cast<size_t>(maxCount - 1));
-    w->cls->name.copy(className, n);
-    className[n] = 0;
-    return static_cast<int>(n);
-}
-
-static DWORD ClassLong(HWND hwnd, int index, bool set, LONG value, const char* function) {
-    Lock lk(S().mu);
-    Window* w = RequireLocked(hwnd);
-    if (!w) return 0;
-    WndClass& c = *w->cls;
-    auto handleValue = [](const void* h) { return static_cast<DWORD>(IdOf(h) ? IdOf(h) : reinterpret_cast<uintptr_t>(h) & 0xFFFFFFFFu); };
-    DWORD old = 0;
-    switch (index) {
-    case GCL_STYLE: old = c.style; if (set) c.style = static_cast<UINT>(value); break;
-    case GCL_CBWNDEXTRA: old = static_cast<DWORD>(c.wndExtra); if (set) c.wndExtra = value; break;
-    case GCL_CBCLSEXTRA: old = static_cast<DWORD>(c.clsExtra); if (set) { lk.unlock(); NotOffered(function, "changing the class extra size"); return 0; } break;
-    case GCL_HBRBACKGROUND: old = handleValue(c.background); if (set) c.background = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(static_cast<DWORD>(value))); break;
-    case GCL_HCURSOR: old = handleValue(c.cursor); if (set) c.cursor = reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(static_cast<DWORD>(value))); break;
-    case GCL_HICON: old = handleValue(c.icon); if (set) c.icon = reinterpret_cast<HICON>(static_cast<uintptr_t>(static_cast<DWORD>(value))); break;
-    case GCL_WNDPROC:
-        lk.unlock();
-        NotOffered(function, "a window procedure in 32 bits");
-        return 0;
-    default:
-        if (index < 0 || static_cast<size_t>(index) + sizeof(LONG) > c.extra.size()) {
-            lk.unlock();
-            Trace(1, function, "index outside the class's extra bytes");
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
-        LONG v;
-        std::memcpy(&v, c.extra.data() + index, sizeof v);
-        old = static_cast<DWORD>(v);
-        if (set) std::memcpy(c.extra.data() + index, &value, sizeof value);
-    }
-    return old;
-}
-
-DWORD GetClassLong(HWND hwnd, int index) { return ClassLong(hwnd, index, false, 0, "GetClassLong"); }
-DWORD SetClassLong(HWND hwnd, int index, LONG value) { return ClassLong(hwnd, index, true, value, "SetClassLong"); }
 
 HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
@@ -818,6 +518,7 @@ static BOOL ShiftByClientOrigin(HWND hwnd, LPPOINT point, int sign) {
 }
 
 BOOL ClientToScreen(HWND hwnd, LPPOINT point) { return ShiftByClientOrigin(hwnd, point, 1); }
+
 BOOL ScreenToClient(HWND hwnd, LPPOINT point) { return ShiftByClientOrigin(hwnd, point, -1); }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
@@ -1016,132 +717,6 @@ HWND GetDesktopWindow() {
     return ToHwnd(S().desktop);
 }
 
-HWND GetForegroundWindow() {
-    Lock lk(S().mu);
-    return FindWindowLocked(ToHwnd(S().foreground)) ? ToHwnd(S().foreground) : nullptr;
-}
-
-BOOL SetForegroundWindow(HWND hwnd) {
-    uint32_t top = 0;
-    {
-        Lock lk(S().mu);
-        Window* w = TopLevelOfLocked(FindWindowLocked(hwnd));
-        if (!w || (w->style & WS_DISABLED)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
-        top = w->id;
-        S().foreground = top;
-    }
-    RequestActivate(top);
-    return TRUE;
-}
-
-HWND GetActiveWindow() {
-    Lock lk(S().mu);
-    return ToHwnd(OwnQueueLocked().active);
-}
-
-HWND SetActiveWindow(HWND hwnd) {
-    uint32_t old = 0;
-    {
-        Lock lk(S().mu);
-        ThreadQueue& q = OwnQueueLocked();
-        old = q.active;
-        if (hwnd) {
-            Window* w = FindWindowLocked(hwnd);
-            if (!w || w->threadId != ThisThreadId() || (w->style & WS_DISABLED)) {
-                SetLastError(w ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
-                return nullptr;
-            }
-        } else {
-            q.active = 0;
-            if (S().foreground == old) S().foreground = 0;
-        }
-    }
-    if (hwnd) ActivateOnOwnThread(hwnd);
-    else if (old) {
-        SendMessage(ToHwnd(old), WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
-        SetFocus(nullptr);
-    }
-    return ToHwnd(old);
-}
-
-HWND GetFocus() {
-    Lock lk(S().mu);
-    return ToHwnd(OwnQueueLocked().focus);
-}
-
-HWND SetFocus(HWND hwnd) {
-    uint32_t top = 0, prior = 0;
-    {
-        Lock lk(S().mu);
-        ThreadQueue& q = OwnQueueLocked();
-        prior = q.focus;
-        if (hwnd) {
-            Window* w = RequireLocked(hwnd);
-            if (!w) return nullptr;
-            if (w->threadId != ThisThreadId()) {
-                lk.unlock();
-                Trace(1, "SetFocus", "refused: the window belongs to another thread");
-                SetLastError(ERROR_ACCESS_DENIED);
-                return nullptr;
-            }
-            top = TopLevelOfLocked(w)->id;
-            if (q.active != top) {
-                lk.unlock();
-                ActivateOnOwnThread(ToHwnd(top));  // focus inside another top-level window activates it
-            }
-        }
-    }
-    uint32_t old = 0;
-    {
-        Lock lk(S().mu);
-        ThreadQueue& q = OwnQueueLocked();
-        old = q.focus;
-        if (old == IdOf(hwnd)) return ToHwnd(prior);
-        if (hwnd && !FindWindowLocked(hwnd)) return nullptr;
-        q.focus = IdOf(hwnd);
-    }
-    if (old) SendMessage(ToHwnd(old), WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    if (hwnd) SendMessage(hwnd, WM_SETFOCUS, static_cast<WPARAM>(old), 0);
-    return ToHwnd(prior);
-}
-
-HWND GetCapture() {
-    Lock lk(S().mu);
-    return ToHwnd(OwnQueueLocked().capture);
-}
-
-HWND SetCapture(HWND hwnd) {
-    uint32_t old = 0;
-    {
-        Lock lk(S().mu);
-        Window* w = FindWindowLocked(hwnd);
-        if (!w || w->threadId != ThisThreadId()) {
-            SetLastError(w ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
-        }
-        ThreadQueue& q = OwnQueueLocked();
-        old = q.capture;
-        q.capture = w->id;
-    }
-    if (old && old != IdOf(hwnd)) SendMessage(ToHwnd(old), WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
-    return ToHwnd(old);
-}
-
-BOOL ReleaseCapture() {
-    uint32_t old = 0;
-    {
-        Lock lk(S().mu);
-        ThreadQueue& q = OwnQueueLocked();
-        old = q.capture;
-        q.capture = 0;
-    }
-    if (old) SendMessage(ToHwnd(old), WM_CAPTURECHANGED, 0, 0);
-    return TRUE;
-}
-
 int GetWindowText(HWND hwnd, LPWSTR text, int maxCount) {
     if (!text || maxCount <= 0) return 0;
     {
@@ -1180,154 +755,6 @@ BOOL SetWindowText(HWND hwnd, LPCWSTR text) {
         return FALSE;
     }
     return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : L"")) ? TRUE : FALSE;
-}
-
-LONG GetWindowLong(HWND hwnd, int index) {
-    if (index == GWL_WNDPROC) {
-        NotOffered("GetWindowLong", "GWL_WNDPROC in 32 bits (GetWindowLongPtr holds it)");
-        return 0;
-    }
-    return static_cast<LONG>(WindowLong(hwnd, index, sizeof(LONG), false, 0, "GetWindowLong"));
-}
-
-LONG SetWindowLong(HWND hwnd, int index, LONG value) {
-    if (index == GWL_WNDPROC) {
-        NotOffered("SetWindowLong", "GWL_WNDPROC in 32 bits (SetWindowLongPtr holds it)");
-        return 0;
-    }
-    return static_cast<LONG>(WindowLong(hwnd, index, sizeof(LONG), true, value, "SetWindowLong"));
-}
-
-LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
-    return WindowLong(hwnd, index, sizeof(LONG_PTR), false, 0, "GetWindowLongPtr");
-}
-
-LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
-    return WindowLong(hwnd, index, sizeof(LONG_PTR), true, value, "SetWindowLongPtr");
-}
-
-LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return proc ? proc(hwnd, message, wParam, lParam) : 0;
-}
-
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    WceDefProcHook hook = nullptr;
-    {
-        Lock lk(S().mu);
-        hook = S().defProcHook;
-    }
-    LRESULT hooked = 0;
-    if (hook && hook(hwnd, message, wParam, lParam, &hooked)) return hooked;
-    switch (message) {
-    case WM_NCCREATE: {
-        auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        Lock lk(S().mu);
-        if (Window* w = FindWindowLocked(hwnd); w && cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
-        return TRUE;
-    }
-    case WM_SETTEXT: {
-        Lock lk(S().mu);
-        Window* w = FindWindowLocked(hwnd);
-        if (!w) return FALSE;
-        w->text = FromNullable(reinterpret_cast<LPCWSTR>(lParam));
-        return TRUE;
-    }
-    case WM_GETTEXT: {
-        Lock lk(S().mu);
-        Window* w = FindWindowLocked(hwnd);
-        auto* buf = reinterpret_cast<LPWSTR>(lParam);
-        if (!w || !buf || wParam == 0) return 0;
-        size_t n = std::min<size_t>(w->text.size(), wParam - 1);
-        w->text.copy(buf, n);
-        buf[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH: {
-        Lock lk(S().mu);
-        Window* w = FindWindowLocked(hwnd);
-        return w ? static_cast<LRESULT>(w->text.size()) : 0;
-    }
-    case WM_SETFONT: {
-        {
-            Lock lk(S().mu);
-            if (Window* w = FindWindowLocked(hwnd)) w->font = reinterpret_cast<HFONT>(wParam);
-        }
-        if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    }
-    case WM_GETFONT: {
-        Lock lk(S().mu);
-        Window* w = FindWindowLocked(hwnd);
-        return w ? reinterpret_cast<LRESULT>(w->font) : 0;
-    }
-    case WM_SETREDRAW: {
-        Lock lk(S().mu);
-        if (Window* w = FindWindowLocked(hwnd)) {
-            w->redraw = wParam != 0;
-            NotifyAll();
-        }
-        return 0;
-    }
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
-        return 0;
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE) {
-            bool inside = false;
-            {
-                Lock lk(S().mu);
-                ThreadQueue& q = OwnQueueLocked();
-                inside = InSubtreeLocked(IdOf(hwnd), q.focus);
-            }
-            if (!inside) SetFocus(hwnd);
-        }
-        return 0;
-    case WM_WINDOWPOSCHANGED: {
-        auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if (!wp) return 0;
-        if (!(wp->flags & SWP_NOSIZE) || !(wp->flags & SWP_NOMOVE)) {
-            RECT client{};
-            POINT move{};
-            {
-                Lock lk(S().mu);
-                Window* w = FindWindowLocked(hwnd);
-                if (!w) return 0;
-                client = ClientRectLocked(*w);
-                RECT in = InsetsLocked(*w);
-                move = POINT{w->rect.left + in.left, w->rect.top + in.top};
-            }
-            if (!(wp->flags & SWP_NOMOVE)) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(move.x, move.y));
-            if (!(wp->flags & SWP_NOSIZE)) SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
-        }
-        return 0;
-    }
-    case WM_PAINT:
-        ValidateRect(hwnd, nullptr);
-        return 0;
-    case WM_CANCELMODE:
-        if (GetCapture() == hwnd) ReleaseCapture();
-        return 0;
-    case WM_CONTEXTMENU:
-    case WM_HELP: {
-        // Handed up to the parent (or the owner of a top-level window).
-        HWND up = nullptr;
-        {
-            Lock lk(S().mu);
-            Window* w = FindWindowLocked(hwnd);
-            if (w) up = w->parent ? ToHwnd(w->parent) : (w->owner ? ToHwnd(w->owner) : nullptr);
-        }
-        return up ? SendMessage(up, message, wParam, lParam) : 0;
-    }
-    case WM_NCHITTEST:
-        return 1;  // client area
-    case WM_NOTIFYFORMAT:
-        return 2;  // Unicode
-    default:
-        return 0;
-    }
 }
 
 HWND FindWindow(LPCWSTR className, LPCWSTR windowName) {
@@ -1375,100 +802,6 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
     if (!w) return 0;
     if (processId) *processId = GetCurrentProcessId();
     return w->threadId;
-}
-
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
-    Lock lk(S().mu);
-    if (!hwnd) {
-        for (uint32_t id : S().topLevel)
-            if (Window* w = FindAnyWindowLocked(id)) InvalidateTreeLocked(*w);
-        return TRUE;
-    }
-    Window* w = RequireLocked(hwnd);
-    if (!w) return FALSE;
-    InvalidateLocked(*w, rect, erase != FALSE);
-    return TRUE;
-}
-
-BOOL ValidateRect(HWND hwnd, const RECT* rect) {
-    Lock lk(S().mu);
-    Window* w = RequireLocked(hwnd);
-    if (!w) return FALSE;
-    ValidateLocked(*w, rect);
-    return TRUE;
-}
-
-BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
-    if (erase) {
-        NotOffered("GetUpdateRect", "erasing without a device context");
-        return FALSE;
-    }
-    Lock lk(S().mu);
-    Window* w = RequireLocked(hwnd);
-    if (!w) return FALSE;
-    if (rect) *rect = w->invalid ? w->invalidRect : RECT{0, 0, 0, 0};
-    return w->invalid ? TRUE : FALSE;
-}
-
-BOOL UpdateWindow(HWND hwnd) {
-    {
-        Lock lk(S().mu);
-        Window* w = RequireLocked(hwnd);
-        if (!w) return FALSE;
-        if (!w->invalid || !w->redraw || !IsVisibleLocked(*w)) return TRUE;
-    }
-    SendMessage(hwnd, WM_PAINT, 0, 0);
-    return TRUE;
-}
-
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
-    const UINT known = RDW_INVALIDATE | RDW_ERASE | RDW_VALIDATE | RDW_NOERASE | RDW_NOCHILDREN | RDW_ALLCHILDREN |
-                       RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME | RDW_NOFRAME | RDW_NOINTERNALPAINT;
-    if (region || (flags & ~known)) {
-        NotOffered("RedrawWindow", "a region or internal paints");
-        return FALSE;
-    }
-    std::vector<uint32_t> targets;
-    {
-        Lock lk(S().mu);
-        if (!hwnd) hwnd = ToHwnd(S().desktop);
-        Window* w = RequireLocked(hwnd, true);
-        if (!w) return FALSE;
-        // The rectangle concerns the window itself; children are redrawn whole.
-        targets = (flags & RDW_ALLCHILDREN) ? SubtreeLocked(w->id) : std::vector<uint32_t>{w->id};
-        if (w->id == S().desktop) targets.erase(targets.begin());
-        for (uint32_t id : targets) {
-            Window* t = FindAnyWindowLocked(id);
-            if (!t) continue;
-            const RECT* r = id == w->id ? rect : nullptr;
-            if (flags & RDW_INVALIDATE) InvalidateLocked(*t, r, (flags & RDW_ERASE) && !(flags & RDW_NOERASE));
-            if (flags & RDW_VALIDATE) ValidateLocked(*t, r);
-        }
-    }
-    if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
-        for (uint32_t id : targets) UpdateWindow(ToHwnd(id));
-    return TRUE;
-}
-
-BOOL WceTakeUpdateRegion(HWND hwnd, LPRECT rect, BOOL* erase) {
-    Lock lk(S().mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w || !w->invalid) {
-        if (rect) *rect = RECT{0, 0, 0, 0};
-        if (erase) *erase = FALSE;
-        return FALSE;
-    }
-    if (rect) *rect = w->invalidRect;
-    if (erase) *erase = w->erase ? TRUE : FALSE;
-    ValidateLocked(*w, nullptr);
-    return TRUE;
-}
-
-WceDefProcHook WceSetDefWindowProcHook(WceDefProcHook hook) {
-    Lock lk(S().mu);
-    WceDefProcHook old = S().defProcHook;
-    S().defProcHook = hook;
-    return old;
 }
 
 WceCreateHook WceSetThreadCreateHook(WceCreateHook hook, void* context) {

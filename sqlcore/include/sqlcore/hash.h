@@ -1,6 +1,8 @@
 // CRC-32, MD5 and GOST R 34.11-94 digests behind one context interface.
 #pragma once
 
+#include "sqlcore/release_ptr.h"
+
 struct CRC;
 struct MD5;
 struct GOST34;

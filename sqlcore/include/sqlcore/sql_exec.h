@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sqlcore/release_ptr.h"
+
 class isql_statement;
 struct sqlite3_value;
 

@@ -39,7 +39,7 @@ protected:
     zul_text::CZulStringT<wchar_t> errorText(int* code) const;
     void report(int line, const wchar_t* text, bool trace = true) const;
 
-    isql_result* m_result = nullptr;
+    release_ptr<isql_result> m_result;
     CDbConnection* m_connection = nullptr;
     int m_queryNumber = 0;
 };

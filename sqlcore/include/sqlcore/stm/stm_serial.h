@@ -55,20 +55,20 @@ struct serial_traits;
     struct serial_traits<T> {    \
         static constexpr int id = ID; \
     };
-STM_SERIAL_TRAITS(char, 1)
-STM_SERIAL_TRAITS(unsigned char, 2)
-STM_SERIAL_TRAITS(short, 3)
-STM_SERIAL_TRAITS(unsigned short, 4)
-STM_SERIAL_TRAITS(int, 5)
-STM_SERIAL_TRAITS(unsigned int, 6)
-STM_SERIAL_TRAITS(int64_t, 7)
-STM_SERIAL_TRAITS(uint64_t, 8)
-STM_SERIAL_TRAITS(float, 9)
-STM_SERIAL_TRAITS(double, 10)
-STM_SERIAL_TRAITS(char*, 11)
-STM_SERIAL_TRAITS(IUnknown*, 13)
-STM_SERIAL_TRAITS(zul_text::CZulStringT<char>, 15)
-STM_SERIAL_TRAITS(zul_text::CZulStringT<wchar_t>, 15)
+STM_SERIAL_TRAITS(char, TID_CHAR)
+STM_SERIAL_TRAITS(unsigned char, TID_UCHAR)
+STM_SERIAL_TRAITS(short, TID_SHORT)
+STM_SERIAL_TRAITS(unsigned short, TID_USHORT)
+STM_SERIAL_TRAITS(int, TID_INT)
+STM_SERIAL_TRAITS(unsigned int, TID_UINT)
+STM_SERIAL_TRAITS(int64_t, TID_INT64)
+STM_SERIAL_TRAITS(uint64_t, TID_UINT64)
+STM_SERIAL_TRAITS(float, TID_FLOAT)
+STM_SERIAL_TRAITS(double, TID_DOUBLE)
+STM_SERIAL_TRAITS(char*, TID_CSTR)
+STM_SERIAL_TRAITS(IUnknown*, TID_UNKNOWN)
+STM_SERIAL_TRAITS(zul_text::CZulStringT<char>, TID_STRING)
+STM_SERIAL_TRAITS(zul_text::CZulStringT<wchar_t>, TID_STRING)
 #undef STM_SERIAL_TRAITS
 
 // The value types with a packer of their own, and all the element types of arrays.
@@ -118,21 +118,21 @@ public:
     virtual bool cast(ifixedTypeArray_t** out);
     virtual bool cast(crawmem_t** out);
     virtual bool cast(cstakerecord_t** out);
-    virtual bool cast(cserialtype_t<15, zul_text::CZulStringT<char>>** out);
-    virtual bool cast(cserialtype_t<15, zul_text::CZulStringT<wchar_t>>** out);
-    virtual bool cast(cserialtype_t<13, IUnknown*>** out);
+    virtual bool cast(cserialtype_t<TID_STRING, zul_text::CZulStringT<char>>** out);
+    virtual bool cast(cserialtype_t<TID_STRING, zul_text::CZulStringT<wchar_t>>** out);
+    virtual bool cast(cserialtype_t<TID_UNKNOWN, IUnknown*>** out);
     virtual bool cast(cast_slot22_t** out);
-    virtual bool cast(cserialtype_t<11, char*>** out);
-    virtual bool cast(cserialtype_t<10, double>** out);
-    virtual bool cast(cserialtype_t<9, float>** out);
-    virtual bool cast(cserialtype_t<8, uint64_t>** out);
-    virtual bool cast(cserialtype_t<6, unsigned int>** out);
-    virtual bool cast(cserialtype_t<4, unsigned short>** out);
-    virtual bool cast(cserialtype_t<2, unsigned char>** out);
-    virtual bool cast(cserialtype_t<7, int64_t>** out);
-    virtual bool cast(cserialtype_t<5, int>** out);
-    virtual bool cast(cserialtype_t<3, short>** out);
-    virtual bool cast(cserialtype_t<1, char>** out);
+    virtual bool cast(cserialtype_t<TID_CSTR, char*>** out);
+    virtual bool cast(cserialtype_t<TID_DOUBLE, double>** out);
+    virtual bool cast(cserialtype_t<TID_FLOAT, float>** out);
+    virtual bool cast(cserialtype_t<TID_UINT64, uint64_t>** out);
+    virtual bool cast(cserialtype_t<TID_UINT, unsigned int>** out);
+    virtual bool cast(cserialtype_t<TID_USHORT, unsigned short>** out);
+    virtual bool cast(cserialtype_t<TID_UCHAR, unsigned char>** out);
+    virtual bool cast(cserialtype_t<TID_INT64, int64_t>** out);
+    virtual bool cast(cserialtype_t<TID_INT, int>** out);
+    virtual bool cast(cserialtype_t<TID_SHORT, short>** out);
+    virtual bool cast(cserialtype_t<TID_CHAR, char>** out);
     virtual bool cast(iserialtype_t** out);
 
     virtual long query(iserialtype_t** out);
