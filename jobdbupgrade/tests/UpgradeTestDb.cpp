@@ -101,6 +101,27 @@ std::string Dump(SQLite::CDbConnection& c) {
     return out;
 }
 
+const std::vector<std::string>& ForeignKeyIndexes() {
+    static const std::vector<std::string> names{
+        "ndx_tblCrdBaseSt_fkeySoPoint", "ndx_tblCrdBaseSt_fkeyKnownPoint", "ndx_tblCrdDlShots_fkeyStation",
+        "ndx_tblCrdFindStaInfo_fkeyAlignment_keyFindStaMeas", "ndx_tblCrdFindStaInfo_fkeySoPoint",
+        "ndx_tblCrdGnssOffset_fkeyAzPt", "ndx_tblCrdGnssOffset_fkeyStationOrg", "ndx_tblCrdGnssPtlOffset_fkeyStation1",
+        "ndx_tblCrdGnssPtlOffset_fkeyStation2", "ndx_tblCrdPtl_fkeyP1", "ndx_tblCrdPtl_fkeyP2",
+        "ndx_tblIdenticalPoints_fkeyLocalStation", "ndx_tblIdenticalPoints_fkeyWgsStation",
+        "ndx_tblLineAlntHElmIps_fkeySoPoint", "ndx_tblLineAlntHals_fkeySoPoint", "ndx_tblLineAlntVals_fkeySoPoint",
+        "ndx_tblMissingLineMeas_fkeySecondPt", "ndx_tblMissingLineMeas_fkeyFirstPt",
+        "ndx_tblPhotoCamOriPoints_fkeySoPoint", "ndx_tblSetOfPtsPoints_fkeySoPoint",
+        "ndx_tblTapeDimensionMeas_fkeyTargetStation", "ndx_tblTapeDimensionPts_fkeyFirstPt",
+        "ndx_tblTapeDimensionPts_fkeySecondPt", "ndx_tblTsOccups_fkeyCrdRawMeas", "ndx_tblTsOccups_fkeySoPoint",
+        "ndx_tblTsShots_fkeyCrdRawMeas", "ndx_tblTsShots_fkeyTargetStation",
+        "ndx_tblXSectSurveyPts_fkeyAlignment_keyXSectSurvey", "ndx_tblXSectSurveyPts_fkeySoPoint"};
+    return names;
+}
+
+void ExpectRefused(SQLite::CDbConnection& c, const std::vector<Refusal>& refusals) {
+    for (const Refusal& r : refusals) EXPECT_EQ(ErrorOf(c, r.sql), r.message) << r.sql;
+}
+
 std::string V(const DbVersion& v) {
     return std::to_string(v.major) + "." + std::to_string(v.medium) + "." + std::to_string(v.minor);
 }
@@ -166,6 +187,8 @@ Statements JobSchemaBeforeFirstStep() {
     s.push_back(Keyed("tblLineProps", "keyLineProps", {"LineColor"}));
     s.push_back(Keyed("tblStations", "keyStation", {"fkeySoPoint"}));
     s.push_back(Keyed("tblSetOfPtsPoints", "keySetOfPtsPoints", {"fkeySoPoint"}));
+    s.push_back(Trigger("on_update_field_tblSetOfPtsPoints_fkeySoPoint", Timing::Before, Event::Update,
+                        "tblSetOfPtsPoints", {AbortWhen{"new.[fkeySoPoint] < 0", "old check"}}));
     s.push_back(CreateTable{"tblSoPoints",
                             {{"keySoPoint", "INTEGER PRIMARY KEY AUTOINCREMENT"},
                              {"Name", "TEXT(54) NOT NULL DEFAULT '0' UNIQUE"},
@@ -211,6 +234,9 @@ Statements JobSchemaBeforeFirstStep() {
     s.push_back(Keyed("tblCrdRawMeas", "keyCrdRawMeas", {}));
     s.push_back(Keyed("tblTsOccups", "keyTsOccupations", {"fkeyCrdRawMeas", "fkeySoPoint"}));
     s.push_back(TrgBD("tblTsOccups", {ChildCascade{"tblTsShots", {"fkeyTsOccupations"}, {"keyTsOccupations"}}}));
+    s.push_back(Trigger("custom_check_tblTsOccups", Timing::After, Event::Insert, "tblTsOccups",
+                        {AbortWhen{"new.[fkeySoPoint] < 0", "old check"}}));
+    s.push_back(Keyed("tblStkRepSData", "keySData", {}));
     s.push_back(Keyed("tblTsShots", "keyTsShots", {"fkeyTsOccupations", "fkeyCrdRawMeas", "fkeyTargetStation"}));
     s.push_back(Keyed("tblCrdBaseSt", "keyCrdBaseSt", {"fkeySoPoint", "fkeyKnownPoint"}));
     s.push_back(Keyed("tblCrdDlShots", "keyCrdDlShots", {"fkeyStation"}));

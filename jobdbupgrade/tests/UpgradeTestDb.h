@@ -49,6 +49,16 @@ Statements JobSchemaBeforeFirstStep();
 // The styles database before its first step.
 Statements StylesSchemaBeforeFirstStep();
 
+// The foreign-key indexes of step 8.2.6, "ndx_<table>_<column>[_<column>]".
+const std::vector<std::string>& ForeignKeyIndexes();
+
+// A statement the schema refuses, with the engine's message.
+struct Refusal {
+    const char* sql;
+    const char* message;
+};
+void ExpectRefused(SQLite::CDbConnection& c, const std::vector<Refusal>& refusals);
+
 // A job database at the start version of job step `index` (0 for the first step).
 void BuildJobAtStep(SQLite::CDbConnection& c, size_t index);
 

@@ -21,12 +21,8 @@ using Bytes = std::vector<uint8_t>;
 
 void OldStylesDb(SQLite::CDbConnection& c, const DbVersion& version = {1, 700, 700}) {
     MustExec(c, StylesSchemaBeforeFirstStep());
-    MustExec(c, {CreateTable{"tblVersionHistory",
-                             {{"keyVersionHistory", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-                              {"Major", "INTEGER NOT NULL DEFAULT 0"},
-                              {"Medium", "INTEGER NOT NULL DEFAULT 0"},
-                              {"Minor", "INTEGER NOT NULL DEFAULT 0"}},
-                             {}}});
+    // The history alone, without the guards the steps bring.
+    MustExec(c, {VersionHistory().front()});
     SetVersion(c, version);
 }
 
