@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
 #include "jobstore/core/DbBase.h"
 #include "jobstore/core/JobBase.h"
@@ -290,8 +291,9 @@ extern "C" int UpgradeJobDB_Explicit2(const wchar_t* path, DbVersion* reached) {
         zul_AssertFailed("job_vu_funcs", __LINE__, L"");
         return 0;
     }
+    // Opening would make an empty database where there is none: nothing to upgrade there.
     SQLite::CDbConnection connection;
-    if (!connection.open(path, false, true)) {
+    if (!zul_util::FileExists(path) || !connection.open(path, false, true)) {
         zul_AssertFailed("job_vu_funcs", __LINE__, L"");
         return 0;
     }

@@ -262,6 +262,10 @@ TEST(UpgradeExports, ThePathExportOpensTheFileItselfAndRefusesAnEmptyPath) {
     const fs::path missing = zultest::FreshDir() / "none" / "job.db";
     EXPECT_EQ(UpgradeJobDB_Explicit2(missing.wstring().c_str(), &reached), 0);
     EXPECT_FALSE(fs::exists(missing));
+    const fs::path absent = zultest::FreshDir() / "job.db";
+    EXPECT_EQ(UpgradeJobDB_Explicit2(absent.wstring().c_str(), &reached), 0);
+    EXPECT_FALSE(fs::exists(absent)) << "no empty database is left behind";
+    EXPECT_EQ(V(reached), "3.3.3");
 
     fs::path path;
     {
