@@ -74,8 +74,12 @@ TEST_F(EarlyStep, TemplateOffsetsTakeTheirCodesNameAndKeepThoseWithoutACode) {
 }
 
 TEST_F(EarlyStep, ThePointTableIsRebuiltWithThePointNameOrderKeepingRowsTriggersAndIndexes) {
-    step("1.708.713", "INSERT INTO tblSoPoints (keySoPoint, Name, C1) VALUES (4, 'P10', 1.0), (9, 'P9', 2.0);"
+    at("1.708.713");
+    // The old table's UNIQUE name has an index of its own, which cannot be dropped by name.
+    EXPECT_EQ(Int(db.c, "SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'sqlite_autoindex_tblSoPoints%'"), 1);
+    fill("INSERT INTO tblSoPoints (keySoPoint, Name, C1) VALUES (4, 'P10', 1.0), (9, 'P9', 2.0);"
          "INSERT INTO tblStations (keyStation, fkeySoPoint) VALUES (1, 4);");
+    ASSERT_TRUE(run("1.708.713"));
     EXPECT_EQ(Rows(db.c, "SELECT keySoPoint || ':' || Name || ':' || C1 FROM tblSoPoints ORDER BY keySoPoint"),
               (Strings{"4:P10:1.0", "9:P9:2.0"}));
     EXPECT_NE(Text(db.c, "SELECT sql FROM sqlite_master WHERE name = 'tblSoPoints'").find("COLLATE PointName_CI"),
