@@ -128,7 +128,8 @@ Statements S1_708_711() {
                       {{"Major", ""}, {"Medium", ""}, {"Minor", ""}}, true));
     s.push_back(Index("ndx_tblLineAlntRoads_StringSet", "tblLineAlntRoads", {{"fkeyRdStringSet", ""}}, false));
     s.push_back(Index("ndx_tblRoadStringSet_Name", "tblRoadStringSet", {{"Name", "ASC"}}, true));
-    s.push_back(Index("ndx_tblRoadStrings_Name", "tblRoadStrings", {{"fkeyRoadStringSet", "ASC"}, {"Name", "ASC"}}, true));
+    s.push_back(
+        Index("ndx_tblRoadStrings_Name", "tblRoadStrings", {{"fkeyRoadStringSet", "ASC"}, {"Name", "ASC"}}, true));
     s.push_back(Index("ndx_tblRoadStrings_Ordering", "tblRoadStrings",
                       {{"fkeyRoadStringSet", "ASC"}, {"Ordering", "ASC"}}, true));
     s.push_back(Index("ndx_tblRoadStrings_StringSet", "tblRoadStrings", {{"fkeyRoadStringSet", "ASC"}}, false));
@@ -149,10 +150,9 @@ Statements S1_708_711() {
                      {ChildCascade{"tblRoadStrings", {"fkeyRoadStringSet"}, {"keyRoadStringSet"}},
                       ChildRestrict{"tblLineAlntRoads", {"fkeyRdStringSet"}, {"keyRoadStringSet"}, Form::G}}));
     const Parent toSet{{"fkeyRoadStringSet"}, "tblRoadStringSet", {"keyRoadStringSet"}, Form::A};
-    Replace(s, TrgBU("tblRoadStrings",
-                     {Fixed{{"keyRoadString"}, Form::C}, toSet,
-                      ChildCascade{"tblRoadString2Alnt", {"fkeyRoadString"}, {"keyRoadString"}},
-                      ChildNullOnNull{"tblRoadString2Alnt", {"fkeyRoadString"}, {"keyRoadString"}}}));
+    Replace(s, TrgBU("tblRoadStrings", {Fixed{{"keyRoadString"}, Form::C}, toSet,
+                                        ChildCascade{"tblRoadString2Alnt", {"fkeyRoadString"}, {"keyRoadString"}},
+                                        ChildNullOnNull{"tblRoadString2Alnt", {"fkeyRoadString"}, {"keyRoadString"}}}));
     Replace(s, TrgBI("tblRoadStrings", {toSet}));
     Replace(s, TrgBD("tblRoadStrings", {ChildCascade{"tblRoadString2Alnt", {"fkeyRoadString"}, {"keyRoadString"}}}));
     const std::vector<Clause> toAlignments{Parent{{"fkeyHal"}, "tblLineAlntHals", {"keyHal"}, Form::A},
@@ -173,22 +173,23 @@ Statements S1_708_712() {
 
 Statements S1_708_714() {
     Statements s{DropIfExists(K::Table, "tblXSectTplatesOffsets_NEW")};
-    s.push_back(CreateTable{"tblXSectTplatesOffsets_NEW",
-                            {{"keyRdTplatePt", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-                             {"fkeyRdTplate",
-                              "INTEGER not null DEFAULT 0 REFERENCES tblXSectTplates(keyRdTplate) ON DELETE CASCADE ON "
-                              "UPDATE CASCADE"},
-                             {"Name", "TEXT(80) collate nocase"},
-                             {"HOffset", "REAL not null DEFAULT 0"},
-                             {"VOffset", "REAL not null DEFAULT 0"},
-                             {"OrderOnTheOffset", "REAL not null DEFAULT 0"},
-                             {"RepresentationType", "INTEGER not null DEFAULT 0"}},
-                            {}});
-    s.push_back(RawSql{"INSERT INTO [tblXSectTplatesOffsets_NEW] ([keyRdTplatePt], [fkeyRdTplate], [Name], [HOffset], "
-                       "[VOffset], [OrderOnTheOffset], [RepresentationType]) SELECT X.[keyRdTplatePt], X.[fkeyRdTplate], "
-                       "C.[nameCode], X.[HOffset], X.[VOffset], X.[OrderOnTheOffset], X.[RepresentationType] FROM "
-                       "[tblXSectTplatesOffsets] AS X LEFT OUTER JOIN [tblCodeDefs] AS C ON C.[keyCodeDef] = "
-                       "X.[fkeyCodeDef]"});
+    s.push_back(CreateTable{
+        "tblXSectTplatesOffsets_NEW",
+        {{"keyRdTplatePt", "INTEGER PRIMARY KEY AUTOINCREMENT"},
+         {"fkeyRdTplate", "INTEGER not null DEFAULT 0 REFERENCES tblXSectTplates(keyRdTplate) ON DELETE CASCADE ON "
+                          "UPDATE CASCADE"},
+         {"Name", "TEXT(80) collate nocase"},
+         {"HOffset", "REAL not null DEFAULT 0"},
+         {"VOffset", "REAL not null DEFAULT 0"},
+         {"OrderOnTheOffset", "REAL not null DEFAULT 0"},
+         {"RepresentationType", "INTEGER not null DEFAULT 0"}},
+        {}});
+    s.push_back(
+        RawSql{"INSERT INTO [tblXSectTplatesOffsets_NEW] ([keyRdTplatePt], [fkeyRdTplate], [Name], [HOffset], "
+               "[VOffset], [OrderOnTheOffset], [RepresentationType]) SELECT X.[keyRdTplatePt], X.[fkeyRdTplate], "
+               "C.[nameCode], X.[HOffset], X.[VOffset], X.[OrderOnTheOffset], X.[RepresentationType] FROM "
+               "[tblXSectTplatesOffsets] AS X LEFT OUTER JOIN [tblCodeDefs] AS C ON C.[keyCodeDef] = "
+               "X.[fkeyCodeDef]"});
     s.push_back(DropIfExists(K::Trigger, "on_delete_key_forbide_tblCodeDefs_tblXSectTplatesOffsets_fkeyCodeDef"));
     s.push_back(DropIfExists(K::Table, "tblXSectTplatesOffsets"));
     s.push_back(RenameTable{"tblXSectTplatesOffsets_NEW", "tblXSectTplatesOffsets"});
@@ -199,8 +200,9 @@ Statements S1_708_714() {
 }
 
 Statements S1_708_716() {
-    return {Add("tblCrdCalibrations", "fkeyOrigDataset", "INTEGER REFERENCES tblDatasets(keyDataset) ON UPDATE CASCADE"),
-            OnUpdateFk("tblCrdCalibrations", "fkeyOrigDataset", "tblDatasets", "keyDataset", true)};
+    return {
+        Add("tblCrdCalibrations", "fkeyOrigDataset", "INTEGER REFERENCES tblDatasets(keyDataset) ON UPDATE CASCADE"),
+        OnUpdateFk("tblCrdCalibrations", "fkeyOrigDataset", "tblDatasets", "keyDataset", true)};
 }
 
 // ---- 8.1.1 to 8.1.4: stake reports and attribute values ----
@@ -252,13 +254,14 @@ Statements S8_1_1() {
     s.push_back(Index("ndx_tblStkRepCfg_Name", "tblStkRepCfg", {{"Name", "ASC"}}, true));
     s.push_back(Index("ndx_tblStkRepCfgFmt_Orgering_fkeyCfgID", "tblStkRepCfgFmt",
                       {{"fkeyCfgID", "ASC"}, {"Ordering", "ASC"}}, true));
-    s.push_back(Index("ndx_tblStkRepCfgFmt_Name_fkeyCfgID", "tblStkRepCfgFmt", {{"fkeyCfgID", "ASC"}, {"Name", "ASC"}},
-                      true));
+    s.push_back(
+        Index("ndx_tblStkRepCfgFmt_Name_fkeyCfgID", "tblStkRepCfgFmt", {{"fkeyCfgID", "ASC"}, {"Name", "ASC"}}, true));
     s.push_back(Index("ndx_tblStkReports_Name", "tblStkReports", {{"Name", "ASC"}}, true));
     s.push_back(Index("ndx_tblStkReports_IsCurrent_fkeyReportType", "tblStkReports",
                       {{"IsCurrent", "ASC"}, {"fkeyReportType", "ASC"}}, true));
     const ChildRestrict fmtOfCfg{"tblStkRepCfgFmt", {"fkeyCfgID"}, {"keyCfgID"}, Form::F};
-    const ChildRestrict reportsOfCfg{"tblStkReports", {"fkeyCfgID", "fkeyReportType"}, {"keyCfgID", "ReportType"}, Form::F};
+    const ChildRestrict reportsOfCfg{
+        "tblStkReports", {"fkeyCfgID", "fkeyReportType"}, {"keyCfgID", "ReportType"}, Form::F};
     Replace(s, TrgBU("tblStkRepCfg", {Fixed{{"keyCfgID", "ReportType"}, Form::D}, fmtOfCfg, reportsOfCfg}));
     Replace(s, TrgBD("tblStkRepCfg",
                      {ChildCascade{"tblStkRepCfgFmt", {"fkeyCfgID"}, {"keyCfgID"}},
@@ -280,7 +283,8 @@ Statements S8_1_2() {
     Statements s{DropIfExists(K::Index, "ndx_tblStkReports_Name"),
                  Index("ndx_tblStkReports_Name_fkeyReportType", "tblStkReports",
                        {{"Name", "ASC"}, {"fkeyReportType", "ASC"}}, true)};
-    Replace(s, TrgBU("tblStkReports", {Fixed{{"keyReportID", "fkeyReportType"}, Form::D}, kReportToCfg, kReportHasData}));
+    Replace(s,
+            TrgBU("tblStkReports", {Fixed{{"keyReportID", "fkeyReportType"}, Form::D}, kReportToCfg, kReportHasData}));
     return s;
 }
 
@@ -305,11 +309,11 @@ Statements S8_1_3() {
 }
 
 Statements S8_1_4() {
-    Statements s{RawSql{
-        "UPDATE [tblCodeAttrVal] SET [textValue] = IFNULL(ExecScalar('select defVal from tblCodeAttrDef where "
-        "keyCodeAttrDef = ?', [fkeyAttrDef]), '0') WHERE md5([fkeyAttrDef], [fkeyPoint]) IN (SELECT "
-        "md5(V.[fkeyAttrDef], V.[fkeyPoint]) FROM [tblCodeAttrVal] AS V INNER JOIN [tblCodeAttrDef] AS D ON "
-        "D.[keyCodeAttrDef] = V.[fkeyAttrDef] WHERE V.[textValue] IS NULL AND D.[CanBe0] = 0)"}};
+    Statements s{
+        RawSql{"UPDATE [tblCodeAttrVal] SET [textValue] = IFNULL(ExecScalar('select defVal from tblCodeAttrDef where "
+               "keyCodeAttrDef = ?', [fkeyAttrDef]), '0') WHERE md5([fkeyAttrDef], [fkeyPoint]) IN (SELECT "
+               "md5(V.[fkeyAttrDef], V.[fkeyPoint]) FROM [tblCodeAttrVal] AS V INNER JOIN [tblCodeAttrDef] AS D ON "
+               "D.[keyCodeAttrDef] = V.[fkeyAttrDef] WHERE V.[textValue] IS NULL AND D.[CanBe0] = 0)"}};
     Replace(s, After("custom_on_update_tblCodeAttrDef", Event::Update, "tblCodeAttrDef",
                      {AbortWhen{"(" +
                                     AnyChanged({"CanBe0", "fkeyCode", "typeOfVal", "defVal", "minVal", "maxVal",
@@ -346,10 +350,9 @@ Statements S8_2_1() {
         "[sqlite_master] WHERE [type] = 'trigger' AND lower([tbl_name]) = lower('tblTsOccups')))"});
     Replace(s, TrgBU("tblResectionOpts", {Forbidden{Form::H}}));
     Replace(s, TrgBD("tblResectionOpts", {ChildCascade{"tblTsOccups", {"fkeyResectionOpts"}, {"keyResectionOpts"}}}));
-    const std::vector<Clause> parents{
-        Parent{{"fkeyCrdRawMeas"}, "tblCrdRawMeas", {"keyCrdRawMeas"}, Form::A},
-        Parent{{"fkeySoPoint"}, "tblSoPoints", {"keySoPoint"}, Form::A},
-        Parent{{"fkeyResectionOpts"}, "tblResectionOpts", {"keyResectionOpts"}, Form::A}};
+    const std::vector<Clause> parents{Parent{{"fkeyCrdRawMeas"}, "tblCrdRawMeas", {"keyCrdRawMeas"}, Form::A},
+                                      Parent{{"fkeySoPoint"}, "tblSoPoints", {"keySoPoint"}, Form::A},
+                                      Parent{{"fkeyResectionOpts"}, "tblResectionOpts", {"keyResectionOpts"}, Form::A}};
     std::vector<Clause> update{Fixed{{"keyTsOccupations", "fkeyCrdRawMeas", "fkeyResectionOpts"}, Form::D}};
     update.insert(update.end(), parents.begin(), parents.end());
     update.push_back(ChildCascade{"tblTsShots", {"fkeyTsOccupations"}, {"keyTsOccupations"}});
@@ -401,18 +404,19 @@ std::vector<Clause> DefinitionChecks(bool withMenu) {
 
 // Checks (1) to (4) of an attribute value, then its LastVal copy.
 std::vector<Clause> ValueChecks(const std::string& lastValCondition) {
-    return {AbortWhen{"new.[textValue] IS NULL AND " + DefinitionHas("D.[CanBe0] IS NOT 1"),
-                      "[tblCodeAttrVal]: The [textValue] cannot be NULL when it is marked as REQUIRED"},
-            AbortWhen{"new.[textValue] IS NOT NULL AND " +
-                          DefinitionHas("D.[typeOfVal] = 0 AND " + NotMenuItem("D.[keyCodeAttrDef]", "new.[textValue]")),
-                      "[tblCodeAttrVal]: Attempt to assign [textValue] with INADMISSIBLE value"},
-            AbortWhen{"new.[textValue] IS NOT NULL AND Check_S2DATE(new.[textValue]) IS NOT 1 AND " +
-                          DefinitionHas("D.[typeOfVal] = 4"),
-                      "[tblCodeAttrVal]: Attempt to assign [textValue] with INVALID DATE"},
-            AbortWhen{"new.[textValue] IS NOT NULL AND new.[textValue] NOT IN ('True', 'False') AND " +
-                          DefinitionHas("D.[typeOfVal] = 5"),
-                      "[tblCodeAttrVal]: Attempt to assign [textValue] with INVALID BOOL"},
-            Action{kLastValFromNew + lastValCondition}};
+    return {
+        AbortWhen{"new.[textValue] IS NULL AND " + DefinitionHas("D.[CanBe0] IS NOT 1"),
+                  "[tblCodeAttrVal]: The [textValue] cannot be NULL when it is marked as REQUIRED"},
+        AbortWhen{"new.[textValue] IS NOT NULL AND " +
+                      DefinitionHas("D.[typeOfVal] = 0 AND " + NotMenuItem("D.[keyCodeAttrDef]", "new.[textValue]")),
+                  "[tblCodeAttrVal]: Attempt to assign [textValue] with INADMISSIBLE value"},
+        AbortWhen{"new.[textValue] IS NOT NULL AND Check_S2DATE(new.[textValue]) IS NOT 1 AND " +
+                      DefinitionHas("D.[typeOfVal] = 4"),
+                  "[tblCodeAttrVal]: Attempt to assign [textValue] with INVALID DATE"},
+        AbortWhen{"new.[textValue] IS NOT NULL AND new.[textValue] NOT IN ('True', 'False') AND " +
+                      DefinitionHas("D.[typeOfVal] = 5"),
+                  "[tblCodeAttrVal]: Attempt to assign [textValue] with INVALID BOOL"},
+        Action{kLastValFromNew + lastValCondition}};
 }
 
 // "the value is not admissible for its definition D" over the row V of tblCodeAttrVal.
@@ -432,13 +436,13 @@ const std::string kHasMenuItem =
 
 Statements S8_2_4() {
     Statements s;
-    std::vector<Clause> onUpdate{AbortWhen{
-        "(" +
-            AnyChanged({"CanBe0", "fkeyCode", "typeOfVal", "minVal", "maxVal", "MaxLength", "MaxLenOfFract",
-                        "MenuOrderType"}) +
-            ") AND EXISTS (SELECT 1 FROM [tblCodeAttrVal] WHERE [fkeyAttrDef] = old.[keyCodeAttrDef])",
-        "[tblCodeAttrDef]: Cannot update [CanBe0,fkeyCode,typeOfVal,minVal,maxVal,MaxLength,MaxLenOfFract,"
-        "MenuOrderType] fields when it has child row(s) in [tblCodeAttrVal]"}};
+    std::vector<Clause> onUpdate{
+        AbortWhen{"(" +
+                      AnyChanged({"CanBe0", "fkeyCode", "typeOfVal", "minVal", "maxVal", "MaxLength", "MaxLenOfFract",
+                                  "MenuOrderType"}) +
+                      ") AND EXISTS (SELECT 1 FROM [tblCodeAttrVal] WHERE [fkeyAttrDef] = old.[keyCodeAttrDef])",
+                  "[tblCodeAttrDef]: Cannot update [CanBe0,fkeyCode,typeOfVal,minVal,maxVal,MaxLength,MaxLenOfFract,"
+                  "MenuOrderType] fields when it has child row(s) in [tblCodeAttrVal]"}};
     const std::vector<Clause> checks = DefinitionChecks(true);
     onUpdate.insert(onUpdate.end(), checks.begin(), checks.end());
     Replace(s, After("custom_on_update_tblCodeAttrDef", Event::Update, "tblCodeAttrDef", onUpdate));
@@ -463,7 +467,8 @@ Statements S8_2_4() {
     s.push_back(RawSql{"UPDATE [tblCodeAttrVal] SET [textValue] = (SELECT D.[defVal] FROM [tblCodeAttrDef] AS D WHERE "
                        "D.[keyCodeAttrDef] = [tblCodeAttrVal].[fkeyAttrDef]) WHERE [textValue] IS NOT NULL AND EXISTS "
                        "(SELECT 1 FROM [tblCodeAttrDef] AS D WHERE D.[keyCodeAttrDef] = [tblCodeAttrVal].[fkeyAttrDef] "
-                       "AND (" + kInadmissible + "))"});
+                       "AND (" +
+                       kInadmissible + "))"});
     s.push_back(RawSql{"UPDATE [tblCodeAttrVal] SET [textValue] = (SELECT D.[defVal] FROM [tblCodeAttrDef] AS D WHERE "
                        "D.[keyCodeAttrDef] = [tblCodeAttrVal].[fkeyAttrDef]) WHERE [textValue] IS NULL AND EXISTS "
                        "(SELECT 1 FROM [tblCodeAttrDef] AS D WHERE D.[keyCodeAttrDef] = [tblCodeAttrVal].[fkeyAttrDef] "
@@ -473,19 +478,29 @@ Statements S8_2_4() {
 
 Statements S8_2_6() {
     Statements s;
-    const std::pair<const char*, const char*> single[] = {
-        {"tblCrdBaseSt", "fkeySoPoint"},          {"tblCrdBaseSt", "fkeyKnownPoint"},
-        {"tblCrdDlShots", "fkeyStation"},         {nullptr, nullptr},
-        {"tblCrdFindStaInfo", "fkeySoPoint"},     {"tblCrdGnssOffset", "fkeyAzPt"},
-        {"tblCrdGnssOffset", "fkeyStationOrg"},   {"tblCrdGnssPtlOffset", "fkeyStation1"},
-        {"tblCrdGnssPtlOffset", "fkeyStation2"},  {"tblCrdPtl", "fkeyP1"},
-        {"tblCrdPtl", "fkeyP2"},                  {"tblIdenticalPoints", "fkeyLocalStation"},
-        {"tblIdenticalPoints", "fkeyWgsStation"}, {"tblLineAlntHElmIps", "fkeySoPoint"},
-        {"tblLineAlntHals", "fkeySoPoint"},       {"tblLineAlntVals", "fkeySoPoint"},
-        {"tblMissingLineMeas", "fkeySecondPt"},   {"tblMissingLineMeas", "fkeyFirstPt"},
-        {"tblPhotoCamOriPoints", "fkeySoPoint"},  {"tblSetOfPtsPoints", "fkeySoPoint"},
-        {"tblTapeDimensionMeas", "fkeyTargetStation"}, {"tblTapeDimensionPts", "fkeyFirstPt"},
-        {"tblTapeDimensionPts", "fkeySecondPt"}};
+    const std::pair<const char*, const char*> single[] = {{"tblCrdBaseSt", "fkeySoPoint"},
+                                                          {"tblCrdBaseSt", "fkeyKnownPoint"},
+                                                          {"tblCrdDlShots", "fkeyStation"},
+                                                          {nullptr, nullptr},
+                                                          {"tblCrdFindStaInfo", "fkeySoPoint"},
+                                                          {"tblCrdGnssOffset", "fkeyAzPt"},
+                                                          {"tblCrdGnssOffset", "fkeyStationOrg"},
+                                                          {"tblCrdGnssPtlOffset", "fkeyStation1"},
+                                                          {"tblCrdGnssPtlOffset", "fkeyStation2"},
+                                                          {"tblCrdPtl", "fkeyP1"},
+                                                          {"tblCrdPtl", "fkeyP2"},
+                                                          {"tblIdenticalPoints", "fkeyLocalStation"},
+                                                          {"tblIdenticalPoints", "fkeyWgsStation"},
+                                                          {"tblLineAlntHElmIps", "fkeySoPoint"},
+                                                          {"tblLineAlntHals", "fkeySoPoint"},
+                                                          {"tblLineAlntVals", "fkeySoPoint"},
+                                                          {"tblMissingLineMeas", "fkeySecondPt"},
+                                                          {"tblMissingLineMeas", "fkeyFirstPt"},
+                                                          {"tblPhotoCamOriPoints", "fkeySoPoint"},
+                                                          {"tblSetOfPtsPoints", "fkeySoPoint"},
+                                                          {"tblTapeDimensionMeas", "fkeyTargetStation"},
+                                                          {"tblTapeDimensionPts", "fkeyFirstPt"},
+                                                          {"tblTapeDimensionPts", "fkeySecondPt"}};
     for (const auto& [table, column] : single) {
         if (!table) {
             s.push_back(Index("ndx_tblCrdFindStaInfo_fkeyAlignment_keyFindStaMeas", "tblCrdFindStaInfo",
@@ -523,7 +538,8 @@ Statement RenameDuplicates(const std::string& table, const std::string& prefix, 
 }
 
 Statements S8_2_9() {
-    return {RenameDuplicates("tblLineAlntHals", "Hal", "keyHal"), RenameDuplicates("tblLineAlntVals", "Val", "keyVal"),
+    return {RenameDuplicates("tblLineAlntHals", "Hal", "keyHal"),
+            RenameDuplicates("tblLineAlntVals", "Val", "keyVal"),
             RenameDuplicates("tblLineAlntXsSf", "XsSf", "keyXsSf"),
             Index("ndx_tblLineAlntHals_Name", "tblLineAlntHals", {{"Name", "collate nocase"}}, true),
             Index("ndx_tblLineAlntVals_Name", "tblLineAlntVals", {{"Name", "collate nocase"}}, true),
@@ -562,14 +578,12 @@ bool RebuildTable(SQLite::CDbConnection& connection, const std::string& table, c
                        owned + " AND ([type] = 'trigger' OR ([type] = 'index' AND [sql] IS NOT NULL))",
                    drops) &&
         SchemaText(connection, "SELECT group_concat([sql], '; ')" + owned + " AND [type] = 'trigger'", triggers) &&
-        SchemaText(connection, "SELECT group_concat([sql], '; ')" + owned + " AND [type] = 'index' AND [sql] IS NOT NULL",
-                   indexes);
-    const std::string scripts[] = {drops,
-                                   Emit(fresh) + ";",
+        SchemaText(connection,
+                   "SELECT group_concat([sql], '; ')" + owned + " AND [type] = 'index' AND [sql] IS NOT NULL", indexes);
+    const std::string scripts[] = {drops, Emit(fresh) + ";",
                                    copy + " " + Emit(DropObject{ObjectKind::Table, table, false}) + "; " +
                                        Emit(RenameTable{fresh.name, table}) + ";",
-                                   triggers,
-                                   indexes};
+                                   triggers, indexes};
     for (const std::string& script : scripts) {
         if (!ok) break;
         if (script.empty()) continue;

@@ -4,8 +4,7 @@ namespace zul_upgrade {
 
 namespace {
 
-template <class F>
-std::string Join(const Names& items, const std::string& separator, F each) {
+template <class F> std::string Join(const Names& items, const std::string& separator, F each) {
     std::string out;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i) out += separator;
@@ -122,8 +121,8 @@ struct StatementWriter {
             cols += Br(s.columns[i].name);
             if (!s.columns[i].suffix.empty()) cols += " " + s.columns[i].suffix;
         }
-        return std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " + (s.ifNotExists ? "IF NOT EXISTS " : "") +
-               Br(s.name) + " ON " + Br(s.table) + " (" + cols + ")";
+        return std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " +
+               (s.ifNotExists ? "IF NOT EXISTS " : "") + Br(s.name) + " ON " + Br(s.table) + " (" + cols + ")";
     }
     std::string operator()(const CreateView& s) const {
         return std::string("CREATE VIEW ") + (s.ifNotExists ? "IF NOT EXISTS " : "") + Br(s.name) + " AS " + s.select;
@@ -222,8 +221,9 @@ CreateTrigger OnUpdateFk(const std::string& table, const std::string& column, co
                          const std::string& key, bool nullExempt, bool ifNotExists) {
     std::string cond = "NOT " + ExistsIn(parent, Br(key) + " = new." + Br(column));
     if (nullExempt) cond = "new." + Br(column) + " IS NOT NULL AND " + cond;
-    CreateTrigger t = Family("on_update_fk_", Timing::Before, Event::Update, table + "_" + column,
-                             {AbortWhen{cond, "update violates foreign key constraint for " + Br(table) + "." + Br(column)}});
+    CreateTrigger t =
+        Family("on_update_fk_", Timing::Before, Event::Update, table + "_" + column,
+               {AbortWhen{cond, "update violates foreign key constraint for " + Br(table) + "." + Br(column)}});
     t.table = table;
     t.ofColumns = {column};
     t.ifNotExists = ifNotExists;
@@ -232,11 +232,11 @@ CreateTrigger OnUpdateFk(const std::string& table, const std::string& column, co
 
 CreateTrigger OnDeleteKeyForbide(const std::string& parent, const std::string& key, const std::string& child,
                                  const std::string& column) {
-    CreateTrigger t = Family("on_delete_key_forbide_", Timing::Before, Event::Delete,
-                             parent + "_" + child + "_" + column,
-                             {AbortWhen{ExistsIn(child, Br(column) + " = old." + Br(key)),
-                                        "delete on table " + Br(parent) + " violates foreign key constraint for " +
-                                            Br(child) + "." + Br(column)}});
+    CreateTrigger t =
+        Family("on_delete_key_forbide_", Timing::Before, Event::Delete, parent + "_" + child + "_" + column,
+               {AbortWhen{ExistsIn(child, Br(column) + " = old." + Br(key)),
+                          "delete on table " + Br(parent) + " violates foreign key constraint for " + Br(child) + "." +
+                              Br(column)}});
     t.table = parent;
     return t;
 }

@@ -15,13 +15,13 @@ using Names = std::vector<std::string>;
 
 struct Column {
     std::string name;
-    std::string definition;  // declared type and constraints, exactly as declared
+    std::string definition; // declared type and constraints, exactly as declared
 };
 
 struct CreateTable {
     std::string name;
     std::vector<Column> columns;
-    Names constraints;  // table constraints after the columns
+    Names constraints; // table constraints after the columns
     bool ifNotExists = false;
     bool temp = false;
 };
@@ -45,7 +45,7 @@ struct DropObject {
 
 struct IndexColumn {
     std::string name;
-    std::string suffix;  // "ASC", "collate nocase" or empty
+    std::string suffix; // "ASC", "collate nocase" or empty
 };
 
 struct CreateIndex {
@@ -82,7 +82,7 @@ struct ChildRestrict {
     std::string table;
     Names columns;
     Names keys;
-    Form form;  // F in before-update, G in before-delete triggers
+    Form form; // F in before-update, G in before-delete triggers
 };
 struct ChildCascade {
     std::string table;
@@ -95,7 +95,7 @@ struct ChildNullOnNull {
     Names keys;
 };
 struct Forbidden {
-    Form form;  // H, I or J
+    Form form; // H, I or J
 };
 // A check of its own: aborts with the message when the condition holds.
 struct AbortWhen {
@@ -116,7 +116,7 @@ struct CreateTrigger {
     std::string name;
     Timing timing = Timing::Before;
     Event event = Event::Update;
-    Names ofColumns;  // BEFORE UPDATE OF ...
+    Names ofColumns; // BEFORE UPDATE OF ...
     std::string table;
     std::vector<Clause> clauses;
     bool ifNotExists = false;
@@ -132,8 +132,8 @@ struct CheckedQuery {
     std::string sql;
 };
 
-using Statement =
-    std::variant<CreateTable, AddColumn, RenameTable, DropObject, CreateIndex, CreateView, CreateTrigger, RawSql, CheckedQuery>;
+using Statement = std::variant<CreateTable, AddColumn, RenameTable, DropObject, CreateIndex, CreateView, CreateTrigger,
+                               RawSql, CheckedQuery>;
 using Statements = std::vector<Statement>;
 
 // "[name]"

@@ -76,8 +76,7 @@ struct PackedRecord {
 
 enum class Packed { Written, Unsupported, Failed };
 
-template <class T>
-Packed PackValue(T value, STM::irawstream_t* raw) {
+template <class T> Packed PackValue(T value, STM::irawstream_t* raw) {
     return STM::pack_f(value, raw) < 0 ? Packed::Failed : Packed::Written;
 }
 
@@ -86,7 +85,7 @@ Packed PackField(int type, const uint8_t* bytes, int size, STM::irawstream_t* ra
     case 0: {
         if (size == 8) {
             int64_t v = 0;
-            std::memcpy(&v, bytes, 8);  // little-endian on every target we build for
+            std::memcpy(&v, bytes, 8); // little-endian on every target we build for
             return PackValue(v, raw);
         }
         if (size != 1 && size != 2 && size != 4) return Packed::Unsupported;
@@ -148,7 +147,7 @@ bool PackStyle(SQLite::CDbConnection& connection, int objId) {
             fields.push_back(std::move(f));
         }
     }
-    if (fields.empty()) return true;  // no fields: StyleData stays NULL
+    if (fields.empty()) return true; // no fields: StyleData stays NULL
 
     PackedRecord record;
     if (!record.create()) return false;

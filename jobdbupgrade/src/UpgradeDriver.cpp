@@ -120,15 +120,27 @@ std::vector<UpgradeStep> BuildJobSteps() {
                 {9, 3, 0}, {9, 3, 1}, {9, 3, 2}, {9, 3, 3}, {9, 3, 4}, {9, 3, 5}, {9, 3, 6}, {9, 3, 7},
                 {9, 3, 8}, {9, 3, 9}, {9, 4, 0}, {9, 4, 1}, {9, 4, 2}, {9, 4, 3}, {9, 4, 4}});
     AddMissing(steps, "job upgrade steps 9.5.0 to 9.6.9",
-               {{9, 5, 0}, {9, 5, 1}, {9, 5, 2}, {9, 5, 3}, {9, 5, 4}, {9, 5, 5}, {9, 5, 6}, {9, 5, 7},
-                {9, 5, 8}, {9, 5, 9}, {9, 6, 0}, {9, 6, 1}, {9, 6, 2}, {9, 6, 3}, {9, 6, 4}, {9, 6, 5},
-                {9, 6, 6}, {9, 6, 7}, {9, 6, 8}, {9, 6, 9}});
-    AddMissing(steps, "job upgrade steps 9.7.0 to 9.8.1",
-               {{9, 7, 0}, {9, 7, 1}, {9, 7, 2}, {9, 7, 3}, {9, 7, 4}, {9, 7, 5}, {9, 7, 6}, {9, 7, 7},
-                {9, 7, 8}, {9, 8, 1}});
+               {{9, 5, 0}, {9, 5, 1}, {9, 5, 2}, {9, 5, 3}, {9, 5, 4}, {9, 5, 5}, {9, 5, 6},
+                {9, 5, 7}, {9, 5, 8}, {9, 5, 9}, {9, 6, 0}, {9, 6, 1}, {9, 6, 2}, {9, 6, 3},
+                {9, 6, 4}, {9, 6, 5}, {9, 6, 6}, {9, 6, 7}, {9, 6, 8}, {9, 6, 9}});
+    AddMissing(
+        steps, "job upgrade steps 9.7.0 to 9.8.1",
+        {{9, 7, 0}, {9, 7, 1}, {9, 7, 2}, {9, 7, 3}, {9, 7, 4}, {9, 7, 5}, {9, 7, 6}, {9, 7, 7}, {9, 7, 8}, {9, 8, 1}});
     AddMissing(steps, "job upgrade steps 10.1.1 to 10.1.15",
-               {{10, 1, 1}, {10, 1, 2}, {10, 1, 3}, {10, 1, 5}, {10, 1, 6}, {10, 1, 7}, {10, 1, 8},
-                {10, 1, 9}, {10, 1, 10}, {10, 1, 11}, {10, 1, 12}, {10, 1, 13}, {10, 1, 14}, {10, 1, 15}});
+               {{10, 1, 1},
+                {10, 1, 2},
+                {10, 1, 3},
+                {10, 1, 5},
+                {10, 1, 6},
+                {10, 1, 7},
+                {10, 1, 8},
+                {10, 1, 9},
+                {10, 1, 10},
+                {10, 1, 11},
+                {10, 1, 12},
+                {10, 1, 13},
+                {10, 1, 14},
+                {10, 1, 15}});
     return Finished(std::move(steps));
 }
 
@@ -185,10 +197,11 @@ CreateTrigger VersionInsertGuard(bool ifNotExists) {
 }
 
 CreateView VersionHistoryView(bool ifNotExists) {
-    return CreateView{"vuVersionHistory",
-                      "SELECT [keyVersionHistory], [Major], [Medium], [Minor] FROM [tblVersionHistory] ORDER BY [Major] "
-                      "DESC, [Medium] DESC, [Minor] DESC LIMIT 1",
-                      ifNotExists};
+    return CreateView{
+        "vuVersionHistory",
+        "SELECT [keyVersionHistory], [Major], [Medium], [Minor] FROM [tblVersionHistory] ORDER BY [Major] "
+        "DESC, [Medium] DESC, [Minor] DESC LIMIT 1",
+        ifNotExists};
 }
 
 bool RunUpgradeSteps(std::span<const UpgradeStep> steps, SQLite::CDbConnection& connection, DbVersion* reached) {
@@ -226,7 +239,8 @@ bool RunUpgradeSteps(std::span<const UpgradeStep> steps, SQLite::CDbConnection& 
                     CompareDbVersions(k976, step.version) < 0 && CompareDbVersions(step.version, k990) < 0;
                 if (!rerun) {
                     if (!guardDropped) {
-                        if (!connection.executeSqlScript("DROP TRIGGER IF EXISTS [on_insert_into_tblVersionHistory];")) {
+                        if (!connection.executeSqlScript(
+                                "DROP TRIGGER IF EXISTS [on_insert_into_tblVersionHistory];")) {
                             zul_AssertFailed(kSource, __LINE__, L"");
                             ok = false;
                             break;

@@ -15,7 +15,7 @@ using Conversion = bool (*)(SQLite::CDbConnection& connection);
 
 struct StepScript {
     std::string text;
-    bool checked = false;  // a query whose value is a result code that must be 0
+    bool checked = false; // a query whose value is a result code that must be 0
 };
 
 struct UpgradeStep {
@@ -24,7 +24,7 @@ struct UpgradeStep {
     Conversion conversion = nullptr;
     // Set for a step whose content is not built yet: running it fails the upgrade.
     const char* missing = nullptr;
-    std::vector<StepScript> scripts;  // emitted once from the statements
+    std::vector<StepScript> scripts; // emitted once from the statements
 };
 
 UpgradeStep MakeStep(const DbVersion& version, Statements statements, Conversion conversion = nullptr);

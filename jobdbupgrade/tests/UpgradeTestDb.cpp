@@ -66,17 +66,17 @@ std::vector<std::string> ColumnsOf(SQLite::CDbConnection& c, const std::string& 
 
 std::vector<std::string> IndexesOf(SQLite::CDbConnection& c, const std::string& table) {
     return Rows(c, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND tbl_name = " +
-                         Literal(table) + " ORDER BY name");
+                       Literal(table) + " ORDER BY name");
 }
 
 std::vector<std::string> TriggersOf(SQLite::CDbConnection& c, const std::string& table) {
     return Rows(c, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = " + Literal(table) +
-                         " ORDER BY name");
+                       " ORDER BY name");
 }
 
 bool Exists(SQLite::CDbConnection& c, const std::string& type, const std::string& name) {
-    return Int(c, "SELECT COUNT(*) FROM sqlite_master WHERE type = " + Literal(type) + " AND name = " + Literal(name)) ==
-           1;
+    return Int(c, "SELECT COUNT(*) FROM sqlite_master WHERE type = " + Literal(type) +
+                      " AND name = " + Literal(name)) == 1;
 }
 
 std::vector<std::string> Versions(SQLite::CDbConnection& c) {
@@ -86,7 +86,7 @@ std::vector<std::string> Versions(SQLite::CDbConnection& c) {
 std::string Dump(SQLite::CDbConnection& c) {
     std::string out;
     for (const std::string& row : Rows(c, "SELECT type || ' ' || name || ': ' || IFNULL(sql, '') FROM sqlite_master "
-                                            "ORDER BY type, name"))
+                                          "ORDER BY type, name"))
         out += row + "\n";
     for (const std::string& table :
          Rows(c, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name")) {
@@ -102,19 +102,35 @@ std::string Dump(SQLite::CDbConnection& c) {
 }
 
 const std::vector<std::string>& ForeignKeyIndexes() {
-    static const std::vector<std::string> names{
-        "ndx_tblCrdBaseSt_fkeySoPoint", "ndx_tblCrdBaseSt_fkeyKnownPoint", "ndx_tblCrdDlShots_fkeyStation",
-        "ndx_tblCrdFindStaInfo_fkeyAlignment_keyFindStaMeas", "ndx_tblCrdFindStaInfo_fkeySoPoint",
-        "ndx_tblCrdGnssOffset_fkeyAzPt", "ndx_tblCrdGnssOffset_fkeyStationOrg", "ndx_tblCrdGnssPtlOffset_fkeyStation1",
-        "ndx_tblCrdGnssPtlOffset_fkeyStation2", "ndx_tblCrdPtl_fkeyP1", "ndx_tblCrdPtl_fkeyP2",
-        "ndx_tblIdenticalPoints_fkeyLocalStation", "ndx_tblIdenticalPoints_fkeyWgsStation",
-        "ndx_tblLineAlntHElmIps_fkeySoPoint", "ndx_tblLineAlntHals_fkeySoPoint", "ndx_tblLineAlntVals_fkeySoPoint",
-        "ndx_tblMissingLineMeas_fkeySecondPt", "ndx_tblMissingLineMeas_fkeyFirstPt",
-        "ndx_tblPhotoCamOriPoints_fkeySoPoint", "ndx_tblSetOfPtsPoints_fkeySoPoint",
-        "ndx_tblTapeDimensionMeas_fkeyTargetStation", "ndx_tblTapeDimensionPts_fkeyFirstPt",
-        "ndx_tblTapeDimensionPts_fkeySecondPt", "ndx_tblTsOccups_fkeyCrdRawMeas", "ndx_tblTsOccups_fkeySoPoint",
-        "ndx_tblTsShots_fkeyCrdRawMeas", "ndx_tblTsShots_fkeyTargetStation",
-        "ndx_tblXSectSurveyPts_fkeyAlignment_keyXSectSurvey", "ndx_tblXSectSurveyPts_fkeySoPoint"};
+    static const std::vector<std::string> names{"ndx_tblCrdBaseSt_fkeySoPoint",
+                                                "ndx_tblCrdBaseSt_fkeyKnownPoint",
+                                                "ndx_tblCrdDlShots_fkeyStation",
+                                                "ndx_tblCrdFindStaInfo_fkeyAlignment_keyFindStaMeas",
+                                                "ndx_tblCrdFindStaInfo_fkeySoPoint",
+                                                "ndx_tblCrdGnssOffset_fkeyAzPt",
+                                                "ndx_tblCrdGnssOffset_fkeyStationOrg",
+                                                "ndx_tblCrdGnssPtlOffset_fkeyStation1",
+                                                "ndx_tblCrdGnssPtlOffset_fkeyStation2",
+                                                "ndx_tblCrdPtl_fkeyP1",
+                                                "ndx_tblCrdPtl_fkeyP2",
+                                                "ndx_tblIdenticalPoints_fkeyLocalStation",
+                                                "ndx_tblIdenticalPoints_fkeyWgsStation",
+                                                "ndx_tblLineAlntHElmIps_fkeySoPoint",
+                                                "ndx_tblLineAlntHals_fkeySoPoint",
+                                                "ndx_tblLineAlntVals_fkeySoPoint",
+                                                "ndx_tblMissingLineMeas_fkeySecondPt",
+                                                "ndx_tblMissingLineMeas_fkeyFirstPt",
+                                                "ndx_tblPhotoCamOriPoints_fkeySoPoint",
+                                                "ndx_tblSetOfPtsPoints_fkeySoPoint",
+                                                "ndx_tblTapeDimensionMeas_fkeyTargetStation",
+                                                "ndx_tblTapeDimensionPts_fkeyFirstPt",
+                                                "ndx_tblTapeDimensionPts_fkeySecondPt",
+                                                "ndx_tblTsOccups_fkeyCrdRawMeas",
+                                                "ndx_tblTsOccups_fkeySoPoint",
+                                                "ndx_tblTsShots_fkeyCrdRawMeas",
+                                                "ndx_tblTsShots_fkeyTargetStation",
+                                                "ndx_tblXSectSurveyPts_fkeyAlignment_keyXSectSurvey",
+                                                "ndx_tblXSectSurveyPts_fkeySoPoint"};
     return names;
 }
 
@@ -137,8 +153,8 @@ Statements VersionHistory() {
 }
 
 void SetVersion(SQLite::CDbConnection& c, const DbVersion& v) {
-    ASSERT_TRUE(Exec(c, "INSERT INTO tblVersionHistory (Major, Medium, Minor) VALUES (" + std::to_string(v.major) + ", " +
-                            std::to_string(v.medium) + ", " + std::to_string(v.minor) + ");"));
+    ASSERT_TRUE(Exec(c, "INSERT INTO tblVersionHistory (Major, Medium, Minor) VALUES (" + std::to_string(v.major) +
+                            ", " + std::to_string(v.medium) + ", " + std::to_string(v.minor) + ");"));
 }
 
 namespace {
@@ -151,9 +167,8 @@ CreateTable Keyed(const std::string& name, const std::string& key, std::vector<s
 
 Statements JobSchemaBeforeFirstStep() {
     Statements s = VersionHistory();
-    s.push_back(CreateTable{"tblJobPrimOpts",
-                            {{"FieldId", "INTEGER PRIMARY KEY"}, {"FieldType", "INTEGER"}, {"binaryValue", "BLOB"}},
-                            {}});
+    s.push_back(CreateTable{
+        "tblJobPrimOpts", {{"FieldId", "INTEGER PRIMARY KEY"}, {"FieldType", "INTEGER"}, {"binaryValue", "BLOB"}}, {}});
     s.push_back(Keyed("tblCrdGnssRaw", "keyCrdGnssRaw", {"fkeyRoverStation"}));
     CreateTable codes = Keyed("tblCodeDefs", "keyCodeDef", {"LineColor"});
     codes.columns.insert(codes.columns.begin() + 1, {"nameCode", "TEXT(50) collate nocase"});
@@ -226,11 +241,10 @@ Statements JobSchemaBeforeFirstStep() {
                             {}});
     s.push_back(OnDeleteKeyForbide("tblCodeDefs", "keyCodeDef", "tblXSectTplatesOffsets", "fkeyCodeDef"));
     s.push_back(Keyed("tblCrdCalibrations", "keyCrdCalibration", {}));
-    s.push_back(CreateTable{"tblDatasets",
-                            {{"keyDataset", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-                             {"ProjectionId", "TEXT(50)"},
-                             {"DatumId", "TEXT(50)"}},
-                            {}});
+    s.push_back(CreateTable{
+        "tblDatasets",
+        {{"keyDataset", "INTEGER PRIMARY KEY AUTOINCREMENT"}, {"ProjectionId", "TEXT(50)"}, {"DatumId", "TEXT(50)"}},
+        {}});
     s.push_back(Keyed("tblCrdRawMeas", "keyCrdRawMeas", {}));
     s.push_back(Keyed("tblTsOccups", "keyTsOccupations", {"fkeyCrdRawMeas", "fkeySoPoint"}));
     s.push_back(TrgBD("tblTsOccups", {ChildCascade{"tblTsShots", {"fkeyTsOccupations"}, {"keyTsOccupations"}}}));

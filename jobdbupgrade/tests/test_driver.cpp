@@ -99,7 +99,7 @@ TEST(UpgradeDriver, TheFallbackQueryReadsTheLastInsertedRowWithoutTheView) {
     TestDb db;
     MustExec(db.c, VersionHistory());
     SetVersion(db.c, {2, 5, 0});
-    SetVersion(db.c, {2, 1, 0});  // inserted last though lower: the table query takes it
+    SetVersion(db.c, {2, 1, 0}); // inserted last though lower: the table query takes it
     zul_trace::CLogCapture log;
     DbVersion reached{};
     EXPECT_TRUE(RunUpgradeSteps(Table({{2, 2, 0}, {2, 3, 0}}), db.c, &reached));
@@ -108,9 +108,10 @@ TEST(UpgradeDriver, TheFallbackQueryReadsTheLastInsertedRowWithoutTheView) {
 }
 
 TEST(UpgradeDriver, AFailingStepRollsEverythingBackAndReportsTheStartVersion) {
-    std::vector<UpgradeStep> steps{Marker({5, 0, 0}), Marker({5, 1, 0}),
-                                   MakeStep({5, 2, 0}, {RawSql{"CREATE TABLE [x] ([a])"}, RawSql{"INSERT INTO [nope] VALUES (1)"}}),
-                                   Marker({5, 3, 0})};
+    std::vector<UpgradeStep> steps{
+        Marker({5, 0, 0}), Marker({5, 1, 0}),
+        MakeStep({5, 2, 0}, {RawSql{"CREATE TABLE [x] ([a])"}, RawSql{"INSERT INTO [nope] VALUES (1)"}}),
+        Marker({5, 3, 0})};
     steps = Finished(std::move(steps));
     TestDb db;
     HistoryAt(db.c, {{4, 0, 0}});
@@ -200,7 +201,8 @@ TEST(UpgradeDriver, AnInsertGuardThatCannotComeBackFailsTheUpgrade) {
     HistoryAt(db.c, {{9, 7, 6}, {9, 9, 3}});
     const std::string before = Dump(db.c);
     const auto steps = Finished(
-        {Marker({9, 7, 5}), MakeStep({9, 7, 7},
+        {Marker({9, 7, 5}),
+         MakeStep({9, 7, 7},
                   {RawSql{"DROP VIEW vuVersionHistory"}, RawSql{"ALTER TABLE tblVersionHistory RENAME TO tblVH"},
                    RawSql{"CREATE VIEW tblVersionHistory AS SELECT * FROM tblVH"},
                    RawSql{"CREATE VIEW vuVersionHistory AS SELECT * FROM tblVH ORDER BY Major DESC, Medium DESC, "

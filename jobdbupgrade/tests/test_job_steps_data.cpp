@@ -48,26 +48,29 @@ TEST_F(EarlyStep, RoadNamesThatDifferOnlyInCaseGetTheirKeys) {
 
 TEST_F(EarlyStep, AlignmentNamesUsedTwiceAreRenamedByTheirKeys) {
     step("8.2.9", "INSERT INTO tblLineAlntHals (keyHal, Name) VALUES (1, 'A'), (2, 'a'), (3, 'B');"
-         "INSERT INTO tblLineAlntVals (keyVal, Name) VALUES (4, 'v'), (5, 'V');"
-         "INSERT INTO tblLineAlntXsSf (keyXsSf, Name) VALUES (6, 'x'), (8, 'X'), (9, 'y');");
+                  "INSERT INTO tblLineAlntVals (keyVal, Name) VALUES (4, 'v'), (5, 'V');"
+                  "INSERT INTO tblLineAlntXsSf (keyXsSf, Name) VALUES (6, 'x'), (8, 'X'), (9, 'y');");
     EXPECT_EQ(Rows(db.c, "SELECT Name FROM tblLineAlntHals ORDER BY keyHal"), (Strings{"Hal1", "Hal2", "B"}));
     EXPECT_EQ(Rows(db.c, "SELECT Name FROM tblLineAlntVals ORDER BY keyVal"), (Strings{"Val4", "Val5"}));
     EXPECT_EQ(Rows(db.c, "SELECT Name FROM tblLineAlntXsSf ORDER BY keyXsSf"), (Strings{"XsSf6", "XsSf8", "y"}));
 }
 
 TEST_F(EarlyStep, OnlyTheCzechProjectionsGetTheNewDatum) {
-    step("8.2.10", "INSERT INTO tblDatasets (keyDataset, ProjectionId, DatumId) VALUES (1, 'Czechia-Krovak', 'S_JTSK'), "
+    step("8.2.10",
+         "INSERT INTO tblDatasets (keyDataset, ProjectionId, DatumId) VALUES (1, 'Czechia-Krovak', 'S_JTSK'), "
          "(2, 'Czechia-CZECH_SW', NULL), (3, 'UTM', 'WGS84');");
     EXPECT_EQ(Rows(db.c, "SELECT DatumId FROM tblDatasets ORDER BY keyDataset"),
               (Strings{"S_JTSK05", "S_JTSK05", "WGS84"}));
 }
 
 TEST_F(EarlyStep, TemplateOffsetsTakeTheirCodesNameAndKeepThoseWithoutACode) {
-    step("1.708.714", "INSERT INTO tblCodeDefs (keyCodeDef, nameCode) VALUES (5, 'EP');"
+    step("1.708.714",
+         "INSERT INTO tblCodeDefs (keyCodeDef, nameCode) VALUES (5, 'EP');"
          "INSERT INTO tblXSectTplatesOffsets VALUES (1, 2, 5, 1.5, -0.5, 3, 1), (2, 2, 99, 2.5, 0, 4, 0);");
-    EXPECT_EQ(Rows(db.c, "SELECT keyRdTplatePt || ':' || fkeyRdTplate || ':' || quote(Name) || ':' || HOffset || ':' || "
-                         "VOffset || ':' || OrderOnTheOffset || ':' || RepresentationType FROM tblXSectTplatesOffsets "
-                         "ORDER BY 1"),
+    EXPECT_EQ(Rows(db.c,
+                   "SELECT keyRdTplatePt || ':' || fkeyRdTplate || ':' || quote(Name) || ':' || HOffset || ':' || "
+                   "VOffset || ':' || OrderOnTheOffset || ':' || RepresentationType FROM tblXSectTplatesOffsets "
+                   "ORDER BY 1"),
               (Strings{"1:2:'EP':1.5:-0.5:3.0:1", "2:2:NULL:2.5:0.0:4.0:0"}));
     EXPECT_EQ(ErrorOf(db.c, "UPDATE tblXSectTplatesOffsets SET fkeyRdTplate = 77"),
               "update violates foreign key constraint for [tblXSectTplatesOffsets].[fkeyRdTplate]");
@@ -91,7 +94,7 @@ TEST_F(EarlyStep, ThePointTableIsRebuiltWithThePointNameOrderKeepingRowsTriggers
 
 TEST_F(EarlyStep, APointTableWithoutTriggersOrIndexesIsRebuiltAllTheSame) {
     step("1.708.713", "DROP TRIGGER trg_BD_tblSoPoints; DROP INDEX ndx_tblSoPoints_fkeyLayer;"
-         "INSERT INTO tblSoPoints (keySoPoint, Name) VALUES (2, 'A');");
+                      "INSERT INTO tblSoPoints (keySoPoint, Name) VALUES (2, 'A');");
     EXPECT_EQ(ColumnsOf(db.c, "tblSoPoints").size(), 11u);
     EXPECT_EQ(Text(db.c, "SELECT Name FROM tblSoPoints"), "A");
     EXPECT_TRUE(TriggersOf(db.c, "tblSoPoints").empty());
@@ -100,9 +103,9 @@ TEST_F(EarlyStep, APointTableWithoutTriggersOrIndexesIsRebuiltAllTheSame) {
 
 TEST_F(EarlyStep, StakeReportDataLosesItsTimeColumnAndKeepsItsRowsAndGuards) {
     step("8.2.5", "INSERT INTO tblStkRepCfg (keyCfgID, ReportType, Name) VALUES (1, 2, 'cfg');"
-         "INSERT INTO tblStkReports (keyReportID, fkeyCfgID, fkeyReportType, Name) VALUES (3, 1, 2, 'r');"
-         "INSERT INTO tblStkRepCData (keyDataID, fkeyReportID, Data, Time) VALUES (5, 3, x'0102', '2011-01-01 "
-         "10:00:00');");
+                  "INSERT INTO tblStkReports (keyReportID, fkeyCfgID, fkeyReportType, Name) VALUES (3, 1, 2, 'r');"
+                  "INSERT INTO tblStkRepCData (keyDataID, fkeyReportID, Data, Time) VALUES (5, 3, x'0102', '2011-01-01 "
+                  "10:00:00');");
     EXPECT_EQ(Rows(db.c, "SELECT keyDataID || ':' || fkeyReportID || ':' || hex(Data) FROM tblStkRepCData"),
               (Strings{"5:3:0102"}));
     EXPECT_EQ(ErrorOf(db.c, "INSERT INTO tblStkRepCData (fkeyReportID, Data) VALUES (44, x'00')"),
@@ -111,9 +114,9 @@ TEST_F(EarlyStep, StakeReportDataLosesItsTimeColumnAndKeepsItsRowsAndGuards) {
 
 TEST_F(EarlyStep, MissingRequiredValuesTakeTheirDefaultOrZero) {
     step("8.1.4", "INSERT INTO tblCodeAttrDef (keyCodeAttrDef, typeOfVal, defVal, CanBe0) VALUES (1, 1, 'dflt', 0), "
-         "(2, 1, NULL, 0), (3, 1, 'x', 1);"
-         "INSERT INTO tblCodeAttrVal (fkeyAttrDef, fkeyPoint, textValue) VALUES (1, 10, NULL), (2, 10, NULL), "
-         "(3, 10, NULL), (1, 11, 'kept');");
+                  "(2, 1, NULL, 0), (3, 1, 'x', 1);"
+                  "INSERT INTO tblCodeAttrVal (fkeyAttrDef, fkeyPoint, textValue) VALUES (1, 10, NULL), (2, 10, NULL), "
+                  "(3, 10, NULL), (1, 11, 'kept');");
     EXPECT_EQ(Rows(db.c, "SELECT quote(textValue) FROM tblCodeAttrVal ORDER BY keyCodeAttrVal"),
               (Strings{"'dflt'", "'0'", "NULL", "'kept'"}));
     EXPECT_EQ(ErrorOf(db.c, "UPDATE tblCodeAttrVal SET textValue = NULL WHERE fkeyAttrDef = 1"),
@@ -124,7 +127,8 @@ TEST_F(EarlyStep, MissingRequiredValuesTakeTheirDefaultOrZero) {
 }
 
 TEST_F(EarlyStep, RequiredAttributesGetAdmissibleDefaultsAndValues) {
-    step("8.2.4", "INSERT INTO tblCodeAttrDef (keyCodeAttrDef, typeOfVal, defVal, CanBe0) VALUES (1, 4, NULL, 0), "
+    step("8.2.4",
+         "INSERT INTO tblCodeAttrDef (keyCodeAttrDef, typeOfVal, defVal, CanBe0) VALUES (1, 4, NULL, 0), "
          "(2, 0, NULL, 0), (3, 5, 'yes', 1), (4, 0, 'gone', 1), (5, 2, NULL, 0), (6, 0, NULL, 0);"
          "INSERT INTO tblCodeAttrMenuLists (fkeyAttrDef, MenuItem) VALUES (2, 'first'), (2, 'second'), (4, 'm');"
          "INSERT INTO tblCodeAttrVal (fkeyAttrDef, fkeyPoint, textValue) VALUES (1, 1, 'not a date'), "
@@ -134,27 +138,28 @@ TEST_F(EarlyStep, RequiredAttributesGetAdmissibleDefaultsAndValues) {
     EXPECT_EQ(Rows(db.c, "SELECT quote(textValue) FROM tblCodeAttrVal ORDER BY keyCodeAttrVal"),
               (Strings{"'2010-06-30 00:00:00'", "'2012-01-02 03:04:05'", "'second'", "'first'", "'False'", "'0'"}));
 
-    ExpectRefused(db.c, {
-        {"INSERT INTO tblCodeAttrVal (fkeyAttrDef, textValue) VALUES (1, NULL)",
-         "[tblCodeAttrVal]: The [textValue] cannot be NULL when it is marked as REQUIRED"},
-        {"INSERT INTO tblCodeAttrVal (fkeyAttrDef, textValue) VALUES (2, 'third')",
-         "[tblCodeAttrVal]: Attempt to assign [textValue] with INADMISSIBLE value"},
-        {"INSERT INTO tblCodeAttrVal (fkeyAttrDef, textValue) VALUES (1, '31.02.')",
-         "[tblCodeAttrVal]: Attempt to assign [textValue] with INVALID DATE"},
-        {"UPDATE tblCodeAttrVal SET textValue = 'true' WHERE fkeyAttrDef = 3",
-         "[tblCodeAttrVal]: Attempt to assign [textValue] with INVALID BOOL"},
-        {"INSERT INTO tblCodeAttrDef (typeOfVal, defVal, CanBe0) VALUES (1, 'a', 2)",
-         "[tblCodeAttrDef]: [CanBe0] is not admissible"},
-        {"INSERT INTO tblCodeAttrDef (typeOfVal, defVal, CanBe0) VALUES (1, '  ', 0)",
-         "[tblCodeAttrDef]: DEFAULT VALUE (defVal) cannot be NULL while it is marked as REQUIRED"},
-        {"INSERT INTO tblCodeAttrDef (typeOfVal, defVal, CanBe0) VALUES (4, 'soon', 1)",
-         "[tblCodeAttrDef]: DEFAULT VALUE (defVal) must be valid date"},
-        {"UPDATE tblCodeAttrDef SET defVal = 'third' WHERE keyCodeAttrDef = 2",
-         "[tblCodeAttrDef]: DEFAULT VALUE (defVal) is not admissible"},
-        {"UPDATE tblCodeAttrDef SET typeOfVal = 1 WHERE keyCodeAttrDef = 2",
-         "[tblCodeAttrDef]: Cannot update [CanBe0,fkeyCode,typeOfVal,minVal,maxVal,MaxLength,MaxLenOfFract,"
-         "MenuOrderType] fields when it has child row(s) in [tblCodeAttrVal]"},
-    });
+    ExpectRefused(
+        db.c, {
+                  {"INSERT INTO tblCodeAttrVal (fkeyAttrDef, textValue) VALUES (1, NULL)",
+                   "[tblCodeAttrVal]: The [textValue] cannot be NULL when it is marked as REQUIRED"},
+                  {"INSERT INTO tblCodeAttrVal (fkeyAttrDef, textValue) VALUES (2, 'third')",
+                   "[tblCodeAttrVal]: Attempt to assign [textValue] with INADMISSIBLE value"},
+                  {"INSERT INTO tblCodeAttrVal (fkeyAttrDef, textValue) VALUES (1, '31.02.')",
+                   "[tblCodeAttrVal]: Attempt to assign [textValue] with INVALID DATE"},
+                  {"UPDATE tblCodeAttrVal SET textValue = 'true' WHERE fkeyAttrDef = 3",
+                   "[tblCodeAttrVal]: Attempt to assign [textValue] with INVALID BOOL"},
+                  {"INSERT INTO tblCodeAttrDef (typeOfVal, defVal, CanBe0) VALUES (1, 'a', 2)",
+                   "[tblCodeAttrDef]: [CanBe0] is not admissible"},
+                  {"INSERT INTO tblCodeAttrDef (typeOfVal, defVal, CanBe0) VALUES (1, '  ', 0)",
+                   "[tblCodeAttrDef]: DEFAULT VALUE (defVal) cannot be NULL while it is marked as REQUIRED"},
+                  {"INSERT INTO tblCodeAttrDef (typeOfVal, defVal, CanBe0) VALUES (4, 'soon', 1)",
+                   "[tblCodeAttrDef]: DEFAULT VALUE (defVal) must be valid date"},
+                  {"UPDATE tblCodeAttrDef SET defVal = 'third' WHERE keyCodeAttrDef = 2",
+                   "[tblCodeAttrDef]: DEFAULT VALUE (defVal) is not admissible"},
+                  {"UPDATE tblCodeAttrDef SET typeOfVal = 1 WHERE keyCodeAttrDef = 2",
+                   "[tblCodeAttrDef]: Cannot update [CanBe0,fkeyCode,typeOfVal,minVal,maxVal,MaxLength,MaxLenOfFract,"
+                   "MenuOrderType] fields when it has child row(s) in [tblCodeAttrVal]"},
+              });
     fill("INSERT INTO tblCodeAttrVal (fkeyAttrDef, textValue) VALUES (2, 'second');");
     EXPECT_EQ(Text(db.c, "SELECT LastVal FROM tblCodeAttrDef WHERE keyCodeAttrDef = 2"), "second");
     fill("UPDATE tblCodeAttrDef SET defVal = 'second' WHERE keyCodeAttrDef = 2;");
@@ -177,7 +182,8 @@ TEST_F(EarlyStep, ATriggerThatCannotBeDroppedFailsTheResectionStep) {
 TEST_F(EarlyStep, TheResectionStepReplacesEveryTriggerOfTheOccupations) {
     at("8.2.1");
     ASSERT_TRUE(run("8.2.1"));
-    EXPECT_EQ(TriggersOf(db.c, "tblTsOccups"), (Strings{"trg_BD_tblTsOccups", "trg_BI_tblTsOccups", "trg_BU_tblTsOccups"}));
+    EXPECT_EQ(TriggersOf(db.c, "tblTsOccups"),
+              (Strings{"trg_BD_tblTsOccups", "trg_BI_tblTsOccups", "trg_BU_tblTsOccups"}));
     fill("INSERT INTO tblCrdRawMeas (keyCrdRawMeas) VALUES (1);"
          "INSERT INTO tblResectionOpts (keyResectionOpts) VALUES (1);"
          "INSERT INTO tblTsOccups (keyTsOccupations, fkeyCrdRawMeas, fkeyResectionOpts) VALUES (1, 1, 1);"
@@ -185,8 +191,9 @@ TEST_F(EarlyStep, TheResectionStepReplacesEveryTriggerOfTheOccupations) {
     EXPECT_EQ(ErrorOf(db.c, "UPDATE tblResectionOpts SET ResectionMethod = 2"),
               "THE UPDATE OPERATION ON [tblResectionOpts] IS RESTRICTED");
     EXPECT_EQ(ErrorOf(db.c, "DELETE FROM tblTsOccups"), "THE DELETE OPERATION ON [tblTsOccups] IS RESTRICTED");
-    EXPECT_EQ(ErrorOf(db.c, "UPDATE tblTsOccups SET fkeyResectionOpts = NULL"),
-              "[tblTsOccups]: CANNOT UPDATE RESTRICTED FIELD(S) [keyTsOccupations],[fkeyCrdRawMeas],[fkeyResectionOpts]");
+    EXPECT_EQ(
+        ErrorOf(db.c, "UPDATE tblTsOccups SET fkeyResectionOpts = NULL"),
+        "[tblTsOccups]: CANNOT UPDATE RESTRICTED FIELD(S) [keyTsOccupations],[fkeyCrdRawMeas],[fkeyResectionOpts]");
     EXPECT_EQ(ErrorOf(db.c, "INSERT INTO tblTsOccups (fkeyCrdRawMeas) VALUES (8)"),
               "R.I. VIOLATION BETWEEN CHLID [tblTsOccups] AND PARENT [tblCrdRawMeas]");
     fill("INSERT INTO tblCrdRawMeas (keyCrdRawMeas) VALUES (2);");
@@ -204,27 +211,30 @@ TEST_F(EarlyStep, RoadStringSetsCascadeAndRefuseWhatTheyShould) {
          "INSERT INTO tblRoadStrings (keyRoadString, Name, fkeyRoadStringSet) VALUES (10, 's', 1);"
          "INSERT INTO tblRoadString2Alnt VALUES (10, 1, 1);"
          "INSERT INTO tblLineAlntRoads (keyAlignment, Name, fkeyRdStringSet) VALUES (1, 'road', 2);");
-    ExpectRefused(db.c, {
-        {"INSERT INTO tblRoadStrings (Name, fkeyRoadStringSet) VALUES ('t', 9)",
-         "R.I. VIOLATION BETWEEN CHLID [tblRoadStrings] AND PARENT [tblRoadStringSet]"},
-        {"UPDATE tblRoadStringSet SET keyRoadStringSet = 5 WHERE keyRoadStringSet = 1",
-         "[tblRoadStringSet]: CANNOT UPDATE RESTRICTED FIELDS"},
-        {"DELETE FROM tblRoadStringSet WHERE keyRoadStringSet = 2",
-         "THE CASCADE DELETE OF CHILD [tblLineAlntRoads] FROM PARENT [tblRoadStringSet] IS RESTRICTED"},
-        {"DELETE FROM tblLineAlntHals", "delete on table [tblLineAlntHals] violates foreign key constraint for "
-                                        "[tblRoadString2Alnt].[fkeyHal]"},
-        {"DELETE FROM tblLineAlntVals", "delete on table [tblLineAlntVals] violates foreign key constraint for "
-                                        "[tblRoadString2Alnt].[fkeyVal]"},
-        {"UPDATE tblLineAlntRoads SET fkeyRdStringSet = 7",
-         "update violates foreign key constraint for [tblLineAlntRoads].[fkeyRdStringSet]"},
-        {"UPDATE tblSWActivity SET application = 'x'", ""},
-    });
+    ExpectRefused(
+        db.c,
+        {
+            {"INSERT INTO tblRoadStrings (Name, fkeyRoadStringSet) VALUES ('t', 9)",
+             "R.I. VIOLATION BETWEEN CHLID [tblRoadStrings] AND PARENT [tblRoadStringSet]"},
+            {"UPDATE tblRoadStringSet SET keyRoadStringSet = 5 WHERE keyRoadStringSet = 1",
+             "[tblRoadStringSet]: CANNOT UPDATE RESTRICTED FIELDS"},
+            {"DELETE FROM tblRoadStringSet WHERE keyRoadStringSet = 2",
+             "THE CASCADE DELETE OF CHILD [tblLineAlntRoads] FROM PARENT [tblRoadStringSet] IS RESTRICTED"},
+            {"DELETE FROM tblLineAlntHals", "delete on table [tblLineAlntHals] violates foreign key constraint for "
+                                            "[tblRoadString2Alnt].[fkeyHal]"},
+            {"DELETE FROM tblLineAlntVals", "delete on table [tblLineAlntVals] violates foreign key constraint for "
+                                            "[tblRoadString2Alnt].[fkeyVal]"},
+            {"UPDATE tblLineAlntRoads SET fkeyRdStringSet = 7",
+             "update violates foreign key constraint for [tblLineAlntRoads].[fkeyRdStringSet]"},
+            {"UPDATE tblSWActivity SET application = 'x'", ""},
+        });
     fill("UPDATE tblLineAlntRoads SET fkeyRdStringSet = NULL;");
     EXPECT_EQ(Rows(db.c, "SELECT StringSetName || ':' || StringName || ':' || StringHal FROM vuRoadStrings WHERE "
                          "StringID IS NOT NULL"),
               (Strings{"set:s:1"}));
     fill("DELETE FROM tblRoadStringSet WHERE keyRoadStringSet = 1;");
-    EXPECT_EQ(Int(db.c, "SELECT COUNT(*) FROM tblRoadStrings") + Int(db.c, "SELECT COUNT(*) FROM tblRoadString2Alnt"), 0);
+    EXPECT_EQ(Int(db.c, "SELECT COUNT(*) FROM tblRoadStrings") + Int(db.c, "SELECT COUNT(*) FROM tblRoadString2Alnt"),
+              0);
 }
 
 TEST_F(EarlyStep, StakeReportsKeepTheirConfigurationAndData) {
@@ -234,17 +244,21 @@ TEST_F(EarlyStep, StakeReportsKeepTheirConfigurationAndData) {
          "INSERT INTO tblStkReports (keyReportID, fkeyCfgID, fkeyReportType, Name) VALUES (3, 1, 2, 'r');"
          "INSERT INTO tblStkRepCData (keyDataID, fkeyReportID, Data) VALUES (5, 3, x'01');"
          "INSERT INTO tblStkRepRData (fkeyDataID, RefData) VALUES (5, x'02');");
-    ExpectRefused(db.c, {
-        {"UPDATE tblStkRepCfg SET ReportType = 4", "[tblStkRepCfg]: CANNOT UPDATE RESTRICTED FIELD(S) [keyCfgID],[ReportType]"},
-        {"UPDATE tblStkReports SET Reference = 4",
-         "Cannot change [fkeyReportType, Reference] columns in [tblStakReport] where it has corresponding rows in "
-         "[tblStkRepCData]"},
-        {"UPDATE tblStkReports SET keyReportID = 4", "[tblStkReports]: CANNOT UPDATE RESTRICTED FIELD(S) [keyReportID]"},
-        {"INSERT INTO tblStkReports (fkeyCfgID, fkeyReportType, Name) VALUES (1, 3, 'x')",
-         "R.I. VIOLATION BETWEEN CHLID [tblStkReports] AND PARENT [tblStkRepCfg]"},
-        {"UPDATE tblStkRepRData SET fkeyDataID = 6",
-         "[tblStkRepRData]: CANNOT UPDATE RESTRICTED FIELD(S) [keyRefDataID],[fkeyDataID]"},
-    });
+    ExpectRefused(
+        db.c,
+        {
+            {"UPDATE tblStkRepCfg SET ReportType = 4",
+             "[tblStkRepCfg]: CANNOT UPDATE RESTRICTED FIELD(S) [keyCfgID],[ReportType]"},
+            {"UPDATE tblStkReports SET Reference = 4",
+             "Cannot change [fkeyReportType, Reference] columns in [tblStakReport] where it has corresponding rows in "
+             "[tblStkRepCData]"},
+            {"UPDATE tblStkReports SET keyReportID = 4",
+             "[tblStkReports]: CANNOT UPDATE RESTRICTED FIELD(S) [keyReportID]"},
+            {"INSERT INTO tblStkReports (fkeyCfgID, fkeyReportType, Name) VALUES (1, 3, 'x')",
+             "R.I. VIOLATION BETWEEN CHLID [tblStkReports] AND PARENT [tblStkRepCfg]"},
+            {"UPDATE tblStkRepRData SET fkeyDataID = 6",
+             "[tblStkRepRData]: CANNOT UPDATE RESTRICTED FIELD(S) [keyRefDataID],[fkeyDataID]"},
+        });
     fill("UPDATE tblStkReports SET Name = 'renamed';");
     fill("DELETE FROM tblStkRepCfg;");
     EXPECT_EQ(Int(db.c, "SELECT (SELECT COUNT(*) FROM tblStkRepCfgFmt) + (SELECT COUNT(*) FROM tblStkReports) + "

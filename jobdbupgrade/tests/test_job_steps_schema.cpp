@@ -13,25 +13,23 @@ using Strings = std::vector<std::string>;
 
 struct StepSchema {
     std::string version;
-    std::vector<std::pair<std::string, Strings>> columns;  // table or view: its columns in order
-    Strings present;                                       // names in sqlite_master
+    std::vector<std::pair<std::string, Strings>> columns; // table or view: its columns in order
+    Strings present;                                      // names in sqlite_master
     Strings gone;
 };
 
 std::vector<StepSchema> AllSteps() {
-    const Strings attrDef{"keyCodeAttrDef", "nameAttr", "fkeyCode", "typeOfVal",    "defVal",        "minVal",
+    const Strings attrDef{"keyCodeAttrDef", "nameAttr", "fkeyCode",  "typeOfVal",     "defVal",        "minVal",
                           "maxVal",         "CanBe0",   "MaxLength", "MaxLenOfFract", "MenuOrderType", "LastVal"};
     const Strings soPoints{"keySoPoint", "Name",        "Type",        "fkeyStationDef", "C1",       "C2",
                            "C3",         "fkeyDataset", "StationType", "ExraTypeFlags",  "fkeyLayer"};
     return {
         {"1.705.705", {}, {"ndx_tblCrdGnssRaw_fkeyRoverStation"}, {}},
-        {"1.706.707",
-         {{"tblCodeAttrDef", attrDef}},
-         {"custom_on_insert_tblCodeAttrVal_update_tblCodeAttrDef"},
-         {}},
+        {"1.706.707", {{"tblCodeAttrDef", attrDef}}, {"custom_on_insert_tblCodeAttrVal_update_tblCodeAttrDef"}, {}},
         {"1.706.708",
          {{"tblCodeDefs",
-           {"keyCodeDef", "nameCode", "LineColor", "CodeType", "AttribPrompt", "FillColor", "FillStyle", "Transparency"}},
+           {"keyCodeDef", "nameCode", "LineColor", "CodeType", "AttribPrompt", "FillColor", "FillStyle",
+            "Transparency"}},
           {"tblLayers", {"keyLayers", "LineColor", "FillColor", "FillStyle", "Transparency"}},
           {"tblLinePlotAttrs",
            {"keyLinePlotAttrs", "LineColor", "MarkColor", "MarkStyleIndex", "FillColor", "FillStyle", "Transparency"}},
@@ -50,18 +48,31 @@ std::vector<StepSchema> AllSteps() {
          {{"tblRoadStringSet", {"keyRoadStringSet", "Name"}},
           {"tblRoadStrings", {"keyRoadString", "Name", "fkeyRoadStringSet", "Ordering"}},
           {"tblRoadString2Alnt", {"fkeyRoadString", "fkeyHal", "fkeyVal"}},
-          {"tblLineAlntRoads", {"keyAlignment", "Name", "fkeyRdStringSet", "CorridorLeftOffset", "CorridorRightOffset"}},
+          {"tblLineAlntRoads",
+           {"keyAlignment", "Name", "fkeyRdStringSet", "CorridorLeftOffset", "CorridorRightOffset"}},
           {"vuRoadStrings",
            {"StringSetID", "StringSetName", "StringID", "StringName", "StringOrdering", "StringHal", "StringVal"}}},
-         {"ndx_tblVersionHistory_Major_Medium_Minor", "ndx_tblLineAlntRoads_StringSet", "ndx_tblRoadStringSet_Name",
-          "ndx_tblRoadStrings_Name", "ndx_tblRoadStrings_Ordering", "ndx_tblRoadStrings_StringSet",
-          "ndx_tblRoadString2Alnt_Hal", "ndx_tblRoadString2Alnt_Val", "ndx_tblRoadString2Alnt_String",
-          "on_update_tblVersionHistory", "on_delete_from_tblVersionHistory",
+         {"ndx_tblVersionHistory_Major_Medium_Minor",
+          "ndx_tblLineAlntRoads_StringSet",
+          "ndx_tblRoadStringSet_Name",
+          "ndx_tblRoadStrings_Name",
+          "ndx_tblRoadStrings_Ordering",
+          "ndx_tblRoadStrings_StringSet",
+          "ndx_tblRoadString2Alnt_Hal",
+          "ndx_tblRoadString2Alnt_Val",
+          "ndx_tblRoadString2Alnt_String",
+          "on_update_tblVersionHistory",
+          "on_delete_from_tblVersionHistory",
           "on_update_fk_tblLineAlntRoads_fkeyRdStringSet",
           "on_delete_key_forbide_tblLineAlntHals_tblRoadString2Alnt_fkeyHal",
-          "on_delete_key_forbide_tblLineAlntVals_tblRoadString2Alnt_fkeyVal", "trg_BU_tblRoadStringSet",
-          "trg_BD_tblRoadStringSet", "trg_BU_tblRoadStrings", "trg_BI_tblRoadStrings", "trg_BD_tblRoadStrings",
-          "trg_BU_tblRoadString2Alnt", "trg_BI_tblRoadString2Alnt"},
+          "on_delete_key_forbide_tblLineAlntVals_tblRoadString2Alnt_fkeyVal",
+          "trg_BU_tblRoadStringSet",
+          "trg_BD_tblRoadStringSet",
+          "trg_BU_tblRoadStrings",
+          "trg_BI_tblRoadStrings",
+          "trg_BD_tblRoadStrings",
+          "trg_BU_tblRoadString2Alnt",
+          "trg_BI_tblRoadString2Alnt"},
          {}},
         {"1.708.712",
          {{"vuVersionHistory", {"keyVersionHistory", "Major", "Medium", "Minor"}}},
@@ -159,7 +170,8 @@ TEST(JobStepSchema, TheStepsTogetherLeaveTheVersionHistoryGuarded) {
               "[tblVersionHistory]: Try to insert an incorrect DB-version");
     EXPECT_EQ(ErrorOf(db.c, "INSERT INTO tblVersionHistory (Major, Medium, Minor) VALUES (8, 2, 10)"),
               "[tblVersionHistory]: Try to insert an incorrect DB-version");
-    EXPECT_EQ(ErrorOf(db.c, "DELETE FROM tblVersionHistory"), "Records removal is not allowed on table [tblVersionHistory]");
+    EXPECT_EQ(ErrorOf(db.c, "DELETE FROM tblVersionHistory"),
+              "Records removal is not allowed on table [tblVersionHistory]");
     EXPECT_EQ(ErrorOf(db.c, "INSERT INTO tblVersionHistory (Major, Medium, Minor) VALUES (8, 3, 0)"), "");
     EXPECT_EQ(Int(db.c, "SELECT Medium FROM vuVersionHistory"), 3);
 }

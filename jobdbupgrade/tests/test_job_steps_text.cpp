@@ -125,9 +125,12 @@ std::vector<Expected> AllSteps() {
              .ndx("ndx_tblRoadString2Alnt_String", "tblRoadString2Alnt", "[fkeyRoadString] ASC")
              .rep("on_update_tblVersionHistory", "BEFORE UPDATE ON [tblVersionHistory]")
              .rep("on_delete_from_tblVersionHistory", "BEFORE DELETE ON [tblVersionHistory]")
-             .rep("on_update_fk_tblLineAlntRoads_fkeyRdStringSet", "BEFORE UPDATE OF [fkeyRdStringSet] ON [tblLineAlntRoads]")
-             .rep("on_delete_key_forbide_tblLineAlntHals_tblRoadString2Alnt_fkeyHal", "BEFORE DELETE ON [tblLineAlntHals]")
-             .rep("on_delete_key_forbide_tblLineAlntVals_tblRoadString2Alnt_fkeyVal", "BEFORE DELETE ON [tblLineAlntVals]")
+             .rep("on_update_fk_tblLineAlntRoads_fkeyRdStringSet",
+                  "BEFORE UPDATE OF [fkeyRdStringSet] ON [tblLineAlntRoads]")
+             .rep("on_delete_key_forbide_tblLineAlntHals_tblRoadString2Alnt_fkeyHal",
+                  "BEFORE DELETE ON [tblLineAlntHals]")
+             .rep("on_delete_key_forbide_tblLineAlntVals_tblRoadString2Alnt_fkeyVal",
+                  "BEFORE DELETE ON [tblLineAlntVals]")
              .rep("trg_BU_tblRoadStringSet", "BEFORE UPDATE ON [tblRoadStringSet]")
              .rep("trg_BD_tblRoadStringSet", "BEFORE DELETE ON [tblRoadStringSet]")
              .rep("trg_BU_tblRoadStrings", "BEFORE UPDATE ON [tblRoadStrings]")
@@ -148,11 +151,12 @@ std::vector<Expected> AllSteps() {
         {"1.708.714",
          Texts()
              .add("DROP TABLE IF EXISTS [tblXSectTplatesOffsets_NEW]")
-             .add("CREATE TABLE [tblXSectTplatesOffsets_NEW] ([keyRdTplatePt] INTEGER PRIMARY KEY AUTOINCREMENT, "
-                  "[fkeyRdTplate] INTEGER not null DEFAULT 0 REFERENCES tblXSectTplates(keyRdTplate) ON DELETE CASCADE "
-                  "ON UPDATE CASCADE, [Name] TEXT(80) collate nocase, [HOffset] REAL not null DEFAULT 0, [VOffset] REAL "
-                  "not null DEFAULT 0, [OrderOnTheOffset] REAL not null DEFAULT 0, [RepresentationType] INTEGER not "
-                  "null DEFAULT 0)")
+             .add(
+                 "CREATE TABLE [tblXSectTplatesOffsets_NEW] ([keyRdTplatePt] INTEGER PRIMARY KEY AUTOINCREMENT, "
+                 "[fkeyRdTplate] INTEGER not null DEFAULT 0 REFERENCES tblXSectTplates(keyRdTplate) ON DELETE CASCADE "
+                 "ON UPDATE CASCADE, [Name] TEXT(80) collate nocase, [HOffset] REAL not null DEFAULT 0, [VOffset] REAL "
+                 "not null DEFAULT 0, [OrderOnTheOffset] REAL not null DEFAULT 0, [RepresentationType] INTEGER not "
+                 "null DEFAULT 0)")
              .add("INSERT INTO [tblXSectTplatesOffsets_NEW] ")
              .add("DROP TRIGGER IF EXISTS [on_delete_key_forbide_tblCodeDefs_tblXSectTplatesOffsets_fkeyCodeDef]")
              .add("DROP TABLE IF EXISTS [tblXSectTplatesOffsets]")
@@ -161,13 +165,12 @@ std::vector<Expected> AllSteps() {
              .trg("on_update_fk_tblXSectTplatesOffsets_fkeyRdTplate",
                   "BEFORE UPDATE OF [fkeyRdTplate] ON [tblXSectTplatesOffsets]")
              .done()});
-    e.push_back({"1.708.716",
-                 Texts()
-                     .col("tblCrdCalibrations",
-                          "[fkeyOrigDataset] INTEGER REFERENCES tblDatasets(keyDataset) ON UPDATE CASCADE")
-                     .trg("on_update_fk_tblCrdCalibrations_fkeyOrigDataset",
-                          "BEFORE UPDATE OF [fkeyOrigDataset] ON [tblCrdCalibrations]")
-                     .done()});
+    e.push_back({"1.708.716", Texts()
+                                  .col("tblCrdCalibrations",
+                                       "[fkeyOrigDataset] INTEGER REFERENCES tblDatasets(keyDataset) ON UPDATE CASCADE")
+                                  .trg("on_update_fk_tblCrdCalibrations_fkeyOrigDataset",
+                                       "BEFORE UPDATE OF [fkeyOrigDataset] ON [tblCrdCalibrations]")
+                                  .done()});
     e.push_back(
         {"8.1.1",
          Texts()
@@ -197,8 +200,8 @@ std::vector<Expected> AllSteps() {
              .ndx("ndx_tblStkRepCfgFmt_Orgering_fkeyCfgID", "tblStkRepCfgFmt", "[fkeyCfgID] ASC, [Ordering] ASC", true)
              .ndx("ndx_tblStkRepCfgFmt_Name_fkeyCfgID", "tblStkRepCfgFmt", "[fkeyCfgID] ASC, [Name] ASC", true)
              .ndx("ndx_tblStkReports_Name", "tblStkReports", "[Name] ASC", true)
-             .ndx("ndx_tblStkReports_IsCurrent_fkeyReportType", "tblStkReports", "[IsCurrent] ASC, [fkeyReportType] ASC",
-                  true)
+             .ndx("ndx_tblStkReports_IsCurrent_fkeyReportType", "tblStkReports",
+                  "[IsCurrent] ASC, [fkeyReportType] ASC", true)
              .rep("trg_BU_tblStkRepCfg", "BEFORE UPDATE ON [tblStkRepCfg]")
              .rep("trg_BD_tblStkRepCfg", "BEFORE DELETE ON [tblStkRepCfg]")
              .rep("trg_BU_tblStkRepCfgFmt", "BEFORE UPDATE ON [tblStkRepCfgFmt]")
@@ -261,21 +264,22 @@ std::vector<Expected> AllSteps() {
                               .add("CREATE UNIQUE INDEX [ndx_tblStkRepCfg_ReportType_Name] ON [tblStkRepCfg] "
                                    "([ReportType] ASC, [Name] ASC)")
                               .done()});
-    e.push_back({"8.2.4", Texts()
-                              .rep("custom_on_update_tblCodeAttrDef", "AFTER UPDATE ON [tblCodeAttrDef]")
-                              .rep("custom_on_insert_tblCodeAttrDef", "AFTER INSERT ON [tblCodeAttrDef]")
-                              .add("DROP TRIGGER IF EXISTS [custom_on_insert_tblCodeAttrVal_update_tblCodeAttrDef]")
-                              .rep("custom_on_insert_tblCodeAttrVal", "AFTER INSERT ON [tblCodeAttrVal]")
-                              .rep("custom_on_update_tblCodeAttrVal", "AFTER UPDATE ON [tblCodeAttrVal]")
-                              .add("UPDATE [tblCodeAttrDef] SET [defVal] = (SELECT M.[MenuItem] FROM ")
-                              .add("UPDATE [tblCodeAttrDef] SET [defVal] = (SELECT M.[MenuItem] FROM ")
-                              .add("UPDATE [tblCodeAttrDef] SET [defVal] = CASE [typeOfVal] WHEN 1 THEN '-' WHEN 2 "
-                                   "THEN '0' WHEN 3 THEN '0' WHEN 4 THEN '2010-06-30 00:00:00' WHEN 5 THEN 'False' WHEN "
-                                   "6 THEN '0' WHEN 7 THEN '0' WHEN 8 THEN '-' WHEN 9 THEN '-' END ")
-                              .add("UPDATE [tblCodeAttrDef] SET [defVal] = CASE WHEN [typeOfVal] = 4 ")
-                              .add("UPDATE [tblCodeAttrVal] SET [textValue] = (SELECT D.[defVal] FROM ")
-                              .add("UPDATE [tblCodeAttrVal] SET [textValue] = (SELECT D.[defVal] FROM ")
-                              .done()});
+    e.push_back(
+        {"8.2.4", Texts()
+                      .rep("custom_on_update_tblCodeAttrDef", "AFTER UPDATE ON [tblCodeAttrDef]")
+                      .rep("custom_on_insert_tblCodeAttrDef", "AFTER INSERT ON [tblCodeAttrDef]")
+                      .add("DROP TRIGGER IF EXISTS [custom_on_insert_tblCodeAttrVal_update_tblCodeAttrDef]")
+                      .rep("custom_on_insert_tblCodeAttrVal", "AFTER INSERT ON [tblCodeAttrVal]")
+                      .rep("custom_on_update_tblCodeAttrVal", "AFTER UPDATE ON [tblCodeAttrVal]")
+                      .add("UPDATE [tblCodeAttrDef] SET [defVal] = (SELECT M.[MenuItem] FROM ")
+                      .add("UPDATE [tblCodeAttrDef] SET [defVal] = (SELECT M.[MenuItem] FROM ")
+                      .add("UPDATE [tblCodeAttrDef] SET [defVal] = CASE [typeOfVal] WHEN 1 THEN '-' WHEN 2 "
+                           "THEN '0' WHEN 3 THEN '0' WHEN 4 THEN '2010-06-30 00:00:00' WHEN 5 THEN 'False' WHEN "
+                           "6 THEN '0' WHEN 7 THEN '0' WHEN 8 THEN '-' WHEN 9 THEN '-' END ")
+                      .add("UPDATE [tblCodeAttrDef] SET [defVal] = CASE WHEN [typeOfVal] = 4 ")
+                      .add("UPDATE [tblCodeAttrVal] SET [textValue] = (SELECT D.[defVal] FROM ")
+                      .add("UPDATE [tblCodeAttrVal] SET [textValue] = (SELECT D.[defVal] FROM ")
+                      .done()});
     e.push_back({"8.2.5", {}});
     Texts indexes;
     for (const std::string& name : ForeignKeyIndexes()) {
@@ -289,9 +293,9 @@ std::vector<Expected> AllSteps() {
         indexes.ndx(name, table, cols, rest == "fkeyCrdRawMeas");
     }
     e.push_back({"8.2.6", indexes.done()});
-    e.push_back({"8.2.7", Texts()
-                              .rep("trg_BU_tblStkReports_CheckFieldsChanges", "BEFORE UPDATE ON [tblStkReports]", true)
-                              .done()});
+    e.push_back(
+        {"8.2.7",
+         Texts().rep("trg_BU_tblStkReports_CheckFieldsChanges", "BEFORE UPDATE ON [tblStkReports]", true).done()});
     e.push_back({"8.2.8", Texts()
                               .add("UPDATE [tblLineAlntRoads] SET [Name] = [Name] || CAST([keyAlignment] AS TEXT) ")
                               .ndx("ndx_tblLineAlntRoads_Name", "tblLineAlntRoads", "[Name] collate nocase", true)
@@ -304,8 +308,9 @@ std::vector<Expected> AllSteps() {
                               .ndx("ndx_tblLineAlntVals_Name", "tblLineAlntVals", "[Name] collate nocase", true)
                               .ndx("ndx_tblLineAlntXsSf_Name", "tblLineAlntXsSf", "[Name] collate nocase", true)
                               .done()});
-    e.push_back({"8.2.10", {"UPDATE [tblDatasets] SET [DatumId] = 'S_JTSK05' WHERE [ProjectionId] IN "
-                            "('Czechia-Krovak', 'Czechia-CZECH_SW')"}});
+    e.push_back({"8.2.10",
+                 {"UPDATE [tblDatasets] SET [DatumId] = 'S_JTSK05' WHERE [ProjectionId] IN "
+                  "('Czechia-Krovak', 'Czechia-CZECH_SW')"}});
     return e;
 }
 

@@ -18,18 +18,48 @@ TEST(SchemaModel, MessageFormsReadExactlyAsTheSchemaWritesThem) {
         Names otherColumns;
         std::string text;
     } cases[] = {
-        {Form::A, "tblRoadStrings", {"fkeyRoadStringSet"}, "tblRoadStringSet", {"keyRoadStringSet"},
+        {Form::A,
+         "tblRoadStrings",
+         {"fkeyRoadStringSet"},
+         "tblRoadStringSet",
+         {"keyRoadStringSet"},
          "R.I. VIOLATION BETWEEN CHLID [tblRoadStrings] AND PARENT [tblRoadStringSet]"},
-        {Form::B, "tblSoPoints", {"fkeyStationDef"}, "tblStations", {"keyStation"},
-         "[tblSoPoints]: FOREIGN KEY [(fkeyStationDef) refs [tblStations](keyStation)] DID NOT FIND MANDATORY RELATION"},
-        {Form::C, "tblRoadStringSet", {"keyRoadStringSet"}, "", {}, "[tblRoadStringSet]: CANNOT UPDATE RESTRICTED FIELDS"},
-        {Form::D, "tblStkRepCfg", {"keyCfgID", "ReportType"}, "", {},
+        {Form::B,
+         "tblSoPoints",
+         {"fkeyStationDef"},
+         "tblStations",
+         {"keyStation"},
+         "[tblSoPoints]: FOREIGN KEY [(fkeyStationDef) refs [tblStations](keyStation)] DID NOT FIND MANDATORY "
+         "RELATION"},
+        {Form::C,
+         "tblRoadStringSet",
+         {"keyRoadStringSet"},
+         "",
+         {},
+         "[tblRoadStringSet]: CANNOT UPDATE RESTRICTED FIELDS"},
+        {Form::D,
+         "tblStkRepCfg",
+         {"keyCfgID", "ReportType"},
+         "",
+         {},
          "[tblStkRepCfg]: CANNOT UPDATE RESTRICTED FIELD(S) [keyCfgID],[ReportType]"},
-        {Form::E, "tblCrdBaseSt", {"keyCrdBaseSt", "fkeyCrdRawMeas"}, "", {},
+        {Form::E,
+         "tblCrdBaseSt",
+         {"keyCrdBaseSt", "fkeyCrdRawMeas"},
+         "",
+         {},
          "[tblCrdBaseSt]: CANNOT UPDATE READONLY FIELD(S) [keyCrdBaseSt], [fkeyCrdRawMeas]"},
-        {Form::F, "tblStkRepCfg", {}, "tblStkRepCfgFmt", {},
+        {Form::F,
+         "tblStkRepCfg",
+         {},
+         "tblStkRepCfgFmt",
+         {},
          "THE CASCADE UPDATE OF CHILD [tblStkRepCfgFmt] FROM PARENT [tblStkRepCfg] IS RESTRICTED"},
-        {Form::G, "tblResectionOpts", {}, "tblTsOccups", {},
+        {Form::G,
+         "tblResectionOpts",
+         {},
+         "tblTsOccups",
+         {},
          "THE CASCADE DELETE OF CHILD [tblTsOccups] FROM PARENT [tblResectionOpts] IS RESTRICTED"},
         {Form::H, "tblResectionOpts", {}, "", {}, "THE UPDATE OPERATION ON [tblResectionOpts] IS RESTRICTED"},
         {Form::I, "tblTsOccups", {}, "", {}, "THE DELETE OPERATION ON [tblTsOccups] IS RESTRICTED"},
@@ -71,9 +101,10 @@ class Clauses : public ::testing::Test {
 protected:
     TestDb db;
     void SetUp() override {
-        Statements s{CreateTable{"P", {{"k", "INTEGER PRIMARY KEY"}}, {}},
-                     CreateTable{"T", {{"id", "INTEGER PRIMARY KEY"}, {"a", "TEXT"}, {"ref", "INTEGER"}, {"x", "TEXT"}}, {}},
-                     CreateTable{"C", {{"tid", "INTEGER"}}, {}}};
+        Statements s{
+            CreateTable{"P", {{"k", "INTEGER PRIMARY KEY"}}, {}},
+            CreateTable{"T", {{"id", "INTEGER PRIMARY KEY"}, {"a", "TEXT"}, {"ref", "INTEGER"}, {"x", "TEXT"}}, {}},
+            CreateTable{"C", {{"tid", "INTEGER"}}, {}}};
         s.push_back(TrgBU("T", {Fixed{{"a"}, Form::D}, Parent{{"ref"}, "P", {"k"}, Form::A, true},
                                 ChildRestrict{"C", {"tid"}, {"id"}, Form::F}}));
         s.push_back(TrgBI("T", {Parent{{"ref"}, "P", {"k"}, Form::B}}));
@@ -101,7 +132,8 @@ TEST_F(Clauses, AParentCheckedOnChangeLeavesAnExistingDanglingReferenceAlone) {
 
 TEST_F(Clauses, ARestrictedChildStopsOnlyARealKeyChange) {
     EXPECT_EQ(error("UPDATE T SET id = 1 WHERE id = 1"), "");
-    EXPECT_EQ(error("UPDATE T SET id = 5 WHERE id = 1"), "THE CASCADE UPDATE OF CHILD [C] FROM PARENT [T] IS RESTRICTED");
+    EXPECT_EQ(error("UPDATE T SET id = 5 WHERE id = 1"),
+              "THE CASCADE UPDATE OF CHILD [C] FROM PARENT [T] IS RESTRICTED");
     EXPECT_EQ(error("UPDATE T SET id = 6 WHERE id = 2"), "") << "no child holds key 2";
 }
 
@@ -115,11 +147,13 @@ TEST(SchemaModelClauses, CascadesFollowAKeyAndClearOnANullKey) {
     TestDb db;
     Statements s{CreateTable{"T", {{"k1", "INTEGER"}, {"k2", "INTEGER"}}, {}},
                  CreateTable{"C", {{"f1", "INTEGER"}, {"f2", "INTEGER"}}, {}}};
-    s.push_back(TrgBU("T", {ChildNullOnNull{"C", {"f1", "f2"}, {"k1", "k2"}}, ChildCascade{"C", {"f1", "f2"}, {"k1", "k2"}}}));
+    s.push_back(
+        TrgBU("T", {ChildNullOnNull{"C", {"f1", "f2"}, {"k1", "k2"}}, ChildCascade{"C", {"f1", "f2"}, {"k1", "k2"}}}));
     MustExec(db.c, s);
     ASSERT_TRUE(Exec(db.c, "INSERT INTO T VALUES (1, 1), (2, 2); INSERT INTO C VALUES (1, 1), (2, 2), (1, 2);"));
     ASSERT_TRUE(Exec(db.c, "UPDATE T SET k2 = 5 WHERE k1 = 1;"));
-    EXPECT_EQ(Rows(db.c, "SELECT quote(f1) || ',' || quote(f2) FROM C ORDER BY rowid"), (std::vector<std::string>{"1,5", "2,2", "1,2"}));
+    EXPECT_EQ(Rows(db.c, "SELECT quote(f1) || ',' || quote(f2) FROM C ORDER BY rowid"),
+              (std::vector<std::string>{"1,5", "2,2", "1,2"}));
     ASSERT_TRUE(Exec(db.c, "UPDATE T SET k1 = NULL WHERE k1 = 2;"));
     EXPECT_EQ(Rows(db.c, "SELECT quote(f1) || ',' || quote(f2) FROM C ORDER BY rowid"),
               (std::vector<std::string>{"1,5", "NULL,NULL", "1,2"}));

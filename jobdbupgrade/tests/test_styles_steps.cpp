@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "UpgradeTestDb.h"
-#include "corekit/zul_folders.h"
 #include "baseutil/zul_trace.h"
+#include "corekit/zul_folders.h"
 #include "jobstore/styles/DezDbxStyles.h"
 #include "jobstore/styles/StyleDataFieldsStore.h"
 #include "sqlcore/select_cursor.h"
@@ -27,8 +27,8 @@ void OldStylesDb(SQLite::CDbConnection& c, const DbVersion& version = {1, 700, 7
 }
 
 void AddStyle(SQLite::CDbConnection& c, int objId, const std::string& name) {
-    ASSERT_TRUE(Exec(c, "INSERT INTO tblStyles (ObjId, Name, StyleType) VALUES (" + std::to_string(objId) + ", '" + name +
-                            "', 3);"));
+    ASSERT_TRUE(Exec(c, "INSERT INTO tblStyles (ObjId, Name, StyleType) VALUES (" + std::to_string(objId) + ", '" +
+                            name + "', 3);"));
 }
 
 void AddField(SQLite::CDbConnection& c, int objId, int fieldId, int type, const Bytes* value) {
@@ -52,13 +52,15 @@ Bytes Utf16(const char16_t* text) {
 
 Bytes Le(long long v, int size) {
     Bytes b;
-    for (int i = 0; i < size; ++i) b.push_back(static_cast<uint8_t>((static_cast<unsigned long long>(v) >> (8 * i)) & 0xFF));
+    for (int i = 0; i < size; ++i)
+        b.push_back(static_cast<uint8_t>((static_cast<unsigned long long>(v) >> (8 * i)) & 0xFF));
     return b;
 }
 
 Bytes StyleData(SQLite::CDbConnection& c, int objId) {
     SQLite::CSqlSelectFoItr it(c);
-    EXPECT_TRUE(it.open(CZulString(L"SELECT StyleData FROM tblStyles WHERE ObjId = ") + std::to_wstring(objId).c_str()));
+    EXPECT_TRUE(
+        it.open(CZulString(L"SELECT StyleData FROM tblStyles WHERE ObjId = ") + std::to_wstring(objId).c_str()));
     if (!it.isOpen() || it.isEof() || it.getFieldType(0) == DbCommonTypes::eNull) return {};
     BlobDataAdapter blob;
     EXPECT_TRUE(it.getFieldValue(blob, 0));
@@ -77,15 +79,15 @@ TEST(StylesUpgrade, FieldRowsArePackedIntoStyleDataAndTheVersionIsTwoZeroOne) {
     const Bytes raw = {1, 2, 3};
     AddField(db.c, 1, 7, 0, &minusOne);
     AddField(db.c, 1, 9, 2, &abc);
-    AddField(db.c, 1, 11, 1, &four);  // a double of 4 bytes: left out
-    AddField(db.c, 1, 12, 0, nullptr);  // NULL: left out
+    AddField(db.c, 1, 11, 1, &four);   // a double of 4 bytes: left out
+    AddField(db.c, 1, 12, 0, nullptr); // NULL: left out
     AddField(db.c, 1, 13, 1, &dbl);
     AddField(db.c, 1, 14, 0, &wide);
-    AddField(db.c, 1, 15, 2, &odd);  // the odd last byte is dropped
+    AddField(db.c, 1, 15, 2, &odd); // the odd last byte is dropped
     AddField(db.c, 1, 16, 3, &raw);
-    AddField(db.c, 1, 17, 6, &raw);  // no such type: left out
+    AddField(db.c, 1, 17, 6, &raw); // no such type: left out
     AddStyle(db.c, 2, "Empty");
-    AddField(db.c, 40, 1, 0, &four);  // of a style that is gone
+    AddField(db.c, 40, 1, 0, &four); // of a style that is gone
 
     DbVersion reached{};
     EXPECT_EQ(UpgradeStylesDB_Explicit(db.c, &reached), 1);
@@ -143,8 +145,10 @@ TEST(StylesUpgrade, TheStepsLeaveTheGuardsAndIndexesOfTheCurrentSchema) {
     ASSERT_TRUE(Exec(db.c, "INSERT INTO tblStyleFields VALUES (1, 1, 0, NULL);"));
     ASSERT_TRUE(Exec(db.c, "DELETE FROM tblStyles WHERE ObjId = 1;"));
     EXPECT_EQ(Int(db.c, "SELECT COUNT(*) FROM tblStyleFields"), 0) << "a style's fields go with it";
-    EXPECT_EQ(ErrorOf(db.c, "DELETE FROM tblVersionHistory"), "THE DELETE OPERATION ON [tblVersionHistory] IS RESTRICTED");
-    EXPECT_EQ(ErrorOf(db.c, "UPDATE tblVersionHistory SET Minor = 9"), "THE UPDATE OPERATION ON [tblVersionHistory] IS RESTRICTED");
+    EXPECT_EQ(ErrorOf(db.c, "DELETE FROM tblVersionHistory"),
+              "THE DELETE OPERATION ON [tblVersionHistory] IS RESTRICTED");
+    EXPECT_EQ(ErrorOf(db.c, "UPDATE tblVersionHistory SET Minor = 9"),
+              "THE UPDATE OPERATION ON [tblVersionHistory] IS RESTRICTED");
 }
 
 TEST(StylesUpgrade, AStyleDatabaseAtTwoZeroZeroRunsOnlyTheLastStep) {
