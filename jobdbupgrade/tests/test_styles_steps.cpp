@@ -178,6 +178,21 @@ TEST(StylesUpgrade, ThePackingFailsTheUpgradeWhenAStyleCannotBeWritten) {
     EXPECT_EQ(Dump(db.c), before);
 }
 
+TEST(StylesUpgrade, EmptyTextsAndEmptyBytesArePackedToo) {
+    TestDb db("styles.db");
+    OldStylesDb(db.c);
+    AddStyle(db.c, 1, "A");
+    ASSERT_TRUE(Exec(db.c, "INSERT INTO tblStyleFields VALUES (1, 2, 2, x''), (1, 3, 3, x'');"));
+    ASSERT_EQ(Int(db.c, "SELECT COUNT(*) FROM tblStyleFields WHERE length(binaryValue) = 0"), 2);
+    ASSERT_EQ(UpgradeStylesDB_Explicit(db.c, nullptr), 1);
+    const Bytes data = StyleData(db.c, 1);
+    CStyleDataFieldsStore store(db.c);
+    ASSERT_TRUE(store.openForReading(1, data.data(), static_cast<int>(data.size())));
+    CZulString text = L"x";
+    EXPECT_TRUE(store.get(2, text));
+    EXPECT_EQ(text, CZulString());
+}
+
 // The styles store opens an old file through the plug-in, which it loads by name.
 TEST(StylesUpgrade, TheStylesStoreUpgradesAnOldFileThroughThePlugIn) {
     CZulString path;
