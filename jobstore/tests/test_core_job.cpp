@@ -282,17 +282,21 @@ TEST(JobVersion, AnOpenJobStaysOpenWhenTheSecondFileIsRefused) {
 namespace {
 bool g_optionsWrong = false;
 bool g_upgradeReaches = true;
-bool WrongOptions(const DbCommonTypes::DbVersionNumber*) { return g_optionsWrong; }
-bool Upgrade(SQLite::CDbConnection* c, DbCommonTypes::DbVersionNumber* v) {
-    // Writes into the job the way a real step does, then reaches (or not) the version.
-    c->execute_query(L"INSERT INTO tblJobPrimOpts(FieldId,FieldType,binaryValue) VALUES (900,0,x'01000000')");
+int WrongOptions(const DbCommonTypes::DbVersionNumber*) { return g_optionsWrong; }
+int Upgrade(SQLite::CDbConnection& c, DbCommonTypes::DbVersionNumber* v) {
+    // Writes into the job in its own transaction the way the upgrader does, then reaches
+    // (or not) the version; a failure rolls its writes back.
+    if (c.isInTransaction() || !c.transaction_begin()) return 0;
+    c.execute_query(L"INSERT INTO tblJobPrimOpts(FieldId,FieldType,binaryValue) VALUES (900,0,x'01000000')");
     if (!g_upgradeReaches) {
+        c.transaction_rollback();
         *v = {10, 0, 1};
-        return false;
+        return 0;
     }
-    c->execute_query(L"INSERT INTO tblVersionHistory(Major,Medium,Minor) VALUES (10,1,15)");
+    c.execute_query(L"INSERT INTO tblVersionHistory(Major,Medium,Minor) VALUES (10,1,15)");
+    if (!c.transaction_commit()) return 0;
     *v = {10, 1, 15};
-    return true;
+    return 1;
 }
 
 // A job of version 9.3.2 with one stored option, which an upgrade must not lose.
@@ -455,7 +459,7 @@ TEST(JobVersion, NoFreeSpaceNamesTheJobAndItsFolder) {
 
 namespace {
 int g_upgradeCalls = 0;
-bool CountingUpgrade(SQLite::CDbConnection* c, DbCommonTypes::DbVersionNumber* v) {
+int CountingUpgrade(SQLite::CDbConnection& c, DbCommonTypes::DbVersionNumber* v) {
     ++g_upgradeCalls;
     return Upgrade(c, v);
 }

@@ -214,10 +214,6 @@ TEST_F(StylesDb, ANewerOrAnUnupgradableFileIsLeftUntouched) {
     };
     const Case cases[] = {
         {"newer", "INSERT INTO tblVersionHistory (Major, Medium, Minor) VALUES (3, 0, 0)", "newer"},
-        {"older, no upgrader",
-         "DROP VIEW vuVersionHistory; DROP TRIGGER trg_BD_tblVersionHistory; DROP TRIGGER "
-         "on_delete_from_tblVersionHistory; DELETE FROM tblVersionHistory WHERE Major = 2",
-         "upgrader"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,6 +228,25 @@ TEST_F(StylesDb, ANewerOrAnUnupgradableFileIsLeftUntouched) {
         EXPECT_TRUE(db.movedAsidePath().IsEmpty());
         EXPECT_NE(std::string::npos, Narrow(db.openReport()).find(c.reportWord)) << Narrow(db.openReport());
     }
+}
+
+// The upgrader plug-in sits beside the program: an older file whose upgrade fails (its
+// StyleData column is there already) is kept under another name and a new file is made.
+TEST_F(StylesDb, AnOlderFileTheUpgraderCannotBringUpIsKeptAsideAndANewOneMade) {
+    setEnv(0, styles_test::Controller::Plain);
+    makeFileAtVersion("DROP VIEW vuVersionHistory; DROP TRIGGER trg_BD_tblVersionHistory; DROP TRIGGER "
+                      "on_delete_from_tblVersionHistory; DELETE FROM tblVersionHistory WHERE Major = 2");
+    const std::string before = zultest::ReadFileBytes(Narrow(StylesPath()));
+    zul_trace::CLogCapture log;
+    CDezDbxStyles db;
+    EXPECT_TRUE(db.openDatabase(StylesPath()));
+    const CZulString aside = db.movedAsidePath();
+    ASSERT_FALSE(aside.IsEmpty());
+    EXPECT_TRUE(before == zultest::ReadFileBytes(Narrow(aside))) << "the old file is kept as it was";
+    EXPECT_NE(std::string::npos, Narrow(db.openReport()).find("could not be upgraded from version 1.700.701"))
+        << Narrow(db.openReport());
+    EXPECT_EQ(2, Scalar(db.connection(), L"SELECT Major FROM vuVersionHistory")) << "the new file is current";
+    EXPECT_EQ(1, Scalar(db.connection(), L"SELECT Minor FROM vuVersionHistory"));
 }
 
 TEST_F(StylesDb, RecordsAreAddedReadUpdatedIteratedAndDeleted) {

@@ -494,19 +494,20 @@ bool CDezDbxJobBase::upgradeJob(DbFve& wrapper, const CZulString& path, const CZ
 
     SQLite::CDbConnection& c = *wrapper.getConnection();
     DbCommonTypes::DbVersionNumber reached = version;
-    bool ok = c.transaction_begin();
-    if (ok && clearOptions) {
+    // The upgrader runs its own transaction and rolls back what it did on failure; the
+    // cleared options are restored from the copy then.
+    bool ok = true;
+    if (clearOptions) {
         CZulString del;
         ok = zul_job::CDbTextQuery(c, zul_job::BuildDeleteSql(del, L"tblJobPrimOpts", CZulString())).execute();
     }
-    if (ok) ok = lib.fn.upgrade(&c, &reached);
+    if (ok) ok = lib.fn.upgrade(c, &reached) != 0;
     if (ok) ok = compareVersions(reached, R) == 0;
-    if (ok) ok = c.transaction_commit();
     if (!ok) {
         if (c.isInTransaction()) c.transaction_rollback();
         // The job keeps its own file; the copy stays beside it for the user.
         DbCommonTypes::DbVersionNumber now{};
-        if (!readJobVersion(c, now) || compareVersions(now, version) != 0) {
+        if (clearOptions || !readJobVersion(c, now) || compareVersions(now, version) != 0) {
             SQLite::CDbConnection source;
             bool restored = false;
             if (source.open(copyPath.c_str(), false, true)) {

@@ -60,8 +60,9 @@ public:
 
 // The upgrader's entry points; null when the plug-in is not there.
 struct TJobUpgrader {
-    bool (*hasWrongOptionsVersion)(const DbCommonTypes::DbVersionNumber* version) = nullptr;
-    bool (*upgrade)(SQLite::CDbConnection* connection, DbCommonTypes::DbVersionNumber* version) = nullptr;
+    int (*hasWrongOptionsVersion)(const DbCommonTypes::DbVersionNumber* version) = nullptr;
+    // Runs its own transaction on the connection, which must not be in one.
+    int (*upgrade)(SQLite::CDbConnection& connection, DbCommonTypes::DbVersionNumber* reached) = nullptr;
 };
 
 class CDezDbxJobBase {

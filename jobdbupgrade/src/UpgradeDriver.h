@@ -1,0 +1,60 @@
+// The step tables and the driver that runs them inside one transaction.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "SchemaModel.h"
+#include "jobdbupgrade/jobdbupgrade.h"
+
+namespace zul_upgrade {
+
+using Conversion = bool (*)(SQLite::CDbConnection& connection);
+
+struct StepScript {
+    std::string text;
+    bool checked = false; // a query whose value is a result code that must be 0
+};
+
+struct UpgradeStep {
+    DbVersion version;
+    Statements statements;
+    Conversion conversion = nullptr;
+    // Set for a step whose content is not built yet: running it fails the upgrade.
+    const char* missing = nullptr;
+    std::vector<StepScript> scripts; // emitted once from the statements
+};
+
+UpgradeStep MakeStep(const DbVersion& version, Statements statements, Conversion conversion = nullptr);
+
+// -1, 0 or 1; Major first.
+int CompareDbVersions(const DbVersion& a, const DbVersion& b);
+
+// The tables, built once on first use and never changed afterwards.
+const std::vector<UpgradeStep>& JobUpgradeSteps();
+const std::vector<UpgradeStep>& StylesUpgradeSteps();
+// The versions whose options table cannot be carried over.
+const std::vector<DbVersion>& WrongOptionsVersions();
+
+// Emits the scripts of every step of a table.
+std::vector<UpgradeStep> Finished(std::vector<UpgradeStep> steps);
+
+bool RunUpgradeSteps(std::span<const UpgradeStep> steps, SQLite::CDbConnection& connection, DbVersion* reached);
+
+// The insert guard of the version history, created plain or IF NOT EXISTS.
+CreateTrigger VersionInsertGuard(bool ifNotExists);
+// The view of the highest version.
+CreateView VersionHistoryView(bool ifNotExists);
+
+// Steps of the job table, in order; each group appends its own.
+void AddEarlyJobSteps(std::vector<UpgradeStep>& steps);
+void AddStylesSteps(std::vector<UpgradeStep>& steps);
+
+// Conversion routines.
+bool RebuildSoPointsTable(SQLite::CDbConnection& connection);
+bool RebuildStkRepCDataTable(SQLite::CDbConnection& connection);
+bool PackStyleFieldsIntoStyleData(SQLite::CDbConnection& connection);
+
+} // namespace zul_upgrade
