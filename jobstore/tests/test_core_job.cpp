@@ -208,8 +208,9 @@ TEST(JobVersion, RefusedFilesGiveTheirMessageAndStayByteIdentical) {
         std::function<void(const fs::path&)> make;
         const wchar_t* error;  // null: no message here
         bool checkFile = true;
-        // Log lines that name the file as damaged: the SQL layer's report and the job's
-        // assertion that carries it, or the job's own report of an empty file.
+        // Log lines that name the file as damaged: the SQL layer's error line and its
+        // assertion, the job's assertion that carries the error on, or the job's own report
+        // of an empty file.
         size_t damagedLines = 0;
     } cases[] = {
         {"newer.vqr", [](const fs::path& p) { MakeJob(p); SetVersions(p, {{10, 1, 15}, {10, 1, 16}}); },
@@ -220,26 +221,26 @@ TEST(JobVersion, RefusedFilesGiveTheirMessageAndStayByteIdentical) {
          L"Could not open job \"empty.vqr\". Unable to retrieve its version."},
         {"old.vqr", [](const fs::path& p) { MakeJob(p); SetVersions(p, {{9, 3, 2}}); },
          L"The job \"old.vqr\" couldn't upgrade"},
-        {"text.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, std::string(5000, 'x')); }, nullptr, true, 2},
+        {"text.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, std::string(5000, 'x')); }, nullptr, true, 3},
         {"cut.vqr",
          [](const fs::path& p) {
              MakeJob(p);
              std::string b = zultest::ReadFileBytes(p);
              zultest::WriteFileBytes(p, b.substr(0, b.size() / 2 + 100));
          },
-         nullptr, true, 2},
+         nullptr, true, 3},
         // Damaged files: each is refused by the stage that meets the damage first, and the
         // refusal must not write a byte nor leave side files of its own.
         {"zero.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, ""); }, nullptr, true, 1},
         {"zero-unchecked.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, ""); }, nullptr, false, 1},
         {"zeroed-page.vqr", [](const fs::path& p) { MakeJob(p); ZeroTablePage(p, L"tblJobPrimOpts"); }, nullptr, true,
-         2},
+         3},
         // Without the file check the damage is met by the initialisation, which reads the options.
         {"zeroed-page-unchecked.vqr", [](const fs::path& p) { MakeJob(p); ZeroTablePage(p, L"tblJobPrimOpts"); },
          nullptr, false},
-        {"page-size.vqr", [](const fs::path& p) { MakeJob(p); SetHeaderPageSize(p, 1024); }, nullptr, true, 2},
+        {"page-size.vqr", [](const fs::path& p) { MakeJob(p); SetHeaderPageSize(p, 1024); }, nullptr, true, 3},
         {"page-size-unchecked.vqr", [](const fs::path& p) { MakeJob(p); SetHeaderPageSize(p, 1024); }, nullptr, false,
-         2},
+         3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
