@@ -15,6 +15,14 @@ class DezJobOptions;
 class CDezDbxImaging;
 class CDezDbxPhoto;
 class CDezDbxGnssBSt;
+class CDezDbxCtrlCodes;
+class CDbx_SkId_PointSf_rwdc;
+class CDbx_SkId_StationSf_rwdc;
+class CLayerRecord;
+class CRecordDbJob;
+class CTsSurvStatus;
+class CLocalization;
+class GisSettingList;
 
 class VeltraJob : public CDezDbxJobMsgs, public IJobBackupHooks {
 public:
@@ -74,6 +82,19 @@ public:
     const DezJobOptions* getOptionsSnapshot() const { return m_optionsSnapshot.get(); }
     // A changed coordinate-system part of the options is applied to the datasets.
     void onOptionsChanged(int section) override;
+    // Renamed datum or projection: the options follow when they name the old one; the
+    // stores are reloaded either way.
+    void setProjectionName(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
+    void setDatumName(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
+    // The raw-data-changed flag of the options; without an options object a trace and false.
+    bool isRawDataChanged();
+    void markRawDataChanged();
+    // Copies the other job's angle-set classes into this one (one transaction; rows whose
+    // name this job has already are skipped).
+    void copyFrom(VeltraJob& other);
+    // The total-station survey status, made on first request.
+    CTsSurvStatus* getTsSurvStatus();
+    bool isTsSurvStatusReloadPending() const { return m_reloadTsSurvStatus; }
 
     // Stores of the open job.
     CDezDbxStoreHub& getStoreHub();
@@ -91,6 +112,25 @@ public:
     CDezDbxImaging* getImagingStore();
     CDezDbxPhoto* getPhotoStore();
     CDezDbxGnssBSt* getGnssBaseStations() const { return nullptr; }
+    CDezDbxCtrlCodes* getCtrlCodes() const { return nullptr; }
+    bool hasImagingStore() const { return false; }
+    bool hasPhotoStore() const { return false; }
+    CDbx_SkId_PointSf_rwdc* getPointCursorById();
+    CDbx_SkId_StationSf_rwdc* getStationCursorById();
+    CLayerRecord* findLayer(const wchar_t* name);
+    CLayerRecord* findLayerOfPoint(int pointId);
+    bool roadsReferToPoint(int pointId);
+    GisSettingList* getGisSettings();
+    void setGisSettings(const GisSettingList& settings);
+    // The job's record database (surfaces), opened or created on first request.
+    std::shared_ptr<CRecordDbJob> getRecordDb();
+    bool openRecordDb();
+    // A localization record of the recomputation library, and what it passes on.
+    bool applyLocalization(const CLocalization* localization, int argument);
+    bool resetLocalization(int first, int second);
+    int countPoints();
+    int getPointCacheDrawKind();
+    void reportMissingBackgroundDrawings();
     bool jobFileExists();
     void markJobFileStale() { m_jobFileStale = true; }
     void unloadStores();
@@ -107,6 +147,9 @@ public:
     // marks the job stale; the reload runs once the outermost transaction has ended, when the
     // job is next used, so no store is freed while it is still on the stack.
     void reload();
+    // Reloads now, unless the job is initialising or has no point cache in the registry
+    // (then nothing was loaded that a changed coordinate system could make stale).
+    void reloadIfLoaded();
     void markReloadPending() { m_reloadPending = true; }
     bool isReloadPending() const { return m_reloadPending; }
     bool reloadIfStale();
@@ -119,8 +162,10 @@ public:
 
 private:
     bool ensureJobStyles();
+    void renameCsName(bool projection, const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
 
     bool m_initialising = false;
+    bool m_reloadTsSurvStatus = false;
     int m_serial = 0;
     std::unique_ptr<CDezDbxStoreHub> m_storeHub;
     std::unique_ptr<CDezDbxDatasets> m_datasets;
@@ -135,6 +180,10 @@ private:
     bool m_reloadPending = false;
     int m_reloadCount = 0;
 };
+
+// Renames in the open job's datasets and options; always true.
+bool RenameProjection(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
+bool RenameDatum(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
 
 // A backup copy of an open job's database at the target path.
 bool makeBackupCopy(VeltraJob* job, const wchar_t* targetPath);

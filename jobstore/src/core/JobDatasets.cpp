@@ -599,13 +599,30 @@ void CDezDbxDatasets::readCsOptions(const TCsOptions& options, TCsDescription& o
     }
 }
 
-Jox::CCsxEntry* CDezDbxDatasets::addCsFromOptions(const TCsOptions& options)
+int CDezDbxDatasets::makeCsFromOptions(CCsPtr& out, const TCsOptions& options, const CCalibration* localization,
+                                       const CCsHolder* geoid)
 {
     TCsDescription d;
     readCsOptions(options, d);
+    if (d.type < 0) return 0;
+    return MakeCs(out, d.type, d.datum, d.projection, localization, d.useGeoid, geoid, &d.ground);
+}
+
+int CDezDbxDatasets::makeStandaloneCsFromOptions(CCsPtr& out, const TCsOptions& options,
+                                                 const CCalibration* localization, bool ignoreUseGeoid, bool forceGeoid)
+{
+    TCsDescription d;
+    readCsOptions(options, d);
+    if (d.type < 0) return 0;
+    const bool useGeoid = (forceGeoid && !d.geoidType.IsEmpty() && !d.geoidFile.IsEmpty()) || (d.useGeoid && !ignoreUseGeoid);
+    return MakeCsWithGeoid(out, d.type, d.datum, d.projection, localization, useGeoid, d.geoidType, d.geoidFile,
+                           d.geoidText, &d.ground);
+}
+
+Jox::CCsxEntry* CDezDbxDatasets::addCsFromOptions(const TCsOptions& options)
+{
     CCsPtr system;
-    if (d.type < 0 || !MakeCs(system, d.type, d.datum, d.projection, GetCurrentSystemCode(), d.useGeoid, &m_context,
-                              &d.ground) || !system) {
+    if (!makeCsFromOptions(system, options, GetCurrentSystemCode(), &m_context) || !system) {
         zul_AssertFailed(kSource, __LINE__, L"system of the options cannot be made");
         return nullptr;
     }

@@ -4,7 +4,9 @@
 
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
+#include "jobstore/core/AngleSetClasses.h"
 #include "jobstore/core/JobRegistries.h"
+#include "jobstore/core/JobStores.h"
 #include "sqlcore/db_regist.h"
 
 using zul_text::CZulString;
@@ -32,7 +34,11 @@ void VeltraJob::destroyInstance() {
     g_openJob = nullptr;
 }
 
-VeltraJob::VeltraJob() : m_serial(++g_serialCounter) {}
+VeltraJob::VeltraJob() : m_serial(++g_serialCounter) {
+    // Without a point cache the job still works; the registry has said why there is none.
+    std::shared_ptr<Jox::CPointCache> cache;
+    GetJobPointCache(this, cache, true);
+}
 
 VeltraJob::~VeltraJob() {
     CDezDbxJobMsgs::close();
@@ -42,6 +48,7 @@ VeltraJob::~VeltraJob() {
     m_storeHub.reset();
     releaseDatasets();
     releaseProperties();
+    RemoveJobRegistryEntry(EJobRegistry::PointCache, m_serial);
     RemoveJobRegistryEntry(EJobRegistry::TransactedObjects, m_serial);
 }
 
@@ -83,6 +90,9 @@ bool VeltraJob::create(const wchar_t* path) {
 
 // Runs inside close while the connection is still open: the stores read through it.
 void VeltraJob::releaseRecordDb() {
+    m_jobFileStale = true;
+    std::shared_ptr<Jox::CPointCache> cache;
+    if (GetJobPointCache(this, cache, false)) cache->clear();
     releaseProperties();
     unloadStores();
     releaseDatasets();
@@ -92,4 +102,25 @@ bool makeBackupCopy(VeltraJob* job, const wchar_t* targetPath) {
     if (!job || !job->isOpen() || !targetPath) return false;
     db_handle h = job->getConnection()->Pin_DB_Handle();
     return h && db_MakeBackup<wchar_t>(static_cast<void*>(h), targetPath);
+}
+
+void VeltraJob::copyFrom(VeltraJob& other) {
+    if (other.getSerial() == m_serial) return;
+    if (!isOpen() || !other.isOpen()) {
+        zul_AssertFailed(kSource, __LINE__);
+        return;
+    }
+    db_handle mine = getConnection()->Pin_DB_Handle();
+    db_handle theirs = other.getConnection()->Pin_DB_Handle();
+    if (!mine || !theirs) return;
+    if (!JobTransaction(this, 1)) {
+        zul_AssertFailed(kSource, __LINE__);
+        return;
+    }
+    const unsigned before = db_getCountChanges(static_cast<void*>(mine));
+    const bool copied = zul_job::CopyAngleSetClasses(*other.getConnection(), *getConnection());
+    if (!copied) zul_AssertFailed(kSource, __LINE__);
+    const bool changed = db_getCountChanges(static_cast<void*>(mine)) != before;
+    // Nothing copied, or a failure part way: this job stays as it was, not half copied.
+    if (!JobTransaction(this, copied && changed ? 2 : 3)) zul_AssertFailed(kSource, __LINE__);
 }

@@ -161,8 +161,8 @@ bool operator==(const ToleranceBlock& a, const ToleranceBlock& b) {
 }
 
 bool operator==(const DezJobOptionsHead& a, const DezJobOptionsHead& b) {
-    return a.text_142 == b.text_142 && a.text_140 == b.text_140 && a.text_141 == b.text_141 &&
-           EpsD(a.f64_318, b.f64_318) && EpsD(a.f64_319, b.f64_319) && a.lists == b.lists &&
+    return a.jobName == b.jobName && a.author == b.author && a.text_141 == b.text_141 &&
+           EpsD(a.createdTime, b.createdTime) && EpsD(a.accessedTime, b.accessedTime) && a.lists == b.lists &&
            a.i32_4124 == b.i32_4124 && a.atmosphere == b.atmosphere && a.threeTexts == b.threeTexts &&
            a.displayPreset == b.displayPreset && a.text_4134 == b.text_4134 &&
            a.toleranceBlock == b.toleranceBlock;

@@ -2,9 +2,12 @@
 // follows the job connection's transactions for the point cache.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
+
+#include "jobstore/core/PointCache.h"
 
 #include "sqlcore/db_regist.h"
 
@@ -38,5 +41,14 @@ private:
 
 enum class EJobRegistry { PointCache, TransactedObjects };
 
+// The maker of new empty point caches, installed by the points subsystem; empty until then.
+using PointCacheFactory = std::function<std::shared_ptr<Jox::CPointCache>()>;
+void SetPointCacheFactory(PointCacheFactory factory);
+
+// The job's entry in a registry, made when missing and `create` is set; true when `out` is set.
+bool GetJobPointCache(VeltraJob* job, std::shared_ptr<Jox::CPointCache>& out, bool create);
 bool GetJobTransactedObjects(VeltraJob* job, std::shared_ptr<CJobTransactedObjects>& out, bool create);
+// Empties the job's point cache when it has one and either `force` is set or no
+// transacted-object set follows the job's database (nothing would keep the cache current).
+void ResetJobPointCache(VeltraJob* job, bool force);
 bool RemoveJobRegistryEntry(EJobRegistry registry, int serial);

@@ -96,11 +96,11 @@ struct ToleranceBlock {
 
 // The first part of the job options.
 struct DezJobOptionsHead {
-    zul_text::CZulString text_142;
-    zul_text::CZulString text_140;
+    zul_text::CZulString jobName;
+    zul_text::CZulString author;
     zul_text::CZulString text_141;
-    double f64_318 = 0.0;
-    double f64_319 = 0.0;
+    double createdTime = 0.0;
+    double accessedTime = 0.0;
     int32_t i32_4124 = 0;
     HeadLists lists;
     zul_text::CZulString text_4134;
