@@ -25,6 +25,12 @@ void MakeRecordDb(const fs::path& path, int mark) {
     c.close();
 }
 
+// The log mode a database file opens in, from its header: 1 rollback journal, 2 write-ahead log.
+int LogMode(const fs::path& path) {
+    const std::string bytes = zultest::ReadFileBytes(path);
+    return bytes.size() >= 100 && bytes[18] == bytes[19] ? bytes[18] : -1;
+}
+
 int MarkOf(const fs::path& path) {
     SQLite::CDbConnection c;
     if (!c.open(W(path).c_str(), false, false)) return -1;
@@ -95,7 +101,7 @@ TEST(JobCompanions, BackupsAndDtmFoldersThatCannotBeMadeAreEmpty) {
     out = L"x";
     EXPECT_EQ(job.getDtmFolder(out), CZulString());
     EXPECT_EQ(job.getJobFileName(out), CZulString());
-    EXPECT_GE(log.Count(L"JobCompanions"), 2u);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobCompanions"), 3u) << "one per name that cannot be made";
     job.close();
 }
 
@@ -125,13 +131,17 @@ TEST(JobBackupHooks, CreatedCopiesTheRecordDatabaseAndRemovedDeletesThatCopy) {
     zultest::WriteFileBytes(backups / "N!2014-05-01!.db.bak", "an older copy");
     zultest::WriteFileBytes(backups / "N!2014-04-30!.db.bak", "another day");
 
+    ASSERT_EQ(LogMode(dir / "N" / "DTM" / "N.db"), 2) << "the live record database writes ahead";
     job.onBackupCreated(W(backups / "N!2014-05-01!.vqr.bak").c_str());
+    EXPECT_EQ(LogMode(backups / "N!2014-05-01!.db.bak"), 1) << "the copy is one file with a rollback journal";
+    EXPECT_FALSE(fs::exists(backups / "N!2014-05-01!.db.bak-wal"));
+    EXPECT_FALSE(fs::exists(backups / "N!2014-05-01!.db.bak.part")) << "no half copy is left";
     EXPECT_EQ(MarkOf(backups / "N!2014-05-01!.db.bak"), 7) << "the older copy is replaced";
 
     {
         zul_trace::CLogCapture log;
         job.onBackupCreated(W(backups / "N!2014-05-02.vqr.bak").c_str());
-        EXPECT_GE(log.Count(L"JobCompanions"), 1u);
+        EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobCompanions"), 1u);
     }
     EXPECT_FALSE(fs::exists(backups / "N!2014-05-02.db.bak"));
     EXPECT_FALSE(fs::exists(backups / "N.db.bak"));

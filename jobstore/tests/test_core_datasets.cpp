@@ -138,7 +138,7 @@ TEST_F(JobDatasets, ABadRowFailsTheLoadLeavesTheListEmptyAndLaterRowsUnread) {
     EXPECT_FALSE(ds.load(TCsOptions()));
     EXPECT_TRUE(ds.needsReload());
     EXPECT_EQ(ds.getCount(), 0);
-    EXPECT_GE(log.Count(L"DezDbx_Datasets"), 1u);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDbx_Datasets"), 1u);
 }
 
 TEST_F(JobDatasets, MissingCsrsDatumFilesAreReportedOncePerLoad) {

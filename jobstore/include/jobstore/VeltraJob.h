@@ -29,6 +29,8 @@ public:
     // The open job, made on first call; null only when it could not be made.
     static VeltraJob* instance();
     static VeltraJob* getJob() { return instance(); }
+    // The open job when one has been made; never makes one.
+    static VeltraJob* existingInstance();
     // Closes and deletes the open job; the next instance() makes a new one.
     static void destroyInstance();
     static std::recursive_mutex& lockInstance();

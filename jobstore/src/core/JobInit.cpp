@@ -195,16 +195,16 @@ void VeltraJob::setDatumName(const zul_text::CZulString& oldName, const zul_text
 }
 
 bool RenameProjection(const zul_text::CZulString& oldName, const zul_text::CZulString& newName) {
-    VeltraJob* job = VeltraJob::instance();
-    if (!job) return true;
+    VeltraJob* job = VeltraJob::existingInstance();
+    if (!job || !job->isOpen()) return true;
     if (!job->getDatasets()->changeProjectionName(oldName, newName)) zul_AssertFailed(kSource, __LINE__);
     job->setProjectionName(oldName, newName);
     return true;
 }
 
 bool RenameDatum(const zul_text::CZulString& oldName, const zul_text::CZulString& newName) {
-    VeltraJob* job = VeltraJob::instance();
-    if (!job) return true;
+    VeltraJob* job = VeltraJob::existingInstance();
+    if (!job || !job->isOpen()) return true;
     if (!job->getDatasets()->changeDatumName(oldName, newName)) zul_AssertFailed(kSource, __LINE__);
     job->setDatumName(oldName, newName);
     return true;

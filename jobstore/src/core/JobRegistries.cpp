@@ -72,7 +72,8 @@ void CJobTransactedObjects::noteChanged(int pointId) {
 }
 
 void CJobTransactedObjects::onTransaction(int, int eventKind, int level) {
-    VeltraJob* open = VeltraJob::instance();
+    // Only the open job's set follows; a transaction of another job makes no open job.
+    VeltraJob* open = VeltraJob::existingInstance();
     if (!open || open->getSerial() != m_serial) return;
     switch (eventKind) {
     case 0: m_level = level; break;
@@ -98,7 +99,7 @@ void CJobTransactedObjects::onTransaction(int, int eventKind, int level) {
 
 void CJobTransactedObjects::refreshPoints(const std::vector<int>& ids) {
     std::shared_ptr<Jox::CPointCache> cache;
-    if (ids.empty() || !GetJobPointCache(VeltraJob::instance(), cache, false)) return;
+    if (ids.empty() || !GetJobPointCache(VeltraJob::existingInstance(), cache, false)) return;
     if (cache->testState(Jox::CPointCache::kStateEmptied)) return;  // rebuilt as a whole anyway
     // Refreshing a cached point reads its row through the point cursor. Without it the
     // cache cannot follow the commit, so it is emptied and rebuilt rather than left stale.

@@ -28,6 +28,11 @@ VeltraJob* VeltraJob::instance() {
     return g_openJob;
 }
 
+VeltraJob* VeltraJob::existingInstance() {
+    std::lock_guard<std::recursive_mutex> g(lockInstance());
+    return g_openJob;
+}
+
 void VeltraJob::destroyInstance() {
     std::lock_guard<std::recursive_mutex> g(lockInstance());
     delete g_openJob;
