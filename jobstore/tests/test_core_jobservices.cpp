@@ -240,6 +240,29 @@ TEST(JobReload, ACoordinateSystemChangeReloadsAJobWithAPointCacheOnce) {
     EXPECT_EQ(cache->clears, 2) << "and so does the close";
 }
 
+TEST(JobReload, AChangeInsideATransactionReloadsAfterItsCommitAndIsKept) {
+    const fs::path path = zultest::FreshDir() / "t.vqr";
+    {
+        VeltraJob job;
+        ASSERT_TRUE(job.open(W(path).c_str()));
+        auto cache = RegisterPointCache(job);
+        ASSERT_TRUE(job.beginTransaction());
+        ChangeDatum(job, L"ETRS89");
+        EXPECT_EQ(job.getReloadCount(), 0) << "not while the transaction may hold stores";
+        EXPECT_TRUE(job.isReloadPending());
+        ASSERT_TRUE(job.commitTransaction());
+        job.getStoreHub();  // the next use reloads
+        EXPECT_EQ(job.getReloadCount(), 1);
+        EXPECT_EQ(cache->clears, 1);
+        EXPECT_EQ(job.getProperties()->getOptions().coordSystem.datumName, CZulString(L"ETRS89"));
+        job.close();
+    }
+    VeltraJob again;
+    ASSERT_TRUE(again.checkVersionAndUpgrade(W(path).c_str(), false, true));
+    EXPECT_EQ(again.getProperties()->getOptions().coordSystem.datumName, CZulString(L"ETRS89")) << "the change was stored";
+    again.close();
+}
+
 TEST(JobReload, WithoutAPointCacheNothingReloads) {
     VeltraJob job;
     ASSERT_TRUE(job.open(W(zultest::FreshDir() / "n.vqr").c_str()));

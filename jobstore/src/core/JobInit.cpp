@@ -163,7 +163,15 @@ void VeltraJob::reload() {
 void VeltraJob::reloadIfLoaded() {
     if (m_initialising) return;
     std::shared_ptr<Jox::CPointCache> cache;
-    if (GetJobPointCache(this, cache, false)) reload();
+    if (!GetJobPointCache(this, cache, false)) return;
+    // Inside a transaction the reload would read the options back from the job before the
+    // commit has written the change, and free stores the caller may hold: it waits, as
+    // after a rollback, for the outermost transaction to end.
+    if (isOpen() && getConnection()->transaction_level() > 0) {
+        markReloadPending();
+        return;
+    }
+    reload();
 }
 
 // Takes the new name into the coordinate-system section when it holds the old one, then
