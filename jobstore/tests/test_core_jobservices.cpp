@@ -347,3 +347,28 @@ TEST(JobRegistries, PointCachesPerJobSerial) {
     EXPECT_EQ(cache->clears, 0) << "the open job's set keeps the cache current";
     open.close();
 }
+
+TEST(JobCoordSystems, AStandaloneSystemFromTheJobsOptions) {
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(zultest::FreshDir() / "s.vqr").c_str()));
+    DezJobCoordSystem section = job.getProperties()->getOptions().coordSystem;
+    section.datumName = L"WGS84";
+    section.projectionName = L"UTM32N";
+    ASSERT_TRUE(job.getProperties()->setCoordSystem(section, false));
+    CoordDisplayOptions display = job.getProperties()->getOptions().coordDisplay;
+    display.coordinateType = 4;
+    ASSERT_TRUE(job.getProperties()->setCoordDisplay(display));
+    zul::csx::CCsPtr cs;
+    ASSERT_TRUE(job.makeStandaloneCs(cs, false, false));
+    ASSERT_TRUE(cs);
+    EXPECT_TRUE(cs->IsGrid());
+    EXPECT_EQ(cs->GetGridSystemName(), CZulString(L"UTM32N"));
+    EXPECT_NE(cs.get(), job.getCurrentCs()) << "a system of its own, not the list's";
+    job.close();
+
+    zul_trace::CLogCapture log;
+    zul::csx::CCsPtr none;
+    EXPECT_FALSE(job.makeStandaloneCs(none, false, false)) << "closed: no options";
+    EXPECT_FALSE(none);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobOptionsAccess"), 1u);
+}

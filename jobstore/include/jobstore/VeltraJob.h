@@ -88,6 +88,8 @@ public:
     // stores are reloaded either way.
     void setProjectionName(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
     void setDatumName(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
+    // A system the options describe that does not belong to the job's list.
+    bool makeStandaloneCs(zul::csx::CCsPtr& out, bool ignoreUseGeoid, bool forceGeoid);
     // The raw-data-changed flag of the options; without an options object a trace and false.
     bool isRawDataChanged();
     void markRawDataChanged();

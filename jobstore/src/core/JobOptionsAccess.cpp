@@ -1,6 +1,7 @@
 // The job options object of the job: made on first request, freed with the job.
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
+#include "jobstore/core/JobDatasets.h"
 #include "jobstore/core/JobProperties.h"
 
 namespace {
@@ -43,4 +44,14 @@ zul_text::CZulString& VeltraJob::proposePointName(zul_text::CZulString& out, int
     }
     m_properties->getPointName(pointType, out, known, proposal);
     return out;
+}
+
+bool VeltraJob::makeStandaloneCs(zul::csx::CCsPtr& out, bool ignoreUseGeoid, bool forceGeoid) {
+    if (!m_properties) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    return CDezDbxDatasets::makeStandaloneCsFromOptions(out, CsOptionsOf(m_properties->getOptions()),
+                                                        getDatasets()->GetCurrentSystemCode(), ignoreUseGeoid,
+                                                        forceGeoid) != 0;
 }
