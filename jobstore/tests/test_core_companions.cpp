@@ -187,3 +187,33 @@ TEST(JobTemplate, PathAndValidity) {
     EXPECT_FALSE(IsTemplateJobValid());
     EXPECT_FALSE(fs::exists(fs::path(path.c_str()))) << "an invalid template is deleted";
 }
+
+TEST(JobTemplate, ATemplateWithoutATableOfTheScriptIsMadeAgain) {
+    CZulString path;
+    GetTemplateJobPath(path);
+    {
+        VeltraJob job;  // builds the template
+        ASSERT_TRUE(job.open(W(zultest::FreshDir() / "t.vqr").c_str()));
+        job.close();
+    }
+    ASSERT_TRUE(IsTemplateJobValid());
+    {
+        // As made before the script gained the table: same version, one table less.
+        SQLite::CDbConnection c;
+        ASSERT_TRUE(c.open(path.c_str(), false, false));
+        ASSERT_TRUE(c.execute_query(L"DROP TABLE tblTsAngleSetClasses"));
+        c.close();
+    }
+    EXPECT_FALSE(IsTemplateJobValid());
+    EXPECT_FALSE(fs::exists(fs::path(path.c_str())));
+    const fs::path dir = zultest::FreshDir();
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(dir / "n.vqr").c_str()));
+    SQLite::CSqlSelectFoItr it(*job.getConnection());
+    EXPECT_TRUE(it.open(CZulString(L"SELECT COUNT(*) FROM tblTsAngleSetClasses"))) << "the new job has the table";
+    it.close();
+    job.close();
+    EXPECT_TRUE(IsTemplateJobValid());
+    for (const char* scratch : {".schema", ".schema-journal", ".schema-wal"})
+        EXPECT_FALSE(fs::exists(fs::path(path.c_str()).string() + scratch)) << scratch;
+}

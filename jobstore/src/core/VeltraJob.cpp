@@ -4,10 +4,14 @@
 
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
+#include "corekit/zul_folders.h"
 #include "jobstore/core/AngleSetClasses.h"
 #include "jobstore/core/JobRegistries.h"
 #include "jobstore/core/JobStores.h"
+#include "sqlcore/db_file_utils.h"
 #include "sqlcore/db_regist.h"
+#include "sqlcore/sql_exec.h"
+#include "sqlcore/text_conv.h"
 
 using zul_text::CZulString;
 
@@ -59,10 +63,55 @@ VeltraJob::~VeltraJob() {
 
 CZulString VeltraJob::GetTemplatePath() { return zul_util::JoinPath(zul_util::GetProgramDataDir(), L"initial.ti0"); }
 
+namespace {
+// Every table, index, trigger and view of a database file with its SQL, as one text.
+CZulString SchemaText(const CZulString& path) {
+    CZulString text;
+    const int number = db_open(path.c_str(), true, false);
+    if (number < 0) return text;
+    {
+        db_handle h(number);
+        isql_result* r = nullptr;
+        if (h && Exec_SQL(static_cast<void*>(h),
+                          L"SELECT group_concat(type||' '||name||' '||IFNULL(sql,''), char(10)) FROM "
+                          L"(SELECT type, name, sql FROM sqlite_master ORDER BY type, name)",
+                          0, nullptr, &r) &&
+            r && !r->hasError() && !r->isEof()) {
+            const sql_scalar_val v = r->getFieldValue(0);
+            if (v.type == sql_val_text16 && v.value.text16) text = v.value.text16;
+            if (v.type == sql_val_text8 && v.value.text8) text = utf8_2_utf16(v.value.text8, static_cast<unsigned>(-1));
+        }
+        if (r) r->release();
+    }
+    db_close(number);
+    return text;
+}
+
+// The schema the new-job script makes, built once per process in a scratch file beside
+// the template; empty when the script cannot be run.
+const CZulString& ScriptSchemaText(const CZulString& templatePath) {
+    static const CZulString text = [&templatePath] {
+        const CZulString scratch = templatePath + L".schema";
+        zul_util::DeleteFile(scratch, true);
+        CZulString script, error, made;
+        GetNewJobSqlPath(script);
+        if (Create_SQLITE_DB(scratch.c_str(), script.c_str(), &error)) made = SchemaText(scratch);
+        zul_util::DeleteFile(scratch, true);
+        return made;
+    }();
+    return text;
+}
+} // namespace
+
 bool VeltraJob::IsTemplateValid(const CZulString& path) {
     if (!zul_util::FileExists(path)) return false;
     DbCommonTypes::DbVersionNumber v{};
-    if (Check_IsFile_SQLITEDB(path.c_str(), &v, true) && compareVersions(v, kRequiredVersion) == 0) return true;
+    // A template of the right version made before the script gained a table would give
+    // new jobs without it: it must also hold exactly what the script makes.
+    if (Check_IsFile_SQLITEDB(path.c_str(), &v, true) && compareVersions(v, kRequiredVersion) == 0) {
+        const CZulString& expected = ScriptSchemaText(path);
+        if (expected.IsEmpty() || SchemaText(path) == expected) return true;
+    }
     zul_util::DeleteFile(path, false);
     return false;
 }
