@@ -170,47 +170,36 @@ TEST(JobBackupHooks, NoRecordDatabaseNoCopy) {
 TEST(JobTemplate, PathAndValidity) {
     CZulString path;
     EXPECT_EQ(GetTemplateJobPath(path), VeltraJob::GetTemplatePath());
-    {
-        VeltraJob job;  // builds the template
-        ASSERT_TRUE(job.open(W(zultest::FreshDir() / "t.vqr").c_str()));
-        job.close();
+    struct Case {
+        const char* what;
+        std::vector<const wchar_t*> sql;
+    } cases[] = {
+        {"an older version",
+         {L"DROP TRIGGER IF EXISTS on_delete_from_tblVersionHistory", L"DELETE FROM tblVersionHistory",
+          L"INSERT INTO tblVersionHistory(Major,Medium,Minor) VALUES (10,1,14)"}},
+        // As made before the script gained the table: the same version, one table less.
+        {"a table of the script missing", {L"DROP TABLE tblTsAngleSetClasses"}},
+    };
+    for (const Case& c : cases) {
+        {
+            VeltraJob job;  // builds the template when there is none
+            ASSERT_TRUE(job.open(W(zultest::FreshDir() / "t.vqr").c_str()));
+            job.close();
+        }
+        EXPECT_TRUE(IsTemplateJobValid()) << c.what;
+        {
+            SQLite::CDbConnection db;
+            ASSERT_TRUE(db.open(path.c_str(), false, false));
+            for (const wchar_t* sql : c.sql) ASSERT_TRUE(db.execute_query(sql)) << c.what;
+            db.close();
+        }
+        EXPECT_FALSE(IsTemplateJobValid()) << c.what;
+        EXPECT_FALSE(fs::exists(fs::path(path.c_str()))) << c.what << ": an invalid template is deleted";
     }
-    EXPECT_TRUE(IsTemplateJobValid());
-    {
-        SQLite::CDbConnection c;
-        ASSERT_TRUE(c.open(path.c_str(), false, false));
-        ASSERT_TRUE(c.execute_query(L"DROP TRIGGER IF EXISTS on_delete_from_tblVersionHistory"));
-        ASSERT_TRUE(c.execute_query(L"DELETE FROM tblVersionHistory"));
-        ASSERT_TRUE(c.execute_query(L"INSERT INTO tblVersionHistory(Major,Medium,Minor) VALUES (10,1,14)"));
-        c.close();
-    }
-    EXPECT_FALSE(IsTemplateJobValid());
-    EXPECT_FALSE(fs::exists(fs::path(path.c_str()))) << "an invalid template is deleted";
-}
-
-TEST(JobTemplate, ATemplateWithoutATableOfTheScriptIsMadeAgain) {
-    CZulString path;
-    GetTemplateJobPath(path);
-    {
-        VeltraJob job;  // builds the template
-        ASSERT_TRUE(job.open(W(zultest::FreshDir() / "t.vqr").c_str()));
-        job.close();
-    }
-    ASSERT_TRUE(IsTemplateJobValid());
-    {
-        // As made before the script gained the table: same version, one table less.
-        SQLite::CDbConnection c;
-        ASSERT_TRUE(c.open(path.c_str(), false, false));
-        ASSERT_TRUE(c.execute_query(L"DROP TABLE tblTsAngleSetClasses"));
-        c.close();
-    }
-    EXPECT_FALSE(IsTemplateJobValid());
-    EXPECT_FALSE(fs::exists(fs::path(path.c_str())));
-    const fs::path dir = zultest::FreshDir();
     VeltraJob job;
-    ASSERT_TRUE(job.open(W(dir / "n.vqr").c_str()));
+    ASSERT_TRUE(job.open(W(zultest::FreshDir() / "n.vqr").c_str()));
     SQLite::CSqlSelectFoItr it(*job.getConnection());
-    EXPECT_TRUE(it.open(CZulString(L"SELECT COUNT(*) FROM tblTsAngleSetClasses"))) << "the new job has the table";
+    EXPECT_TRUE(it.open(CZulString(L"SELECT COUNT(*) FROM tblTsAngleSetClasses"))) << "a new job has every table";
     it.close();
     job.close();
     EXPECT_TRUE(IsTemplateJobValid());
