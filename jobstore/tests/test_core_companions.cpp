@@ -203,6 +203,4 @@ TEST(JobTemplate, PathAndValidity) {
     it.close();
     job.close();
     EXPECT_TRUE(IsTemplateJobValid());
-    for (const char* scratch : {".schema", ".schema-journal", ".schema-wal"})
-        EXPECT_FALSE(fs::exists(fs::path(path.c_str()).string() + scratch)) << scratch;
 }

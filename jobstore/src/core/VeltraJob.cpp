@@ -1,6 +1,9 @@
 #include "jobstore/VeltraJob.h"
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
@@ -64,39 +67,56 @@ VeltraJob::~VeltraJob() {
 CZulString VeltraJob::GetTemplatePath() { return zul_util::JoinPath(zul_util::GetProgramDataDir(), L"initial.ti0"); }
 
 namespace {
-// Every table, index, trigger and view of a database file with its SQL, as one text.
-CZulString SchemaText(const CZulString& path) {
+// Every table, index, trigger and view of a database with its SQL (line ends aside), as one text.
+CZulString SchemaText(void* db) {
     CZulString text;
+    isql_result* r = nullptr;
+    if (db &&
+        Exec_SQL(db,
+                 L"SELECT group_concat(type||' '||name||' '||replace(IFNULL(sql,''),char(13),''), char(10)) FROM "
+                 L"(SELECT type, name, sql FROM sqlite_master ORDER BY type, name)",
+                 0, nullptr, &r) &&
+        r && !r->hasError() && !r->isEof()) {
+        const sql_scalar_val v = r->getFieldValue(0);
+        if (v.type == sql_val_text16 && v.value.text16) text = v.value.text16;
+        if (v.type == sql_val_text8 && v.value.text8) text = utf8_2_utf16(v.value.text8, static_cast<unsigned>(-1));
+    }
+    if (r) r->release();
+    return text;
+}
+
+CZulString SchemaTextOfFile(const CZulString& path) {
     const int number = db_open(path.c_str(), true, false);
-    if (number < 0) return text;
+    if (number < 0) return CZulString();
+    CZulString text;
     {
         db_handle h(number);
-        isql_result* r = nullptr;
-        if (h && Exec_SQL(static_cast<void*>(h),
-                          L"SELECT group_concat(type||' '||name||' '||IFNULL(sql,''), char(10)) FROM "
-                          L"(SELECT type, name, sql FROM sqlite_master ORDER BY type, name)",
-                          0, nullptr, &r) &&
-            r && !r->hasError() && !r->isEof()) {
-            const sql_scalar_val v = r->getFieldValue(0);
-            if (v.type == sql_val_text16 && v.value.text16) text = v.value.text16;
-            if (v.type == sql_val_text8 && v.value.text8) text = utf8_2_utf16(v.value.text8, static_cast<unsigned>(-1));
-        }
-        if (r) r->release();
+        text = SchemaText(h ? static_cast<void*>(h) : nullptr);
     }
     db_close(number);
     return text;
 }
 
-// The schema the new-job script makes, built once per process in a scratch file beside
-// the template; empty when the script cannot be run.
-const CZulString& ScriptSchemaText(const CZulString& templatePath) {
-    static const CZulString text = [&templatePath] {
-        const CZulString scratch = templatePath + L".schema";
-        zul_util::DeleteFile(scratch, true);
-        CZulString script, error, made;
-        GetNewJobSqlPath(script);
-        if (Create_SQLITE_DB(scratch.c_str(), script.c_str(), &error)) made = SchemaText(scratch);
-        zul_util::DeleteFile(scratch, true);
+// The schema the new-job script makes, run once per process in a database in memory;
+// empty when the script cannot be read or run.
+const CZulString& ScriptSchemaText() {
+    static const CZulString text = [] {
+        CZulString path;
+        GetNewJobSqlPath(path);
+        std::ifstream in(std::filesystem::u8path(zul_util::ToUtf8Path(path)), std::ios::binary);
+        const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) return CZulString();
+        const int number = db_open(L":memory:", false, true);
+        if (number < 0) return CZulString();
+        CZulString made;
+        {
+            db_handle h(number);
+            if (h) {
+                const sql_scalar_val rc = Exec_SQLScript(static_cast<void*>(h), sql_scalar_val(script.c_str()));
+                if (rc.type == sql_val_int64 && rc.value.integer == 0) made = SchemaText(static_cast<void*>(h));
+            }
+        }
+        db_close(number);
         return made;
     }();
     return text;
@@ -109,8 +129,8 @@ bool VeltraJob::IsTemplateValid(const CZulString& path) {
     // A template of the right version made before the script gained a table would give
     // new jobs without it: it must also hold exactly what the script makes.
     if (Check_IsFile_SQLITEDB(path.c_str(), &v, true) && compareVersions(v, kRequiredVersion) == 0) {
-        const CZulString& expected = ScriptSchemaText(path);
-        if (expected.IsEmpty() || SchemaText(path) == expected) return true;
+        const CZulString& expected = ScriptSchemaText();
+        if (expected.IsEmpty() || SchemaTextOfFile(path) == expected) return true;
     }
     zul_util::DeleteFile(path, false);
     return false;
