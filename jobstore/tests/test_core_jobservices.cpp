@@ -196,9 +196,10 @@ namespace {
 class CountingPointCache : public Jox::CPointCache {
 public:
     void clear() override { ++clears; }
-    bool testState(unsigned) const override { return false; }
+    bool testState(unsigned bits) const override { return emptied && bits == kStateEmptied; }
     bool removePoint(int) override { return false; }
     int clears = 0;
+    bool emptied = false;
 };
 
 // Gives the job a point cache in the registry, as the points subsystem will.
@@ -318,6 +319,26 @@ TEST(JobReload, RenamingADatumOrProjectionReloadsAndFollowsInTheOptions) {
     job->setDatumName(L"Other", L"Other 2");
     EXPECT_EQ(job->getProperties()->getOptions().coordSystem.datumName, CZulString(L"NAD83"));
     EXPECT_EQ(job->getReloadCount(), 5);
+    VeltraJob::destroyInstance();
+}
+
+TEST(JobRegistries, CommittedPointsEmptyTheOpenJobsCacheUntilPointsCanBeRead) {
+    VeltraJob* job = VeltraJob::instance();
+    ASSERT_NE(job, nullptr);
+    auto cache = RegisterPointCache(*job);
+    CJobTransactedObjects set(job->getSerial(), 0);
+    auto commitOnePoint = [&set] {
+        set.onTransaction(0, 0, 1);
+        set.noteChanged(5);
+        set.onTransaction(0, 1, 0);
+    };
+    zul_trace::CLogCapture log;
+    commitOnePoint();
+    EXPECT_EQ(cache->clears, 1) << "not left stale";
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: points (JobRegistries"), 1u);
+    cache->emptied = true;
+    commitOnePoint();
+    EXPECT_EQ(cache->clears, 1) << "an emptied cache is rebuilt whole anyway";
     VeltraJob::destroyInstance();
 }
 

@@ -98,7 +98,6 @@ public:
     void copyFrom(VeltraJob& other);
     // The total-station survey status, made on first request.
     CTsSurvStatus* getTsSurvStatus();
-    bool isTsSurvStatusReloadPending() const { return m_reloadTsSurvStatus; }
 
     // Stores of the open job.
     CDezDbxStoreHub& getStoreHub();
