@@ -135,7 +135,7 @@ TEST(CoordOptions, ANewJobDropsTheValuesOfTheJobTheOptionsCameFrom) {
     options.head.author = L"Author";
     options.values20.e_984 = 42;
     options.values20.f64_161 = 1.5;
-    options.single.b_612 = true;
+    options.single.historyEnabled = true;
     options.single.b_972 = true;
     options.coordSystem.datumName = L"WGS84";
     options.coordSystem.projectionName = L"UTM32N";
@@ -149,7 +149,7 @@ TEST(CoordOptions, ANewJobDropsTheValuesOfTheJobTheOptionsCameFrom) {
     EXPECT_FALSE(options.single.b_972);
     // Settings of the user stay.
     EXPECT_EQ(options.head.author, CZulString(L"Author"));
-    EXPECT_TRUE(options.single.b_612);
+    EXPECT_TRUE(options.single.historyEnabled);
     EXPECT_EQ(options.coordSystem.projectionName, CZulString(L"UTM32N"));
     EXPECT_EQ(options.coordSystem.f64_9, 1.0004);
     EXPECT_EQ(options.units.distanceUnit, 2);

@@ -319,7 +319,7 @@ TEST_F(JobDatasets, TheOptionsRecordDrivesTheCurrentAndWorkingSystems) {
     options.coordSystem.datumName = L"WGS84";
     options.coordSystem.projectionName = L"UTM33N";
     options.coordSystem.f64_9 = 1.0004;
-    options.coordSystem.b_6 = true;
+    options.coordSystem.keepScale = true;
     options.coordSystem.e_10 = 1;
     const TCsOptions o = CsOptionsOf(options);
     EXPECT_TRUE(o.projectionSelected);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "baseutil/zul_trace.h"
+#include "corekit/zul_edition.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/AngleSetClasses.h"
 #include "jobstore/core/JobProperties.h"
@@ -392,4 +393,42 @@ TEST(JobCoordSystems, AStandaloneSystemFromTheJobsOptions) {
     EXPECT_FALSE(job.makeStandaloneCs(none, false, false)) << "closed: no options";
     EXPECT_FALSE(none);
     EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobOptionsAccess"), 1u);
+}
+
+TEST(JobCoordSystems, TheGroundReferencePointOfTheOptions) {
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(zultest::FreshDir() / "g.vqr").c_str()));
+    struct Case { bool keepScale; int flags; int pointId; bool is; } cases[] = {
+        {true, 8, 12, true}, {true, 11, 12, true}, {false, 8, 12, false}, {true, 3, 12, false}, {true, 8, 13, false},
+    };
+    for (const Case& c : cases) {
+        DezJobCoordSystem section = job.getProperties()->getOptions().coordSystem;
+        section.keepScale = c.keepScale;
+        section.e_10 = c.flags;
+        section.i32_975 = c.pointId;
+        ASSERT_TRUE(job.getProperties()->setCoordSystem(section, false));
+        EXPECT_EQ(job.isCoordSystemPoint(12), c.is) << c.keepScale << " " << c.flags << " " << c.pointId;
+    }
+    job.close();
+    zul_trace::CLogCapture log;
+    EXPECT_FALSE(job.isCoordSystemPoint(12));
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobOptionsAccess"), 1u);
+}
+
+TEST(JobCoordSystems, ALocalSystemStandsForTheGroundOnlyInTheSimpleMenu) {
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(zultest::FreshDir() / "l.vqr").c_str()));
+    const int menu = GetMenuType();
+    SetMenuType(1);
+    EXPECT_FALSE(job.passesLocalGroundTest()) << "no projection: the local system";
+    SetMenuType(0);
+    EXPECT_TRUE(job.passesLocalGroundTest());
+    DezJobCoordSystem section = job.getProperties()->getOptions().coordSystem;
+    section.datumName = L"WGS84";
+    section.projectionName = L"UTM32N";
+    ASSERT_TRUE(job.getProperties()->setCoordSystem(section, false));
+    SetMenuType(1);
+    EXPECT_TRUE(job.passesLocalGroundTest()) << "a projection: the grid system";
+    SetMenuType(menu);
+    job.close();
 }

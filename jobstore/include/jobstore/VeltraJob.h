@@ -88,6 +88,11 @@ public:
     // stores are reloaded either way.
     void setProjectionName(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
     void setDatumName(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
+    // True when the ground parameters of the options take their scale from this point.
+    bool isCoordSystemPoint(int pointId);
+    // False when the job works in a local system that the menu type or a localization
+    // does not allow to stand for the ground.
+    bool passesLocalGroundTest();
     // A system the options describe that does not belong to the job's list.
     bool makeStandaloneCs(zul::csx::CCsPtr& out, bool ignoreUseGeoid, bool forceGeoid);
     // The raw-data-changed flag of the options; without an options object a trace and false.

@@ -652,7 +652,7 @@ TCsOptions CsOptionsOf(const DezJobOptions& options)
     o.ground.values[3] = cs.f64_297;
     std::memcpy(o.ground.reserved, &cs.f64_955, sizeof(double));
     std::memcpy(o.ground.reserved + sizeof(double), &cs.f64_954, sizeof(double));
-    o.ground.enabled = cs.b_6 ? 1 : 0;
+    o.ground.enabled = cs.keepScale ? 1 : 0;
     o.ground.flags = cs.e_10;
     o.ground.extra[0] = cs.b_326 ? 1 : 0;
     o.ground.extra[1] = cs.i32_975;

@@ -200,7 +200,7 @@ bool operator==(const DezJobCoordSystem& a, const DezJobCoordSystem& b) {
            a.b_1325 == b.b_1325 && a.b_1 == b.b_1 && NearD(a.f64_9, b.f64_9) && NearD(a.f64_300, b.f64_300) &&
            NearD(a.f64_8, b.f64_8) && NearD(a.f64_5, b.f64_5) && NearD(a.f64_7, b.f64_7) &&
            NearD(a.f64_297, b.f64_297) && NearD(a.f64_955, b.f64_955) && NearD(a.f64_954, b.f64_954) &&
-           a.b_6 == b.b_6 && a.e_10 == b.e_10 && a.i32_975 == b.i32_975 && a.b_280 == b.b_280 &&
+           a.keepScale == b.keepScale && a.e_10 == b.e_10 && a.i32_975 == b.i32_975 && a.b_280 == b.b_280 &&
            a.b_3603 == b.b_3603;
 }
 
