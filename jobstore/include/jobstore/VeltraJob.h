@@ -189,6 +189,12 @@ private:
     int m_reloadCount = 0;
 };
 
+// The open job's surface-to-layer entries and layer states.
+int GetSurfaceLayerId(const wchar_t* surfaceName);
+bool SetSurfaceLayer(const wchar_t* surfaceName, int layerId);
+bool RenameSurfaceLayerEntry(const wchar_t* oldName, const wchar_t* newName);
+bool IsLayerStateTwo(int layerId);
+
 // Renames in the open job's datasets and options; always true.
 bool RenameProjection(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
 bool RenameDatum(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);

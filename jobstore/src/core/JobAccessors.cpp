@@ -81,6 +81,27 @@ int VeltraJob::getPointCacheDrawKind() {
 
 void VeltraJob::reportMissingBackgroundDrawings() { ZUL_SUBSYSTEM_MISSING("layers", kSource); }
 
+// The default layer's id once layers exist; until then no layer has an id.
+int GetSurfaceLayerId(const wchar_t*) {
+    ZUL_SUBSYSTEM_MISSING("layers", kSource);
+    return 0;
+}
+
+bool SetSurfaceLayer(const wchar_t*, int) {
+    ZUL_SUBSYSTEM_MISSING("layers", kSource);
+    return false;
+}
+
+bool RenameSurfaceLayerEntry(const wchar_t*, const wchar_t*) {
+    ZUL_SUBSYSTEM_MISSING("layers", kSource);
+    return false;
+}
+
+bool IsLayerStateTwo(int) {
+    ZUL_SUBSYSTEM_MISSING("layers", kSource);
+    return false;
+}
+
 CTsSurvStatus* VeltraJob::getTsSurvStatus() {
     if (!m_properties) {
         zul_AssertFailed(kSource, __LINE__);
