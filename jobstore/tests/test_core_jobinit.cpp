@@ -244,6 +244,22 @@ TEST(JobStores, AccessorsOfSubsystemsNotBuiltAnswerTheirFailureAndNameTheSubsyst
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 0u);
 }
 
+TEST(JobStores, OnlyTinFilesOfTheDtmFolderAskForTheRecordDatabase) {
+    const fs::path dir = zultest::FreshDir();
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(dir / "Old.vqr").c_str()));
+    struct Case { const char* file; size_t traces; } cases[] = {
+        {nullptr, 0}, {"a.TN3", 0}, {"a.tn3.bak", 0}, {"sub.tn3/x", 0}, {"a.tn3", 1},
+    };
+    for (const Case& c : cases) {
+        if (c.file) zultest::WriteFileBytes(dir / "Old" / "DTM" / c.file, "tin");
+        zul_trace::CLogCapture log;
+        job.loadSurfaces();
+        EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: record database"), c.traces) << (c.file ? c.file : "no folder");
+    }
+    job.close();
+}
+
 TEST(JobInit, EveryOpenNamesTheStoresItCannotLoadYet) {
     zul_trace::CLogCapture log;
     VeltraJob job;

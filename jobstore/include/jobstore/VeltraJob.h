@@ -45,6 +45,8 @@ public:
     bool create(const wchar_t* path) override;
     bool initAfterOpen(bool fromOpen) override;
     void releaseRecordDb() override;
+    // Brings the TIN files of an older job's DTM folder into the record database.
+    void loadSurfaces() override;
     void* getJobHistory() override { return nullptr; }
 
     int getSerial() const { return m_serial; }

@@ -1,5 +1,9 @@
 // Accessors of the open job whose stores come with other subsystems. Each answers what it
 // answers for a job without that store, and says which subsystem is missing.
+#include <filesystem>
+#include <system_error>
+
+#include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/JobProperties.h"
@@ -67,6 +71,20 @@ bool VeltraJob::resetLocalization(int, int) {
     }
     ZUL_SUBSYSTEM_MISSING("localization", kSource);
     return false;
+}
+
+void VeltraJob::loadSurfaces() {
+    zul_text::CZulString dtm;
+    getJobBasePath(dtm);
+    if (dtm.IsEmpty()) return;
+    dtm = zul_util::JoinPath(dtm, L"DTM");
+    // Only a job that has TIN files needs the import; the extension is matched exactly.
+    std::error_code ec;
+    bool any = false;
+    for (std::filesystem::directory_iterator it(std::filesystem::u8path(zul_util::ToUtf8Path(dtm)), ec), end;
+         !ec && it != end && !any; it.increment(ec))
+        any = it->is_regular_file(ec) && it->path().extension() == ".tn3";
+    if (any) ZUL_SUBSYSTEM_MISSING("record database", kSource);
 }
 
 int VeltraJob::countPoints() {
