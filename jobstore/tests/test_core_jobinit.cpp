@@ -183,15 +183,16 @@ TEST(JobStores, StoresOfSubsystemsNotBuiltAreNullWithATrace) {
     EXPECT_EQ(job.getLines(), nullptr);
     EXPECT_EQ(job.getCodeDefs(), nullptr);
     EXPECT_EQ(job.getRoads(), nullptr);
+    EXPECT_EQ(job.getRoadsConst(), nullptr);
     EXPECT_EQ(job.getImagingStore(), nullptr);
     EXPECT_EQ(job.getPhotoStore(), nullptr);
     EXPECT_EQ(job.getGnssBaseStations(), nullptr);
     EXPECT_FALSE(job.areStoresReady());
     // The hub's first store is the code library: every road to the hub stops there.
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: codes (JobStores"), 4u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: codes (JobStores"), 5u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: images (JobStores"), 1u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: photogrammetry (JobStores"), 1u);
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 6u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 7u);
     EXPECT_EQ(job.getConnection()->transaction_level(), 0) << "a failed hub load leaves no transaction open";
     EXPECT_FALSE(job.jobFileExists());
     job.close();

@@ -386,6 +386,7 @@ TEST(JobCoordSystems, AStandaloneSystemFromTheJobsOptions) {
     EXPECT_TRUE(cs->IsGrid());
     EXPECT_EQ(cs->GetGridSystemName(), CZulString(L"UTM32N"));
     EXPECT_NE(cs.get(), job.getCurrentCs()) << "a system of its own, not the list's";
+    EXPECT_EQ(job.getCurrentCsDrawKind(), 1) << "grid coordinates draw as a plane";
     job.close();
 
     zul_trace::CLogCapture log;

@@ -111,6 +111,11 @@ public:
     // The job's coordinate systems, made on first request; the initialisation loads them.
     CDezDbxDatasets* getDatasets();
     zul::csx::CCs* getCurrentCs();
+    // The drawing kind of the current system; 0 without one.
+    int getCurrentCsDrawKind() {
+        zul::csx::CCs* cs = getCurrentCs();
+        return cs ? cs->GetDrawKind() : 0;
+    }
     zul::csx::CCs* getWorkingSystem();
     bool areStoresReady() const;
     CLayersBase* getLayers();
@@ -118,9 +123,13 @@ public:
     CDezDbxLines* getLines();
     Jox::CCodeDefs* getCodeDefs();
     Jox::CAlignements* getRoads();
+    const Jox::CAlignements* getRoadsConst() { return getRoads(); }
     // Stores whose subsystems join later: null with a trace until then.
     CDezDbxImaging* getImagingStore();
     CDezDbxPhoto* getPhotoStore();
+    // Neither store is ever made until its subsystem exists: nothing to free.
+    void releaseImagingStore() {}
+    void releasePhotoStore() {}
     CDezDbxGnssBSt* getGnssBaseStations() const { return nullptr; }
     CDezDbxCtrlCodes* getCtrlCodes() const { return nullptr; }
     bool hasImagingStore() const { return false; }
