@@ -2,6 +2,9 @@
 // deleting a job with its backups, and reloading a job whose coordinate system changed.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <thread>
+
 #include "baseutil/zul_trace.h"
 #include "corekit/zul_edition.h"
 #include "jobstore/VeltraJob.h"
@@ -432,4 +435,53 @@ TEST(JobCoordSystems, ALocalSystemStandsForTheGroundOnlyInTheSimpleMenu) {
     EXPECT_TRUE(job.passesLocalGroundTest()) << "a projection: the grid system";
     SetMenuType(menu);
     job.close();
+}
+
+TEST(JobRegistries, PlotAttributesOfAPointRow) {
+    using DbCommonTypes::CFieldValue;
+    auto row = [](CFieldValue colour, CFieldValue style) {
+        DbCommonTypes::CFieldValues r(3);
+        r[0] = CFieldValue(5);
+        r[1] = colour;
+        r[2] = style;
+        return r;
+    };
+    struct Case { DbCommonTypes::CFieldValues row; bool read; std::pair<int, int> attrs; } cases[] = {
+        {row(CFieldValue(3), CFieldValue(7)), true, {3, 7}},
+        {row(CFieldValue(), CFieldValue(2)), true, {-1, 2}},
+        {row(CFieldValue(), CFieldValue()), true, {-1, -1}},
+        {row(CFieldValue(CZulString(L"red")), CFieldValue(2)), false, {-9, -9}},
+        {row(CFieldValue(4), CFieldValue(CZulString(L"dot"))), false, {4, -9}},
+        {DbCommonTypes::CFieldValues(2), false, {-1, -9}},  // no style column
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::pair<int, int> attrs{-9, -9};
+        zul_trace::CLogCapture log;
+        EXPECT_EQ(ReadPointPlotAttrs(cases[i].row, attrs), cases[i].read) << i;
+        EXPECT_EQ(attrs, cases[i].attrs) << i;
+        EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDb2Structs"), cases[i].read ? 0u : 1u) << i;
+    }
+}
+
+TEST(JobRegistries, EachThreadHasItsOwnMapUntilTheJobGoes) {
+    static int cleaned = 0;
+    static const char key = 0;
+    {
+        VeltraJob job;
+        tls_impl::TlsMap& mine = job.getThreadMap();
+        EXPECT_EQ(&job.getThreadMap(), &mine) << "the same map on the same thread";
+        EXPECT_TRUE(mine.empty());
+        mine[&key] = {nullptr, [](void*) { ++cleaned; }};
+        tls_impl::TlsMap* theirs = nullptr;
+        std::thread other([&] {
+            theirs = &job.getThreadMap();
+            (*theirs)[&key] = {nullptr, [](void*) { ++cleaned; }};
+            (*theirs)[&cleaned] = {nullptr, nullptr};
+        });
+        other.join();
+        EXPECT_NE(theirs, &mine);
+        EXPECT_EQ(mine.size(), 1u);
+        EXPECT_EQ(cleaned, 0);
+    }
+    EXPECT_EQ(cleaned, 2) << "each value with a cleanup, once";
 }

@@ -8,6 +8,7 @@
 #include "jobstore/core/JobBase.h"
 #include "jobstore/core/JobCompanions.h"
 #include "jobstore/core/JobDatasets.h"
+#include "jobstore/core/JobRegistries.h"
 #include "jobstore/core/JobStores.h"
 
 class CDezDbxProperties;
@@ -50,6 +51,8 @@ public:
     void* getJobHistory() override { return nullptr; }
 
     int getSerial() const { return m_serial; }
+    // The calling thread's storage map of this job, made empty on the thread's first call.
+    tls_impl::TlsMap& getThreadMap();
     static int getSerial(const VeltraJob* job) { return job ? job->m_serial : -1; }
     bool isInitialising() const { return m_initialising; }
 
@@ -185,6 +188,7 @@ private:
 
     bool m_initialising = false;
     bool m_reloadTsSurvStatus = false;
+    CJobThreadMaps m_threadMaps;
     int m_serial = 0;
     std::unique_ptr<CDezDbxStoreHub> m_storeHub;
     std::unique_ptr<CDezDbxDatasets> m_datasets;

@@ -146,6 +146,36 @@ bool RemoveJobRegistryEntry(EJobRegistry registry, int serial) {
     return false;
 }
 
+// ---- Per-thread maps ----
+CJobThreadMaps::~CJobThreadMaps() {
+    for (auto& entry : m_maps)
+        for (auto& value : *entry.second)
+            if (value.second.cleanup) value.second.cleanup(value.second.data);
+}
+
+tls_impl::TlsMap& CJobThreadMaps::mine() {
+    std::lock_guard<std::mutex> g(m_lock);
+    std::unique_ptr<tls_impl::TlsMap>& map = m_maps[std::this_thread::get_id()];
+    if (!map) map = std::make_unique<tls_impl::TlsMap>();
+    return *map;
+}
+
+tls_impl::TlsMap& VeltraJob::getThreadMap() { return m_threadMaps.mine(); }
+
+// ---- Plot attributes ----
+bool ReadPointPlotAttrs(const DbCommonTypes::CFieldValues& row, std::pair<int, int>& attrs) {
+    for (int column : {1, 2}) {
+        int value = -1;
+        bool isNull = false;
+        if (row.count() <= column || !row.getNullableValue(column, value, isNull)) {
+            zul_AssertFailed("DezDb2Structs", __LINE__);
+            return false;
+        }
+        (column == 1 ? attrs.first : attrs.second) = isNull ? -1 : value;
+    }
+    return true;
+}
+
 // ---- Open-job mutex ----
 void VeltraJob::lockInstance(bool lock) {
     InstanceLock& l = instanceLock();

@@ -5,11 +5,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "jobstore/core/PointCache.h"
 
+#include "sqlcore/db_base/DbCommonTypes.h"
 #include "sqlcore/db_regist.h"
+#include "sqlcore/tls_map.h"
 
 class VeltraJob;
 
@@ -52,3 +56,23 @@ bool GetJobTransactedObjects(VeltraJob* job, std::shared_ptr<CJobTransactedObjec
 // transacted-object set follows the job's database (nothing would keep the cache current).
 void ResetJobPointCache(VeltraJob* job, bool force);
 bool RemoveJobRegistryEntry(EJobRegistry registry, int serial);
+
+// A point's plot attributes from a row of (point id, mark colour, mark style index): each
+// -1 when null. False, leaving the unread ones as they were, when a column cannot be read.
+bool ReadPointPlotAttrs(const DbCommonTypes::CFieldValues& row, std::pair<int, int>& attrs);
+
+// The per-thread storage maps of one job, one per thread that asked; a map's values with a
+// cleanup function are passed to it when the maps go with the job.
+class CJobThreadMaps {
+public:
+    CJobThreadMaps() = default;
+    ~CJobThreadMaps();
+    CJobThreadMaps(const CJobThreadMaps&) = delete;
+    CJobThreadMaps& operator=(const CJobThreadMaps&) = delete;
+    // The calling thread's map, made empty on its first call.
+    tls_impl::TlsMap& mine();
+
+private:
+    std::mutex m_lock;
+    std::map<std::thread::id, std::unique_ptr<tls_impl::TlsMap>> m_maps;
+};
