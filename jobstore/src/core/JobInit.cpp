@@ -93,6 +93,7 @@ bool VeltraJob::initAfterOpen(bool fromOpen) {
     }
     m_reloadPending = false;
     m_initialising = false;
+    reportMissingBackgroundDrawings();
     setOpenFailureStage(result, 2);
     return result;
 }
