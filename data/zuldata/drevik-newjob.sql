@@ -144,3 +144,33 @@ FOR EACH ROW
 BEGIN
     DELETE FROM tblIdenticalPoints WHERE fkeyCalibration = OLD.keyCalibration;
 END;
+
+-- Total-station angle-set classes: how many sets of angles and distances an occupation
+-- takes and the tolerances they must keep. Names are unique without regard to case; a
+-- class that is not editable (EnableEdit 0) keeps its name and values.
+CREATE TABLE tblTsAngleSetClasses (
+    keyAngleSetClass INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT(255) COLLATE NOCASE NOT NULL,
+    EnableEdit INTEGER NOT NULL DEFAULT 1 CHECK (EnableEdit IN (0, 1)),
+    HAngleCount REAL NOT NULL DEFAULT 0 CHECK (HAngleCount >= 0),
+    VAngleCount REAL NOT NULL DEFAULT 0 CHECK (VAngleCount >= 0),
+    DistanceCount REAL NOT NULL DEFAULT 0 CHECK (DistanceCount >= 0),
+    ReadingDistanceCount REAL CHECK (ReadingDistanceCount >= 0),
+    HAngleTolerance REAL,
+    DoubleHAngleTolerance REAL,
+    HAngleSetsTolerance REAL,
+    VAngleCorrection REAL,
+    DistanceSetsTolerance REAL,
+    DistanceEachSetsTolerance REAL
+);
+CREATE UNIQUE INDEX ndx_tblTsAngleSetClasses_Name ON tblTsAngleSetClasses (Name);
+CREATE TRIGGER on_update_tblTsAngleSetClasses_key BEFORE UPDATE OF keyAngleSetClass, EnableEdit ON tblTsAngleSetClasses
+FOR EACH ROW WHEN NEW.keyAngleSetClass <> OLD.keyAngleSetClass OR NEW.EnableEdit <> OLD.EnableEdit
+BEGIN
+    SELECT RAISE(ABORT, 'Key and edit flag of [tblTsAngleSetClasses] cannot be changed');
+END;
+CREATE TRIGGER on_update_tblTsAngleSetClasses_readonly BEFORE UPDATE ON tblTsAngleSetClasses
+FOR EACH ROW WHEN OLD.EnableEdit = 0
+BEGIN
+    SELECT RAISE(ABORT, 'A read-only class of [tblTsAngleSetClasses] cannot be changed');
+END;

@@ -25,6 +25,12 @@ void MakeRecordDb(const fs::path& path, int mark) {
     c.close();
 }
 
+// The log mode a database file opens in, from its header: 1 rollback journal, 2 write-ahead log.
+int LogMode(const fs::path& path) {
+    const std::string bytes = zultest::ReadFileBytes(path);
+    return bytes.size() >= 100 && bytes[18] == bytes[19] ? bytes[18] : -1;
+}
+
 int MarkOf(const fs::path& path) {
     SQLite::CDbConnection c;
     if (!c.open(W(path).c_str(), false, false)) return -1;
@@ -95,7 +101,7 @@ TEST(JobCompanions, BackupsAndDtmFoldersThatCannotBeMadeAreEmpty) {
     out = L"x";
     EXPECT_EQ(job.getDtmFolder(out), CZulString());
     EXPECT_EQ(job.getJobFileName(out), CZulString());
-    EXPECT_GE(log.Count(L"JobCompanions"), 2u);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobCompanions"), 3u) << "one per name that cannot be made";
     job.close();
 }
 
@@ -125,13 +131,17 @@ TEST(JobBackupHooks, CreatedCopiesTheRecordDatabaseAndRemovedDeletesThatCopy) {
     zultest::WriteFileBytes(backups / "N!2014-05-01!.db.bak", "an older copy");
     zultest::WriteFileBytes(backups / "N!2014-04-30!.db.bak", "another day");
 
+    ASSERT_EQ(LogMode(dir / "N" / "DTM" / "N.db"), 2) << "the live record database writes ahead";
     job.onBackupCreated(W(backups / "N!2014-05-01!.vqr.bak").c_str());
+    EXPECT_EQ(LogMode(backups / "N!2014-05-01!.db.bak"), 1) << "the copy is one file with a rollback journal";
+    EXPECT_FALSE(fs::exists(backups / "N!2014-05-01!.db.bak-wal"));
+    EXPECT_FALSE(fs::exists(backups / "N!2014-05-01!.db.bak.part")) << "no half copy is left";
     EXPECT_EQ(MarkOf(backups / "N!2014-05-01!.db.bak"), 7) << "the older copy is replaced";
 
     {
         zul_trace::CLogCapture log;
         job.onBackupCreated(W(backups / "N!2014-05-02.vqr.bak").c_str());
-        EXPECT_GE(log.Count(L"JobCompanions"), 1u);
+        EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobCompanions"), 1u);
     }
     EXPECT_FALSE(fs::exists(backups / "N!2014-05-02.db.bak"));
     EXPECT_FALSE(fs::exists(backups / "N.db.bak"));
@@ -160,20 +170,37 @@ TEST(JobBackupHooks, NoRecordDatabaseNoCopy) {
 TEST(JobTemplate, PathAndValidity) {
     CZulString path;
     EXPECT_EQ(GetTemplateJobPath(path), VeltraJob::GetTemplatePath());
-    {
-        VeltraJob job;  // builds the template
-        ASSERT_TRUE(job.open(W(zultest::FreshDir() / "t.vqr").c_str()));
-        job.close();
+    struct Case {
+        const char* what;
+        std::vector<const wchar_t*> sql;
+    } cases[] = {
+        {"an older version",
+         {L"DROP TRIGGER IF EXISTS on_delete_from_tblVersionHistory", L"DELETE FROM tblVersionHistory",
+          L"INSERT INTO tblVersionHistory(Major,Medium,Minor) VALUES (10,1,14)"}},
+        // As made before the script gained the table: the same version, one table less.
+        {"a table of the script missing", {L"DROP TABLE tblTsAngleSetClasses"}},
+    };
+    for (const Case& c : cases) {
+        {
+            VeltraJob job;  // builds the template when there is none
+            ASSERT_TRUE(job.open(W(zultest::FreshDir() / "t.vqr").c_str()));
+            job.close();
+        }
+        EXPECT_TRUE(IsTemplateJobValid()) << c.what;
+        {
+            SQLite::CDbConnection db;
+            ASSERT_TRUE(db.open(path.c_str(), false, false));
+            for (const wchar_t* sql : c.sql) ASSERT_TRUE(db.execute_query(sql)) << c.what;
+            db.close();
+        }
+        EXPECT_FALSE(IsTemplateJobValid()) << c.what;
+        EXPECT_FALSE(fs::exists(fs::path(path.c_str()))) << c.what << ": an invalid template is deleted";
     }
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(zultest::FreshDir() / "n.vqr").c_str()));
+    SQLite::CSqlSelectFoItr it(*job.getConnection());
+    EXPECT_TRUE(it.open(CZulString(L"SELECT COUNT(*) FROM tblTsAngleSetClasses"))) << "a new job has every table";
+    it.close();
+    job.close();
     EXPECT_TRUE(IsTemplateJobValid());
-    {
-        SQLite::CDbConnection c;
-        ASSERT_TRUE(c.open(path.c_str(), false, false));
-        ASSERT_TRUE(c.execute_query(L"DROP TRIGGER IF EXISTS on_delete_from_tblVersionHistory"));
-        ASSERT_TRUE(c.execute_query(L"DELETE FROM tblVersionHistory"));
-        ASSERT_TRUE(c.execute_query(L"INSERT INTO tblVersionHistory(Major,Medium,Minor) VALUES (10,1,14)"));
-        c.close();
-    }
-    EXPECT_FALSE(IsTemplateJobValid());
-    EXPECT_FALSE(fs::exists(fs::path(path.c_str()))) << "an invalid template is deleted";
 }

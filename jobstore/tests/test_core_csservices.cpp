@@ -129,27 +129,27 @@ TEST(CoordOptions, TheDefaultDatumWithoutAProjectionIsNoDatumOutsideMenuTypeZero
 
 TEST(CoordOptions, ANewJobDropsTheValuesOfTheJobTheOptionsCameFrom) {
     DezJobOptions options;
-    options.head.text_142 = L"Old job";
-    options.head.f64_318 = 1.6e9;
-    options.head.f64_319 = 1.7e9;
-    options.head.text_140 = L"Author";
+    options.head.jobName = L"Old job";
+    options.head.createdTime = 1.6e9;
+    options.head.accessedTime = 1.7e9;
+    options.head.author = L"Author";
     options.values20.e_984 = 42;
     options.values20.f64_161 = 1.5;
-    options.single.b_612 = true;
+    options.single.historyEnabled = true;
     options.single.b_972 = true;
     options.coordSystem.datumName = L"WGS84";
     options.coordSystem.projectionName = L"UTM32N";
     options.coordSystem.f64_9 = 1.0004;
     options.units.distanceUnit = 2;
     resetForNewJob(options);
-    EXPECT_TRUE(options.head.text_142.IsEmpty());
-    EXPECT_EQ(options.head.f64_318, 0.0);
-    EXPECT_EQ(options.head.f64_319, 0.0);
+    EXPECT_TRUE(options.head.jobName.IsEmpty());
+    EXPECT_EQ(options.head.createdTime, 0.0);
+    EXPECT_EQ(options.head.accessedTime, 0.0);
     EXPECT_TRUE(options.values20 == DezJobValues20());
     EXPECT_FALSE(options.single.b_972);
     // Settings of the user stay.
-    EXPECT_EQ(options.head.text_140, CZulString(L"Author"));
-    EXPECT_TRUE(options.single.b_612);
+    EXPECT_EQ(options.head.author, CZulString(L"Author"));
+    EXPECT_TRUE(options.single.historyEnabled);
     EXPECT_EQ(options.coordSystem.projectionName, CZulString(L"UTM32N"));
     EXPECT_EQ(options.coordSystem.f64_9, 1.0004);
     EXPECT_EQ(options.units.distanceUnit, 2);

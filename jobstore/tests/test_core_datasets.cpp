@@ -138,7 +138,7 @@ TEST_F(JobDatasets, ABadRowFailsTheLoadLeavesTheListEmptyAndLaterRowsUnread) {
     EXPECT_FALSE(ds.load(TCsOptions()));
     EXPECT_TRUE(ds.needsReload());
     EXPECT_EQ(ds.getCount(), 0);
-    EXPECT_GE(log.Count(L"DezDbx_Datasets"), 1u);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDbx_Datasets"), 1u);
 }
 
 TEST_F(JobDatasets, MissingCsrsDatumFilesAreReportedOncePerLoad) {
@@ -217,6 +217,72 @@ TEST(CsOptions, ReadAsASystemDescription) {
     EXPECT_EQ(d.geoidType, CZulString(L"EGM96"));
 }
 
+TEST(CsOptions, SystemsBuiltFromTheOptions) {
+    zul::csx::CCsPtr cs;
+    ASSERT_NE(CDezDbxDatasets::makeCsFromOptions(cs, Projected(4), nullptr, nullptr), 0);
+    ASSERT_TRUE(cs);
+    EXPECT_EQ(cs->GetType(), 2);
+    EXPECT_EQ(cs->GetGridSystemName(), CZulString(L"UTM32N"));
+    TCsOptions bad = Projected(4);
+    bad.coordKind = 9;
+    zul_trace::CLogCapture log;
+    EXPECT_EQ(CDezDbxDatasets::makeCsFromOptions(cs, bad, nullptr, nullptr), 0);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDbx_Datasets"), 1u);
+
+    // Whether the stand-alone system asks for geoid heights.
+    struct Case { bool useGeoid; const wchar_t* file; bool ignore, force, geoid; } cases[] = {
+        {true, L"EGM96", false, false, true},  {true, L"EGM96", true, false, false}, {false, L"EGM96", false, true, true},
+        {false, L"", false, true, false},      {true, L"", true, true, false},       {true, L"", false, true, true},
+        {false, L"EGM96", false, false, false},
+    };
+    for (const Case& c : cases) {
+        TCsOptions o = Projected(0);
+        o.geoidEnabled = true;
+        o.useGeoid = c.useGeoid;
+        o.geoidType = L"EGM96";
+        o.geoidFile = c.file;
+        zul::csx::CCsPtr made;
+        ASSERT_NE(CDezDbxDatasets::makeStandaloneCsFromOptions(made, o, nullptr, c.ignore, c.force), 0);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->HasGeoid(), c.geoid) << c.useGeoid << " " << c.ignore << c.force;
+    }
+}
+
+TEST(JoxCsx, LookupsByKindNamesAndId) {
+    Jox::CCsx list;
+    EXPECT_FALSE(list.hasGridOrLocalization());
+    const int local = list.getLocalSystemId();
+    EXPECT_EQ(local, 1);
+    EXPECT_EQ(list.getLocalSystemId(), local) << "added once";
+    ASSERT_NE(list.getCsById(local), nullptr);
+    EXPECT_TRUE(list.getCsById(local)->IsLocal());
+    EXPECT_EQ(list.getGroundOrLocalCs(), list.getCsById(local)) << "no projection: the local system";
+    const int wgs = list.getDefaultSystemId();
+    EXPECT_EQ(wgs, 2);
+    EXPECT_TRUE(list.getCsById(wgs)->Equals(*zul::csx::GetDefaultCs()));
+
+    ASSERT_TRUE(list.setGridDefinition(L"WGS84", L"UTM32N", nullptr));
+    EXPECT_TRUE(list.hasGridOrLocalization());
+    zul::csx::CCs* ground = list.getGroundCs();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_TRUE(ground->IsGround());
+    EXPECT_EQ(list.getGroundOrLocalCs(), ground);
+
+    zul::csx::CCs* grid = list.makeSystem(2, L"WGS84", L"UTM32N", false);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->IsGrid());
+    const int count = list.getCount();
+    EXPECT_EQ(list.makeSystem(2, L"WGS84", L"UTM32N", false), grid) << "found, not added again";
+    EXPECT_EQ(list.findSystemByNames(2, L"WGS84", L"UTM32N", false), grid);
+    EXPECT_EQ(list.findSystemEntryByNames(2, L"WGS84", L"UTM32N", false)->cs.get(), grid);
+    EXPECT_EQ(list.getCount(), count);
+    zul_trace::CLogCapture log;
+    EXPECT_EQ(list.findSystemByNames(2, L"NoSuchDatum", L"UTM32N", false), nullptr);
+    EXPECT_EQ(list.makeSystem(2, L"NoSuchDatum", L"UTM32N", false), nullptr);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JoxCsx"), 1u) << "the library gave nothing to make";
+    EXPECT_EQ(list.getCount(), count);
+}
+
 TEST(JoxCsx, IdsAliasesAndFindOrAdd) {
     Jox::CCsx list;
     int notified = 0;
@@ -253,7 +319,7 @@ TEST_F(JobDatasets, TheOptionsRecordDrivesTheCurrentAndWorkingSystems) {
     options.coordSystem.datumName = L"WGS84";
     options.coordSystem.projectionName = L"UTM33N";
     options.coordSystem.f64_9 = 1.0004;
-    options.coordSystem.b_6 = true;
+    options.coordSystem.keepScale = true;
     options.coordSystem.e_10 = 1;
     const TCsOptions o = CsOptionsOf(options);
     EXPECT_TRUE(o.projectionSelected);

@@ -83,7 +83,7 @@ TEST(JobEndToEnd, PointNamesGoThroughTheJobsOptions) {
         bool known = true;
         CZulString out = L"x";
         EXPECT_EQ(closed.proposePointName(out, 0, known, L""), CZulString());
-        EXPECT_GE(log.Count(L"JobOptionsAccess"), 2u);
+        EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobOptionsAccess"), 2u);
     }
     VeltraJob job;
     ASSERT_TRUE(job.open(W(zultest::FreshDir() / "n.vqr").c_str()));

@@ -2,6 +2,7 @@
 // stores whose subsystems are not there yet, and an open that a listener refuses.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/JobRegistries.h"
 #include "sqlcore/db_regist.h"
+#include "init_probe.h"
 #include "zultest/zultest.h"
 
 namespace fs = std::filesystem;
@@ -181,14 +183,114 @@ TEST(JobStores, StoresOfSubsystemsNotBuiltAreNullWithATrace) {
     EXPECT_EQ(job.getLines(), nullptr);
     EXPECT_EQ(job.getCodeDefs(), nullptr);
     EXPECT_EQ(job.getRoads(), nullptr);
+    EXPECT_EQ(job.getRoadsConst(), nullptr);
     EXPECT_EQ(job.getImagingStore(), nullptr);
     EXPECT_EQ(job.getPhotoStore(), nullptr);
     EXPECT_EQ(job.getGnssBaseStations(), nullptr);
     EXPECT_FALSE(job.areStoresReady());
-    EXPECT_GE(log.Count(L"JobStores"), 6u);
+    // The hub's first store is the code library: every road to the hub stops there.
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: codes (JobStores"), 5u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: images (JobStores"), 1u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: photogrammetry (JobStores"), 1u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 7u);
     EXPECT_EQ(job.getConnection()->transaction_level(), 0) << "a failed hub load leaves no transaction open";
     EXPECT_FALSE(job.jobFileExists());
     job.close();
+}
+
+TEST(JobStores, AccessorsOfSubsystemsNotBuiltAnswerTheirFailureAndNameTheSubsystem) {
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(zultest::FreshDir() / "a.vqr").c_str()));
+    struct Case {
+        const wchar_t* subsystem;
+        std::function<bool()> failed;  // the accessor's answer for a job without the store
+    };
+    const Case cases[] = {
+        {L"points", [&] { return job.getPointCursorById() == nullptr; }},
+        {L"points", [&] { return job.getStationCursorById() == nullptr; }},
+        {L"points", [&] { return job.countPoints() == 0; }},
+        {L"layers", [&] { return job.findLayer(L"Survey") == nullptr; }},
+        {L"layers", [&] { return job.findLayer(nullptr) == nullptr; }},
+        {L"layers", [&] { return job.findLayerOfPoint(7) == nullptr; }},
+        {L"layers", [&] { return job.getPointCacheDrawKind() == 0; }},
+        {L"roads", [&] { return !job.roadsReferToPoint(7); }},
+        {L"layers", [] { return GetSurfaceLayerId(L"Ground") == 0; }},
+        {L"layers", [] { return !SetSurfaceLayer(L"Ground", 3); }},
+        {L"layers", [] { return !RenameSurfaceLayerEntry(L"Ground", L"Terrain"); }},
+        {L"layers", [] { return !IsLayerStateTwo(3); }},
+        {L"GIS settings", [&] { return job.getGisSettings() == nullptr; }},
+        {L"record database", [&] { return job.getRecordDb() == nullptr; }},
+        {L"record database", [&] { return !job.openRecordDb(); }},
+        {L"localization", [&] { return !job.applyLocalization(nullptr, 0); }},
+        {L"localization", [&] { return !job.resetLocalization(0, 0); }},
+        {L"survey status", [&] { return job.getTsSurvStatus() == nullptr; }},
+    };
+    for (const Case& c : cases) {
+        zul_trace::CLogCapture log;
+        EXPECT_TRUE(c.failed()) << c.subsystem;
+        EXPECT_EQ(log.Count(std::wstring(L"SUBSYSTEM NOT BUILT: ") + c.subsystem + L" ("), 1u) << c.subsystem;
+        EXPECT_EQ(log.Lines().size(), 1u) << c.subsystem << ": one line, and no other report";
+    }
+    EXPECT_EQ(job.getCtrlCodes(), nullptr);
+    EXPECT_FALSE(job.hasImagingStore());
+    EXPECT_FALSE(job.hasPhotoStore());
+    job.close();
+
+    // Without the options object the localization calls report that instead.
+    VeltraJob closed;
+    zul_trace::CLogCapture log;
+    EXPECT_FALSE(closed.applyLocalization(nullptr, 0));
+    EXPECT_FALSE(closed.resetLocalization(0, 0));
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobAccessors"), 2u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 0u);
+}
+
+TEST(JobStores, OnlyTinFilesOfTheDtmFolderAskForTheRecordDatabase) {
+    const fs::path dir = zultest::FreshDir();
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(dir / "Old.vqr").c_str()));
+    struct Case { const char* file; size_t traces; } cases[] = {
+        {nullptr, 0}, {"a.TN3", 0}, {"a.tn3.bak", 0}, {"sub.tn3/x", 0}, {"a.tn3", 1},
+    };
+    for (const Case& c : cases) {
+        if (c.file) zultest::WriteFileBytes(dir / "Old" / "DTM" / c.file, "tin");
+        zul_trace::CLogCapture log;
+        job.loadSurfaces();
+        EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: record database"), c.traces) << (c.file ? c.file : "no folder");
+    }
+    job.close();
+}
+
+TEST(JobInit, EveryOpenNamesTheStoresItCannotLoadYet) {
+    zul_trace::CLogCapture log;
+    VeltraJob job;
+    ASSERT_TRUE(job.open(W(zultest::FreshDir() / "n.vqr").c_str()));
+    for (const wchar_t* subsystem : {L"control codes", L"observation sessions", L"GNSS base stations"})
+        EXPECT_EQ(log.Count(std::wstring(L"SUBSYSTEM NOT BUILT: ") + subsystem + L" (JobInit"), 1u) << subsystem;
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: layers (JobAccessors"), 1u) << "the background drawings";
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point cache (JobRegistries"), 1u) << "asked for by the constructor";
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 5u);
+    job.close();
+}
+
+TEST(JobOptions, TheRawDataFlagIsKeptInTheJob) {
+    const fs::path path = zultest::FreshDir() / "raw.vqr";
+    {
+        VeltraJob job;
+        ASSERT_TRUE(job.open(W(path).c_str()));
+        EXPECT_FALSE(job.isRawDataChanged());
+        job.markRawDataChanged();
+        EXPECT_TRUE(job.isRawDataChanged());
+        job.close();
+        zul_trace::CLogCapture log;
+        EXPECT_FALSE(job.isRawDataChanged()) << "no options object after close";
+        job.markRawDataChanged();
+        EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobAccessors"), 2u);
+    }
+    VeltraJob again;
+    ASSERT_TRUE(again.checkVersionAndUpgrade(W(path).c_str(), false, true));
+    EXPECT_TRUE(again.isRawDataChanged()) << "stored with the options";
+    again.close();
 }
 
 TEST(JobStores, DefaultInterceptionAnswersYes) {
@@ -246,35 +348,18 @@ TEST(JobOpen, JobTransactionAndSqliteFileTest) {
     job.close();
 }
 
-namespace {
-// Calls the job's initialisation again from inside the first one (at its transaction begin).
-class ReentryProbe : public DbAux::ITransactionListener {
-public:
-    explicit ReentryProbe(VeltraJob& job) : m_job(job) {}
-    void onConnectionChanged(int, int) override {}
-    void onTransactionBegin(int, int) override {
-        if (m_job.isInitialising()) innerResults.push_back(m_job.initAfterOpen(false));
-    }
-    void onBeforeCommit(int, int, unsigned) override {}
-    void onAfterCommit(int, int, unsigned) override {}
-    void onBeforeRollback(int, int, unsigned) override {}
-    void onAfterRollback(int, int, unsigned) override {}
-    std::vector<bool> innerResults;
-
-private:
-    VeltraJob& m_job;
-};
-} // namespace
 
 TEST(JobInit, ANestedInitialisationIsRefusedAndTheFirstCompletes) {
     VeltraJob job;
     ASSERT_TRUE(job.open(W(zultest::FreshDir() / "i.vqr").c_str()));
-    auto probe = boost::shared_ptr<ReentryProbe>(new ReentryProbe(job));
+    // Calls the initialisation again from inside the first one.
+    std::vector<bool> innerResults;
+    auto probe = boost::shared_ptr<InitProbe>(new InitProbe(job, [&] { innerResults.push_back(job.initAfterOpen(false)); }));
     const int id = job.getConnection()->setTransactionListener(probe);
     ASSERT_GT(id, 0);
     EXPECT_TRUE(job.initAfterOpen(false));
-    ASSERT_FALSE(probe->innerResults.empty());
-    for (bool r : probe->innerResults) EXPECT_FALSE(r);
+    ASSERT_FALSE(innerResults.empty());
+    for (bool r : innerResults) EXPECT_FALSE(r);
     EXPECT_FALSE(job.isInitialising());
     EXPECT_EQ(job.getOpenFailureStage(), 0) << "the first run succeeded";
     job.getConnection()->removeTransactionListener(id);

@@ -92,7 +92,7 @@ TEST(JobDigests, UpdatesFinishingAndEnding) {
     EXPECT_EQ(FinishDigest(out, id, false), CZulString(L"900150983cd24fb0d6963f7d28e17f72"))
         << "the refused updates left the digest as it was";
     const int open = CountOpenDigests();
-    EXPECT_GE(open, 1) << "still registered after a finish without remove";
+    EXPECT_EQ(open, 1) << "still registered after a finish without remove";
     EndDigest(id);
     EXPECT_EQ(CountOpenDigests(), open - 1);
     int more = 1;

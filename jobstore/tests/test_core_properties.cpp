@@ -76,16 +76,16 @@ constexpr int kDistanceUnitField = 144;
 TEST_F(JobProps, ANewJobTakesItsNameAndTheFileTimes) {
     auto props = Loaded(true);
     const DezJobOptionsHead& head = props->getOptions().head;
-    EXPECT_EQ(head.text_142, CZulString(L"Quarry 7"));
+    EXPECT_EQ(head.jobName, CZulString(L"Quarry 7"));
     const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    EXPECT_NEAR(head.f64_318, now, 600.0);
-    EXPECT_NEAR(head.f64_319, now, 600.0);
+    EXPECT_NEAR(head.createdTime, now, 600.0);
+    EXPECT_NEAR(head.accessedTime, now, 600.0);
     EXPECT_TRUE(props->getSavedOptions() == props->getOptions());
     // A second store reads what the first wrote.
     props->onJobClose(nullptr);
     auto again = Loaded(false);
-    EXPECT_EQ(again->getOptions().head.text_142, CZulString(L"Quarry 7"));
-    EXPECT_DOUBLE_EQ(again->getOptions().head.f64_318, head.f64_318);
+    EXPECT_EQ(again->getOptions().head.jobName, CZulString(L"Quarry 7"));
+    EXPECT_DOUBLE_EQ(again->getOptions().head.createdTime, head.createdTime);
     again->onJobClose(nullptr);
 }
 
@@ -194,7 +194,7 @@ TEST_F(JobProps, OneBadStoredFieldResetsOnlyThatField) {
     EXPECT_EQ(props->badFieldsAtLoad(), std::vector<int>{kDistanceUnitField});
     EXPECT_EQ(props->getOptions().units.angleUnit, 1);  // the good field kept
     EXPECT_EQ(props->getOptions().units.distanceUnit, DezJobOptions().units.distanceUnit);
-    EXPECT_EQ(props->getOptions().head.text_142, CZulString(L"Quarry 7"));
+    EXPECT_EQ(props->getOptions().head.jobName, CZulString(L"Quarry 7"));
     // The bad row is not overwritten by the read, nor by the close.
     props->onJobClose(nullptr);
     auto again = Loaded(false);

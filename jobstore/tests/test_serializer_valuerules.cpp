@@ -99,8 +99,8 @@ TEST_F(ValueRulesTest, OptionSectionsCompareByTheirRulesAndChangesAreStillWritte
         {"display preset real +1e-13", [](DezJobOptions& o) { o.head.displayPreset.f64_4071 = 1e-13; }, true, true},
         {"tolerance block real +1e-13", [](DezJobOptions& o) { o.head.toleranceBlock.f64_4144 += 1e-13; }, true, true},
         // epsilon rule
-        {"head real 1e-13", [](DezJobOptions& o) { o.head.f64_318 = 1e-13; }, false, true},
-        {"head real 1e-17", [](DezJobOptions& o) { o.head.f64_319 = 1e-17; }, true, true},
+        {"head real 1e-13", [](DezJobOptions& o) { o.head.createdTime = 1e-13; }, false, true},
+        {"head real 1e-17", [](DezJobOptions& o) { o.head.accessedTime = 1e-17; }, true, true},
         {"atmosphere last real +1e-13", [](DezJobOptions& o) { o.head.atmosphere.f64_4129 += 1e-13; }, false, true},
         {"display real +1e-13", [](DezJobOptions& o) { o.coordDisplay.f64_4067 += 1e-13; }, false, true},
         {"flags block real +1e-13", [](DezJobOptions& o) { o.flagsAndFactors.f64_134 += 1e-13; }, false, true},
@@ -115,7 +115,7 @@ TEST_F(ValueRulesTest, OptionSectionsCompareByTheirRulesAndChangesAreStillWritte
         {"style point height +5e-5", [](DezJobOptions& o) { o.gnss.dgpsSource.position.c[2] += 5e-5; }, true, true},
         {"style point height +2e-4", [](DezJobOptions& o) { o.gnss.dgpsSource.position.c[2] += 2e-4; }, false, true},
         // exact members
-        {"text case", [](DezJobOptions& o) { o.head.text_142 = L"A"; }, false, true},
+        {"text case", [](DezJobOptions& o) { o.head.jobName = L"A"; }, false, true},
         {"three-text record", [](DezJobOptions& o) { o.head.threeTexts.text_3464 = L"x"; }, false, true},
         {"geoid fourth text", [](DezJobOptions& o) { o.geoid.text_265 = L"x"; }, false, true},
         {"flags block b_4108", [](DezJobOptions& o) { o.flagsAndFactors.b_4108 = !o.flagsAndFactors.b_4108; }, false, true},
@@ -127,7 +127,7 @@ TEST_F(ValueRulesTest, OptionSectionsCompareByTheirRulesAndChangesAreStillWritte
     };
     for (const Case& c : cases) {
         DezJobOptions saved;
-        saved.head.text_142 = L"a";
+        saved.head.jobName = L"a";
         saved.ts.floats21[0] = 1e-6f + 1e-8f;
         DezJobOptions current = saved;
         c.change(current);

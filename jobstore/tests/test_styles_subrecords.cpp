@@ -74,7 +74,7 @@ TEST(StylesSubRecords, StakeoutValidationRepairsTheStakeMode) {
     s.stakeMode = 7;
     validateStakeoutSettings(s, true);
     EXPECT_EQ(s.stakeMode, 0);
-    EXPECT_GT(log.Lines().size(), before);  // an impossible value is reported
+    EXPECT_EQ(log.Lines().size(), before + 1);  // an impossible value is reported
 }
 
 TEST(StylesSubRecords, EqualityLeavesOutTheMembersItIsToldTo) {

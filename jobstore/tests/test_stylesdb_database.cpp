@@ -311,7 +311,12 @@ TEST_F(StylesDb, RecordsAreAddedReadUpdatedIteratedAndDeleted) {
     // Iteration in key order.
     std::vector<int> keys;
     for (bool more = db->moveFirst(); more; more = db->moveNext()) keys.push_back(db->getId());
-    ASSERT_GE(keys.size(), 4u);
+    {
+        SQLite::CDbConnection c;
+        ASSERT_TRUE(c.open(StylesPath().c_str(), false, false));
+        ASSERT_EQ(static_cast<int>(keys.size()), Scalar(c, L"SELECT count(*) FROM tblStyles")) << "every style once";
+        c.close();
+    }
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
     EXPECT_FALSE(db->moveNext()) << "the iteration has ended";
 
@@ -359,7 +364,7 @@ TEST_F(StylesDb, AMissingOrDamagedBlobReadsAsDefaultsAndTheRowIsKept) {
     EXPECT_TRUE(read.columns.IsEmpty());
     EXPECT_EQ(4, Scalar(c, L"SELECT length(StyleData) FROM tblStyles WHERE ObjId = " + std::to_wstring(id)))
         << "reading never rewrites the stored row";
-    EXPECT_GE(log.Count(L"kept"), 1u);
+    EXPECT_EQ(log.Count(L"kept"), 1u);
 
     ASSERT_TRUE(c.execute_query(L"UPDATE tblStyles SET StyleData = NULL WHERE ObjId = " +
                                 CZulString(std::to_wstring(id).c_str())));

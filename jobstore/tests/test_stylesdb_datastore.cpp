@@ -127,7 +127,7 @@ TEST_F(StylesDbDataStore, GetsConvertAsTheDeviceDoes) {
     EXPECT_EQ(42, i);
     EXPECT_FALSE(r.get(1, text)) << "integer read as text";
     EXPECT_FALSE(r.getBinary(4, block)) << "text read as binary";
-    EXPECT_GE(log.Count(L"DezDbxStyles"), 3u);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDbxStyles"), 3u);
     EXPECT_FALSE(r.put(1, int32_t(1))) << "a reading store takes no puts";
     wchar_t small[3];
     EXPECT_THROW(r.get(4, small, 3), IFieldsStore::baddata_exception);

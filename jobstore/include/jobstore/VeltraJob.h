@@ -8,6 +8,7 @@
 #include "jobstore/core/JobBase.h"
 #include "jobstore/core/JobCompanions.h"
 #include "jobstore/core/JobDatasets.h"
+#include "jobstore/core/JobRegistries.h"
 #include "jobstore/core/JobStores.h"
 
 class CDezDbxProperties;
@@ -15,12 +16,22 @@ class DezJobOptions;
 class CDezDbxImaging;
 class CDezDbxPhoto;
 class CDezDbxGnssBSt;
+class CDezDbxCtrlCodes;
+class CDbx_SkId_PointSf_rwdc;
+class CDbx_SkId_StationSf_rwdc;
+class CLayerRecord;
+class CRecordDbJob;
+class CTsSurvStatus;
+class CLocalization;
+class GisSettingList;
 
 class VeltraJob : public CDezDbxJobMsgs, public IJobBackupHooks {
 public:
     // The open job, made on first call; null only when it could not be made.
     static VeltraJob* instance();
     static VeltraJob* getJob() { return instance(); }
+    // The open job when one has been made; never makes one.
+    static VeltraJob* existingInstance();
     // Closes and deletes the open job; the next instance() makes a new one.
     static void destroyInstance();
     static std::recursive_mutex& lockInstance();
@@ -35,9 +46,13 @@ public:
     bool create(const wchar_t* path) override;
     bool initAfterOpen(bool fromOpen) override;
     void releaseRecordDb() override;
+    // Brings the TIN files of an older job's DTM folder into the record database.
+    void loadSurfaces() override;
     void* getJobHistory() override { return nullptr; }
 
     int getSerial() const { return m_serial; }
+    // The calling thread's storage map of this job, made empty on the thread's first call.
+    tls_impl::TlsMap& getThreadMap();
     static int getSerial(const VeltraJob* job) { return job ? job->m_serial : -1; }
     bool isInitialising() const { return m_initialising; }
 
@@ -74,12 +89,36 @@ public:
     const DezJobOptions* getOptionsSnapshot() const { return m_optionsSnapshot.get(); }
     // A changed coordinate-system part of the options is applied to the datasets.
     void onOptionsChanged(int section) override;
+    // Renamed datum or projection: the options follow when they name the old one; the
+    // stores are reloaded either way.
+    void setProjectionName(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
+    void setDatumName(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
+    // True when the ground parameters of the options take their scale from this point.
+    bool isCoordSystemPoint(int pointId);
+    // False when the job works in a local system that the menu type or a localization
+    // does not allow to stand for the ground.
+    bool passesLocalGroundTest();
+    // A system the options describe that does not belong to the job's list.
+    bool makeStandaloneCs(zul::csx::CCsPtr& out, bool ignoreUseGeoid, bool forceGeoid);
+    // The raw-data-changed flag of the options; without an options object a trace and false.
+    bool isRawDataChanged();
+    void markRawDataChanged();
+    // Copies the other job's angle-set classes into this one (one transaction; rows whose
+    // name this job has already are skipped).
+    void copyFrom(VeltraJob& other);
+    // The total-station survey status, made on first request.
+    CTsSurvStatus* getTsSurvStatus();
 
     // Stores of the open job.
     CDezDbxStoreHub& getStoreHub();
     // The job's coordinate systems, made on first request; the initialisation loads them.
     CDezDbxDatasets* getDatasets();
     zul::csx::CCs* getCurrentCs();
+    // The drawing kind of the current system; 0 without one.
+    int getCurrentCsDrawKind() {
+        zul::csx::CCs* cs = getCurrentCs();
+        return cs ? cs->GetDrawKind() : 0;
+    }
     zul::csx::CCs* getWorkingSystem();
     bool areStoresReady() const;
     CLayersBase* getLayers();
@@ -87,10 +126,33 @@ public:
     CDezDbxLines* getLines();
     Jox::CCodeDefs* getCodeDefs();
     Jox::CAlignements* getRoads();
+    const Jox::CAlignements* getRoadsConst() { return getRoads(); }
     // Stores whose subsystems join later: null with a trace until then.
     CDezDbxImaging* getImagingStore();
     CDezDbxPhoto* getPhotoStore();
+    // Neither store is ever made until its subsystem exists: nothing to free.
+    void releaseImagingStore() {}
+    void releasePhotoStore() {}
     CDezDbxGnssBSt* getGnssBaseStations() const { return nullptr; }
+    CDezDbxCtrlCodes* getCtrlCodes() const { return nullptr; }
+    bool hasImagingStore() const { return false; }
+    bool hasPhotoStore() const { return false; }
+    CDbx_SkId_PointSf_rwdc* getPointCursorById();
+    CDbx_SkId_StationSf_rwdc* getStationCursorById();
+    CLayerRecord* findLayer(const wchar_t* name);
+    CLayerRecord* findLayerOfPoint(int pointId);
+    bool roadsReferToPoint(int pointId);
+    GisSettingList* getGisSettings();
+    void setGisSettings(const GisSettingList& settings);
+    // The job's record database (surfaces), opened or created on first request.
+    std::shared_ptr<CRecordDbJob> getRecordDb();
+    bool openRecordDb();
+    // A localization record of the recomputation library, and what it passes on.
+    bool applyLocalization(const CLocalization* localization, int argument);
+    bool resetLocalization(int first, int second);
+    int countPoints();
+    int getPointCacheDrawKind();
+    void reportMissingBackgroundDrawings();
     bool jobFileExists();
     void markJobFileStale() { m_jobFileStale = true; }
     void unloadStores();
@@ -107,6 +169,9 @@ public:
     // marks the job stale; the reload runs once the outermost transaction has ended, when the
     // job is next used, so no store is freed while it is still on the stack.
     void reload();
+    // Reloads now, unless the job is initialising or has no point cache in the registry
+    // (then nothing was loaded that a changed coordinate system could make stale).
+    void reloadIfLoaded();
     void markReloadPending() { m_reloadPending = true; }
     bool isReloadPending() const { return m_reloadPending; }
     bool reloadIfStale();
@@ -119,8 +184,11 @@ public:
 
 private:
     bool ensureJobStyles();
+    void renameCsName(bool projection, const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
 
     bool m_initialising = false;
+    bool m_reloadTsSurvStatus = false;
+    CJobThreadMaps m_threadMaps;
     int m_serial = 0;
     std::unique_ptr<CDezDbxStoreHub> m_storeHub;
     std::unique_ptr<CDezDbxDatasets> m_datasets;
@@ -135,6 +203,16 @@ private:
     bool m_reloadPending = false;
     int m_reloadCount = 0;
 };
+
+// The open job's surface-to-layer entries and layer states.
+int GetSurfaceLayerId(const wchar_t* surfaceName);
+bool SetSurfaceLayer(const wchar_t* surfaceName, int layerId);
+bool RenameSurfaceLayerEntry(const wchar_t* oldName, const wchar_t* newName);
+bool IsLayerStateTwo(int layerId);
+
+// Renames in the open job's datasets and options; always true.
+bool RenameProjection(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
+bool RenameDatum(const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
 
 // A backup copy of an open job's database at the target path.
 bool makeBackupCopy(VeltraJob* job, const wchar_t* targetPath);

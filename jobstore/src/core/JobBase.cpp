@@ -15,6 +15,7 @@
 #include "corekit/zul_product.h"
 #include "jobstore/core/DbBase.h"
 #include "sqlcore/backup_config.h"
+#include "sqlcore/backup_routine.h"
 #include "sqlcore/db_regist.h"
 
 using zul_text::CZulString;
@@ -295,6 +296,15 @@ struct BackupCfg {
         }
     }
 };
+
+// The backups of the job file named by `path` in its folder, with the copies of the
+// record database made beside each of them.
+bool DeleteJobBackupsAt(const CZulString& path) {
+    const CZulString recordDbCopies =
+        zul_util::JoinPath(zul_util::GetParentFolder(path), zul_util::GetFileTitle(path) + L".db");
+    const bool jobBackups = DeleteAllBackups4Job(path);
+    return DeleteAllBackups4Job(recordDbCopies) && jobBackups;
+}
 } // namespace
 
 int CDezDbxJobBase::close() {
@@ -387,6 +397,20 @@ bool CDezDbxJobBase::deleteJob(const wchar_t* path) {
     if (zul_util::GetParentFolder(job).IsEmpty() || zul_util::GetFileName(job).IsEmpty()) {
         zul_AssertFailed(kSource, __LINE__);
         return false;
+    }
+    // Its backups go too: beside the job file, where the engine writes without a target
+    // folder, and in the configured backup folder.
+    if (!DeleteJobBackupsAt(job)) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    {
+        BackupCfg b;
+        const CZulString target = b.loaded() ? b.cfg->getTargetFolder().path : CZulString();
+        if (!target.IsEmpty() && !DeleteJobBackupsAt(zul_util::JoinPath(target, zul_util::GetFileName(job)))) {
+            zul_AssertFailed(kSource, __LINE__);
+            return false;
+        }
     }
     // Only the job's own companion entries go; anything else the user keeps there stays.
     const CZulString base = JobBasePathOfPath(job);

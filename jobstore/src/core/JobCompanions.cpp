@@ -11,6 +11,7 @@
 #include "sqlcore/backup_config.h"
 #include "sqlcore/db_connection.h"
 #include "sqlcore/db_regist.h"
+#include "sqlcore/sql_exec.h"
 
 using zul_text::CZulString;
 
@@ -131,6 +132,24 @@ CZulString RecordDbBackupName(const CZulString& backupPath, const CZulString& re
     return name;
 }
 
+namespace {
+bool UseRollbackJournal(const CZulString& path) {
+    const int number = db_open(path.c_str(), false, false);
+    if (number < 0) return false;
+    bool ok = false;
+    {
+        db_handle h(number);
+        if (h) {
+            const sql_scalar_val rc = Exec_SQLScript(static_cast<void*>(h), sql_scalar_val(L"PRAGMA journal_mode = DELETE;"));
+            ok = rc.type == sql_val_int64 && rc.value.integer == 0 &&
+                 wide_compare_nocase(db_getJournalMode(static_cast<void*>(h)).c_str(), L"delete") == 0;
+        }
+    }
+    db_close(number);
+    return ok;
+}
+} // namespace
+
 bool CopyDatabaseOnline(const CZulString& source, const CZulString& target) {
     if (!zul_util::FileExists(source)) return false;
     SQLite::CDbConnection c;
@@ -143,6 +162,9 @@ bool CopyDatabaseOnline(const CZulString& source, const CZulString& target) {
     bool ok = h && db_MakeBackup<wchar_t>(static_cast<void*>(h), temp.c_str());
     h.release();
     c.close();
+    // The copy takes the log mode of the live database; as a backup it must be one file,
+    // so it goes back to a rollback journal before it takes the target's place.
+    ok = ok && UseRollbackJournal(temp);
     if (ok) {
         std::error_code ec;
         std::filesystem::rename(std::filesystem::u8path(zul_util::ToUtf8Path(temp)),

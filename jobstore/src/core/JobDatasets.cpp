@@ -599,13 +599,30 @@ void CDezDbxDatasets::readCsOptions(const TCsOptions& options, TCsDescription& o
     }
 }
 
-Jox::CCsxEntry* CDezDbxDatasets::addCsFromOptions(const TCsOptions& options)
+int CDezDbxDatasets::makeCsFromOptions(CCsPtr& out, const TCsOptions& options, const CCalibration* localization,
+                                       const CCsHolder* geoid)
 {
     TCsDescription d;
     readCsOptions(options, d);
+    if (d.type < 0) return 0;
+    return MakeCs(out, d.type, d.datum, d.projection, localization, d.useGeoid, geoid, &d.ground);
+}
+
+int CDezDbxDatasets::makeStandaloneCsFromOptions(CCsPtr& out, const TCsOptions& options,
+                                                 const CCalibration* localization, bool ignoreUseGeoid, bool forceGeoid)
+{
+    TCsDescription d;
+    readCsOptions(options, d);
+    if (d.type < 0) return 0;
+    const bool useGeoid = (forceGeoid && !d.geoidType.IsEmpty() && !d.geoidFile.IsEmpty()) || (d.useGeoid && !ignoreUseGeoid);
+    return MakeCsWithGeoid(out, d.type, d.datum, d.projection, localization, useGeoid, d.geoidType, d.geoidFile,
+                           d.geoidText, &d.ground);
+}
+
+Jox::CCsxEntry* CDezDbxDatasets::addCsFromOptions(const TCsOptions& options)
+{
     CCsPtr system;
-    if (d.type < 0 || !MakeCs(system, d.type, d.datum, d.projection, GetCurrentSystemCode(), d.useGeoid, &m_context,
-                              &d.ground) || !system) {
+    if (!makeCsFromOptions(system, options, GetCurrentSystemCode(), &m_context) || !system) {
         zul_AssertFailed(kSource, __LINE__, L"system of the options cannot be made");
         return nullptr;
     }
@@ -635,7 +652,7 @@ TCsOptions CsOptionsOf(const DezJobOptions& options)
     o.ground.values[3] = cs.f64_297;
     std::memcpy(o.ground.reserved, &cs.f64_955, sizeof(double));
     std::memcpy(o.ground.reserved + sizeof(double), &cs.f64_954, sizeof(double));
-    o.ground.enabled = cs.b_6 ? 1 : 0;
+    o.ground.enabled = cs.keepScale ? 1 : 0;
     o.ground.flags = cs.e_10;
     o.ground.extra[0] = cs.b_326 ? 1 : 0;
     o.ground.extra[1] = cs.i32_975;

@@ -2,6 +2,7 @@
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/JobProperties.h"
+#include "jobstore/core/JobDatasets.h"
 #include "jobstore/core/JobRegistries.h"
 #include "jobstore/serializer/DezJobOptions.h"
 #include "jobstore/styles/DezDbxStyles.h"
@@ -67,10 +68,13 @@ bool VeltraJob::initAfterOpen(bool fromOpen) {
     if (!m_properties) m_properties = new CDezDbxProperties(this);
     ok = ok && m_properties->load(fromOpen);
     // The systems load inside this transaction: rows rewritten with refreshed definitions go
-    // with a failed open. The control codes, observation sessions and base stations join
-    // here as their stores join the library.
+    // with a failed open.
     ok = ok && getDatasets()->load(CsOptionsOf(m_properties->getOptions()));
     setOpenFailureStage(ok, 1);
+    // Their stores load here, in this transaction, once their subsystems exist.
+    ZUL_SUBSYSTEM_MISSING("control codes", kSource);
+    ZUL_SUBSYSTEM_MISSING("observation sessions", kSource);
+    ZUL_SUBSYSTEM_MISSING("GNSS base stations", kSource);
     if (ok) ok = ensureJobStyles();
     m_optionsSnapshot = std::make_shared<DezJobOptions>(m_properties->getOptions());
     bool result = false;
@@ -89,6 +93,7 @@ bool VeltraJob::initAfterOpen(bool fromOpen) {
     }
     m_reloadPending = false;
     m_initialising = false;
+    reportMissingBackgroundDrawings();
     setOpenFailureStage(result, 2);
     return result;
 }
@@ -128,7 +133,7 @@ bool SameCsOptions(const DezJobOptions& a, const DezJobOptions& b) {
 
 // The initialisation takes its own snapshot; later changes of the coordinate-system part of
 // the options reach the datasets here.
-void VeltraJob::onOptionsChanged(int) {
+void VeltraJob::onOptionsChanged(int section) {
     if (!m_properties || !isOpen()) {
         zul_AssertFailed(kSource, __LINE__);
         return;
@@ -136,15 +141,82 @@ void VeltraJob::onOptionsChanged(int) {
     if (m_initialising) return;
     const DezJobOptions& options = m_properties->getOptions();
     if (m_optionsSnapshot && SameCsOptions(options, *m_optionsSnapshot)) return;
-    if (!getDatasets()->applyOptions(CsOptionsOf(options))) zul_AssertFailed(kSource, __LINE__);
-    m_optionsSnapshot = std::make_shared<DezJobOptions>(options);
+    // Cached coordinates belong to the old system; the display, point-name and survey-status
+    // sections change nothing they hold.
+    if (section != CDezDbxProperties::SecCoordDisplay && section != CDezDbxProperties::SecPointNames &&
+        section != CDezDbxProperties::SecSurveyStatus)
+        reloadIfLoaded();
+    // The reload may have taken a new options object and snapshot: read them again.
+    if (!m_properties) return;
+    const DezJobOptions& current = m_properties->getOptions();
+    if (!getDatasets()->applyOptions(CsOptionsOf(current))) zul_AssertFailed(kSource, __LINE__);
+    m_optionsSnapshot = std::make_shared<DezJobOptions>(current);
 }
 
 void VeltraJob::reload() {
     m_reloadPending = false;
     ++m_reloadCount;
+    ResetJobPointCache(this, true);
     unloadStores();
     if (!initAfterOpen(false)) zul_AssertFailed(kSource, __LINE__);
+}
+
+void VeltraJob::reloadIfLoaded() {
+    if (m_initialising) return;
+    std::shared_ptr<Jox::CPointCache> cache;
+    if (!GetJobPointCache(this, cache, false)) return;
+    // Inside a transaction the reload would read the options back from the job before the
+    // commit has written the change, and free stores the caller may hold: it waits, as
+    // after a rollback, for the outermost transaction to end.
+    if (isOpen() && getConnection()->transaction_level() > 0) {
+        markReloadPending();
+        return;
+    }
+    reload();
+}
+
+// Takes the new name into the coordinate-system section when it holds the old one, then
+// reloads what may hold the old system.
+void VeltraJob::renameCsName(bool projection, const zul_text::CZulString& oldName, const zul_text::CZulString& newName) {
+    if (!m_properties) {
+        zul_AssertFailed(kSource, __LINE__);
+        return;
+    }
+    DezJobCoordSystem section = m_properties->getOptions().coordSystem;
+    zul_text::CZulString& name = projection ? section.projectionName : section.datumName;
+    if (!(oldName == newName) && name == oldName) {
+        if (DezJobOptions::IsStorableText(newName)) {
+            name = newName;
+            m_properties->setCoordSystem(section, false);
+        } else {
+            zul_AssertFailed(kSource, __LINE__, L"name too long for the options");
+        }
+    }
+    reloadIfLoaded();
+}
+
+void VeltraJob::setProjectionName(const zul_text::CZulString& oldName, const zul_text::CZulString& newName) {
+    renameCsName(true, oldName, newName);
+}
+
+void VeltraJob::setDatumName(const zul_text::CZulString& oldName, const zul_text::CZulString& newName) {
+    renameCsName(false, oldName, newName);
+}
+
+bool RenameProjection(const zul_text::CZulString& oldName, const zul_text::CZulString& newName) {
+    VeltraJob* job = VeltraJob::existingInstance();
+    if (!job || !job->isOpen()) return true;
+    if (!job->getDatasets()->changeProjectionName(oldName, newName)) zul_AssertFailed(kSource, __LINE__);
+    job->setProjectionName(oldName, newName);
+    return true;
+}
+
+bool RenameDatum(const zul_text::CZulString& oldName, const zul_text::CZulString& newName) {
+    VeltraJob* job = VeltraJob::existingInstance();
+    if (!job || !job->isOpen()) return true;
+    if (!job->getDatasets()->changeDatumName(oldName, newName)) zul_AssertFailed(kSource, __LINE__);
+    job->setDatumName(oldName, newName);
+    return true;
 }
 
 bool VeltraJob::reloadIfStale() {

@@ -320,7 +320,8 @@ bool CDezDbxJobMsgs::checkVersionAndUpgrade(const wchar_t* path, bool configureB
         msg.flags |= TJobMsg::CANCELLED;
         close();
     }
-    // The history log ("JobOpened") joins with the history store.
+    // The history log writes its "JobOpened" event here.
+    if (!msg.isCancelled()) ZUL_SUBSYSTEM_MISSING("job history", kSource);
     return !msg.isCancelled();
 }
 

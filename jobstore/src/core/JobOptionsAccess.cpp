@@ -1,7 +1,10 @@
 // The job options object of the job: made on first request, freed with the job.
 #include "baseutil/zul_trace.h"
+#include "corekit/zul_edition.h"
 #include "jobstore/VeltraJob.h"
+#include "jobstore/core/JobDatasets.h"
 #include "jobstore/core/JobProperties.h"
+#include "jobstore/serializer/DezJobOptions.h"
 
 namespace {
 constexpr const char* kSource = "JobOptionsAccess";
@@ -43,4 +46,31 @@ zul_text::CZulString& VeltraJob::proposePointName(zul_text::CZulString& out, int
     }
     m_properties->getPointName(pointType, out, known, proposal);
     return out;
+}
+
+bool VeltraJob::makeStandaloneCs(zul::csx::CCsPtr& out, bool ignoreUseGeoid, bool forceGeoid) {
+    if (!m_properties) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    return CDezDbxDatasets::makeStandaloneCsFromOptions(out, CsOptionsOf(m_properties->getOptions()),
+                                                        getDatasets()->GetCurrentSystemCode(), ignoreUseGeoid,
+                                                        forceGeoid) != 0;
+}
+
+bool VeltraJob::isCoordSystemPoint(int pointId) {
+    if (!m_properties) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    const DezJobCoordSystem& cs = m_properties->getOptions().coordSystem;
+    constexpr int kScaleFromPoint = 8;
+    return cs.keepScale && (cs.e_10 & kScaleFromPoint) != 0 && cs.i32_975 == pointId;
+}
+
+bool VeltraJob::passesLocalGroundTest() {
+    CDezDbxDatasets* datasets = getDatasets();
+    const zul::csx::CCs* cs = datasets->getProjectedOrWgs84Cs();
+    if (!cs || !cs->IsLocalGround()) return true;
+    return GetMenuType() == 0 && datasets->GetCurrentSystemCode() == nullptr;
 }

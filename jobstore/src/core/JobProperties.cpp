@@ -210,13 +210,13 @@ void CDezDbxProperties::repairDataFiles(DezJobOptions& options)
 void CDezDbxProperties::completeHead()
 {
     if (!m_job) return;
-    if (m_current.head.text_142.IsEmpty()) m_job->getJobName(m_current.head.text_142);
-    if (m_current.head.f64_318 == 0.0 || m_current.head.f64_319 == 0.0) {
+    if (m_current.head.jobName.IsEmpty()) m_job->getJobName(m_current.head.jobName);
+    if (m_current.head.createdTime == 0.0 || m_current.head.accessedTime == 0.0) {
         int64_t created = 0, accessed = 0;
         m_job->getJobFileTimes(&created, &accessed, nullptr);
         if (created != 0 && accessed != 0) {
-            m_current.head.f64_318 = fileTimeToUnix(created);
-            m_current.head.f64_319 = fileTimeToUnix(accessed);
+            m_current.head.createdTime = fileTimeToUnix(created);
+            m_current.head.accessedTime = fileTimeToUnix(accessed);
         }
     }
     adjustCoordDisplay(m_current, m_current.coordDisplay);
@@ -361,6 +361,11 @@ bool CDezDbxProperties::setMapView(const MapViewOptions& v) { return change(SecM
 bool CDezDbxProperties::setCoordSystem(const DezJobCoordSystem& s, bool force) { return change(SecCoordSystem, &DezJobOptions::coordSystem, s, true, force); }
 bool CDezDbxProperties::setSurveyStatus(const DezJobValues20& s) { return change(SecSurveyStatus, &DezJobOptions::values20, s, false); }
 bool CDezDbxProperties::setGeoid(const DezJobGeoid& g) { return change(SecGeoid, &DezJobOptions::geoid, g, false); }
+bool CDezDbxProperties::setSection40(bool changed) {
+    DezJobSingleFlags flags = m_current.single;
+    flags.b_972 = changed;
+    return change(SecRawData, &DezJobOptions::single, flags, true);
+}
 bool CDezDbxProperties::setSection69(const DezJobLists& l) { return change(SecLists, &DezJobOptions::lists, l, true); }
 
 bool CDezDbxProperties::setSection70(const DezJobOptions& options, bool force)

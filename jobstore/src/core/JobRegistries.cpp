@@ -17,6 +17,34 @@ TransactedMap& transactedRegistry() {
     return m;
 }
 
+using PointCacheMap = std::map<int, std::shared_ptr<Jox::CPointCache>>;
+PointCacheMap& pointCacheRegistry() {
+    static PointCacheMap m;
+    return m;
+}
+
+PointCacheFactory& pointCacheFactory() {
+    static PointCacheFactory f;
+    return f;
+}
+
+// One lookup for both registries: the job's entry, or a new one from `make` when asked.
+template <class Map, class Make>
+bool GetRegistryEntry(Map& m, VeltraJob* job, typename Map::mapped_type& out, bool create, Make&& make) {
+    out.reset();
+    const int key = VeltraJob::getSerial(job);
+    if (key < 1) return false;
+    auto it = m.find(key);
+    if (it != m.end()) {
+        out = it->second;
+        return true;
+    }
+    if (!create) return false;
+    auto made = make();
+    if (made && m.emplace(key, made).second) out = made;
+    return out != nullptr;
+}
+
 // The open-job mutex with its owner and count, so a release is checked against its owner.
 struct InstanceLock {
     std::mutex guard;
@@ -44,7 +72,8 @@ void CJobTransactedObjects::noteChanged(int pointId) {
 }
 
 void CJobTransactedObjects::onTransaction(int, int eventKind, int level) {
-    VeltraJob* open = VeltraJob::instance();
+    // Only the open job's set follows; a transaction of another job makes no open job.
+    VeltraJob* open = VeltraJob::existingInstance();
     if (!open || open->getSerial() != m_serial) return;
     switch (eventKind) {
     case 0: m_level = level; break;
@@ -68,32 +97,83 @@ void CJobTransactedObjects::onTransaction(int, int eventKind, int level) {
     }
 }
 
-// The point cache joins with the points subsystem; until a job has one there is nothing to refresh.
-void CJobTransactedObjects::refreshPoints(const std::vector<int>&) {}
+void CJobTransactedObjects::refreshPoints(const std::vector<int>& ids) {
+    std::shared_ptr<Jox::CPointCache> cache;
+    if (ids.empty() || !GetJobPointCache(VeltraJob::existingInstance(), cache, false)) return;
+    if (cache->testState(Jox::CPointCache::kStateEmptied)) return;  // rebuilt as a whole anyway
+    // Refreshing a cached point reads its row through the point cursor. Without it the
+    // cache cannot follow the commit, so it is emptied and rebuilt rather than left stale.
+    ZUL_SUBSYSTEM_MISSING("points", kSource);
+    cache->clear();
+}
 
 // ---- Registries ----
+void SetPointCacheFactory(PointCacheFactory factory) { pointCacheFactory() = std::move(factory); }
+
+bool GetJobPointCache(VeltraJob* job, std::shared_ptr<Jox::CPointCache>& out, bool create) {
+    return GetRegistryEntry(pointCacheRegistry(), job, out, create, []() -> std::shared_ptr<Jox::CPointCache> {
+        const PointCacheFactory& make = pointCacheFactory();
+        if (!make) {
+            ZUL_SUBSYSTEM_MISSING("point cache", kSource);
+            return nullptr;
+        }
+        auto cache = make();
+        if (!cache) zul_AssertFailed(kSource, __LINE__, L"no point cache could be made");
+        return cache;
+    });
+}
+
 bool GetJobTransactedObjects(VeltraJob* job, std::shared_ptr<CJobTransactedObjects>& out, bool create) {
-    out.reset();
-    const int key = VeltraJob::getSerial(job);
-    if (key < 1) return false;
-    TransactedMap& m = transactedRegistry();
-    auto it = m.find(key);
-    if (it != m.end()) {
-        out = it->second;
-        return true;
+    return GetRegistryEntry(transactedRegistry(), job, out, create, [job] { return CJobTransactedObjects::Create(job); });
+}
+
+void ResetJobPointCache(VeltraJob* job, bool force) {
+    std::shared_ptr<Jox::CPointCache> cache;
+    if (!GetJobPointCache(job, cache, false)) return;
+    bool followed = false;
+    if (!force && job && job->isOpen()) {
+        db_handle h = job->getConnection()->Pin_DB_Handle();
+        followed = h && db_TransactedObjectsGet(static_cast<void*>(h)) != nullptr;
     }
-    if (!create) return false;
-    auto made = CJobTransactedObjects::Create(job);
-    if (m.emplace(key, made).second) out = made;
-    return out != nullptr;
+    if (force || !followed) cache->clear();
 }
 
 bool RemoveJobRegistryEntry(EJobRegistry registry, int serial) {
     switch (registry) {
     case EJobRegistry::TransactedObjects: return transactedRegistry().erase(serial) > 0;
-    case EJobRegistry::PointCache: return false; // no job keeps a point cache yet
+    case EJobRegistry::PointCache: return pointCacheRegistry().erase(serial) > 0;
     }
     return false;
+}
+
+// ---- Per-thread maps ----
+CJobThreadMaps::~CJobThreadMaps() {
+    for (auto& entry : m_maps)
+        for (auto& value : *entry.second)
+            if (value.second.cleanup) value.second.cleanup(value.second.data);
+}
+
+tls_impl::TlsMap& CJobThreadMaps::mine() {
+    std::lock_guard<std::mutex> g(m_lock);
+    std::unique_ptr<tls_impl::TlsMap>& map = m_maps[std::this_thread::get_id()];
+    if (!map) map = std::make_unique<tls_impl::TlsMap>();
+    return *map;
+}
+
+tls_impl::TlsMap& VeltraJob::getThreadMap() { return m_threadMaps.mine(); }
+
+// ---- Plot attributes ----
+bool ReadPointPlotAttrs(const DbCommonTypes::CFieldValues& row, std::pair<int, int>& attrs) {
+    for (int column : {1, 2}) {
+        int value = -1;
+        bool isNull = false;
+        if (row.count() <= column || !row.getNullableValue(column, value, isNull)) {
+            zul_AssertFailed("DezDb2Structs", __LINE__);
+            return false;
+        }
+        (column == 1 ? attrs.first : attrs.second) = isNull ? -1 : value;
+    }
+    return true;
 }
 
 // ---- Open-job mutex ----

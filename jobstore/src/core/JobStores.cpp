@@ -16,7 +16,8 @@ constexpr const char* kSource = "JobStores";
 // built no store can be made, and the hub says so instead of handing out a stand-in.
 bool CDezDbxStoreHub::createStores() {
     if (m_layers) return true;
-    zul_AssertFailed(kSource, __LINE__, L"the layers, codes, linework and road stores are not available");
+    // The first store made is the code library; nothing after it can be made without it.
+    ZUL_SUBSYSTEM_MISSING("codes", kSource);
     releaseStores();
     return false;
 }
@@ -31,7 +32,7 @@ bool CDezDbxStoreHub::ensureCreated() {
 bool CDezDbxStoreHub::ensureRoads() {
     if (m_roads) return true;
     if (!ensureCreated()) return false;
-    zul_AssertFailed(kSource, __LINE__, L"the road model is not available");
+    ZUL_SUBSYSTEM_MISSING("roads", kSource);
     return false;
 }
 
@@ -134,12 +135,12 @@ Jox::CAlignements* VeltraJob::getRoads() {
 }
 
 CDezDbxImaging* VeltraJob::getImagingStore() {
-    zul_AssertFailed(kSource, __LINE__, L"the image store is not available");
+    ZUL_SUBSYSTEM_MISSING("images", kSource);
     return nullptr;
 }
 
 CDezDbxPhoto* VeltraJob::getPhotoStore() {
-    zul_AssertFailed(kSource, __LINE__, L"the photogrammetry store is not available");
+    ZUL_SUBSYSTEM_MISSING("photogrammetry", kSource);
     return nullptr;
 }
 

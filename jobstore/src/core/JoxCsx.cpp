@@ -167,6 +167,33 @@ CCsxEntry* CCsx::GetCurrentSystem()
 
 CCsxEntry* CCsx::getGroundSystem() { return findByKind(5, true); }
 
+CCs* CCsx::getGroundOrLocalCs()
+{
+    CCsxEntry* entry = HasGridSystem() ? getGroundSystem() : GetCurrentSystem();
+    if (!entry) {
+        zul_AssertFailed(kSource, __LINE__, L"ground system cannot be made");
+        return nullptr;
+    }
+    return entry->cs.get();
+}
+
+CCs* CCsx::makeSystem(int type, const CZulString& datum, const CZulString& projection, bool useGeoid)
+{
+    CCsPtr system;
+    if (!MakeCs(system, type, datum, projection, nullptr, useGeoid, &m_context, nullptr) || !system) {
+        zul_AssertFailed(kSource, __LINE__, L"system cannot be made from its names");
+        return nullptr;
+    }
+    CCsxEntry* entry = findOrAdd(*system);
+    return entry ? entry->cs.get() : nullptr;
+}
+
+CCsxEntry* CCsx::findSystemEntryByNames(int kind, const CZulString& datum, const CZulString& projection, bool useGeoid)
+{
+    std::unique_ptr<CCs> system(FindCs(kind, datum, projection, &m_context, useGeoid));
+    return system ? findOrAdd(*system) : nullptr;
+}
+
 CCsxEntry* CCsx::GetDefaultSystem()
 {
     CCsxEntry* entry = findOrAdd(*GetDefaultCs());

@@ -37,9 +37,9 @@ void adjustCoordSystemSection(DezJobCoordSystem& section)
 void resetForNewJob(DezJobOptions& options)
 {
     DezJobOptionsHead& head = options.head;
-    head.text_142.Empty();
-    head.f64_318 = 0.0;
-    head.f64_319 = 0.0;
+    head.jobName.Empty();
+    head.createdTime = 0.0;
+    head.accessedTime = 0.0;
     // The survey position names a point and station of the old job.
     options.values20 = DezJobValues20();
     options.single.b_972 = false;

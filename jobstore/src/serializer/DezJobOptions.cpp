@@ -161,8 +161,8 @@ bool operator==(const ToleranceBlock& a, const ToleranceBlock& b) {
 }
 
 bool operator==(const DezJobOptionsHead& a, const DezJobOptionsHead& b) {
-    return a.text_142 == b.text_142 && a.text_140 == b.text_140 && a.text_141 == b.text_141 &&
-           EpsD(a.f64_318, b.f64_318) && EpsD(a.f64_319, b.f64_319) && a.lists == b.lists &&
+    return a.jobName == b.jobName && a.author == b.author && a.text_141 == b.text_141 &&
+           EpsD(a.createdTime, b.createdTime) && EpsD(a.accessedTime, b.accessedTime) && a.lists == b.lists &&
            a.i32_4124 == b.i32_4124 && a.atmosphere == b.atmosphere && a.threeTexts == b.threeTexts &&
            a.displayPreset == b.displayPreset && a.text_4134 == b.text_4134 &&
            a.toleranceBlock == b.toleranceBlock;
@@ -200,7 +200,7 @@ bool operator==(const DezJobCoordSystem& a, const DezJobCoordSystem& b) {
            a.b_1325 == b.b_1325 && a.b_1 == b.b_1 && NearD(a.f64_9, b.f64_9) && NearD(a.f64_300, b.f64_300) &&
            NearD(a.f64_8, b.f64_8) && NearD(a.f64_5, b.f64_5) && NearD(a.f64_7, b.f64_7) &&
            NearD(a.f64_297, b.f64_297) && NearD(a.f64_955, b.f64_955) && NearD(a.f64_954, b.f64_954) &&
-           a.b_6 == b.b_6 && a.e_10 == b.e_10 && a.i32_975 == b.i32_975 && a.b_280 == b.b_280 &&
+           a.keepScale == b.keepScale && a.e_10 == b.e_10 && a.i32_975 == b.i32_975 && a.b_280 == b.b_280 &&
            a.b_3603 == b.b_3603;
 }
 

@@ -91,6 +91,13 @@ public:
     bool applyGeoidOptions(const TCsOptions& options, const zul_text::CZulString& jobDatum);
     bool applyProjectionOptions(const TCsOptions& options);
     static void readCsOptions(const TCsOptions& options, TCsDescription& out);
+    // The system the options describe, built in the given context; non-zero on success.
+    static int makeCsFromOptions(zul::csx::CCsPtr& out, const TCsOptions& options,
+                                 const zul::csx::CCalibration* localization, const zul::csx::CCsHolder* geoid);
+    // The same with the options' own geoid texts: a system outside the list.
+    static int makeStandaloneCsFromOptions(zul::csx::CCsPtr& out, const TCsOptions& options,
+                                           const zul::csx::CCalibration* localization, bool ignoreUseGeoid,
+                                           bool forceGeoid);
     Jox::CCsxEntry* addCsFromOptions(const TCsOptions& options);
     static bool isDatumGridOrGroundKind(int kind) { return kind == 2 || kind == 4 || kind == 5; }
 

@@ -21,7 +21,7 @@ public:
     enum ESection {
         SecHead = 2, SecGnssStyle = 3, SecTsStyle = 4, SecUnits = 5, SecCoordDisplay = 6, SecFlags = 7,
         SecMapView = 8, SecCoordSystem = 10, SecPointNames = 16, SecSurveyStatus = 20, SecGeoid = 21,
-        SecLists = 69, SecAll = 70,
+        SecRawData = 40, SecLists = 69, SecAll = 70,
     };
 
     explicit CDezDbxProperties(VeltraJob* job);
@@ -56,6 +56,9 @@ public:
     bool setSurveyStatus(const DezJobValues20& status);
     bool setGeoid(const DezJobGeoid& geoid);
     bool setSection69(const DezJobLists& lists);
+    // The raw-data-changed flag: set after raw observations changed, cleared by a recomputation.
+    bool setSection40(bool changed);
+    bool getSection40() const { return m_current.single.b_972; }
     bool setSection70(const DezJobOptions& options, bool force);
 
     // ---- Recent point names (seven texts of the options) ----

@@ -2,11 +2,18 @@
 // follows the job connection's transactions for the point cache.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
+#include "jobstore/core/PointCache.h"
+
+#include "sqlcore/db_base/DbCommonTypes.h"
 #include "sqlcore/db_regist.h"
+#include "sqlcore/tls_map.h"
 
 class VeltraJob;
 
@@ -38,5 +45,34 @@ private:
 
 enum class EJobRegistry { PointCache, TransactedObjects };
 
+// The maker of new empty point caches, installed by the points subsystem; empty until then.
+using PointCacheFactory = std::function<std::shared_ptr<Jox::CPointCache>()>;
+void SetPointCacheFactory(PointCacheFactory factory);
+
+// The job's entry in a registry, made when missing and `create` is set; true when `out` is set.
+bool GetJobPointCache(VeltraJob* job, std::shared_ptr<Jox::CPointCache>& out, bool create);
 bool GetJobTransactedObjects(VeltraJob* job, std::shared_ptr<CJobTransactedObjects>& out, bool create);
+// Empties the job's point cache when it has one and either `force` is set or no
+// transacted-object set follows the job's database (nothing would keep the cache current).
+void ResetJobPointCache(VeltraJob* job, bool force);
 bool RemoveJobRegistryEntry(EJobRegistry registry, int serial);
+
+// A point's plot attributes from a row of (point id, mark colour, mark style index): each
+// -1 when null. False, leaving the unread ones as they were, when a column cannot be read.
+bool ReadPointPlotAttrs(const DbCommonTypes::CFieldValues& row, std::pair<int, int>& attrs);
+
+// The per-thread storage maps of one job, one per thread that asked; a map's values with a
+// cleanup function are passed to it when the maps go with the job.
+class CJobThreadMaps {
+public:
+    CJobThreadMaps() = default;
+    ~CJobThreadMaps();
+    CJobThreadMaps(const CJobThreadMaps&) = delete;
+    CJobThreadMaps& operator=(const CJobThreadMaps&) = delete;
+    // The calling thread's map, made empty on its first call.
+    tls_impl::TlsMap& mine();
+
+private:
+    std::mutex m_lock;
+    std::map<std::thread::id, std::unique_ptr<tls_impl::TlsMap>> m_maps;
+};

@@ -76,6 +76,30 @@ public:
         CCsxEntry* e = findByKind(kind, useGeoid);
         return e ? e->cs.get() : nullptr;
     }
+    // The ground system with geoid heights where usable, or null.
+    zul::csx::CCs* getGroundCs() {
+        CCsxEntry* e = findByKind(5, true);
+        return e ? e->cs.get() : nullptr;
+    }
+    // The ground system when a projection is named, else the local system.
+    zul::csx::CCs* getGroundOrLocalCs();
+    int getDefaultSystemId() {
+        CCsxEntry* e = GetDefaultSystem();
+        return e ? e->id : 0;
+    }
+    int getLocalSystemId() {
+        CCsxEntry* e = GetCurrentSystem();
+        return e ? e->id : 0;
+    }
+    bool hasGridOrLocalization() const { return HasGridSystem() || GetCurrentSystemCode() != nullptr; }
+    // A system of the library, built from names in the list's context, found in or added to the list.
+    zul::csx::CCs* makeSystem(int type, const CZulString& datum, const CZulString& projection, bool useGeoid);
+    // The system the library finds for these names (see zul::csx::FindCs), found in or added to the list.
+    CCsxEntry* findSystemEntryByNames(int kind, const CZulString& datum, const CZulString& projection, bool useGeoid);
+    zul::csx::CCs* findSystemByNames(int kind, const CZulString& datum, const CZulString& projection, bool useGeoid) {
+        CCsxEntry* e = findSystemEntryByNames(kind, datum, projection, useGeoid);
+        return e ? e->cs.get() : nullptr;
+    }
     bool HasGridSystem() const { return !m_gridName.IsEmpty(); }
     const zul::csx::CCalibration* GetCurrentSystemCode() const;
     bool UsesLocalSystem() const { return !HasGridSystem() || GetCurrentSystemCode() != nullptr; }

@@ -96,11 +96,11 @@ struct ToleranceBlock {
 
 // The first part of the job options.
 struct DezJobOptionsHead {
-    zul_text::CZulString text_142;
-    zul_text::CZulString text_140;
+    zul_text::CZulString jobName;
+    zul_text::CZulString author;
     zul_text::CZulString text_141;
-    double f64_318 = 0.0;
-    double f64_319 = 0.0;
+    double createdTime = 0.0;
+    double accessedTime = 0.0;
     int32_t i32_4124 = 0;
     HeadLists lists;
     zul_text::CZulString text_4134;
@@ -226,7 +226,7 @@ struct DezJobCoordSystem {
     double f64_297 = 0.0;
     double f64_955 = 0.0;
     double f64_954 = 0.0;
-    bool b_6 = false;
+    bool keepScale = false;
     int32_t e_10 = 2;
     bool b_326 = false;
     int32_t i32_975 = 0;
@@ -304,7 +304,7 @@ struct OptionSection579 {
 };
 
 struct DezJobSingleFlags {
-    bool b_612 = false;
+    bool historyEnabled = false;
     bool b_972 = false;
     friend bool operator==(const DezJobSingleFlags&, const DezJobSingleFlags&) = default;
 };

@@ -1,0 +1,146 @@
+// Accessors of the open job whose stores come with other subsystems. Each answers what it
+// answers for a job without that store, and says which subsystem is missing.
+#include <filesystem>
+#include <system_error>
+
+#include "baseutil/zul_paths.h"
+#include "baseutil/zul_trace.h"
+#include "jobstore/VeltraJob.h"
+#include "jobstore/core/JobProperties.h"
+#include "jobstore/core/JobRegistries.h"
+
+namespace {
+constexpr const char* kSource = "JobAccessors";
+} // namespace
+
+CDbx_SkId_PointSf_rwdc* VeltraJob::getPointCursorById() {
+    ZUL_SUBSYSTEM_MISSING("points", kSource);
+    return nullptr;
+}
+
+CDbx_SkId_StationSf_rwdc* VeltraJob::getStationCursorById() {
+    ZUL_SUBSYSTEM_MISSING("points", kSource);
+    return nullptr;
+}
+
+CLayerRecord* VeltraJob::findLayer(const wchar_t*) {
+    ZUL_SUBSYSTEM_MISSING("layers", kSource);
+    return nullptr;
+}
+
+CLayerRecord* VeltraJob::findLayerOfPoint(int) {
+    ZUL_SUBSYSTEM_MISSING("layers", kSource);
+    return nullptr;
+}
+
+bool VeltraJob::roadsReferToPoint(int) {
+    ZUL_SUBSYSTEM_MISSING("roads", kSource);
+    return false;
+}
+
+GisSettingList* VeltraJob::getGisSettings() {
+    ZUL_SUBSYSTEM_MISSING("GIS settings", kSource);
+    return nullptr;
+}
+
+void VeltraJob::setGisSettings(const GisSettingList&) { ZUL_SUBSYSTEM_MISSING("GIS settings", kSource); }
+
+std::shared_ptr<CRecordDbJob> VeltraJob::getRecordDb() {
+    openRecordDb();
+    return nullptr;
+}
+
+bool VeltraJob::openRecordDb() {
+    ZUL_SUBSYSTEM_MISSING("record database", kSource);
+    return false;
+}
+
+bool VeltraJob::applyLocalization(const CLocalization*, int) {
+    if (!m_properties) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    ZUL_SUBSYSTEM_MISSING("localization", kSource);
+    return false;
+}
+
+bool VeltraJob::resetLocalization(int, int) {
+    if (!m_properties) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    ZUL_SUBSYSTEM_MISSING("localization", kSource);
+    return false;
+}
+
+void VeltraJob::loadSurfaces() {
+    zul_text::CZulString dtm;
+    getJobBasePath(dtm);
+    if (dtm.IsEmpty()) return;
+    dtm = zul_util::JoinPath(dtm, L"DTM");
+    // Only a job that has TIN files needs the import; the extension is matched exactly.
+    std::error_code ec;
+    bool any = false;
+    for (std::filesystem::directory_iterator it(std::filesystem::u8path(zul_util::ToUtf8Path(dtm)), ec), end;
+         !ec && it != end && !any; it.increment(ec))
+        any = it->is_regular_file(ec) && it->path().extension() == ".tn3";
+    if (any) ZUL_SUBSYSTEM_MISSING("record database", kSource);
+}
+
+int VeltraJob::countPoints() {
+    ZUL_SUBSYSTEM_MISSING("points", kSource);
+    return 0;
+}
+
+int VeltraJob::getPointCacheDrawKind() {
+    ZUL_SUBSYSTEM_MISSING("layers", kSource);
+    return 0;
+}
+
+void VeltraJob::reportMissingBackgroundDrawings() { ZUL_SUBSYSTEM_MISSING("layers", kSource); }
+
+// The default layer's id once layers exist; until then no layer has an id.
+int GetSurfaceLayerId(const wchar_t*) {
+    ZUL_SUBSYSTEM_MISSING("layers", kSource);
+    return 0;
+}
+
+bool SetSurfaceLayer(const wchar_t*, int) {
+    ZUL_SUBSYSTEM_MISSING("layers", kSource);
+    return false;
+}
+
+bool RenameSurfaceLayerEntry(const wchar_t*, const wchar_t*) {
+    ZUL_SUBSYSTEM_MISSING("layers", kSource);
+    return false;
+}
+
+bool IsLayerStateTwo(int) {
+    ZUL_SUBSYSTEM_MISSING("layers", kSource);
+    return false;
+}
+
+CTsSurvStatus* VeltraJob::getTsSurvStatus() {
+    if (!m_properties) {
+        zul_AssertFailed(kSource, __LINE__);
+        getProperties();
+    }
+    ZUL_SUBSYSTEM_MISSING("survey status", kSource);
+    return nullptr;
+}
+
+bool VeltraJob::isRawDataChanged() {
+    if (!m_properties) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    return getPropertiesConst()->getSection40();
+}
+
+void VeltraJob::markRawDataChanged() {
+    if (!m_properties) {
+        zul_AssertFailed(kSource, __LINE__);
+        return;
+    }
+    getProperties()->setSection40(true);
+}
