@@ -54,6 +54,8 @@ function(zul_tests name)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   endif()
+  # Test helpers shared between a deliverable's test folders are included from tests/.
+  target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   # Test programs sit in the program folder, so the loader and the data folder
   # behave for them exactly as for the real programs.
   add_dependencies(${name}_tests zuldata)

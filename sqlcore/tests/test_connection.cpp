@@ -9,6 +9,7 @@
 #include "sqlcore/select_cursor.h"
 #include "sqlcore/sql_statement.h"
 #include "zultest/zultest.h"
+#include "zultest/zultext.h"
 
 using namespace SQLite;
 using Text = zul_text::CZulStringT<wchar_t>;
@@ -43,7 +44,7 @@ struct RecordingLogger : ISqlLogger {
     void logError(const char*, int, const wchar_t* text) override { errors.emplace_back(text); }
 };
 
-Text W(const fs::path& p) { return Text(p.wstring().c_str()); }
+using zultest::W;
 
 struct OpenDb {
     fs::path path;

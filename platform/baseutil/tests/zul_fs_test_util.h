@@ -5,11 +5,12 @@
 
 #include "baseutil/zul_file.h"
 #include "baseutil/zul_string.h"
+#include "zultest/zultext.h"
 
 namespace zultest_fs {
 
 // A file-system path as the wide text the base utilities take.
-inline zul_text::CZulString W(const std::filesystem::path& p) { return zul_text::FromUtf8(p.string()); }
+using zultest::W;
 
 // Removes the atomic-write hook when the test ends, whatever happened.
 struct HookGuard {

@@ -15,14 +15,15 @@
 #include "sqlcore/backup_config.h"
 #include "sqlcore/backup_routine.h"
 #include "sqlcore/select_cursor.h"
-#include "init_probe.h"
+#include "core/init_probe.h"
 #include "zultest/zultest.h"
+#include "zultest/zultext.h"
 
 namespace fs = std::filesystem;
 using zul_text::CZulString;
 
 namespace {
-CZulString W(const fs::path& p) { return CZulString(p.wstring().c_str()); }
+using zultest::W;
 
 std::vector<std::wstring> ClassRows(SQLite::CDbConnection& c) {
     std::vector<std::wstring> rows;

@@ -15,21 +15,18 @@
 #include "sqlcore/db_regist.h"
 #include "sqlcore/select_cursor.h"
 #include "zultest/zultest.h"
-#include "damaged_files.h"
+#include "zultest/zultext.h"
+#include "zultest/zulsql.h"
+#include "core/damaged_files.h"
 
 namespace fs = std::filesystem;
 using namespace damaged_files;
 using zul_text::CZulString;
 
 namespace {
-CZulString W(const fs::path& p) { return CZulString(p.wstring().c_str()); }
+using zultest::W;
 
-int Scalar(SQLite::CDbConnection& c, const wchar_t* sql) {
-    SQLite::CSqlSelectFoItr it(c);
-    int v = -999;
-    if (!it.open(CZulString(sql)) || it.isEof() || !it.getFieldValue(v, 0)) return -999;
-    return v;
-}
+using zultest::Scalar;
 
 // Records every message box and answers questions with `answer`.
 struct Messages {

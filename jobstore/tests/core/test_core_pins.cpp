@@ -6,11 +6,12 @@
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/JobPins.h"
 #include "zultest/zultest.h"
+#include "zultest/zultext.h"
 
 using zul_text::CZulString;
 
 namespace {
-CZulString W(const std::filesystem::path& p) { return CZulString(p.wstring().c_str()); }
+using zultest::W;
 
 CZulString Md5(std::initializer_list<std::string> pieces) {
     int id = BeginDigest();

@@ -10,12 +10,13 @@
 #include "sqlcore/db_connection.h"
 #include "sqlcore/select_cursor.h"
 #include "zultest/zultest.h"
+#include "zultest/zultext.h"
 
 namespace fs = std::filesystem;
 using zul_text::CZulString;
 
 namespace {
-CZulString W(const fs::path& p) { return CZulString(p.wstring().c_str()); }
+using zultest::W;
 
 struct Row {
     int key, type;

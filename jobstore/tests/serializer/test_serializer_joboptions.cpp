@@ -13,10 +13,10 @@
 #include "jobstore/serializer/DbFieldsStore.h"
 #include "jobstore/serializer/DezJobOptions.h"
 #include "jobstore/serializer/StyleSerializers.h"
-#include "serializer_test_stores.h"
+#include "serializer/serializer_test_stores.h"
 #include "sqlcore/db_connection.h"
 #include "sqlcore/select_cursor.h"
-#include "styles_test_env.h"
+#include "styles/styles_test_env.h"
 #include "zultest/zultest.h"
 
 namespace fs = std::filesystem;

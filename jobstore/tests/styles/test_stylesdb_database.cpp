@@ -15,8 +15,9 @@
 #include "jobstore/styles/TsSupport.h"
 #include "sqlcore/db_file_utils.h"
 #include "sqlcore/select_cursor.h"
-#include "damaged_files.h"
-#include "styles_test_env.h"
+#include "core/damaged_files.h"
+#include "styles/styles_test_env.h"
+#include "zultest/zulsql.h"
 
 namespace {
 
@@ -31,14 +32,7 @@ CZulString StylesPath() {
 std::string Narrow(const CZulString& s) { return zul_util::ToUtf8Path(s); }
 
 // First column of the first row as an integer (-1 when there is none).
-int Scalar(SQLite::CDbConnection& c, const std::wstring& sql) {
-    SQLite::CSqlSelectFoItr q(c);
-    int v = -1;
-    if (!q.open(CZulString(sql.c_str())) || q.isEof() || q.getFieldType(0) == DbCommonTypes::eNull ||
-        !q.getFieldValue(v, 0))
-        return -1;
-    return v;
-}
+using zultest::Scalar;
 
 std::vector<uint8_t> FieldBytes(SQLite::CDbConnection& c, int objId, int fieldId, int* type = nullptr) {
     SQLite::CSqlSelectFoItr q(c);
@@ -370,7 +364,7 @@ TEST_F(StylesDb, AMissingOrDamagedBlobReadsAsDefaultsAndTheRowIsKept) {
                                 CZulString(std::to_wstring(id).c_str())));
     EXPECT_TRUE(db->getStyle(read, id));
     EXPECT_EQ(CZulString(L"PtrosterColumns"), read.name);
-    EXPECT_EQ(-1, Scalar(c, L"SELECT length(StyleData) FROM tblStyles WHERE ObjId = " + std::to_wstring(id)));
+    EXPECT_EQ(zultest::kNoValue, Scalar(c, L"SELECT length(StyleData) FROM tblStyles WHERE ObjId = " + std::to_wstring(id)));
 }
 
 TEST_F(StylesDb, CommittingABlobReplacesTheFieldRowsAndDiscardingStoresNothing) {
@@ -386,7 +380,7 @@ TEST_F(StylesDb, CommittingABlobReplacesTheFieldRowsAndDiscardingStoresNothing) 
         EXPECT_TRUE(discarded.put(1, int32_t(5)));
     }
     EXPECT_EQ(6, Scalar(c, count));
-    EXPECT_EQ(-1, Scalar(c, L"SELECT length(StyleData) FROM tblStyles WHERE ObjId = " + std::to_wstring(id)));
+    EXPECT_EQ(zultest::kNoValue, Scalar(c, L"SELECT length(StyleData) FROM tblStyles WHERE ObjId = " + std::to_wstring(id)));
 
     CStyleDataFieldsStore store(c);
     ASSERT_TRUE(store.openForWriting(id));
@@ -618,7 +612,7 @@ TEST_F(StylesDb, AGnssStyleWithoutDataReadsAsDefaultsAndItsRowStaysEmpty) {
     VezSurveyStylePara fresh;
     fresh.resetToDefaults();
     EXPECT_TRUE(read == fresh);
-    EXPECT_EQ(-1, Scalar(db->connection(), L"SELECT length(StyleData) FROM tblStyles WHERE Name = 'Bare'"));
+    EXPECT_EQ(zultest::kNoValue, Scalar(db->connection(), L"SELECT length(StyleData) FROM tblStyles WHERE Name = 'Bare'"));
 }
 
 } // namespace

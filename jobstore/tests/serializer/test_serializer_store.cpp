@@ -7,7 +7,7 @@
 
 #include "baseutil/zul_trace.h"
 #include "jobstore/serializer/IFieldsStore.h"
-#include "serializer_test_stores.h"
+#include "serializer/serializer_test_stores.h"
 
 using namespace serializer_test;
 using zul_text::CZulString;

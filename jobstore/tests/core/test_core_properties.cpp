@@ -14,12 +14,13 @@
 #include "sqlcore/select_cursor.h"
 #include "sqlcore/sql_exec.h"
 #include "zultest/zultest.h"
+#include "zultest/zultext.h"
 
 namespace fs = std::filesystem;
 using zul_text::CZulString;
 
 namespace {
-CZulString W(const fs::path& p) { return CZulString(p.wstring().c_str()); }
+using zultest::W;
 
 // Records options messages (before and after) and refuses them when asked.
 class OptionsListener : public CSourceMsgListener {

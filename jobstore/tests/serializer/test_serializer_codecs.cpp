@@ -3,7 +3,7 @@
 
 #include "baseutil/zul_trace.h"
 #include "jobstore/serializer/FieldCodecs.h"
-#include "serializer_test_stores.h"
+#include "serializer/serializer_test_stores.h"
 
 using namespace serializer_test;
 using namespace zul_serializer;

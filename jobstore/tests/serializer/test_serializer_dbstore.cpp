@@ -10,13 +10,15 @@
 #include "sqlcore/db_connection.h"
 #include "sqlcore/select_cursor.h"
 #include "zultest/zultest.h"
+#include "zultest/zultext.h"
+#include "zultest/zulsql.h"
 
 namespace fs = std::filesystem;
 using zul_text::CZulString;
 
 namespace {
 
-CZulString W(const fs::path& p) { return CZulString(p.wstring().c_str()); }
+using zultest::W;
 
 // A new job database made from the new-job script.
 struct JobDb {
@@ -28,12 +30,7 @@ struct JobDb {
     }
 };
 
-int Scalar(SQLite::CDbConnection& c, const wchar_t* sql) {
-    SQLite::CSqlSelectFoItr it(c);
-    int v = -999;
-    if (!it.open(CZulString(sql)) || it.isEof() || !it.getFieldValue(v, 0)) return -999;
-    return v;
-}
+using zultest::Scalar;
 
 class FailingDbStore : public DbFieldsStore {
 public:

@@ -4,11 +4,12 @@
 
 #include "jobstore/VeltraJob.h"
 #include "zultest/zultest.h"
+#include "zultest/zultext.h"
 
 using zul_text::CZulString;
 
 namespace {
-CZulString W(const std::filesystem::path& p) { return CZulString(p.wstring().c_str()); }
+using zultest::W;
 
 struct Seen {
     int id;

@@ -6,7 +6,7 @@
 
 #include "jobstore/styles/TsAdjust.h"
 #include "jobstore/styles/TsSupport.h"
-#include "styles_test_env.h"
+#include "styles/styles_test_env.h"
 
 namespace {
 

@@ -8,12 +8,13 @@
 #include "jobstore/serializer/DezJobOptions.h"
 #include "jobstore/styles/DezDbxStyles.h"
 #include "zultest/zultest.h"
+#include "zultest/zultext.h"
 
 namespace fs = std::filesystem;
 using zul_text::CZulString;
 
 namespace {
-CZulString W(const fs::path& p) { return CZulString(p.wstring().c_str()); }
+using zultest::W;
 
 struct ErrorMessages {
     std::vector<std::wstring> errors;

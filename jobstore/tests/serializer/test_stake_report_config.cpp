@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "jobstore/serializer/StakeReportConfig.h"
-#include "serializer_test_stores.h"
-#include "styles_test_env.h"
+#include "serializer/serializer_test_stores.h"
+#include "styles/styles_test_env.h"
 
 using zul_text::CZulString;
 using namespace serializer_test;

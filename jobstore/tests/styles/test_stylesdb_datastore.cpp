@@ -10,7 +10,7 @@
 #include "jobstore/styles/StyleDataFieldsStore.h"
 #include "sqlcore/select_cursor.h"
 #include "sqlcore/stm/stm.h"
-#include "styles_test_env.h"
+#include "styles/styles_test_env.h"
 
 namespace {
 

@@ -16,13 +16,14 @@
 #include "sqlcore/db_connection.h"
 #include "sqlcore/select_cursor.h"
 #include "zultest/zultest.h"
+#include "zultest/zultext.h"
 
 namespace fs = std::filesystem;
 using zul_text::CZulString;
 using namespace zul::csx;
 
 namespace {
-CZulString W(const fs::path& p) { return CZulString(p.wstring().c_str()); }
+using zultest::W;
 
 // Sets the program's menu type for one test and puts the old one back.
 struct MenuType {

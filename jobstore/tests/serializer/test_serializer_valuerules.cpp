@@ -10,8 +10,8 @@
 #include "jobstore/serializer/DezJobOptions.h"
 #include "jobstore/serializer/SettingsBlocks.h"
 #include "jobstore/serializer/ValueRules.h"
-#include "serializer_test_stores.h"
-#include "styles_test_env.h"
+#include "serializer/serializer_test_stores.h"
+#include "styles/styles_test_env.h"
 
 using namespace serializer_test;
 

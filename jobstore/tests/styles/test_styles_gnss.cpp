@@ -2,7 +2,7 @@
 
 #include "antenna/zul_antenna.h"
 #include "jobstore/styles/VezSurveyStylePara.h"
-#include "styles_test_env.h"
+#include "styles/styles_test_env.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "jobstore/serializer/DbFieldsStore.h"
 #include "sqlcore/select_cursor.h"
 #include "zultest/zultest.h"
+#include "zultest/zultext.h"
+#include "zultest/zulsql.h"
 
 using namespace zul_job;
 using zul_text::CZulString;
@@ -17,14 +19,9 @@ using zul_text::CZulString;
 namespace {
 const CDbTableDef kOpts{L"tblJobPrimOpts", {L"FieldId", L"FieldType", L"binaryValue"}, true};
 
-CZulString W(const std::filesystem::path& p) { return CZulString(p.wstring().c_str()); }
+using zultest::W;
 
-int Scalar(SQLite::CDbConnection& c, const wchar_t* sql) {
-    SQLite::CSqlSelectFoItr it(c);
-    int v = -999;
-    if (!it.open(CZulString(sql)) || it.isEof() || !it.getFieldValue(v, 0)) return -999;
-    return v;
-}
+using zultest::Scalar;
 
 struct OpenJob {
     VeltraJob job;

@@ -2,7 +2,7 @@
 
 #include "baseutil/zul_trace.h"
 #include "jobstore/styles/StyleSubRecords.h"
-#include "styles_test_env.h"
+#include "styles/styles_test_env.h"
 
 namespace {
 

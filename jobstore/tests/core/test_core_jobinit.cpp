@@ -10,14 +10,15 @@
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/JobRegistries.h"
 #include "sqlcore/db_regist.h"
-#include "init_probe.h"
+#include "core/init_probe.h"
 #include "zultest/zultest.h"
+#include "zultest/zultext.h"
 
 namespace fs = std::filesystem;
 using zul_text::CZulString;
 
 namespace {
-CZulString W(const fs::path& p) { return CZulString(p.wstring().c_str()); }
+using zultest::W;
 
 // Keeps what a commit hands to the point cache.
 class RecordingSet : public CJobTransactedObjects {

@@ -2,7 +2,7 @@
 
 #include "jobstore/styles/TsSupport.h"
 #include "jobstore/styles/TsSurveyStylePara.h"
-#include "styles_test_env.h"
+#include "styles/styles_test_env.h"
 
 namespace {
 

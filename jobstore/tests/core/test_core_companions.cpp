@@ -5,12 +5,13 @@
 #include "jobstore/VeltraJob.h"
 #include "sqlcore/select_cursor.h"
 #include "zultest/zultest.h"
+#include "zultest/zultext.h"
 
 namespace fs = std::filesystem;
 using zul_text::CZulString;
 
 namespace {
-CZulString W(const fs::path& p) { return CZulString(p.wstring().c_str()); }
+using zultest::W;
 
 // A record database with one row that tells which copy it is.
 void MakeRecordDb(const fs::path& path, int mark) {
