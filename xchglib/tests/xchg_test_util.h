@@ -14,14 +14,16 @@ inline size_t Checks(const zul_trace::CLogCapture& log, const std::wstring& sour
     return log.Count(L"ASSERTION FAILED: " + source);
 }
 
-// A line style that counts its own destruction, to see exactly when a holder deletes it.
-class CountedLineStyle : public CIEDrawPropertiesLine {
+// An object that counts its own destruction, to see exactly when a holder deletes it.
+template <class Base>
+class Counted : public Base {
 public:
-    explicit CountedLineStyle(int& deletions) : m_deletions(deletions) {}
-    ~CountedLineStyle() override { ++m_deletions; }
+    explicit Counted(int& deletions) : m_deletions(deletions) {}
+    ~Counted() override { ++m_deletions; }
 
 private:
     int& m_deletions;
 };
+using CountedLineStyle = Counted<CIEDrawPropertiesLine>;
 
 } // namespace xchgtest

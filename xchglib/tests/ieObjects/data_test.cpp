@@ -15,33 +15,9 @@ TIERunSettings SettingsWith(std::initializer_list<int> dataTypes)
     return s;
 }
 
-// Counts how many of the run's points have been destroyed.
-class CountedPoint : public CIEPoint {
-public:
-    explicit CountedPoint(int& deletions) : m_deletions(deletions) {}
-    ~CountedPoint() override { ++m_deletions; }
-
-private:
-    int& m_deletions;
-};
-
-class CountedDictionary : public CIEDataDictionary {
-public:
-    explicit CountedDictionary(int& deletions) : m_deletions(deletions) {}
-    ~CountedDictionary() override { ++m_deletions; }
-
-private:
-    int& m_deletions;
-};
-
-class CountedLayers : public CIELayers {
-public:
-    explicit CountedLayers(int& deletions) : m_deletions(deletions) {}
-    ~CountedLayers() override { ++m_deletions; }
-
-private:
-    int& m_deletions;
-};
+using CountedPoint = xchgtest::Counted<CIEPoint>;
+using CountedDictionary = xchgtest::Counted<CIEDataDictionary>;
+using CountedLayers = xchgtest::Counted<CIELayers>;
 
 CIECode* AddCode(CIEData& data, const wchar_t* name)
 {
