@@ -1,0 +1,91 @@
+// One named set of exchange data: its ordered objects and its named point lists.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "xchglib/ieDefinitions/IESettings.h"
+#include "xchglib/ieObjects/IEDatasetExtents.h"
+#include "xchglib/ieObjects/IEName.h"
+#include "xchglib/ieObjects/IEObject.h"
+#include "xchglib/ieObjects/IEObjects.h"
+
+class CIECode;
+
+// Objects grouped under a code-string name; the objects belong to the dataset.
+using TIEObjectPtrList = std::vector<CIEObject*>;
+
+class CIEDataset : public IIEName {
+public:
+    using CodeStringMap = std::map<CZulString, std::unique_ptr<TIEObjectPtrList>, IENameLess>;
+    // Position of a walk over the code strings.
+    using CodeStringPos = CodeStringMap::const_iterator;
+
+    // The list reserves room for 1024 objects, more when initialObjectCount asks for it;
+    // withNameIndex speeds up FindObject for a dataset looked up by name a lot.
+    explicit CIEDataset(const CZulString& name, int initialObjectCount = 0, bool withNameIndex = false);
+    CIEDataset(const CIEDataset&) = delete;
+    CIEDataset& operator=(const CIEDataset&) = delete;
+    ~CIEDataset() override;
+
+    void SetName(const CZulString& name) override { m_name = name; }
+    const CZulString& GetName() const override { return m_name; }
+    TIEJobEnvironment* GetJobEnvironment() const { return m_jobEnvironment.get(); }
+
+    // Takes the object over; null is ignored.
+    void AddObject(CIEObject* object);
+    // kind -1: all; 0..7 that kind; point-like 0..3, line-like 4, 6, 7. State 2 counts
+    // every state, any other only objects in that state.
+    int GetObjectCount(int kind = -1, int state = 2, bool pointLike = false, bool lineLike = false) const;
+    CIEObject* GetObject(int index) const;
+    // Kind -1 matches every kind; the name index (when there is one) does not look at kinds.
+    CIEObject* FindObject(const CZulString& name, int kind) const;
+    // Hands the object back to the caller without deleting it.
+    bool RemoveObject(int index);
+
+    // Takes the list over unless one of that name is held (then the caller keeps it).
+    bool AddObjectList(CIEObjectList* list);
+    int GetObjectListCount() const { return static_cast<int>(m_objectLists.size()); }
+    CIEObjectList* GetObjectList(int index) const;
+    CIEObjectList* FindObjectList(const CZulString& name) const;
+
+    TIEObjectPtrList* FindCodeString(const CZulString& name) const;
+    // Takes the list over under the name; null is ignored. A list held before under the
+    // name is deleted (the same list changes nothing).
+    void SetCodeString(const CZulString& name, TIEObjectPtrList* list);
+    CodeStringPos GetFirstCodeString() const { return m_codeStrings.begin(); }
+    // The list at pos and its name, then pos moves on; null at the end of the walk.
+    TIEObjectPtrList* GetNextCodeString(CodeStringPos& pos, CZulString& name) const;
+
+    bool HasCodedObjects() const { return m_hasCodedObjects; }
+    bool HasUncodedObjects() const { return m_hasUncodedObjects; }
+
+    // Created empty on the first call.
+    CIEDatasetExtents* GetExtents();
+    // Takes the extents over and deletes the ones held before; the same ones change nothing.
+    void SetExtents(CIEDatasetExtents* extents);
+    void ExtendExtents(const CIEPosition3D& position);
+
+    // Some object carries a code of the definition's name (string ids not tried).
+    bool UsesCode(const CIECode* definition) const;
+    // Clones every object carrying the code into the target, each with that code alone;
+    // returns this dataset's object total.
+    int CopyObjectsWithCode(CIEDataset* target, const CZulString& codeName) const;
+
+    // Hands every point list over to the target (which takes those whose names it lacks;
+    // the others are deleted).
+    void MoveObjectListsTo(CIEDataset& target);
+
+private:
+    CZulString m_name;
+    std::unique_ptr<CIEDatasetExtents> m_extents;
+    std::unique_ptr<TIEJobEnvironment> m_jobEnvironment;
+    std::vector<std::unique_ptr<CIEObject>> m_objects;
+    std::vector<std::unique_ptr<CIEObjectList>> m_objectLists;
+    CodeStringMap m_codeStrings;
+    bool m_hasCodedObjects = false;
+    bool m_hasUncodedObjects = false;
+    std::unique_ptr<std::unordered_map<CZulString, CIEObject*>> m_nameIndex;
+};
