@@ -240,16 +240,29 @@ void CGeoPolyLine::Offset(double d)
     TakeFrom(shifted);
 }
 
+namespace {
+// Moves a closed polygon's boundary by |distance|, inwards or outwards, whichever way
+// round its vertices run: a probe just right of the first side tells which side is inside.
+void ShiftBoundary(CGeoPolyLine& polygon, CGeoLine first, double distance, bool inwards)
+{
+    CGeoPoint probe;
+    first.GridHorzOffsetPoint(first.GridHDistance() * 0.5, 0.001, probe);
+    const bool rightIsInside = polygon.IsInside(probe, 0.0) == 1;
+    polygon.Offset(rightIsInside == inwards ? std::fabs(distance) : -std::fabs(distance));
+}
+} // namespace
+
 void CGeoPolyLine::DeflatePolygon(double distance)
 {
     if (!m_closed || GetSize() <= 2) return;
-    CGeoLine first = Segment(0);
-    CGeoPoint probe;
-    first.GridHorzOffsetPoint(first.GridHDistance() * 0.5, 0.001, probe);
-    Offset(IsInside(probe, 0.0) ? std::fabs(distance) : -std::fabs(distance));
+    ShiftBoundary(*this, Segment(0), distance, true);
 }
 
-void CGeoPolyLine::InflatePolygon(double distance) { DeflatePolygon(-std::fabs(distance)); }
+void CGeoPolyLine::InflatePolygon(double distance)
+{
+    if (!m_closed || GetSize() <= 2) return;
+    ShiftBoundary(*this, Segment(0), distance, false);
+}
 
 int CGeoPolyLine::AddSegment(CGeoLine& segment)
 {
