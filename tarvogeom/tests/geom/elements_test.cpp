@@ -7,6 +7,7 @@
 #include "tarvogeom/geom/CGeoPointArray.h"
 #include "tarvogeom/geom/CGeoPolyLine.h"
 #include "tarvogeom/geom/CGeoSpiral.h"
+#include "tarvogeom/geom/CGeoTransformation.h"
 #include "tarvogeom/geom/geo_functions.h"
 
 namespace {
@@ -151,6 +152,16 @@ TEST(GeoSpiral, EntrySpiralMeetingAStraight)
     s.GridDeltas(side.EndPt(), 26, 0.0001, station, offset, azimuth);
     EXPECT_NEAR(station, 25, 1e-3);
     EXPECT_NEAR(offset, 10, 1e-3);
+    EXPECT_NEAR(azimuth, 0.0625, 1e-4);
+    CGeoLine otherSide(mid, s.GridAzimuth(25) - GEO_HALF_PI, 10.0, 0.0);
+    s.GridDeltas(otherSide.EndPt(), 27, 0.0001, station, offset, azimuth);
+    EXPECT_NEAR(station, 25, 1e-3);
+    EXPECT_NEAR(offset, -10, 1e-3);
+    // Before the start the straight leading in answers.
+    CGeoPoint before(-5, 2, 0);
+    s.GridDeltas(before, 1, 0.0001, station, offset, azimuth);
+    EXPECT_NEAR(station, -5, 1e-9);
+    EXPECT_NEAR(offset, 2, 1e-9);
 }
 
 TEST(GeoSpiral, CompoundAndSeries)
@@ -320,6 +331,13 @@ TEST(GeoPoint, DerivedFormsAndEquality)
     shot.SetHVD(GEO_HALF_PI, GEO_HALF_PI, 20, station);
     EXPECT_NEAR(shot.Easting(), 220, 1e-9);
     EXPECT_NEAR(shot.Elevation(), 11.5, 1e-9);
+    CGeoTransformation uncalibrated;
+    CGeoPoint geodetic;
+    geodetic.SetTransformation(uncalibrated);
+    geodetic.SetWGS84(geo_llh{0.8, 0.1, 10});
+    EXPECT_EQ(geodetic.Northing(), GEO_NULL);
+    EXPECT_EQ(geodetic.Validity(), GEOPT_GRID | GEOPT_WGS84);
+
     CGeoPoint noHi(100, 200, 10);
     CGeoPoint blind;
     blind.SetHVD(0, GEO_HALF_PI, 5, noHi);

@@ -83,7 +83,7 @@ TEST(GeoEllipsoid, EarthCentredConversions)
     geo_vector v{};
     const geo_llh equator{0, 0, 100};
     ASSERT_EQ(_llh2xyz(&equator, &v), 1);
-    EXPECT_DOUBLE_EQ(v.x, 6378237.0);
+    EXPECT_EQ(v.x, 6378237.0);
     EXPECT_EQ(v.y, 0.0);
     EXPECT_EQ(v.z, 0.0);
     const geo_llh zero{0, 0, 0};

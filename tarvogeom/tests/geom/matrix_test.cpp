@@ -107,6 +107,27 @@ TEST(GeoMatrix, ProductsSumsAndShapes)
     EXPECT_EQ(z.Get(1, 1), 0.0);
 }
 
+TEST(GeoMatrix, StorageThatCannotBeHadLeavesAnEmptyMatrix)
+{
+    zul_trace::CLogCapture capture;
+    const struct {
+        int rows, cols;
+    } sizes[] = {{1 << 28, 1 << 28}, {0x7fffffff, 0x7fffffff}, {-2, 3}};
+    for (const auto& size : sizes) {
+        CGeoMatrix m(size.rows, size.cols);
+        EXPECT_EQ(m.RowOrder(), 0);
+        EXPECT_EQ(m.ColOrder(), 0);
+        m.SetZero();
+        m *= 2.0;
+        m += CGeoMatrix();
+        CGeoMatrix copy(m);
+        EXPECT_EQ(copy.RowOrder(), 0);
+        m = Make(2, 2, {1, 2, 3, 4});
+        EXPECT_EQ(m.Get(1, 1), 4.0);
+    }
+    EXPECT_EQ(capture.Count(L"GeoMatrix"), 3u);
+}
+
 TEST(GeoMatrix, EqualPivotsTakeTheUpperRow)
 {
     // With |2| and |-2| in the first column the first row stays the pivot row; the

@@ -91,7 +91,6 @@ TEST(GeoStereographic, AgreesWithProjAndRoundTrips)
     } cases[] = {{47.3 * kDeg, 8.5 * kDeg}, {-33.9 * kDeg, 151.2 * kDeg}, {0.0, 10 * kDeg}, {90 * kDeg, 0.0}};
     CGeoEllipsoid wgs(GEO_WGS84_A, GEO_WGS84_F);
     for (const Case& c : cases) {
-        const CGeoStereographic plane(geo_llh{c.lat0, c.lon0, 0}, geo_nee{5000, 3000, 0}, 1.0, wgs);
         const std::string def = "+proj=stere +ellps=WGS84 +k_0=1 +x_0=3000 +y_0=5000 +lat_0=" +
                                 std::to_string(c.lat0 / kDeg) + " +lon_0=" + std::to_string(c.lon0 / kDeg);
         PJ* pj = proj_create(PJ_DEFAULT_CTX, def.c_str());
@@ -113,7 +112,6 @@ TEST(GeoStereographic, AgreesWithProjAndRoundTrips)
         EXPECT_NEAR(back.latitude, p.latitude, 1e-9);
         EXPECT_NEAR(back.longitude, p.longitude, 1e-9);
         proj_destroy(pj);
-        (void)plane;
     }
     const CGeoStereographic eq(geo_llh{1e-11, 0, 0}, geo_nee{0, 0, 0}, 1.0, wgs);
     EXPECT_EQ(eq.Region(), CGeoStereographic::stereo_Equatorial);
@@ -166,7 +164,7 @@ TEST(GeoTransformation, ThreePointsTurnedClockwiseFitTenDegrees)
                             std::sin(theta) * pr.north + std::cos(theta) * pr.east + 3000.0, 100.0 + i};
         geotrans_CalibrationPoint cp = MakePoint(L"P", llh[i], local, GEOTRANS_HORIZONTAL);
         geotrans_Error error{};
-        EXPECT_EQ(t.AddPoint(&cp, &error), i < 0 ? 0 : 1);
+        EXPECT_EQ(t.AddPoint(&cp, &error), 1);
     }
     ASSERT_EQ(t.IsCalibrated(), 1);
     EXPECT_NEAR(t.HorizontalRotation(), theta, GEO_PI / 10800.0);
@@ -202,6 +200,32 @@ TEST(GeoTransformation, OnePointMapsExactlyOntoItsGrid)
     ASSERT_EQ(t.DeleteNthPoint(0, &error), 1);
     EXPECT_EQ(t.GetSeedPoint(&seed), -1);
     EXPECT_EQ(t.IsCalibrated(), 0);
+}
+
+TEST(GeoTransformation, TwoPointsGiveScaleAndALevelCrossSlope)
+{
+    CGeoEllipsoid wgs(GEO_WGS84_A, GEO_WGS84_F);
+    const geo_llh llh[2] = {{0.7, 0.2, 100}, {0.70002, 0.20003, 100}};
+    const CGeoStereographic plane(geo_llh{0.70001, 0.200015, 0}, geo_nee{0, 0, 0}, 1.0, wgs);
+    CGeoTransformation t;
+    geotrans_Error error{};
+    for (int i = 0; i < 2; ++i) {
+        geo_nee pr;
+        plane.Forward(llh[i], pr);
+        // Local distances 1.0001 times the projected ones; the second point sits 0.2 m higher.
+        geotrans_CalibrationPoint cp =
+            MakePoint(L"T", llh[i], geo_nee{pr.north * 1.0001, pr.east * 1.0001, 10.0 + 0.2 * i}, 0x03);
+        ASSERT_EQ(t.AddPoint(&cp, &error), 1);
+    }
+    ASSERT_EQ(t.IsCalibrated(), 1);
+    EXPECT_NEAR(t.HorizontalScale(), 1.0001, 1e-9);
+    EXPECT_NEAR(t.NthHResidual(0), t.NthHResidual(1), 1e-9);
+    EXPECT_NEAR(t.NthVResidual(0), 0.0, 1e-6);
+    EXPECT_NEAR(t.NthVResidual(1), 0.0, 1e-6);
+    // The plane rises along the line of the two points and is level across it.
+    const double alongN = t.VerticalSlopeNorth(), alongE = t.VerticalSlopeEast();
+    const double bearing = geo_grid_bearing(t.NthPoint(0)->grid, t.NthPoint(1)->grid);
+    EXPECT_NEAR(-alongN * std::sin(bearing) + alongE * std::cos(bearing), 0.0, 1e-9);
 }
 
 TEST(GeoTransformation, SelectionFollowsTheStorage)
