@@ -149,7 +149,8 @@ CIERoadTemplate* CIERoadTemplates::AddTemplate(CIERoadTemplate* roadTemplate)
 {
     if (!roadTemplate) return nullptr;
     std::unique_ptr<CIERoadTemplate>& slot = m_templates[roadTemplate->GetName()];
-    CIERoadTemplate* displaced = slot.get() == roadTemplate ? nullptr : slot.release();
+    if (slot.get() == roadTemplate) return nullptr;
+    CIERoadTemplate* displaced = slot.release();
     slot.reset(roadTemplate);
     return displaced;
 }
