@@ -65,6 +65,7 @@ TEST(Alignment, KindsOutsideThePartSlotsAreRefused)
         EXPECT_EQ(dictionary.GetCount(kind), -1);
         EXPECT_EQ(dictionary.GetPart(kind, 0), nullptr);
         EXPECT_EQ(dictionary.FindByName(kind, L""), nullptr);
+        EXPECT_EQ(xchgtest::Checks(log, L"IEAlignmentPartsDictionary"), 1u) << kind;
         EXPECT_EQ(xchgtest::Checks(log, L"IEAlignment"), 2u) << kind;
     }
     zul_trace::CLogCapture log;

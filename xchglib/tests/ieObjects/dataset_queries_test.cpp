@@ -246,6 +246,21 @@ TEST(LayerCounts, ArcsAndTexts)
     EXPECT_EQ(empty.GetLayerObjectCount(nullptr, IEOK_POINT), 0);
 }
 
+TEST(LayerCounts, ATextCountsItselfAndEachLineUpToTheFirstEmptyOne)
+{
+    struct Case {
+        const wchar_t* text;
+        int count;
+    } cases[] = {{L"first\nsecond", 3}, {L"one", 2}, {L"", 1}, {L"\nlater", 1}, {L"a\nb\nc\n", 4}};
+    for (const auto& c : cases) {
+        CIEDataset d(L"D");
+        auto* t = new CIEText();
+        t->SetText(c.text);
+        d.AddObject(t);
+        EXPECT_EQ(d.GetLayerObjectCount(nullptr, IEOK_TEXT), c.count) << c.text;
+    }
+}
+
 TEST(DatasetLists, SurfacesAlignmentsAndParcelsAreCountedByKind)
 {
     CIEDataset d(L"D");
