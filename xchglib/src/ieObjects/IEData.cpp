@@ -31,7 +31,10 @@ CIEData::~CIEData()
 {
     m_datasets.clear();
     m_dictionary.reset();
+    m_roadTemplates.reset();
     m_layers.reset();
+    m_partsDictionary.reset();
+    m_staEquationSets.reset();
     // Last: the datasets made by the split point into these.
     m_splitDatasets.clear();
 }
@@ -144,6 +147,53 @@ CIELayers* CIEData::GetLayers()
 void CIEData::SetLayers(CIELayers* layers)
 {
     if (layers) ReplaceOwned(m_layers, layers);
+}
+
+CIEAlignmentPartsDictionary* CIEData::GetAlignmentPartsDictionary()
+{
+    if (!m_partsDictionary) m_partsDictionary = std::make_unique<CIEAlignmentPartsDictionary>();
+    return m_partsDictionary.get();
+}
+
+void CIEData::SetAlignmentPartsDictionary(CIEAlignmentPartsDictionary* dictionary)
+{
+    if (dictionary) ReplaceOwned(m_partsDictionary, dictionary);
+}
+
+bool CIEData::AddAlignmentPart(CIEAlignmentPart* part)
+{
+    if (!part) return false;
+    CIEAlignmentPartsDictionary* dictionary = GetAlignmentPartsDictionary();
+    if (dictionary->FindByName(part->GetType(), part->GetName())) return false;
+    return dictionary->Add(part);
+}
+
+void CIEData::SetRoadTemplates(CIERoadTemplates* templates)
+{
+    if (templates) ReplaceOwned(m_roadTemplates, templates);
+}
+
+bool CIEData::AddRoadTemplate(CIERoadTemplate* roadTemplate)
+{
+    if (!roadTemplate) return false;
+    if (!m_roadTemplates) m_roadTemplates = std::make_unique<CIERoadTemplates>(false, false);
+    if (m_roadTemplates->FindTemplate(roadTemplate->GetName())) return false;
+    m_roadTemplates->AddTemplate(roadTemplate);
+    return true;
+}
+
+CIEStaEquationSets* CIEData::GetStaEquationSets()
+{
+    if (!m_staEquationSets) m_staEquationSets = std::make_unique<CIEStaEquationSets>();
+    return m_staEquationSets.get();
+}
+
+int CIEData::AddStaEquationSet(CIEStaEquationSet* set)
+{
+    if (!set) return 0;
+    CIEStaEquationSets* sets = GetStaEquationSets();
+    if (sets->FindSetByName(set->GetName())) return 0;
+    return sets->AddSet(set);
 }
 
 void CIEData::AddOutputFile(const CZulString& path)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "IEIndex.h"
 #include "IEOwned.h"
 #include "xchglib/ieObjects/IEDataDictionary.h"
 
@@ -32,7 +33,12 @@ CIEDataset::~CIEDataset()
     m_nameIndex.reset();
     m_extents.reset();
     for (auto& object : m_objects) object.reset();
+    m_planFeatures.clear();
+    m_surfaces.clear();
+    m_alignments.clear();
+    m_parcels.clear();
     m_objectLists.clear();
+    m_surveyPoints.clear();
     m_codeStrings.clear();
 }
 
@@ -53,8 +59,11 @@ int CIEDataset::GetObjectCount(int kind, int state, bool pointLike, bool lineLik
     if (pointLike && lineLike) return total;
     if (!pointLike && !lineLike) {
         if (kind == -1) return total;
-        // Surfaces, alignments and parcels (8 to 10) have lists of their own; texts
-        // and circles are not counted by kind.
+        // Surfaces, alignments and parcels have lists of their own; texts and circles
+        // are not counted by kind.
+        if (kind == IEOK_SURFACE) return GetSurfaceCount();
+        if (kind == IEOK_ALIGNMENT) return static_cast<int>(m_alignments.size());
+        if (kind == IEOK_PARCEL) return GetParcelCount();
         if (kind < IEOK_POINT || kind > IEOK_ARC) return 0;
     }
     return static_cast<int>(std::count_if(m_objects.begin(), m_objects.end(), [&](const auto& object) {
@@ -173,4 +182,71 @@ int CIEDataset::CopyObjectsWithCode(CIEDataset* target, const CZulString& codeNa
         target->AddObject(clone.release());
     }
     return static_cast<int>(m_objects.size());
+}
+
+void CIEDataset::AddHorizontalAlignment(CIEHorizontalAlignment* feature)
+{
+    if (feature) m_planFeatures.emplace_back(feature);
+}
+
+CIEHorizontalAlignment* CIEDataset::GetHorizontalAlignment(int index) const { return ItemAt(m_planFeatures, index); }
+
+void CIEDataset::AddSurface(CIESurface* surface)
+{
+    if (surface) m_surfaces.emplace_back(surface);
+}
+
+CIESurface* CIEDataset::GetSurface(int index) const { return ItemAt(m_surfaces, index); }
+
+void CIEDataset::AddAlignment(CIEAlignment* alignment)
+{
+    if (alignment) m_alignments.emplace_back(alignment);
+}
+
+int CIEDataset::GetAlignmentCount(int state) const
+{
+    return static_cast<int>(std::count_if(m_alignments.begin(), m_alignments.end(),
+                                          [&](const auto& a) { return state == 2 || a->GetState() == state; }));
+}
+
+CIEAlignment* CIEDataset::GetAlignment(int index) const { return ItemAt(m_alignments, index); }
+
+CIEAlignment* CIEDataset::FindAlignment(const CZulString& name) const
+{
+    for (const auto& a : m_alignments)
+        if (a->GetName() == name) return a.get();
+    return nullptr;
+}
+
+CIEAlignment* CIEDataset::FindAlignmentByPart(const CZulString& name, int kind) const
+{
+    for (const auto& a : m_alignments) {
+        const CIEAlignmentPart* part = a->GetPart(kind);
+        if (part && part->GetName() == name) return a.get();
+    }
+    return nullptr;
+}
+
+void CIEDataset::AddParcel(CIEParcel* parcel)
+{
+    if (parcel) m_parcels.emplace_back(parcel);
+}
+
+CIEParcel* CIEDataset::GetParcel(int index) const { return ItemAt(m_parcels, index); }
+
+CIEParcel* CIEDataset::FindParcel(const CZulString& name) const
+{
+    for (const auto& p : m_parcels)
+        if (p->GetBoundary() && p->GetBoundary()->GetName() == name) return p.get();
+    return nullptr;
+}
+
+void CIEDataset::AddSurveyCrossSectionPoint(CIESurveyCrossSectionPoint* point)
+{
+    if (point) m_surveyPoints.emplace_back(point);
+}
+
+CIESurveyCrossSectionPoint* CIEDataset::GetSurveyCrossSectionPoint(int index) const
+{
+    return ItemAt(m_surveyPoints, index);
 }

@@ -1,5 +1,6 @@
 #include "xchglib/ieObjects/IEObjects.h"
 
+#include "IEIndex.h"
 #include "IEOwned.h"
 #include "baseutil/zul_trace.h"
 
@@ -10,12 +11,6 @@ const char kSource[] = "IEObjects";
 constexpr int kVertexIndexLine = 477;
 // Consecutive vertices closer than this on every axis are one vertex.
 constexpr double kVertexTolerance = 0.0001;
-
-template <class List>
-bool ValidIndex(const List& list, int i)
-{
-    return i >= 0 && static_cast<size_t>(i) < list.size();
-}
 
 } // namespace
 
@@ -119,10 +114,13 @@ CIEObject* CIEPolyLine::Clone() const
     return copy;
 }
 
-void CIEPolyLine::CloneInto(CIEPolyLine& copy) const
+void CIEPolyLine::CloneInto(CIEPolyLine& copy, bool exactVertices) const
 {
     CopyTo(&copy);
-    if (m_referenceMode) {
+    if (exactVertices) {
+        copy.m_vertices = m_vertices;
+        copy.m_references = m_references;
+    } else if (m_referenceMode) {
         copy.m_references = m_references;
     } else {
         for (const CIEStation& vertex : m_vertices) copy.AddVertex(vertex);

@@ -1,5 +1,6 @@
 #include "xchglib/ieUtils/IEUtils.h"
 
+#include <climits>
 #include <cmath>
 
 #include "baseutil/zul_numbers.h"
@@ -93,6 +94,21 @@ bool IsValidIntegerText(const CZulString& text)
         const wchar_t c = text[i];
         if ((c < L'0' || c > L'9') && !(c == L'-' && i == 0)) return false;
     }
+    return true;
+}
+
+bool TextToInt32(const CZulString& text, int& value)
+{
+    if (!IsValidIntegerText(text)) return false;
+    const bool negative = text[0] == L'-';
+    long long magnitude = 0;
+    for (int i = negative ? 1 : 0; i < text.GetLength(); ++i) {
+        magnitude = magnitude * 10 + (text[i] - L'0');
+        if (magnitude > static_cast<long long>(INT_MAX) + 1) return false;
+    }
+    const long long signedValue = negative ? -magnitude : magnitude;
+    if (signedValue > INT_MAX) return false;
+    value = static_cast<int>(signedValue);
     return true;
 }
 

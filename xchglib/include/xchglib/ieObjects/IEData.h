@@ -11,6 +11,8 @@
 #include "xchglib/ieObjects/IEDataDictionary.h"
 #include "xchglib/ieObjects/IEDataset.h"
 #include "xchglib/ieObjects/IELayers.h"
+#include "xchglib/ieObjects/IERoad.h"
+#include "xchglib/ieObjects/IEStaEquations.h"
 
 // What the coordinates of the data are.
 struct TIECoordSystemInfo {
@@ -70,6 +72,31 @@ public:
     const CIELayers* GetLayers() const { return m_layers.get(); }
     void SetLayers(CIELayers* layers);
 
+    // Created empty on the first call; the const form creates nothing.
+    CIEAlignmentPartsDictionary* GetAlignmentPartsDictionary();
+    const CIEAlignmentPartsDictionary* GetAlignmentPartsDictionary() const { return m_partsDictionary.get(); }
+    // Null is ignored; otherwise the old dictionary goes.
+    void SetAlignmentPartsDictionary(CIEAlignmentPartsDictionary* dictionary);
+    // Takes the part over unless a part of its kind and name is held (then the caller
+    // keeps it and gets false); null is ignored.
+    bool AddAlignmentPart(CIEAlignmentPart* part);
+
+    // Never created here.
+    CIERoadTemplates* GetRoadTemplates() { return m_roadTemplates.get(); }
+    const CIERoadTemplates* GetRoadTemplates() const { return m_roadTemplates.get(); }
+    // Null is ignored; otherwise the old set goes.
+    void SetRoadTemplates(CIERoadTemplates* templates);
+    // Takes the template over unless one of its name is held (then the caller keeps it
+    // and gets false); the set is made when missing. Null is ignored.
+    bool AddRoadTemplate(CIERoadTemplate* roadTemplate);
+
+    // Created empty on the first call; the const form creates nothing.
+    CIEStaEquationSets* GetStaEquationSets();
+    const CIEStaEquationSets* GetStaEquationSets() const { return m_staEquationSets.get(); }
+    // 0 when nothing was taken over (null, a set of a held name, or refused by the
+    // collection: the caller keeps it), else the collection's result.
+    int AddStaEquationSet(CIEStaEquationSet* set);
+
     // No two equal paths (exact comparison).
     void AddOutputFile(const CZulString& path);
     const std::vector<CZulString>& GetOutputFiles() const { return m_outputFiles; }
@@ -86,6 +113,9 @@ private:
     int m_currentIndex = 0;
     std::unique_ptr<CIEDataDictionary> m_dictionary;
     std::unique_ptr<CIELayers> m_layers;
+    std::unique_ptr<CIERoadTemplates> m_roadTemplates;
+    std::unique_ptr<CIEAlignmentPartsDictionary> m_partsDictionary;
+    std::unique_ptr<CIEStaEquationSets> m_staEquationSets;
     std::vector<CZulString> m_outputFiles;
     // Datasets split by code: their objects stay alive until the run ends, because
     // reference-mode polylines cloned from them still point at their points.

@@ -7,12 +7,18 @@
 #include <vector>
 
 #include "xchglib/ieDefinitions/IESettings.h"
+#include "xchglib/ieObjects/IEAlignment.h"
+#include "xchglib/ieObjects/IEAlignmentGeometry.h"
 #include "xchglib/ieObjects/IEDatasetExtents.h"
 #include "xchglib/ieObjects/IEName.h"
 #include "xchglib/ieObjects/IEObject.h"
 #include "xchglib/ieObjects/IEObjects.h"
+#include "xchglib/ieObjects/IEParcel.h"
+#include "xchglib/ieObjects/IERoad.h"
+#include "xchglib/ieObjects/IESurface.h"
 
 class CIECode;
+class CIELayer;
 
 // Objects grouped under a code-string name; the objects belong to the dataset.
 using TIEObjectPtrList = std::vector<CIEObject*>;
@@ -36,8 +42,9 @@ public:
 
     // Takes the object over; null is ignored.
     void AddObject(CIEObject* object);
-    // kind -1: all; 0..7 that kind; point-like 0..3, line-like 4, 6, 7. State 2 counts
-    // every state, any other only objects in that state.
+    // kind -1: all; 0..7 that kind; 8 surfaces, 9 alignments, 10 parcels; point-like
+    // 0..3, line-like 4, 6, 7. State 2 counts every state, any other only objects in
+    // that state (surfaces, alignments and parcels are counted whatever their state).
     int GetObjectCount(int kind = -1, int state = 2, bool pointLike = false, bool lineLike = false) const;
     CIEObject* GetObject(int index) const;
     // Kind -1 matches every kind; the name index (when there is one) does not look at kinds.
@@ -74,6 +81,42 @@ public:
     // returns this dataset's object total.
     int CopyObjectsWithCode(CIEDataset* target, const CZulString& codeName) const;
 
+    // The lists of the other records; add takes the record over (null is ignored),
+    // get gives null outside the list.
+    void AddHorizontalAlignment(CIEHorizontalAlignment* feature);
+    int GetHorizontalAlignmentCount() const { return static_cast<int>(m_planFeatures.size()); }
+    CIEHorizontalAlignment* GetHorizontalAlignment(int index) const;
+    void AddSurface(CIESurface* surface);
+    int GetSurfaceCount() const { return static_cast<int>(m_surfaces.size()); }
+    CIESurface* GetSurface(int index) const;
+    void AddAlignment(CIEAlignment* alignment);
+    // State 2 counts every alignment.
+    int GetAlignmentCount(int state = 2) const;
+    CIEAlignment* GetAlignment(int index) const;
+    CIEAlignment* FindAlignment(const CZulString& name) const;
+    // The first alignment whose part of that kind has the name.
+    CIEAlignment* FindAlignmentByPart(const CZulString& name, int kind) const;
+    void AddParcel(CIEParcel* parcel);
+    int GetParcelCount() const { return static_cast<int>(m_parcels.size()); }
+    CIEParcel* GetParcel(int index) const;
+    // The first parcel whose boundary has the name.
+    CIEParcel* FindParcel(const CZulString& name) const;
+    void AddSurveyCrossSectionPoint(CIESurveyCrossSectionPoint* point);
+    int GetSurveyCrossSectionPointCount() const { return static_cast<int>(m_surveyPoints.size()); }
+    CIESurveyCrossSectionPoint* GetSurveyCrossSectionPoint(int index) const;
+
+    // Replaces every multi-station point by one point per position, appended at the end;
+    // returns the object total after it.
+    int ExplodeMultiStationPoints();
+    // The largest name, read as a 32-bit number, of the objects of the kinds in the mask
+    // (low word kinds 0..31, high word 32..63); never below 0. Names that are no such
+    // number raise *nonNumericCount.
+    int GetLargestNumericName(unsigned kindMaskLow, unsigned kindMaskHigh, int* nonNumericCount) const;
+    // What the job records of one layer (null: no layer) need. Out counters are added to.
+    int GetLayerObjectCount(const CIELayer* layer, int kind) const;
+    int GetLayerArcCount(const CIELayer* layer, int* arcObjects) const;
+    int GetLayerSegmentCount(const CIELayer* layer, int* arcSegments, int kind) const;
+
     // Hands every point list over to the target (which takes those whose names it lacks;
     // the others are deleted).
     void MoveObjectListsTo(CIEDataset& target);
@@ -83,7 +126,12 @@ private:
     std::unique_ptr<CIEDatasetExtents> m_extents;
     std::unique_ptr<TIEJobEnvironment> m_jobEnvironment;
     std::vector<std::unique_ptr<CIEObject>> m_objects;
+    std::vector<std::unique_ptr<CIEHorizontalAlignment>> m_planFeatures;
+    std::vector<std::unique_ptr<CIESurface>> m_surfaces;
+    std::vector<std::unique_ptr<CIEAlignment>> m_alignments;
+    std::vector<std::unique_ptr<CIEParcel>> m_parcels;
     std::vector<std::unique_ptr<CIEObjectList>> m_objectLists;
+    std::vector<std::unique_ptr<CIESurveyCrossSectionPoint>> m_surveyPoints;
     CodeStringMap m_codeStrings;
     bool m_hasCodedObjects = false;
     bool m_hasUncodedObjects = false;

@@ -128,8 +128,9 @@ public:
     void SetClosed(bool closed) { m_closed = closed; }
 
 protected:
-    // The polyline part of a clone: common data, vertices or references, texts, closed flag.
-    void CloneInto(CIEPolyLine& copy) const;
+    // The polyline part of a copy: common data, vertices or references, texts, closed
+    // flag. A clone drops coincident vertices as AddVertex does; an exact copy keeps them.
+    void CloneInto(CIEPolyLine& copy, bool exactVertices = false) const;
 
 private:
     std::vector<CIEStation> m_vertices;

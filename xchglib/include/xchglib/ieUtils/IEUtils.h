@@ -19,6 +19,9 @@ CZulString& IntToString(CZulString& out, int value);
 CZulString& DoubleToString(CZulString& out, double value, int decimals);
 // 1 to 40 characters, all digits, '-' only in front.
 bool IsValidIntegerText(const CZulString& text);
+// The value of valid integer text that fits 32 bits (a lone '-' is 0); false for any
+// other text, so that a long name never wraps into a number.
+bool TextToInt32(const CZulString& text, int& value);
 // 0 when |value| < 0.0001.
 double ZeroIfTiny(double value);
 
