@@ -21,10 +21,7 @@ BOOL CWinThread::CreateThread(DWORD flags) {
 }
 
 BOOL CWinThread::PreTranslateMessage(MSG* msg) {
-    // The window's own framework object first, then its parents.
-    for (HWND h = msg->hwnd; h; h = ::GetParent(h))
-        if (CWnd* w = CWnd::FromHandlePermanent(h); w && w->PreTranslateMessage(msg)) return TRUE;
-    return FALSE;
+    return MfcPreTranslateChain(msg);
 }
 
 int CWinThread::Run() {

@@ -138,7 +138,7 @@ INT_PTR MfcRunModalLoop(HWND dialog, MfcContinueModal keepGoing, void* context) 
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 break;
             }
-            if (!IsDialogMessage(dialog, &msg)) {
+            if (!MfcPreTranslateChain(&msg) && !IsDialogMessage(dialog, &msg)) {
                 TranslateMessage(&msg);
                 DispatchMessage(&msg);
             }

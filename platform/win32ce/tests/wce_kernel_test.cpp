@@ -132,20 +132,20 @@ TEST_F(Kernel, ThreadsStartSuspendedAndReportTheirExitCode) {
 
 TEST_F(Kernel, ResourceLibrariesOpenAsDataFilesByNameWithoutCase) {
     auto dir = zultest::FreshDir("reslib");
-    zultest::WriteFileBytes(dir / "UiKitRes.DLL", std::string("RESOURCE-BYTES\0\x01", 16));
+    zultest::WriteFileBytes(dir / "KernTestRes.DLL", std::string("RESOURCE-BYTES\0\x01", 16));
     zultest::WriteFileBytes(dir / "optionsres.so", "OPTIONS");
     ASSERT_TRUE(WceAddModuleFolder(dir.wstring().c_str()));
-    HMODULE a = LoadLibraryEx(L"uikitres.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE a = LoadLibraryEx(L"kerntestres.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(a, nullptr);
     size_t size = 0;
     const unsigned char* bytes = WceGetDataModuleBytes(a, &size);
     ASSERT_EQ(size, 16u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 14), "RESOURCE-BYTES");
-    EXPECT_EQ(LoadLibraryEx(L"UIKITRES.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE), a);  // same library, counted
+    EXPECT_EQ(LoadLibraryEx(L"KERNTESTRES.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE), a);  // same library, counted
     wchar_t path[512];
     ASSERT_GT(GetModuleFileName(a, path, 512), 0u);
-    EXPECT_EQ(std::filesystem::path(path).filename(), "UiKitRes.DLL");
-    EXPECT_EQ(GetModuleHandle(L"uikitres.dll"), a);
+    EXPECT_EQ(std::filesystem::path(path).filename(), "KernTestRes.DLL");
+    EXPECT_EQ(GetModuleHandle(L"kerntestres.dll"), a);
     // A device path lives under the device root, matched without case.
     std::filesystem::path device(zul_util::GetDeviceRoot().str());
     std::filesystem::create_directories(device / "Windows");
@@ -153,7 +153,7 @@ TEST_F(Kernel, ResourceLibrariesOpenAsDataFilesByNameWithoutCase) {
     HMODULE beep = LoadLibraryEx(L"\\Windows\\beep.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(beep, nullptr);
     EXPECT_EQ(WceGetDataModuleBytes(beep, &size)[0], 'T');
-    EXPECT_EQ(LoadLibraryEx(L"\\Windows\\uikitres.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);  // a path is not searched
+    EXPECT_EQ(LoadLibraryEx(L"\\Windows\\kerntestres.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);  // a path is not searched
     EXPECT_TRUE(FreeLibrary(beep));
     // The device name of a library finds its Linux file.
     HMODULE b = LoadLibraryEx(L"OptionsRes.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -168,7 +168,7 @@ TEST_F(Kernel, ResourceLibrariesOpenAsDataFilesByNameWithoutCase) {
     EXPECT_TRUE(FreeLibrary(b));
     EXPECT_GT(GetModuleFileName(nullptr, path, 512), 0u);  // the program itself
     WceClearModuleFolders();
-    EXPECT_EQ(LoadLibraryEx(L"uikitres.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);
+    EXPECT_EQ(LoadLibraryEx(L"kerntestres.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);
 }
 
 TEST_F(Kernel, CriticalSectionsAndInterlockedCounters) {

@@ -74,6 +74,10 @@ CUiScript& CUiScript::ExpectDialogCaption(std::wstring caption) {
 CUiScript& CUiScript::AnswerMessageBox(int answer, std::wstring textPart) {
     m_steps.push_back({"answer message box with " + std::to_string(answer), [answer, textPart](HWND dlg, std::string& why) {
                            HWND text = dlg ? GetDlgItem(dlg, 0xFFFF) : nullptr;
+                           // The framework's own box: text 20095, buttons 20005 to 20009 that
+                           // carry their answers as user data.
+                           HWND frameworkText = dlg ? GetDlgItem(dlg, 20095) : nullptr;
+                           if (!text && frameworkText) text = frameworkText;
                            if (!text || ClassOf(text) != L"STATIC") {
                                why = "no message box is up";
                                return false;
@@ -82,7 +86,14 @@ CUiScript& CUiScript::AnswerMessageBox(int answer, std::wstring textPart) {
                                why = "the message box says \"" + Narrow(TextOf(text)) + "\"";
                                return false;
                            }
-                           HWND b = Control(dlg, answer, why);
+                           HWND b = nullptr;
+                           if (text == frameworkText) {
+                               for (int id = 20005; id <= 20009 && !b; ++id)
+                                   if (HWND c = GetDlgItem(dlg, id); c && IsWindowVisible(c) && GetWindowLong(c, GWL_USERDATA) == answer) b = c;
+                               if (!b) why = "the message box has no button answering " + std::to_string(answer);
+                           } else {
+                               b = Control(dlg, answer, why);
+                           }
                            return b && TapControl(b, -1, -1, why);
                        }});
     return *this;

@@ -38,6 +38,9 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 // NULL) is asked before each message, as a framework's ContinueModal.
 typedef BOOL (*MfcContinueModal)(void* context);
 INT_PTR MfcRunModalLoop(HWND dialog, MfcContinueModal keepGoing, void* context);
+// Offers a message to the framework objects of its window and of the window's parents
+// (PreTranslateMessage), as the modal loops do before the dialog keys; TRUE when one took it.
+BOOL MfcPreTranslateChain(MSG* msg);
 // Called by a modal loop each time its thread has no message left (a test script drives the
 // dialogs from here). Process-wide; returns the previous hook.
 typedef void (*MfcIdleHook)(void* context);

@@ -184,6 +184,15 @@ BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b);
 BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b);
 int MulDiv(int number, int numerator, int denominator);
 
+// Sounds (the stand-in has no audio output: requests are kept for WceLastSound)
+#define SND_SYNC 0x0000
+#define SND_ASYNC 0x0001
+#define SND_NODEFAULT 0x0002
+BOOL sndPlaySound(LPCWSTR soundFile, UINT flags);
+// The file of the last sndPlaySound request and the number of requests so far.
+DWORD WceLastSound(LPWSTR buffer, DWORD size);
+DWORD WceSoundCount();
+
 } // extern "C"
 
 inline HWND GetTopWindow(HWND hwnd) { return GetWindow(hwnd, GW_CHILD); }

@@ -1,0 +1,113 @@
+// The framework's resource library: the message-box templates and the title-bar and button
+// bitmaps (simple drawings of our own), declared in code and registered under this library's
+// file name when it is opened.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "mfcce/mfc_template.h"
+
+using namespace zul_mfc;
+
+namespace {
+#ifndef UIKITRES_NAME
+#define UIKITRES_NAME L"uikitres.dll"
+#endif
+
+TMfcBitmapRes Fill(int w, int h, uint32_t rgb) {
+    TMfcBitmapRes b;
+    b.width = w;
+    b.height = h;
+    b.rgb.assign(static_cast<size_t>(w) * static_cast<size_t>(h), rgb);
+    return b;
+}
+
+// A vertical gradient from `top` to `bottom` with a light line along the lower edge.
+TMfcBitmapRes Gradient(int w, int h, uint32_t top, uint32_t bottom) {
+    TMfcBitmapRes b = Fill(w, h, 0);
+    for (int y = 0; y < h; ++y) {
+        auto mix = [y, h](uint32_t a, uint32_t c, int shift) {
+            int va = static_cast<int>((a >> shift) & 0xFF), vc = static_cast<int>((c >> shift) & 0xFF);
+            return static_cast<uint32_t>(va + (vc - va) * y / (h > 1 ? h - 1 : 1)) << shift;
+        };
+        uint32_t row = y == h - 1 ? 0xC8C8C8 : (mix(top, bottom, 16) | mix(top, bottom, 8) | mix(top, bottom, 0));
+        for (int x = 0; x < w; ++x) b.rgb[static_cast<size_t>(y * w + x)] = row;
+    }
+    return b;
+}
+
+void Set(TMfcBitmapRes& b, int x, int y, uint32_t rgb) {
+    if (x >= 0 && y >= 0 && x < b.width && y < b.height) b.rgb[static_cast<size_t>(y * b.width + x)] = rgb;
+}
+
+enum class Glyph { Ok, Cancel, Close, CloseAll, OkCloseAll, Keyboard };
+
+// A round-cornered key with a glyph; the corner pixel (magenta) is the transparent colour.
+TMfcBitmapRes Key(int w, int h, Glyph g) {
+    const uint32_t key = 0xFF00FF, face = 0x2F5F8F, edge = 0xD0D8E0, ink = 0xFFFFFF;
+    TMfcBitmapRes b = Fill(w, h, key);
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) Set(b, x, y, (x == 1 || y == 1 || x == w - 2 || y == h - 2) ? edge : face);
+    const int t = w > 30 ? 3 : 1;
+    auto line = [&](int x0, int y0, int x1, int y1) {
+        int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int i = 0; i <= n; ++i) {
+            int x = x0 + (x1 - x0) * i / (n ? n : 1), y = y0 + (y1 - y0) * i / (n ? n : 1);
+            for (int d = 0; d < t; ++d) Set(b, x + d, y, ink);
+        }
+    };
+    const int l = w / 4, r = w - w / 4, u = h / 4, d = h - h / 4, mx = w / 2, my = h / 2;
+    switch (g) {
+    case Glyph::Ok: line(l, my, mx - t, d); line(mx - t, d, r, u); break;
+    case Glyph::Cancel: line(l, u, r, d); line(l, d, r, u); break;
+    case Glyph::Close: line(l, my, r, my); line(l, my, mx, u); line(l, my, mx, d); break;
+    case Glyph::CloseAll: line(l, u, r, d); line(l, d, r, u); line(l, d + t, r, d + t); break;
+    case Glyph::OkCloseAll: line(l, my, mx - t, d); line(mx - t, d, r, u); line(l, d + t, r, d + t); break;
+    case Glyph::Keyboard:
+        for (int row = 0; row < 3; ++row) line(l, u + row * (d - u) / 2, r, u + row * (d - u) / 2);
+        break;
+    }
+    return b;
+}
+
+void Register() {
+    const bool qvga = std::wstring(UIKITRES_NAME).find(L"QVGA") != std::wstring::npos;
+    const wchar_t* lib = UIKITRES_NAME;
+    // Message box: five buttons in a row, icons, text, a check box and a status line.
+    CDialogDecl box(L"Message", 136, 110);
+    box.Id(0, 13638).Id(3, 29004).Id(1, 13636).Id(2, 13640).Size(3, 180, 100).Size(1, 136, 100).Size(2, 220, 110);
+    box.Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | DS_MODALFRAME | WS_CAPTION);
+    for (int id : {20089, 20090, 20091, 20092}) box.ControlAt(id, ECtlKind::Static, L"!", 4, 34, 16, 16);
+    box.ControlAt(20095, ECtlKind::Static, L"", 24, 34, 108, 36)
+        .ControlAt(20079, ECtlKind::CheckBox, L"Do not ask again", 24, 72, 108, 10)
+        .ControlAt(20110, ECtlKind::Static, L"", 24, 83, 108, 8);
+    for (int i = 0; i < 5; ++i) box.ControlAt(20005 + i, ECtlKind::PushButton, L"", 2 + i * 26, 92, 25, 14);
+    MfcRegisterDialog(lib, box);
+
+    // Title-bar backgrounds: one per colour scheme and display-mode group.
+    static const uint32_t kSchemeTop[] = {0x3A3A3A, 0x2080C0, 0xC08040, 0x707070, 0x308060};
+    static const uint32_t kSchemeBottom[] = {0x000000, 0x10508A, 0x804010, 0x303030, 0x105030};
+    for (int s = 0; s < 5; ++s) {
+        MfcRegisterBitmap(lib, 13040 + s, Gradient(480, 52, kSchemeTop[s], kSchemeBottom[s]));
+        MfcRegisterBitmap(lib, 13020 + s, Gradient(320, 25, kSchemeTop[s], kSchemeBottom[s]));
+        MfcRegisterBitmap(lib, 13030 + s, Gradient(1024, 52, kSchemeTop[s], kSchemeBottom[s]));
+    }
+    // Title-bar buttons: VGA set (13003 to 13012) and the QVGA / 1024 sets (11002 to 11025).
+    const int bw = qvga ? 22 : 48, bh = qvga ? 19 : 44;
+    struct { int id; Glyph g; } vga[] = {{13003, Glyph::Cancel}, {13005, Glyph::Close}, {13007, Glyph::Ok},
+                                         {13009, Glyph::Keyboard}, {13011, Glyph::CloseAll}, {13012, Glyph::OkCloseAll}};
+    for (auto& v : vga) MfcRegisterBitmap(lib, v.id, Key(bw, bh, v.g));
+    for (int id = 13004; id <= 13010; id += 2) MfcRegisterBitmap(lib, id, Key(bw, bh, Glyph::Keyboard));
+    struct { int id; Glyph g; } small[] = {{11002, Glyph::Cancel}, {11003, Glyph::Cancel}, {11004, Glyph::Close},
+                                           {11005, Glyph::Close}, {11006, Glyph::Ok}, {11007, Glyph::Ok},
+                                           {11008, Glyph::Keyboard}, {11009, Glyph::Keyboard}, {11010, Glyph::CloseAll},
+                                           {11011, Glyph::CloseAll}, {11012, Glyph::OkCloseAll}, {11013, Glyph::OkCloseAll}};
+    // Mode 1 keys are small; the 1024 x 600 keys have the VGA size.
+    for (auto& v : small) MfcRegisterBitmap(lib, v.id, v.id % 2 == 0 ? Key(22, 19, v.g) : Key(48, 44, v.g));
+    for (int id = 11014; id <= 11025; ++id) MfcRegisterBitmap(lib, id, Key(id == 11020 || id == 11023 ? 22 : 48, id == 11020 || id == 11023 ? 19 : 44, Glyph::Keyboard));
+}
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void ZulRegisterResources() { Register(); }

@@ -1,0 +1,110 @@
+// Test support: the framework started once per process, a small test resource library with
+// screens of every display mode, a fixture on the virtual clock, and the picture folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "baseutil/zul_string.h"
+#include "mfcce/mfc_template.h"
+#include "uikit/dlgbase.h"
+#include "uikit/dlgdef.h"
+#include "uikit/resslots.h"
+#include "uitest/uitest.h"
+#include "zultest/zultest.h"
+
+namespace uitestsupport {
+
+constexpr int kScreenTemplate = 7100;  // one id for every mode
+constexpr int kEdit = 101, kNote = 102;
+
+inline HINSTANCE TestLibrary() {
+    static HINSTANCE lib = [] {
+        zul_mfc::CDialogDecl d(L"Stake point", 160, 150);
+        d.Id(kScreenTemplate).Size(1, 150, 100).Size(3, 200, 120).Size(2, 300, 140);
+        d.Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | WS_CAPTION);
+        d.ControlAt(kNote, zul_mfc::ECtlKind::Static, L"Point name", 6, 40, 80, 10)
+            .ControlAt(kEdit, zul_mfc::ECtlKind::Edit, L"PT-1001", 6, 54, 100, 14);
+        MfcRegisterDialog(L"uikittestres.dll", d);
+        return MfcResourceLibrary(L"uikittestres.dll");
+    }();
+    return lib;
+}
+
+class CScreen : public CDlgBase {
+public:
+    explicit CScreen(CWnd* parent = nullptr)
+        : CDlgBase(ResDefSet(kScreenTemplate, kScreenTemplate, kScreenTemplate, kScreenTemplate), parent, true) {}
+    std::function<void(CScreen&)> onInit;
+    BOOL OnInitDialog() override {
+        CDlgBase::OnInitDialog();
+        if (onInit) onInit(*this);
+        return TRUE;
+    }
+};
+
+// Keeps the screens' resource library current for the scope.
+class CTestResources {
+public:
+    CTestResources() : m_old(AfxGetResourceHandle()) { AfxSetResourceHandle(TestLibrary()); }
+    ~CTestResources() { AfxSetResourceHandle(m_old); }
+
+private:
+    HINSTANCE m_old;
+};
+
+inline std::filesystem::path PictureDir() {
+    std::filesystem::path dir = zultest::BinDir().parent_path() / "test-output" / "uikit";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+inline std::string Narrow(const std::wstring& s) { return zul_text::ToUtf8(zul_text::CZulString(s)).str(); }
+
+struct TProfile {
+    WceProfileId id;
+    const char* name;
+};
+// The three profiles every screen is looked at in.
+inline const std::vector<TProfile>& PictureProfiles() {
+    static const std::vector<TProfile> p{{WCE_PROFILE_QVGA, "qvga"}, {WCE_PROFILE_VGA_PORTRAIT, "vga-portrait"},
+                                         {WCE_PROFILE_VGA_WIDE, "vga-wide"}};
+    return p;
+}
+
+inline BOOL CALLBACK CollectOwn(HWND hwnd, LPARAM lp) {
+    if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
+    return TRUE;
+}
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WceUseVirtualClock(1000);
+        SelectProfile(WCE_PROFILE_VGA_PORTRAIT);
+        ASSERT_TRUE(zul_ui::StartFramework());
+    }
+    void TearDown() override {
+        std::vector<HWND> own;
+        EnumWindows(CollectOwn, reinterpret_cast<LPARAM>(&own));
+        for (HWND h : own)
+            if (IsWindow(h)) DestroyWindow(h);
+        WceUseRealClock();
+        SelectProfile(WCE_PROFILE_VGA_PORTRAIT);
+    }
+    // Switches the screen; the framework's resources follow the display mode.
+    static void SelectProfile(WceProfileId id) {
+        WceSelectDisplayProfile(id);
+        zul_ui::ResetDisplayCaches();
+        if (zul_ui::IsFrameworkStarted()) {
+            zul_ui::StopFramework();
+            zul_ui::StartFramework();
+        }
+        CTitleBar::ReloadBackground();
+    }
+};
+
+} // namespace uitestsupport
