@@ -366,7 +366,8 @@ int wide_compare_nocase(const wchar_t* a, const wchar_t* b) {
     if (!a) a = L"";
     if (!b) b = L"";
     for (;; ++a, ++b) {
-        wint_t x = towlower(static_cast<wint_t>(*a)), y = towlower(static_cast<wint_t>(*b));
+        // Our own case table: the answer must not change with the process locale.
+        wint_t x = static_cast<wint_t>(zul_text::ToLowerChar(*a)), y = static_cast<wint_t>(zul_text::ToLowerChar(*b));
         if (x != y || !*a) return static_cast<int>(x) - static_cast<int>(y);
     }
 }

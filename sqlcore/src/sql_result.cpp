@@ -85,7 +85,8 @@ using StatePtr = std::shared_ptr<sql_result_state_t>;
 TraceKind classify(const char* sql) {
     if (!sql) return traceNone;
     std::string s(sql, strnlen(sql, 511));
-    for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (auto& ch : s)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);  // keywords are ASCII, whatever the locale
     size_t i = 0;
     static const char* seps = " ;[]()\r\n";
     while (i < s.size()) {
