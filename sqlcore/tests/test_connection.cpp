@@ -97,12 +97,16 @@ TEST(Connection, BadPathsFailAndLeaveNothingBehind) {
     EXPECT_EQ(zultest::ReadFileBytes(text), "this is not a database, just some text that is long enough to matter\n");
     EXPECT_FALSE(c.open(W(dir / "missing" / "x.db"), false, false));
     EXPECT_FALSE(fs::exists(dir / "missing"));
-    ASSERT_GE(log.errors.size(), 4u);
-    EXPECT_EQ(log.errors[0], L"ASSERTION BROKEN");
-    bool sawIntegrity = false;
-    for (auto& e : log.errors)
-        if (e.find(L"DB-integrity is malformed") != std::wstring::npos) sawIntegrity = true;
-    EXPECT_TRUE(sawIntegrity);
+    // One line per refused open; the missing folder also breaks the open's own check.
+    const std::vector<std::wstring> expected = {
+        L"ASSERTION BROKEN",
+        L"ASSERTION BROKEN",
+        L"ASSERTION BROKEN",
+        L"Couldn`t open DB(\"" + W(text).str() + L"\"). DB-integrity is malformed or DB-file doesn`t exist",
+        L"ASSERTION BROKEN",
+        L"Couldn`t establish connection to DB(\"" + W(dir / "missing" / "x.db").str() + L"\")",
+    };
+    EXPECT_EQ(expected, log.errors);
     EXPECT_FALSE(c.isOpen());
 }
 
@@ -281,7 +285,7 @@ TEST(Statement, BindsStepsAndReportsConstraintErrors) {
     ASSERT_TRUE(st.bindParameter(1, 2.5));
     ASSERT_TRUE(st.doStep(hasRow));
     EXPECT_FALSE(st.prepare(L"select from"));
-    EXPECT_GT(st.getQueryNumber(), q1);
+    EXPECT_EQ(q1 + 1, st.getQueryNumber());  // the failed prepare took the next number
     EXPECT_FALSE(st.isPrepared());
 
     DbCommonTypes::CFieldValue fv(Text(L"fv"));
