@@ -60,34 +60,35 @@ int sql_bind_value(sqlite3_stmt* stmt, int p, const sql_scalar_val& v, bool unkn
 
 sql_scalar_val sql_value_from_column(sqlite3_stmt* stmt, int i, void* mutex) {
     sql_scalar_val v;
-    switch (sqlite3_column_type(stmt, i)) {
+    auto* m = mutex ? static_cast<sqlite3_mutex*>(mutex) : sqlite3_db_mutex(sqlite3_db_handle(stmt));
+    // One entry of the connection mutex for the whole read; the column's value object is
+    // read under it, and text and blobs, which point into the row, keep it while they live.
+    if (m) sqlite3_mutex_enter(m);
+    sqlite3_value* cv = sqlite3_column_value(stmt, i);
+    switch (sqlite3_value_type(cv)) {
     case SQLITE_INTEGER:
         v.type = sql_val_int64;
-        v.value.integer = sqlite3_column_int64(stmt, i);
+        v.value.integer = sqlite3_value_int64(cv);
         break;
     case SQLITE_FLOAT:
         v.type = sql_val_double;
-        v.value.real = sqlite3_column_double(stmt, i);
+        v.value.real = sqlite3_value_double(cv);
         break;
     case SQLITE_TEXT:
         v.type = sql_val_text8;
-        v.value.text8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        v.value.text8 = reinterpret_cast<const char*>(sqlite3_value_text(cv));
         break;
     case SQLITE_BLOB:
         v.type = sql_val_blob;
-        v.value.blob.data = sqlite3_column_blob(stmt, i);
-        v.value.blob.size = sqlite3_column_bytes(stmt, i);
+        v.value.blob.data = sqlite3_value_blob(cv);
+        v.value.blob.size = sqlite3_value_bytes(cv);
         break;
     default:
-        return v;
+        break;
     }
-    if (v.type == sql_val_text8 || v.type == sql_val_blob) {
-        // Points into the row: keeps the connection to this thread while it lives.
-        if (auto* m = mutex ? static_cast<sqlite3_mutex*>(mutex) : sqlite3_db_mutex(sqlite3_db_handle(stmt))) {
-            sqlite3_mutex_enter(m);
-            v.lock = m;
-        }
-    }
+    if (!m) return v;
+    if (v.type == sql_val_text8 || v.type == sql_val_blob) v.lock = m;
+    else sqlite3_mutex_leave(m);
     return v;
 }
 

@@ -1,12 +1,13 @@
 // The result object over one statement of the store: stepping, values, trace.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstring>
-#include <cwctype>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "baseutil/zul_trace.h"
@@ -24,9 +25,21 @@ namespace {
 
 const char* const kSource = "func2";
 
-// Guards only the exchange of a result's state reference; never held across calls.
-std::mutex& result_lock() {
-    static auto* m = new std::mutex();
+// Guards only the exchange of a result's state reference: held for a pointer copy,
+// never across calls, so a spinning wait is short and the uncontended case is one
+// exchange and one store on every call of a result.
+class result_lock_t {
+public:
+    void lock() {
+        while (m_busy.exchange(true, std::memory_order_acquire))
+            while (m_busy.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    void unlock() { m_busy.store(false, std::memory_order_release); }
+private:
+    std::atomic<bool> m_busy{false};
+};
+result_lock_t& result_lock() {
+    static auto* m = new result_lock_t();
     return *m;
 }
 
@@ -121,7 +134,7 @@ class sql_result_t final : public isql_result {
 public:
     ~sql_result_t() override {
         StatePtr gone;
-        std::lock_guard<std::mutex> g(result_lock());
+        std::lock_guard<result_lock_t> g(result_lock());
         gone.swap(m_state);
     }
     const wchar_t* getSqlText() override {
@@ -206,7 +219,7 @@ public:
     bool detachStatement(isql_statement** out) override {
         StatePtr st;
         {
-            std::lock_guard<std::mutex> g(result_lock());
+            std::lock_guard<result_lock_t> g(result_lock());
             st.swap(m_state);
         }
         if (!st) return false;
@@ -295,7 +308,7 @@ public:
 
 private:
     StatePtr state() {
-        std::lock_guard<std::mutex> g(result_lock());
+        std::lock_guard<result_lock_t> g(result_lock());
         return m_state;
     }
     int paramIndex(const wchar_t* name) {
@@ -370,7 +383,7 @@ bool sql_result_t::attachStatement(isql_statement* statement) {
     st->kind = classify(sqlite3_sql(st->stmt));
     StatePtr old;
     {
-        std::lock_guard<std::mutex> g(result_lock());
+        std::lock_guard<result_lock_t> g(result_lock());
         if (m_state) zul_AssertFailed(kSource, __LINE__, L"");
         old.swap(m_state);
         m_state = st;

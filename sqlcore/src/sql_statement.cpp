@@ -84,6 +84,7 @@ isql_statement* prepare_sql(const CDbConnection& connection, const wchar_t* sql,
 
 bool CSqlStatementBase::prepare(const Text& sql) {
     m_queryNumber = ++g_queryCounter;
+    m_stepEnd = -1;
     closeAndClean();
     if (m_result) zul_AssertFailed(kSource, __LINE__, L"");
     if (!m_connection) return false;
@@ -118,7 +119,9 @@ bool CSqlStatementBase::bindScalar(int index, const sql_scalar_val& value) {
         report(__LINE__, kBroken);
         return false;
     }
-    bool ok = index >= 0 && index < m_result->getNumOfParams() && m_result->bindParameter(index, value);
+    // Binding resets a stepped statement; the result refuses an index out of range itself.
+    m_stepEnd = -1;
+    bool ok = index >= 0 && m_result->bindParameter(index, value);
     if (!ok) report(__LINE__, kBroken);
     return ok;
 }
@@ -153,17 +156,20 @@ bool CSqlStatementBase::bindParameter(int index, const DbCommonTypes::CFieldValu
 
 bool CSqlStatementBase::doStep(bool& hasRow) {
     db_handle h = m_connection ? m_connection->Pin_DB_Handle() : db_handle();
+    return stepPinned(hasRow);
+}
+
+bool CSqlStatementBase::stepPinned(bool& hasRow) {
+    m_stepEnd = -1;
     if (!m_result) {
         report(__LINE__, kBroken);
         return false;
     }
     int answer = m_result->fetchRow();
-    if (answer == 0) {
-        hasRow = true;
-        return true;
-    }
-    if (answer == 1) {
-        hasRow = false;
+    if (answer == 0 || answer == 1) {
+        // A row clears the end and the error; the end sets the end.
+        hasRow = answer == 0;
+        m_stepEnd = answer;
         return true;
     }
     if (!m_result->hasError()) zul_AssertFailed(kSource, __LINE__, L"");
@@ -173,6 +179,7 @@ bool CSqlStatementBase::doStep(bool& hasRow) {
 }
 
 void CSqlStatementBase::close() {
+    m_stepEnd = -1;
     if (!m_result) return;
     db_handle h = m_connection ? m_connection->Pin_DB_Handle() : db_handle();
     if (m_result->reset(false)) return;
