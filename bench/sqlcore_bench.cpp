@@ -250,8 +250,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
                 m_median[r.run_name.function_name] = r.GetAdjustedRealTime();
+                m_medianCpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
@@ -262,18 +264,22 @@ public:
             {"full scan, result object", "BM_ResultScan", "BM_RawScan", 1.3},
             {"full scan, select cursor", "BM_CursorScan", "BM_RawScanJob", 1.3},
         };
-        std::printf("\nlayer / raw sqlite3, medians of the repetitions:\n");
+        std::printf("\nlayer / raw sqlite3, medians of the repetitions (real time; cpu time):\n");
         for (const Pair& p : pairs) {
-            auto l = m_median.find(p.layer), r = m_median.find(p.raw);
-            if (l == m_median.end() || r == m_median.end() || r->second <= 0) continue;
-            const double ratio = l->second / r->second;
-            std::printf("  %-40s %.3fx  (goal <= %.1fx)%s\n", p.what, ratio, p.goal, ratio <= p.goal ? "" : "  OVER");
+            const double ratio = ratioOf(m_median, p.layer, p.raw), cpu = ratioOf(m_medianCpu, p.layer, p.raw);
+            if (ratio <= 0) continue;
+            std::printf("  %-40s %.3fx; cpu %.3fx  (goal <= %.1fx)%s\n", p.what, ratio, cpu, p.goal,
+                        ratio <= p.goal ? "" : "  OVER");
         }
         std::fflush(stdout);
     }
 
 private:
-    std::map<std::string, double> m_median;
+    static double ratioOf(const std::map<std::string, double>& medians, const char* layer, const char* raw) {
+        auto l = medians.find(layer), r = medians.find(raw);
+        return l == medians.end() || r == medians.end() || r->second <= 0 ? 0 : l->second / r->second;
+    }
+    std::map<std::string, double> m_median, m_medianCpu;
 };
 
 } // namespace

@@ -83,6 +83,16 @@ const wchar_t* copy_wide(const std::wstring& w) {
 
 } // namespace
 
+// Decodes n input bytes into out (room for n + 1); returns the characters written, the
+// input's own terminator included when it was counted.
+static size_t decode_utf8_into(const char* text, size_t n, wchar_t* out) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0, o = 0;
+    while (i < n) out[o++] = static_cast<wchar_t>(decode_utf8(s, n, i));
+    out[o] = 0;
+    return o;
+}
+
 const wchar_t* utf8_2_utf16(const char* text, unsigned int length) {
     if (!text) return nullptr;
     size_t n = input_length(text, length);
@@ -90,12 +100,17 @@ const wchar_t* utf8_2_utf16(const char* text, unsigned int length) {
     // At most one wide character per input byte, plus the terminator.
     wchar_t* out = buffer_for<wchar_t>(&g_wideKey, n + 1);
     if (!out) return nullptr;
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    size_t i = 0, o = 0;
-    while (i < n) out[o++] = static_cast<wchar_t>(decode_utf8(s, n, i));
-    // The input's own terminator, when counted, is already in the output.
-    out[o] = 0;
+    decode_utf8_into(text, n, out);
     return out;
+}
+
+bool utf8_2_wide(const char* text, std::wstring& out) {
+    if (!text) return false;
+    const size_t n = std::strlen(text);
+    out.resize(n + 1);
+    // Without the terminator: the string keeps its own.
+    out.resize(decode_utf8_into(text, n, out.data()));
+    return true;
 }
 
 const wchar_t* char_2_utf16(const char* text, unsigned int length) {

@@ -117,8 +117,9 @@ bool ValueToWide(const sql_scalar_val& v, zul_text::CZulString& out) {
     case sql_val_text8:
     case sql_val_text16: {
         // Straight into the caller's string: a cursor loop reuses its buffer row after row.
-        if (const wchar_t* w = wide_of(v)) out.str().assign(w);
-        else zul_AssertFailed(kSource, __LINE__, L"");
+        bool ok = v.type == sql_val_text8 ? utf8_2_wide(v.value.text8, out.str()) : v.value.text16 != nullptr;
+        if (ok && v.type == sql_val_text16) out.str().assign(v.value.text16);
+        if (!ok) zul_AssertFailed(kSource, __LINE__, L"");
         return true;
     }
     case sql_val_double: {
