@@ -56,7 +56,7 @@ sqlite3* raw_open(const char* name, const char* setup) {
     return db;
 }
 
-void raw_insert(sqlite3* db) {
+__attribute__((noinline)) void raw_insert(sqlite3* db) {
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "insert into t(a, b, c) values (?, ?, ?)", -1, &st, nullptr);
@@ -71,7 +71,8 @@ void raw_insert(sqlite3* db) {
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
 }
 
-void raw_scan(sqlite3* db) {
+// Kept out of line, so a profiler can tell the measured loops from the set-up.
+__attribute__((noinline)) void raw_scan(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "select a, b, c from t", -1, &st, nullptr);
     int64_t sum = 0;
@@ -88,7 +89,7 @@ void raw_scan(sqlite3* db) {
 }
 
 // The result objects (Prepare_SQL) on a connection of db_open.
-void result_insert(void* db) {
+__attribute__((noinline)) void result_insert(void* db) {
     nestedTransactionBegin(static_cast<sqlite3*>(db));
     isql_result* r = nullptr;
     if (!Prepare_SQL(db, kInsertW, 0, nullptr, &r)) std::abort();
@@ -102,7 +103,7 @@ void result_insert(void* db) {
     nestedTransactionCommit(static_cast<sqlite3*>(db));
 }
 
-void result_scan(void* db) {
+__attribute__((noinline)) void result_scan(void* db) {
     isql_result* r = nullptr;
     if (!Prepare_SQL(db, kSelectW, 0, nullptr, &r)) std::abort();
     int64_t sum = 0;
@@ -119,7 +120,7 @@ void result_scan(void* db) {
 }
 
 // The statement and cursor classes on a job connection.
-void statement_insert(SQLite::CDbConnection& conn) {
+__attribute__((noinline)) void statement_insert(SQLite::CDbConnection& conn) {
     if (!conn.transaction_begin()) std::abort();
     {
         SQLite::CSqlStatementBase st(conn);
@@ -136,7 +137,7 @@ void statement_insert(SQLite::CDbConnection& conn) {
     if (!conn.transaction_commit()) std::abort();
 }
 
-void cursor_scan(SQLite::CDbConnection& conn) {
+__attribute__((noinline)) void cursor_scan(SQLite::CDbConnection& conn) {
     SQLite::CSqlSelectFoItr it(conn);
     if (!it.open(kSelectW)) std::abort();
     int64_t sum = 0;

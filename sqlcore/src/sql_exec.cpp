@@ -60,35 +60,39 @@ int sql_bind_value(sqlite3_stmt* stmt, int p, const sql_scalar_val& v, bool unkn
 
 sql_scalar_val sql_value_from_column(sqlite3_stmt* stmt, int i, void* mutex) {
     sql_scalar_val v;
-    auto* m = mutex ? static_cast<sqlite3_mutex*>(mutex) : sqlite3_db_mutex(sqlite3_db_handle(stmt));
-    // One entry of the connection mutex for the whole read; the column's value object is
-    // read under it, and text and blobs, which point into the row, keep it while they live.
-    if (m) sqlite3_mutex_enter(m);
+    // One engine call, which enters the connection mutex itself, finds the column's value;
+    // numbers are copied out of it at once.
     sqlite3_value* cv = sqlite3_column_value(stmt, i);
     switch (sqlite3_value_type(cv)) {
     case SQLITE_INTEGER:
         v.type = sql_val_int64;
         v.value.integer = sqlite3_value_int64(cv);
-        break;
+        return v;
     case SQLITE_FLOAT:
         v.type = sql_val_double;
         v.value.real = sqlite3_value_double(cv);
-        break;
+        return v;
     case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        break;
+    default:
+        return v;
+    }
+    // Text and blobs point into the row: the connection stays with this thread while the
+    // value lives, and the pointer is taken under it.
+    auto* m = mutex ? static_cast<sqlite3_mutex*>(mutex) : sqlite3_db_mutex(sqlite3_db_handle(stmt));
+    if (m) {
+        sqlite3_mutex_enter(m);
+        v.lock = m;
+    }
+    if (sqlite3_value_type(cv) == SQLITE_TEXT) {
         v.type = sql_val_text8;
         v.value.text8 = reinterpret_cast<const char*>(sqlite3_value_text(cv));
-        break;
-    case SQLITE_BLOB:
+    } else {
         v.type = sql_val_blob;
         v.value.blob.data = sqlite3_value_blob(cv);
         v.value.blob.size = sqlite3_value_bytes(cv);
-        break;
-    default:
-        break;
     }
-    if (!m) return v;
-    if (v.type == sql_val_text8 || v.type == sql_val_blob) v.lock = m;
-    else sqlite3_mutex_leave(m);
     return v;
 }
 

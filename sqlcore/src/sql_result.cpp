@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "baseutil/zul_trace.h"
@@ -38,10 +39,9 @@ public:
 private:
     std::atomic<bool> m_busy{false};
 };
-result_lock_t& result_lock() {
-    static auto* m = new result_lock_t();
-    return *m;
-}
+static_assert(std::is_trivially_destructible_v<std::atomic<bool>>);
+result_lock_t g_resultLock;  // constant-initialised: usable from any static's constructor
+result_lock_t& result_lock() { return g_resultLock; }
 
 // Statements currently owned by some result.
 std::recursive_mutex& registry_lock() {
