@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <string>
 
 #include "baseutil/zul_trace.h"
 #include "sqlcore/db_regist.h"
@@ -41,9 +42,10 @@ int sql_bind_value(sqlite3_stmt* stmt, int p, const sql_scalar_val& v, bool unkn
         return sqlite3_bind_text(stmt, p, v.value.text8, -1, SQLITE_TRANSIENT);
     case sql_val_text16: {
         if (!v.value.text16) return sqlite3_bind_null(stmt, p);
-        const char* utf8 = utf16_2_utf8(v.value.text16, static_cast<unsigned>(-1));
-        if (!utf8) return SQLITE_ERROR;
-        return sqlite3_bind_text(stmt, p, utf8, -1, SQLITE_TRANSIENT);
+        // A scratch string of this thread: the engine copies the text at once.
+        thread_local std::string utf8;
+        if (!utf16_2_utf8_into(v.value.text16, utf8)) return SQLITE_ERROR;
+        return sqlite3_bind_text(stmt, p, utf8.c_str(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     }
     case sql_val_double:
         return sqlite3_bind_double(stmt, p, v.value.real);

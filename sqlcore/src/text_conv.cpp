@@ -3,6 +3,7 @@
 #include "sqlcore/text_conv.h"
 
 #include <cstring>
+#include <cwchar>
 
 #include "baseutil/zul_trace.h"
 #include "sqlcore/sql_layer.h"
@@ -121,12 +122,9 @@ const wchar_t* char_2_utf16(const char* text, unsigned int length) {
     return copy_wide(w.str());
 }
 
-const char* utf16_2_utf8(const wchar_t* text, unsigned int length) {
-    if (!text) return nullptr;
-    size_t n = input_length(text, length);
-    if (n == 0) { zul_AssertFailed(kSource, __LINE__, L""); return nullptr; }
-    char* out = buffer_for<char>(&g_utf8Key, n * 4 + 1);
-    if (!out) return nullptr;
+// Encodes n wide characters into out (room for 4 * n + 1); returns the bytes written, the
+// input's own terminator included when it was counted.
+static size_t encode_utf8_into(const wchar_t* text, size_t n, char* out) {
     size_t o = 0;
     for (size_t i = 0; i < n; ++i) {
         char32_t cp = static_cast<char32_t>(text[i]);
@@ -138,7 +136,25 @@ const char* utf16_2_utf8(const wchar_t* text, unsigned int length) {
         o += encode_utf8(cp, out + o);
     }
     out[o] = 0;
+    return o;
+}
+
+const char* utf16_2_utf8(const wchar_t* text, unsigned int length) {
+    if (!text) return nullptr;
+    size_t n = input_length(text, length);
+    if (n == 0) { zul_AssertFailed(kSource, __LINE__, L""); return nullptr; }
+    char* out = buffer_for<char>(&g_utf8Key, n * 4 + 1);
+    if (!out) return nullptr;
+    encode_utf8_into(text, n, out);
     return out;
+}
+
+bool utf16_2_utf8_into(const wchar_t* text, std::string& out) {
+    if (!text) return false;
+    const size_t n = std::wcslen(text);
+    out.resize(n * 4 + 1);
+    out.resize(encode_utf8_into(text, n, out.data()));
+    return true;
 }
 
 const char* utf16_2_char(const wchar_t* text, unsigned int length) {
