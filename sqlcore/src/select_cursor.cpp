@@ -79,7 +79,7 @@ bool CSqlSelectFoItr::openTable(const Text& table, const Text& fields, const Tex
 
 bool CSqlSelectFoItr::isEof() const {
     if (!m_result) return true;
-    // The last step's answer holds until the statement is reset, bound or stepped again.
+    // Known from the last prepare, reset, bind or step without asking the result twice.
     if (stepEnd() >= 0) return stepEnd() == 1;
     return m_result->isEof() || m_result->hasError();
 }
@@ -114,6 +114,7 @@ bool CSqlSelectFoItr::moveTo(int index) {
     if (steps >= 0) return moveBy(static_cast<int>(steps));
     m_stepEnd = -1;
     if (!m_result->reset(false)) return false;
+    m_stepEnd = 0;
     return moveBy(index + 1);
 }
 

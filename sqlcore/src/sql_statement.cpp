@@ -97,6 +97,7 @@ bool CSqlStatementBase::prepare(const Text& sql) {
         return false;
     }
     m_result = r;
+    m_stepEnd = 0;
     return true;
 }
 
@@ -123,6 +124,7 @@ bool CSqlStatementBase::bindScalar(int index, const sql_scalar_val& value) {
     m_stepEnd = -1;
     bool ok = index >= 0 && m_result->bindParameter(index, value);
     if (!ok) report(__LINE__, kBroken);
+    else m_stepEnd = 0;  // a bound statement is at its start, without error
     return ok;
 }
 
@@ -160,6 +162,7 @@ bool CSqlStatementBase::doStep(bool& hasRow) {
 }
 
 bool CSqlStatementBase::stepPinned(bool& hasRow) {
+    const int before = m_stepEnd;
     m_stepEnd = -1;
     if (!m_result) {
         report(__LINE__, kBroken);
@@ -167,9 +170,9 @@ bool CSqlStatementBase::stepPinned(bool& hasRow) {
     }
     int answer = m_result->fetchRow();
     if (answer == 0 || answer == 1) {
-        // A row clears the end and the error; the end sets the end.
+        // Both clear the error; the end sets the end flag, a row leaves it as it was.
         hasRow = answer == 0;
-        m_stepEnd = answer;
+        m_stepEnd = answer == 1 ? 1 : before;
         return true;
     }
     if (!m_result->hasError()) zul_AssertFailed(kSource, __LINE__, L"");
@@ -182,7 +185,10 @@ void CSqlStatementBase::close() {
     m_stepEnd = -1;
     if (!m_result) return;
     db_handle h = m_connection ? m_connection->Pin_DB_Handle() : db_handle();
-    if (m_result->reset(false)) return;
+    if (m_result->reset(false)) {
+        m_stepEnd = 0;
+        return;
+    }
     int code = 0;
     Text text = errorText(&code);
     report(__LINE__, text.c_str(), code != 19);

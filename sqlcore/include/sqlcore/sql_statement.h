@@ -37,8 +37,8 @@ protected:
     bool bindScalar(int index, const sql_scalar_val& value);
     // doStep for a caller that already pins the database.
     bool stepPinned(bool& hasRow);
-    // The end-or-error answer of the result as the last step left it; -1 when unknown
-    // (nothing stepped since the statement was prepared, reset or bound).
+    // What the result's end test answers, as the last prepare, reset, bind or step left it:
+    // 1 at the end, 0 not at the end and without error, -1 unknown (ask the result).
     int stepEnd() const { return m_stepEnd; }
     // The "SQLITE error: ..." text of the result's last error; code set to its engine code.
     zul_text::CZulStringT<wchar_t> errorText(int* code) const;
