@@ -2,7 +2,6 @@
 #include <sqlite3.h>
 
 #include <ctime>
-#include <cwctype>
 #include <filesystem>
 #include <system_error>
 
