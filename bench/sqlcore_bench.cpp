@@ -31,11 +31,16 @@ const char* const kTable = "create table if not exists t(a integer, b text, c re
 const wchar_t* const kInsertW = L"insert into t(a, b, c) values (?, ?, ?)";
 const wchar_t* const kSelectW = L"select a, b, c from t";
 
+// The files lie in memory (/dev/shm) when there is one, so the disk's sync times, which
+// other work on the machine makes vary, do not drown the layer's own cost; the folder can
+// be chosen with SQLCORE_BENCH_DIR.
 std::filesystem::path bench_dir() {
     static std::filesystem::path dir = [] {
-        char templ[] = "/tmp/sqlcore-bench-XXXXXX";
-        const char* made = mkdtemp(templ);
-        return std::filesystem::path(made ? made : "/tmp");
+        const char* chosen = std::getenv("SQLCORE_BENCH_DIR");
+        std::string base = chosen && *chosen ? chosen : std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        std::string templ = base + "/sqlcore-bench-XXXXXX";
+        const char* made = mkdtemp(templ.data());
+        return std::filesystem::path(made ? made : base);
     }();
     return dir;
 }
@@ -297,7 +302,7 @@ BENCHMARK(BM_CursorScan)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 int main(int argc, char** argv) {
     // Several interleaved repetitions unless the caller chooses otherwise.
     std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=7", interleave = "--benchmark_enable_random_interleaving=true",
+    std::string reps = "--benchmark_repetitions=11", interleave = "--benchmark_enable_random_interleaving=true",
                 aggregates = "--benchmark_report_aggregates_only=true";
     bool given = false;
     for (int i = 1; i < argc; ++i) given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
@@ -312,5 +317,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(bench_dir(), ec);
     return 0;
 }
