@@ -267,9 +267,11 @@ bool IsBrennicDevice() {
     });
 }
 
+bool IsPocketPcPlatform() { return DeviceIniValue(L"System", L"PlatformType") == L"PocketPC"; }
+
 bool IsPocketPc() {
     static TCachedFlag c;
-    return Cached(c, [] { return DeviceIniValue(L"System", L"PlatformType") == L"PocketPC"; });
+    return Cached(c, IsPocketPcPlatform);
 }
 
 bool IsOsBuild21000OrLater() {

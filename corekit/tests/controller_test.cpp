@@ -177,6 +177,20 @@ TEST(Controller, SingleFeatureQueries) {
     }
 }
 
+TEST(Controller, PocketPcPlatformIsAskedAnewWhileIsPocketPcKeepsItsFirstAnswer) {
+    const fs::path root = MakeDevice({{}, {}, "[System]\nPlatformType=PocketPC\n"});
+    EXPECT_TRUE(IsPocketPcPlatform());
+    EXPECT_TRUE(IsPocketPc());
+    // The device changes under the running process: only the probe sees it.
+    zultest::WriteFileBytes(root / "device.ini", "[System]\nPlatformType=Smartphone\n");
+    EXPECT_FALSE(IsPocketPcPlatform());
+    EXPECT_TRUE(IsPocketPc());
+    ResetControllerDetection();
+    EXPECT_FALSE(IsPocketPc());
+    std::filesystem::remove(root / "device.ini");
+    EXPECT_FALSE(IsPocketPcPlatform());
+}
+
 TEST(Controller, TypeFromModelName) {
     struct Case { const wchar_t* name; int type; };
     const Case cases[] = {

@@ -14,6 +14,7 @@
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_format.h"
 #include "baseutil/zul_trace.h"
+#include "sqlcore/sql_layer.h"
 
 namespace CFG {
 
@@ -70,12 +71,12 @@ bool load(const wchar_t* path) {
         zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"backup settings \"%s\" cannot be read", file).c_str());
         return true;
     }
-    const bool use = zul_util::GetIniBool(tree, kSection, L"use-target-folder", false);
-    CZulString text = zul_util::GetIniTextOr(tree, kSection, L"target-folder", L"");
-    const int depth = zul_util::GetIniInt(tree, kSection, L"history-depth", 0);
+    const bool use = sqlIniGetBool(tree, kSection, L"use-target-folder", false);
+    CZulString text = sqlIniGetString(tree, kSection, L"target-folder", L"");
+    const int depth = sqlIniGetInt(tree, kSection, L"history-depth", 0);
     text.Trim();
-    const bool off = !zul_util::GetIniBool(tree, kSection, L"enable-backup", false);
-    const CZulString freqText = zul_util::GetIniTextOr(tree, kSection, L"frequency", L"0:0");
+    const bool off = !sqlIniGetBool(tree, kSection, L"enable-backup", false);
+    const CZulString freqText = sqlIniGetString(tree, kSection, L"frequency", L"0:0");
     // A text that is not two numbers reads as 0:0; every value then passes the one rule.
     int h = 0, m = 0;
     if (!readHoursMinutes(freqText, h, m)) h = m = 0;
@@ -96,13 +97,13 @@ bool save(const wchar_t* path) {
     {
         Settings& s = settings();
         std::lock_guard<std::recursive_mutex> g(s.lock);
-        zul_util::SetIniBool(tree, kSection, L"use-target-folder", s.useTargetFolder);
-        zul_util::SetIniText(tree, kSection, L"target-folder", s.useTargetFolder ? s.targetFolder : CZulString());
-        zul_util::SetIniInt(tree, kSection, L"history-depth", s.historyDepth);
-        zul_util::SetIniText(tree, kSection, L"enable-backup", s.frequency.off ? L"0" : L"1");
+        sqlIniSetBool(tree, kSection, L"use-target-folder", s.useTargetFolder);
+        sqlIniSetString(tree, kSection, L"target-folder", s.useTargetFolder ? s.targetFolder.c_str() : L"");
+        sqlIniSetInt(tree, kSection, L"history-depth", s.historyDepth);
+        sqlIniSetBool(tree, kSection, L"enable-backup", !s.frequency.off);
         CZulString freq;
         freq.Format(L"%d:%d", s.frequency.hours, s.frequency.minutes);
-        zul_util::SetIniText(tree, kSection, L"frequency", freq);
+        sqlIniSetString(tree, kSection, L"frequency", freq.c_str());
     }
     return zul_util::WriteIniFile(CZulString(path), tree, 3);
 }

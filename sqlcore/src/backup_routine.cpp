@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <strings.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -476,7 +475,7 @@ bool CJobBackupRoutine::checkIntegrity(int*) {
     bool ok = false;
     if (r->reset(false) && r->fetchRow() == 0) {
         sql_scalar_val v = r->getFieldValue(0);
-        if (v.type == sql_val_text8 && v.value.text8) ok = strcasecmp(v.value.text8, "ok") == 0;
+        if (v.type == sql_val_text8 && v.value.text8) ok = sqlite3_stricmp(v.value.text8, "ok") == 0;  // ASCII, whatever the locale
         else if (v.type == sql_val_text16 && v.value.text16) ok = wide_compare_nocase(v.value.text16, L"ok") == 0;
     }
     r->reset(false);

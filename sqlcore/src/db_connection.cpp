@@ -279,21 +279,20 @@ bool CDbConnection::isOpen() const {
 }
 
 db_handle CDbConnection::Pin_DB_Handle() const {
+    // One handle returned on every path, so it is built in place and never copied:
+    // a copy would enter the connection mutex once more.
+    db_handle h;
     sqlite3* db = nullptr;
     int descriptor = -1;
     {
         std::lock_guard<std::recursive_mutex> g(state_lock());
-        if (!m_state) return db_handle();
+        if (!m_state) return h;
         db = m_state->db;
         descriptor = m_state->descriptor;
     }
-    if (db) {
-        db_handle h;
-        h = static_cast<void*>(db);
-        if (h) return h;
-    }
-    if (descriptor < 0) return db_handle();
-    return db_handle(descriptor);
+    if (db) h = static_cast<void*>(db);
+    if (!h && descriptor >= 0) h = db_handle(descriptor);
+    return h;
 }
 
 bool CDbConnection::transaction_begin() {

@@ -2,7 +2,6 @@
 #include <sqlite3.h>
 
 #include <ctime>
-#include <cwctype>
 #include <filesystem>
 #include <system_error>
 
@@ -55,7 +54,7 @@ db_handle& db_handle::operator=(const db_handle& other) {
     sqlite3* db = other.m_db;
     std::shared_ptr<void> keep = other.m_keep;
     release();
-    hold(db, keep);
+    hold(db, std::move(keep));
     return *this;
 }
 
@@ -63,17 +62,17 @@ db_handle& db_handle::operator=(void* db) {
     auto* conn = static_cast<sqlite3*>(db);
     std::shared_ptr<void> keep = conn ? db_regist_keeper(conn) : nullptr;
     release();
-    hold(conn, keep);
+    hold(conn, std::move(keep));
     return *this;
 }
 
-void db_handle::hold(sqlite3* db, const std::shared_ptr<void>& keep) {
+void db_handle::hold(sqlite3* db, std::shared_ptr<void> keep) {
     if (!db) return;
     sqlite3_mutex* m = sqlite3_db_mutex(db);
     if (!m) return;
     sqlite3_mutex_enter(m);
     m_db = db;
-    m_keep = keep;
+    m_keep = std::move(keep);
 }
 
 void db_handle::release() {
@@ -368,7 +367,8 @@ int wide_compare_nocase(const wchar_t* a, const wchar_t* b) {
     if (!a) a = L"";
     if (!b) b = L"";
     for (;; ++a, ++b) {
-        wint_t x = towlower(static_cast<wint_t>(*a)), y = towlower(static_cast<wint_t>(*b));
+        // Our own case table: the answer must not change with the process locale.
+        wint_t x = static_cast<wint_t>(zul_text::ToLowerChar(*a)), y = static_cast<wint_t>(zul_text::ToLowerChar(*b));
         if (x != y || !*a) return static_cast<int>(x) - static_cast<int>(y);
     }
 }

@@ -2,9 +2,9 @@
 #include <sqlite3.h>
 
 #include <cstring>
-#include <cwctype>
 #include <string>
 
+#include "baseutil/zul_string.h"
 #include "sqlcore/hash.h"
 #include "sqlcore/sql_layer.h"
 
@@ -35,11 +35,23 @@ void put_le32(hash_CTX_base* ctx, uint32_t v, bool& ok) {
     ok = ctx->update(b, 4) && ok;
 }
 
+// UTF-16 text lowered code unit by code unit, in the byte order it is stored in.
+void fold_utf16(std::string& bytes, bool little) {
+    for (size_t k = 0; k + 1 < bytes.size(); k += 2) {
+        auto lo = static_cast<unsigned char>(bytes[little ? k : k + 1]);
+        auto hi = static_cast<unsigned char>(bytes[little ? k + 1 : k]);
+        const auto unit = static_cast<wchar_t>(lo | (hi << 8));
+        const auto lower = static_cast<unsigned>(zul_text::ToLowerChar(unit));
+        bytes[little ? k : k + 1] = static_cast<char>(lower & 0xFF);
+        bytes[little ? k + 1 : k] = static_cast<char>((lower >> 8) & 0xFF);
+    }
+}
+
 // Feeds the arguments; false when an update failed or the text cannot be read.
 bool feed(int encoding, hash_CTX_base* ctx, int argc, sqlite3_value** argv, bool fold, int& values, int& error) {
     bool ok = true;
     thread_local std::string folded8;
-    thread_local std::u16string folded16;
+    thread_local std::string folded16;
     for (int i = 0; i < argc; ++i) {
         bool fed = true;
         switch (sqlite3_value_type(argv[i])) {
@@ -71,11 +83,13 @@ bool feed(int encoding, hash_CTX_base* ctx, int argc, sqlite3_value** argv, bool
                 }
                 ok = ctx->update(n > 0 ? t : reinterpret_cast<const char*>(""), n) && ok;
             } else if (encoding == SQLITE_UTF16LE || encoding == SQLITE_UTF16BE) {
-                const void* t = encoding == SQLITE_UTF16LE ? sqlite3_value_text16le(argv[i]) : sqlite3_value_text16be(argv[i]);
-                int n = encoding == SQLITE_UTF16LE ? sqlite3_value_bytes16(argv[i]) : sqlite3_value_bytes16(argv[i]);
-                if (fold && encoding == SQLITE_UTF16LE && t) {
-                    folded16.assign(static_cast<const char16_t*>(t), static_cast<size_t>(n) / 2);
-                    for (auto& u : folded16) u = static_cast<char16_t>(towlower(u));
+                const bool little = encoding == SQLITE_UTF16LE;
+                const void* t = little ? sqlite3_value_text16le(argv[i]) : sqlite3_value_text16be(argv[i]);
+                int n = sqlite3_value_bytes16(argv[i]);
+                if (fold && t) {
+                    // Our own case table, never the process locale: the digests are stored in job files.
+                    folded16.assign(static_cast<const char*>(t), static_cast<size_t>(n));
+                    fold_utf16(folded16, little);
                     t = folded16.data();
                 }
                 ok = ctx->update(n > 0 ? t : "", n) && ok;

@@ -56,7 +56,8 @@ int nestedTransactionDo(int op, sqlite3* db) {
             sqlite3_free(q);
             bool plain = true;
             for (const char* c = sp; *c; ++c)
-                if (!(isalnum(static_cast<unsigned char>(*c)) || *c == '_')) plain = false;
+                if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '_'))
+                    plain = false;
             if (plain && *sp) quoted = sp;
         }
         if (op == 2) {

@@ -38,7 +38,7 @@ bool CSqlSelectFoItr::open() {
     }
     close();
     bool hasRow = false;
-    bool ok = doStep(hasRow);
+    bool ok = stepPinned(hasRow);
     if (ok) {
         m_open = true;
     } else {
@@ -79,6 +79,8 @@ bool CSqlSelectFoItr::openTable(const Text& table, const Text& fields, const Tex
 
 bool CSqlSelectFoItr::isEof() const {
     if (!m_result) return true;
+    // Known from the last prepare, reset, bind or step without asking the result twice.
+    if (stepEnd() >= 0) return stepEnd() == 1;
     return m_result->isEof() || m_result->hasError();
 }
 
@@ -87,7 +89,7 @@ bool CSqlSelectFoItr::moveToNext() {
     // Past the end the engine would start the query over; the end is reported once.
     if (m_open && isEof()) return false;
     bool hasRow = false;
-    if (!m_open || !doStep(hasRow)) {
+    if (!m_open || !stepPinned(hasRow)) {
         report(__LINE__, kBroken);
         return false;
     }
@@ -110,7 +112,9 @@ bool CSqlSelectFoItr::moveTo(int index) {
     if (n < 1) zul_AssertFailed(kSource, __LINE__, L"");
     int64_t steps = index - n + 1;
     if (steps >= 0) return moveBy(static_cast<int>(steps));
+    m_stepEnd = -1;
     if (!m_result->reset(false)) return false;
+    m_stepEnd = 0;
     return moveBy(index + 1);
 }
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <string>
 
 #include "baseutil/zul_format.h"
 #include "baseutil/zul_trace.h"
@@ -42,9 +43,10 @@ int sql_bind_value(sqlite3_stmt* stmt, int p, const sql_scalar_val& v, bool unkn
         return sqlite3_bind_text(stmt, p, v.value.text8, -1, SQLITE_TRANSIENT);
     case sql_val_text16: {
         if (!v.value.text16) return sqlite3_bind_null(stmt, p);
-        const char* utf8 = utf16_2_utf8(v.value.text16, static_cast<unsigned>(-1));
-        if (!utf8) return SQLITE_ERROR;
-        return sqlite3_bind_text(stmt, p, utf8, -1, SQLITE_TRANSIENT);
+        // A scratch string of this thread: the engine copies the text at once.
+        thread_local std::string utf8;
+        if (!utf16_2_utf8_into(v.value.text16, utf8)) return SQLITE_ERROR;
+        return sqlite3_bind_text(stmt, p, utf8.c_str(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     }
     case sql_val_double:
         return sqlite3_bind_double(stmt, p, v.value.real);
@@ -61,33 +63,38 @@ int sql_bind_value(sqlite3_stmt* stmt, int p, const sql_scalar_val& v, bool unkn
 
 sql_scalar_val sql_value_from_column(sqlite3_stmt* stmt, int i, void* mutex) {
     sql_scalar_val v;
-    switch (sqlite3_column_type(stmt, i)) {
+    // One engine call, which enters the connection mutex itself, finds the column's value;
+    // numbers are copied out of it at once.
+    sqlite3_value* cv = sqlite3_column_value(stmt, i);
+    switch (sqlite3_value_type(cv)) {
     case SQLITE_INTEGER:
         v.type = sql_val_int64;
-        v.value.integer = sqlite3_column_int64(stmt, i);
-        break;
+        v.value.integer = sqlite3_value_int64(cv);
+        return v;
     case SQLITE_FLOAT:
         v.type = sql_val_double;
-        v.value.real = sqlite3_column_double(stmt, i);
-        break;
+        v.value.real = sqlite3_value_double(cv);
+        return v;
     case SQLITE_TEXT:
-        v.type = sql_val_text8;
-        v.value.text8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        break;
     case SQLITE_BLOB:
-        v.type = sql_val_blob;
-        v.value.blob.data = sqlite3_column_blob(stmt, i);
-        v.value.blob.size = sqlite3_column_bytes(stmt, i);
         break;
     default:
         return v;
     }
-    if (v.type == sql_val_text8 || v.type == sql_val_blob) {
-        // Points into the row: keeps the connection to this thread while it lives.
-        if (auto* m = mutex ? static_cast<sqlite3_mutex*>(mutex) : sqlite3_db_mutex(sqlite3_db_handle(stmt))) {
-            sqlite3_mutex_enter(m);
-            v.lock = m;
-        }
+    // Text and blobs point into the row: the connection stays with this thread while the
+    // value lives, and the pointer is taken under it.
+    auto* m = mutex ? static_cast<sqlite3_mutex*>(mutex) : sqlite3_db_mutex(sqlite3_db_handle(stmt));
+    if (m) {
+        sqlite3_mutex_enter(m);
+        v.lock = m;
+    }
+    if (sqlite3_value_type(cv) == SQLITE_TEXT) {
+        v.type = sql_val_text8;
+        v.value.text8 = reinterpret_cast<const char*>(sqlite3_value_text(cv));
+    } else {
+        v.type = sql_val_blob;
+        v.value.blob.data = sqlite3_value_blob(cv);
+        v.value.blob.size = sqlite3_value_bytes(cv);
     }
     return v;
 }

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <cwctype>
 #include <mutex>
 #include <new>
 
@@ -27,11 +26,6 @@ const char* const kSource = "sqlcore_main";
 SqlTraceSwitches g_switches;
 int g_engineMode = SqlEngineSync;
 
-std::recursive_mutex& open_close_lock() {
-    static std::recursive_mutex* m = new std::recursive_mutex();  // outlives every static user
-    return *m;
-}
-
 // The asynchronous file layer is not part of today's engine: the writer never
 // starts. State 1 not started, 0 unusable; the failure is logged once.
 std::mutex g_writerLock;
@@ -39,21 +33,16 @@ int g_writerState = 1;
 
 char g_savepointKey;
 
+// Leaves the open and close lock on every way out.
+struct open_close_held {
+    sql_open_close_lock_t& lock;
+    ~open_close_held() { lock.unlock(); }
+};
+
 int sql_extension_entry(sqlite3* db, char** errmsg, const sqlite3_api_routines*) {
     (void)errmsg;
     registerHashFunctions(db);
     return SQLITE_OK;
-}
-
-void trim(std::wstring& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && iswspace(static_cast<wint_t>(s[a]))) ++a;
-    while (b > a && iswspace(static_cast<wint_t>(s[b - 1]))) --b;
-    s = s.substr(a, b - a);
-}
-
-int ini_int(const zul_util::IniTree& ini, const wchar_t* section, const wchar_t* key, int def) {
-    return zul_util::GetIniInt(ini, section, key, def);
 }
 
 } // namespace
@@ -67,23 +56,19 @@ void sqlLayerResetSwitches() {
 }
 
 bool sqlLayerReadIni() {
-    zul_text::CZulString folder = zul_util::GetProgramDataDir();
-    if (folder.IsEmpty()) return false;
-    zul_text::CZulString path = folder + L"/sqlite.ini";
+    const zul_text::CZulString path = sqlIniPath();
+    if (path.IsEmpty()) return false;
     zul_util::IniTree ini;
     if (!zul_util::ReadIniFile(path, ini)) return false;
-    g_switches.onSelect = ini_int(ini, L"SQL-TRACE", L"on-select", 0);
-    g_switches.onUpdate = ini_int(ini, L"SQL-TRACE", L"on-update", 0);
-    g_switches.onInsert = ini_int(ini, L"SQL-TRACE", L"on-insert", 0);
-    g_switches.onDelete = ini_int(ini, L"SQL-TRACE", L"on-delete", 0);
-    g_switches.onTransaction = ini_int(ini, L"SQL-TRACE", L"on-transaction", 0);
-    zul_text::CZulString engineText;
-    if (zul_util::GetIniText(ini, L"OPTIONS", L"engine", engineText)) {
-        std::wstring engine = engineText.str();
-        trim(engine);
-        if (wide_compare_nocase(engine.c_str(), L"async") == 0) g_engineMode = SqlEngineAsync;
-        else if (wide_compare_nocase(engine.c_str(), L"sync") == 0) g_engineMode = SqlEngineSync;
-    }
+    g_switches.onSelect = sqlIniGetInt(ini, L"SQL-TRACE", L"on-select", 0);
+    g_switches.onUpdate = sqlIniGetInt(ini, L"SQL-TRACE", L"on-update", 0);
+    g_switches.onInsert = sqlIniGetInt(ini, L"SQL-TRACE", L"on-insert", 0);
+    g_switches.onDelete = sqlIniGetInt(ini, L"SQL-TRACE", L"on-delete", 0);
+    g_switches.onTransaction = sqlIniGetInt(ini, L"SQL-TRACE", L"on-transaction", 0);
+    zul_text::CZulString engine = sqlIniGetString(ini, L"OPTIONS", L"engine", L"");
+    engine.Trim();
+    if (engine.CompareNoCase(L"async") == 0) g_engineMode = SqlEngineAsync;
+    else if (engine.CompareNoCase(L"sync") == 0) g_engineMode = SqlEngineSync;
     return true;
 }
 
@@ -126,7 +111,9 @@ sql_layer_entry g_entry __attribute__((init_priority(65000)));
 int db_engine_open(const char* utf8Path, sqlite3** out, int flags, const char* vfsName) {
     if (!out) return SQLITE_MISUSE;
     *out = nullptr;
-    std::lock_guard<std::recursive_mutex> g(open_close_lock());
+    sql_open_close_lock_t& lock = sqlOpenCloseLock();
+    if (!lock.lock()) return SQLITE_CANTOPEN;
+    const open_close_held held{lock};
     flags &= ~(SQLITE_OPEN_SHAREDCACHE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX);
     flags |= SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_FULLMUTEX;
     int rc = sqlite3_open_v2(utf8Path, out, flags, vfsName);
@@ -142,7 +129,9 @@ int db_engine_open(const char* utf8Path, sqlite3** out, int flags, const char* v
 }
 
 int db_engine_close(sqlite3* db, bool deferred) {
-    std::lock_guard<std::recursive_mutex> g(open_close_lock());
+    sql_open_close_lock_t& lock = sqlOpenCloseLock();
+    if (!lock.lock()) return SQLITE_ERROR;
+    const open_close_held held{lock};
     std::string name;
     if (const char* fn = db ? sqlite3_db_filename(db, "main") : nullptr) {
         size_t len = std::strlen(fn);

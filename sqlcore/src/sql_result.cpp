@@ -1,12 +1,14 @@
 // The result object over one statement of the store: stepping, values, trace.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstring>
-#include <cwctype>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "baseutil/zul_trace.h"
@@ -24,11 +26,22 @@ namespace {
 
 const char* const kSource = "func2";
 
-// Guards only the exchange of a result's state reference; never held across calls.
-std::mutex& result_lock() {
-    static auto* m = new std::mutex();
-    return *m;
-}
+// Guards only the exchange of a result's state reference: held for a pointer copy,
+// never across calls, so a spinning wait is short and the uncontended case is one
+// exchange and one store on every call of a result.
+class result_lock_t {
+public:
+    void lock() {
+        while (m_busy.exchange(true, std::memory_order_acquire))
+            while (m_busy.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    void unlock() { m_busy.store(false, std::memory_order_release); }
+private:
+    std::atomic<bool> m_busy{false};
+};
+static_assert(std::is_trivially_destructible_v<std::atomic<bool>>);
+result_lock_t g_resultLock;  // constant-initialised: usable from any static's constructor
+result_lock_t& result_lock() { return g_resultLock; }
 
 // Statements currently owned by some result.
 std::recursive_mutex& registry_lock() {
@@ -85,7 +98,8 @@ using StatePtr = std::shared_ptr<sql_result_state_t>;
 TraceKind classify(const char* sql) {
     if (!sql) return traceNone;
     std::string s(sql, strnlen(sql, 511));
-    for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (auto& ch : s)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);  // keywords are ASCII, whatever the locale
     size_t i = 0;
     static const char* seps = " ;[]()\r\n";
     while (i < s.size()) {
@@ -120,7 +134,7 @@ class sql_result_t final : public isql_result {
 public:
     ~sql_result_t() override {
         StatePtr gone;
-        std::lock_guard<std::mutex> g(result_lock());
+        std::lock_guard<result_lock_t> g(result_lock());
         gone.swap(m_state);
     }
     const wchar_t* getSqlText() override {
@@ -205,7 +219,7 @@ public:
     bool detachStatement(isql_statement** out) override {
         StatePtr st;
         {
-            std::lock_guard<std::mutex> g(result_lock());
+            std::lock_guard<result_lock_t> g(result_lock());
             st.swap(m_state);
         }
         if (!st) return false;
@@ -294,7 +308,7 @@ public:
 
 private:
     StatePtr state() {
-        std::lock_guard<std::mutex> g(result_lock());
+        std::lock_guard<result_lock_t> g(result_lock());
         return m_state;
     }
     int paramIndex(const wchar_t* name) {
@@ -369,7 +383,7 @@ bool sql_result_t::attachStatement(isql_statement* statement) {
     st->kind = classify(sqlite3_sql(st->stmt));
     StatePtr old;
     {
-        std::lock_guard<std::mutex> g(result_lock());
+        std::lock_guard<result_lock_t> g(result_lock());
         if (m_state) zul_AssertFailed(kSource, __LINE__, L"");
         old.swap(m_state);
         m_state = st;

@@ -84,6 +84,7 @@ isql_statement* prepare_sql(const CDbConnection& connection, const wchar_t* sql,
 
 bool CSqlStatementBase::prepare(const Text& sql) {
     m_queryNumber = ++g_queryCounter;
+    m_stepEnd = -1;
     closeAndClean();
     if (m_result) zul_AssertFailed(kSource, __LINE__, L"");
     if (!m_connection) return false;
@@ -95,7 +96,12 @@ bool CSqlStatementBase::prepare(const Text& sql) {
         zul_AssertFailed(kSource, __LINE__, L"");
         return false;
     }
+<<<<<<< HEAD
     m_result.reset(r);
+=======
+    m_result = r;
+    m_stepEnd = 0;
+>>>>>>> i19sql
     return true;
 }
 
@@ -118,8 +124,11 @@ bool CSqlStatementBase::bindScalar(int index, const sql_scalar_val& value) {
         report(__LINE__, kBroken);
         return false;
     }
-    bool ok = index >= 0 && index < m_result->getNumOfParams() && m_result->bindParameter(index, value);
+    // Binding resets a stepped statement; the result refuses an index out of range itself.
+    m_stepEnd = -1;
+    bool ok = index >= 0 && m_result->bindParameter(index, value);
     if (!ok) report(__LINE__, kBroken);
+    else m_stepEnd = 0;  // a bound statement is at its start, without error
     return ok;
 }
 
@@ -153,17 +162,21 @@ bool CSqlStatementBase::bindParameter(int index, const DbCommonTypes::CFieldValu
 
 bool CSqlStatementBase::doStep(bool& hasRow) {
     db_handle h = m_connection ? m_connection->Pin_DB_Handle() : db_handle();
+    return stepPinned(hasRow);
+}
+
+bool CSqlStatementBase::stepPinned(bool& hasRow) {
+    const int before = m_stepEnd;
+    m_stepEnd = -1;
     if (!m_result) {
         report(__LINE__, kBroken);
         return false;
     }
     int answer = m_result->fetchRow();
-    if (answer == 0) {
-        hasRow = true;
-        return true;
-    }
-    if (answer == 1) {
-        hasRow = false;
+    if (answer == 0 || answer == 1) {
+        // Both clear the error; the end sets the end flag, a row leaves it as it was.
+        hasRow = answer == 0;
+        m_stepEnd = answer == 1 ? 1 : before;
         return true;
     }
     if (!m_result->hasError()) zul_AssertFailed(kSource, __LINE__, L"");
@@ -173,9 +186,13 @@ bool CSqlStatementBase::doStep(bool& hasRow) {
 }
 
 void CSqlStatementBase::close() {
+    m_stepEnd = -1;
     if (!m_result) return;
     db_handle h = m_connection ? m_connection->Pin_DB_Handle() : db_handle();
-    if (m_result->reset(false)) return;
+    if (m_result->reset(false)) {
+        m_stepEnd = 0;
+        return;
+    }
     int code = 0;
     Text text = errorText(&code);
     report(__LINE__, text.c_str(), code != 19);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "baseutil/zul_trace.h"
 #include "sqlcore/sql_layer.h"
@@ -88,6 +89,16 @@ const wchar_t* copy_wide(const std::wstring& w) {
 
 } // namespace
 
+// Decodes n input bytes into out (room for n + 1); returns the characters written, the
+// input's own terminator included when it was counted.
+static size_t decode_utf8_into(const char* text, size_t n, wchar_t* out) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0, o = 0;
+    while (i < n) out[o++] = static_cast<wchar_t>(decode_utf8(s, n, i));
+    out[o] = 0;
+    return o;
+}
+
 const wchar_t* utf8_2_utf16(const char* text, unsigned int length) {
     if (!text) return nullptr;
     size_t n = input_length(text, length);
@@ -95,12 +106,17 @@ const wchar_t* utf8_2_utf16(const char* text, unsigned int length) {
     // At most one wide character per input byte, plus the terminator.
     wchar_t* out = buffer_for<wchar_t>(&g_wideKey, n + 1);
     if (!out) return nullptr;
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    size_t i = 0, o = 0;
-    while (i < n) out[o++] = static_cast<wchar_t>(decode_utf8(s, n, i));
-    // The input's own terminator, when counted, is already in the output.
-    out[o] = 0;
+    decode_utf8_into(text, n, out);
     return out;
+}
+
+bool utf8_2_wide(const char* text, std::wstring& out) {
+    if (!text) return false;
+    const size_t n = std::strlen(text);
+    out.resize(n + 1);
+    // Without the terminator: the string keeps its own.
+    out.resize(decode_utf8_into(text, n, out.data()));
+    return true;
 }
 
 const wchar_t* char_2_utf16(const char* text, unsigned int length) {
@@ -111,12 +127,9 @@ const wchar_t* char_2_utf16(const char* text, unsigned int length) {
     return copy_wide(w.str());
 }
 
-const char* utf16_2_utf8(const wchar_t* text, unsigned int length) {
-    if (!text) return nullptr;
-    size_t n = input_length(text, length);
-    if (n == 0) { zul_AssertFailed(kSource, __LINE__, L""); return nullptr; }
-    char* out = buffer_for<char>(&g_utf8Key, n * 4 + 1);
-    if (!out) return nullptr;
+// Encodes n wide characters into out (room for 4 * n + 1); returns the bytes written, the
+// input's own terminator included when it was counted.
+static size_t encode_utf8_into(const wchar_t* text, size_t n, char* out) {
     size_t o = 0;
     for (size_t i = 0; i < n; ++i) {
         char32_t cp = static_cast<char32_t>(text[i]);
@@ -128,7 +141,25 @@ const char* utf16_2_utf8(const wchar_t* text, unsigned int length) {
         o += encode_utf8(cp, out + o);
     }
     out[o] = 0;
+    return o;
+}
+
+const char* utf16_2_utf8(const wchar_t* text, unsigned int length) {
+    if (!text) return nullptr;
+    size_t n = input_length(text, length);
+    if (n == 0) { zul_AssertFailed(kSource, __LINE__, L""); return nullptr; }
+    char* out = buffer_for<char>(&g_utf8Key, n * 4 + 1);
+    if (!out) return nullptr;
+    encode_utf8_into(text, n, out);
     return out;
+}
+
+bool utf16_2_utf8_into(const wchar_t* text, std::string& out) {
+    if (!text) return false;
+    const size_t n = std::wcslen(text);
+    out.resize(n * 4 + 1);
+    out.resize(encode_utf8_into(text, n, out.data()));
+    return true;
 }
 
 const char* utf16_2_char(const wchar_t* text, unsigned int length) {

@@ -15,15 +15,17 @@ namespace SQLite {
 namespace {
 const char* const kSource = "sql_select_itr";
 
-std::wstring text_of(const sql_scalar_val& v, bool& ok) {
-    ok = true;
-    if (v.type == sql_val_text8) {
-        const wchar_t* w = v.value.text8 ? utf8_2_utf16(v.value.text8, static_cast<unsigned>(-1)) : nullptr;
-        if (!w) { ok = false; return std::wstring(); }
-        return w;
-    }
-    if (!v.value.text16) { ok = false; return std::wstring(); }
+// The value's text as wide characters (in this thread's conversion buffer for UTF-8); null
+// when it cannot be had.
+const wchar_t* wide_of(const sql_scalar_val& v) {
+    if (v.type == sql_val_text8) return v.value.text8 ? utf8_2_utf16(v.value.text8, static_cast<unsigned>(-1)) : nullptr;
     return v.value.text16;
+}
+
+std::wstring text_of(const sql_scalar_val& v, bool& ok) {
+    const wchar_t* w = wide_of(v);
+    ok = w != nullptr;
+    return w ? std::wstring(w) : std::wstring();
 }
 } // namespace
 
@@ -114,10 +116,10 @@ bool ValueToWide(const sql_scalar_val& v, zul_text::CZulString& out) {
     switch (v.type) {
     case sql_val_text8:
     case sql_val_text16: {
-        bool ok;
-        std::wstring t = text_of(v, ok);
+        // Straight into the caller's string: a cursor loop reuses its buffer row after row.
+        bool ok = v.type == sql_val_text8 ? utf8_2_wide(v.value.text8, out.str()) : v.value.text16 != nullptr;
+        if (ok && v.type == sql_val_text16) out.str().assign(v.value.text16);
         if (!ok) zul_AssertFailed(kSource, __LINE__, L"");
-        out = t;
         return true;
     }
     case sql_val_double: {

@@ -93,7 +93,7 @@ TEST(NestedTransactions, FailedStepsKeepTheLevelAndTraceLines) {
         EXPECT_EQ(1, nestedTransactionBegin(t.db()));
         ASSERT_TRUE(t.exec("insert into f values (1, 5)"));
         EXPECT_EQ(1, nestedTransactionCommit(t.db()));
-        EXPECT_GE(log.Count(L"FOREIGN KEY"), 1u);
+        EXPECT_EQ(1u, log.Count(L"FOREIGN KEY"));
         EXPECT_EQ(0, nestedTransactionRollback(t.db()));
         EXPECT_EQ(1u, log.Count(L"TRANSACTION IS REVERTED; LEVEL: 0"));
     }

@@ -71,7 +71,7 @@ TEST(Registry, HandleKeptAcrossCloseStaysUsable) {
     EXPECT_EQ(SQLITE_MISUSE, sqlite3_exec(static_cast<sqlite3*>(static_cast<void*>(h)), "select 1", nullptr, nullptr, nullptr));
     h.release();  // frees the closed connection here; ASan would catch a use after free
     int again = db_open(W(dir / "h.db").c_str(), false, true);
-    EXPECT_GT(again, n);
+    EXPECT_EQ(n + 1, again);
     db_close(again);
 }
 
@@ -134,6 +134,8 @@ TEST(Registry, ListenersAndTransactedObjects) {
     int cid = 0, eid = 0;
     ASSERT_EQ(1, DbRegistMan(DBREG_ADD_COMMIT_LISTENER, t.db(), &c, &cid));
     ASSERT_EQ(1, DbRegistMan(DBREG_ADD_END_LISTENER, t.db(), &e, &eid));
+    int commits0 = 0, rollbacks0 = 0;
+    DbRegistMan(DBREG_END_COUNTS, t.db(), &commits0, &rollbacks0);
     auto rec = std::make_shared<Recorder>();
     db_TransactedObjectsSet(t.db(), rec);
     EXPECT_EQ(rec, db_TransactedObjectsGet(t.db()));
@@ -144,17 +146,20 @@ TEST(Registry, ListenersAndTransactedObjects) {
     EXPECT_EQ(1, commits.load());
     EXPECT_EQ(2, ends.load());
     ASSERT_TRUE(t.exec("begin; savepoint x; insert into l values (2); release x; commit;"));
-    const std::vector<std::pair<int, int>> tail = {{0, 1}, {0, 2}, {1, 1}, {1, 0}, {1, 0}};
-    ASSERT_GE(rec->events.size(), tail.size());
-    const std::vector<std::pair<int, int>> last(rec->events.end() - 5, rec->events.end());
-    EXPECT_EQ(tail, last);
+    // A commit at level 0 is heard twice: from the engine's commit hook and from the COMMIT.
+    const std::vector<std::pair<int, int>> events = {
+        {0, 1}, {1, 0}, {1, 0},                  // begin ... commit
+        {0, 1}, {2, 0}, {2, 0},                  // begin ... rollback
+        {0, 1}, {0, 2}, {1, 1}, {1, 0}, {1, 0},  // begin, savepoint, release, commit
+    };
+    EXPECT_EQ(events, rec->events);
     EXPECT_EQ(1, DbRegistMan(DBREG_REMOVE_COMMIT_LISTENER, t.db(), reinterpret_cast<void*>(static_cast<intptr_t>(cid)), nullptr));
     ASSERT_TRUE(t.exec("insert into l values (3)"));
     EXPECT_EQ(2, commits.load());  // the implicit transaction commits too: the hook fires
     int commitCount = 0, rollbackCount = 0;
     DbRegistMan(DBREG_END_COUNTS, t.db(), &commitCount, &rollbackCount);
-    EXPECT_GE(commitCount, 3);
-    EXPECT_GE(rollbackCount, 1);
+    EXPECT_EQ(commits0 + 3, commitCount);
+    EXPECT_EQ(rollbacks0 + 1, rollbackCount);
 }
 
 TEST(Registry, LastInsertRowIdIsPerThread) {
@@ -213,7 +218,7 @@ TEST(Registry, BadFilesGiveMinusOneAndStayUnharmed) {
     zultest::WriteFileBytes(dir / "junk.db-wal", "not a wal either");
     zul_trace::CLogCapture log;
     EXPECT_EQ(-1, db_open(W(junk).c_str(), false, false));
-    EXPECT_GE(log.Count(L"On select from sqlite_master"), 1u);
+    EXPECT_EQ(1u, log.Count(L"On select from sqlite_master"));
     EXPECT_EQ(junkBytes, zultest::ReadFileBytes(junk));
     EXPECT_EQ("not a wal either", zultest::ReadFileBytes(dir / "junk.db-wal"));
     int count = -1;
@@ -282,6 +287,6 @@ TEST(Registry, CorruptDatabaseGivesErrorsAndStaysAsItWas) {
         h.release();
         db_close(n);
     }
-    EXPECT_GE(log.Count(L"ERROR"), 1u);
+    EXPECT_EQ(1u, log.Count(L"ERROR"));
     EXPECT_EQ(bytes, zultest::ReadFileBytes(path));
 }

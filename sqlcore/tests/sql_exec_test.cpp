@@ -38,7 +38,7 @@ TEST(SqlExec, ScriptsAndConstraintViolations) {
     EXPECT_NE(std::wstring(err.value.error.info->text).find(L"UNIQUE"), std::wstring::npos);
     EXPECT_EQ(sql_val_null, res->getFieldValue(0).type);
     res->release();
-    EXPECT_GE(log.Count(L"UNIQUE"), 1u);
+    EXPECT_EQ(1u, log.Count(L"UNIQUE"));
     EXPECT_FALSE(Exec_SQL(t.db(), L"select * from nowhere", 0, nullptr, nullptr));
     EXPECT_FALSE(Prepare_SQL(t.db(), L"", 0, nullptr, nullptr));
 }

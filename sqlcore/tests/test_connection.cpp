@@ -1,6 +1,8 @@
 // The connection, prepared statements and the forward-only cursor on real files.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -98,12 +100,16 @@ TEST(Connection, BadPathsFailAndLeaveNothingBehind) {
     EXPECT_EQ(zultest::ReadFileBytes(text), "this is not a database, just some text that is long enough to matter\n");
     EXPECT_FALSE(c.open(W(dir / "missing" / "x.db"), false, false));
     EXPECT_FALSE(fs::exists(dir / "missing"));
-    ASSERT_GE(log.errors.size(), 4u);
-    EXPECT_EQ(log.errors[0], L"ASSERTION BROKEN");
-    bool sawIntegrity = false;
-    for (auto& e : log.errors)
-        if (e.find(L"DB-integrity is malformed") != std::wstring::npos) sawIntegrity = true;
-    EXPECT_TRUE(sawIntegrity);
+    // One line per refused open; the missing folder also breaks the open's own check.
+    const std::vector<std::wstring> expected = {
+        L"ASSERTION BROKEN",
+        L"ASSERTION BROKEN",
+        L"ASSERTION BROKEN",
+        L"Couldn`t open DB(\"" + W(text).str() + L"\"). DB-integrity is malformed or DB-file doesn`t exist",
+        L"ASSERTION BROKEN",
+        L"Couldn`t establish connection to DB(\"" + W(dir / "missing" / "x.db").str() + L"\")",
+    };
+    EXPECT_EQ(expected, log.errors);
     EXPECT_FALSE(c.isOpen());
 }
 
@@ -282,7 +288,7 @@ TEST(Statement, BindsStepsAndReportsConstraintErrors) {
     ASSERT_TRUE(st.bindParameter(1, 2.5));
     ASSERT_TRUE(st.doStep(hasRow));
     EXPECT_FALSE(st.prepare(L"select from"));
-    EXPECT_GT(st.getQueryNumber(), q1);
+    EXPECT_EQ(q1 + 1, st.getQueryNumber());  // the failed prepare took the next number
     EXPECT_FALSE(st.isPrepared());
 
     DbCommonTypes::CFieldValue fv(Text(L"fv"));
@@ -365,6 +371,46 @@ TEST(SelectCursor, WalksForwardAndReportsTheEndOnce) {
     it.close();
     EXPECT_FALSE(it.isOpen());
     EXPECT_FALSE(it.getFieldValue(i, 0));
+}
+
+namespace {
+// A cursor that also asks its result object what the end test is.
+struct ProbeCursor : CSqlSelectFoItr {
+    using CSqlSelectFoItr::CSqlSelectFoItr;
+    bool resultEof() const { return !m_result || m_result->isEof() || m_result->hasError(); }
+};
+} // namespace
+
+TEST(SelectCursor, EndTestAgreesWithTheResultAfterEveryMove) {
+    OpenDb db("create table t(id integer primary key, n);"
+              "insert into t values(1, 10); insert into t values(2, 20); insert into t values(3, 30);");
+    ProbeCursor it(db.conn);
+    bool hasRow = false;
+    using Step = std::function<void()>;
+    const std::vector<std::pair<const char*, Step>> steps = {
+        {"prepare", [&] { ASSERT_TRUE(it.prepare(L"select n from t where id > ? order by id")); }},
+        {"bind", [&] { ASSERT_TRUE(it.bindParameter(0, 1)); }},
+        {"open", [&] { ASSERT_TRUE(it.open()); }},
+        {"next", [&] { EXPECT_TRUE(it.moveToNext()); }},
+        {"last", [&] { EXPECT_FALSE(it.moveToNext()); }},
+        // Stepping past the end through the base class starts the query over, and the
+        // result keeps saying it is at the end.
+        {"step past the end", [&] { EXPECT_TRUE(it.doStep(hasRow)); }},
+        {"close", [&] { it.close(); }},
+        {"rebind", [&] { ASSERT_TRUE(it.bindParameter(0, 0)); }},
+        {"reopen", [&] { ASSERT_TRUE(it.open()); }},
+        {"forward to the third row", [&] { EXPECT_TRUE(it.moveTo(2)); }},
+        {"back to the first row", [&] { EXPECT_TRUE(it.moveTo(0)); }},
+        {"failing step", [&] {
+             ASSERT_TRUE(it.prepare(L"select abs(-9223372036854775807 - 1)"));
+             EXPECT_FALSE(it.open());
+         }},
+        {"bad bind", [&] { EXPECT_FALSE(it.bindParameter(5, 1)); }},
+    };
+    for (const auto& [what, step] : steps) {
+        step();
+        EXPECT_EQ(it.resultEof(), it.isEof()) << what;
+    }
 }
 
 TEST(SelectCursor, EmptyResultsNonQueriesAndRowIds) {

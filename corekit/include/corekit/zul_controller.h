@@ -44,6 +44,8 @@ bool HasVornekPlatformLibrary();
 bool HasVoskelPlatformLibrary();
 bool IsQuilletDevice();
 bool IsBrennicDevice();
+// The platform-type text says "PocketPC": asked anew each time; IsPocketPc keeps the first answer.
+bool IsPocketPcPlatform();
 bool IsPocketPc();
 bool IsOsBuild21000OrLater();
 bool IsPlainController();

@@ -81,7 +81,7 @@ public:
     explicit operator bool() const { return m_db != nullptr; }
     int getDescriptor() const;
 private:
-    void hold(sqlite3* db, const std::shared_ptr<void>& keep);
+    void hold(sqlite3* db, std::shared_ptr<void> keep);
     sqlite3* m_db = nullptr;
     std::shared_ptr<void> m_keep;
 };

@@ -2,6 +2,9 @@
 // and the connection accessors the rest of the layer relies on.
 #pragma once
 
+#include <memory>
+
+#include "baseutil/zul_ini.h"
 #include "sqlcore/tls_map.h"
 
 struct sqlite3;
@@ -26,6 +29,35 @@ void sqlLayerShutdown();
 bool sqlLayerReadIni();
 // Resets the switches to their initial values (used before a fresh read).
 void sqlLayerResetSwitches();
+
+// sqlite.ini: the program data folder + "/sqlite.ini"; empty when there is no such folder.
+zul_text::CZulString sqlIniPath();
+// Key-tree readers and writers of the layer's settings files. A missing section or key
+// gives the default; an int that is not a number too; a bool reads "0"/"1", "false"/"true",
+// "no"/"yes" exactly and anything else, or an empty text, as the default.
+zul_text::CZulString sqlIniGetString(const zul_util::IniTree& tree, const wchar_t* section, const wchar_t* key,
+                                     const wchar_t* defaultText);
+int sqlIniGetInt(const zul_util::IniTree& tree, const wchar_t* section, const wchar_t* key, int defaultValue);
+bool sqlIniGetBool(const zul_util::IniTree& tree, const wchar_t* section, const wchar_t* key, bool defaultValue);
+void sqlIniSetString(zul_util::IniTree& tree, const wchar_t* section, const wchar_t* key, const wchar_t* text);
+void sqlIniSetInt(zul_util::IniTree& tree, const wchar_t* section, const wchar_t* key, int value);
+void sqlIniSetBool(zul_util::IniTree& tree, const wchar_t* section, const wchar_t* key, bool value);
+
+// The handle of this library while it is loaded (null before and after).
+void* sqlLayerModuleHandle();
+
+class imutex_t;
+// Serialises every open and close of the process, with the registrations they cause.
+// Recursive: a close may run inside an open's failure path on the same thread.
+class sql_open_close_lock_t {
+public:
+    sql_open_close_lock_t();
+    bool lock();  // true when the lock was taken
+    void unlock();
+private:
+    std::shared_ptr<imutex_t> m_mutex;
+};
+sql_open_close_lock_t& sqlOpenCloseLock();
 
 // Every connection sqlcore opens or closes passes here.
 int db_engine_open(const char* utf8Path, sqlite3** out, int flags, const char* vfsName);

@@ -35,6 +35,11 @@ public:
 
 protected:
     bool bindScalar(int index, const sql_scalar_val& value);
+    // doStep for a caller that already pins the database.
+    bool stepPinned(bool& hasRow);
+    // What the result's end test answers, as the last prepare, reset, bind or step left it:
+    // 1 at the end, 0 not at the end and without error, -1 unknown (ask the result).
+    int stepEnd() const { return m_stepEnd; }
     // The "SQLITE error: ..." text of the result's last error; code set to its engine code.
     zul_text::CZulStringT<wchar_t> errorText(int* code) const;
     void report(int line, const wchar_t* text, bool trace = true) const;
@@ -42,6 +47,7 @@ protected:
     release_ptr<isql_result> m_result;
     CDbConnection* m_connection = nullptr;
     int m_queryNumber = 0;
+    int m_stepEnd = -1;
 };
 
 isql_statement* prepare_sql(const CDbConnection& connection, const wchar_t* sql, int length);

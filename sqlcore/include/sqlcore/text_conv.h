@@ -6,8 +6,13 @@
 #include "baseutil/zul_string.h"
 
 const wchar_t* utf8_2_utf16(const char* text, unsigned int length);
+// The same conversion of a terminated text straight into the caller's string (its buffer is
+// reused); false, with `out` left alone, where utf8_2_utf16 gives null.
+bool utf8_2_wide(const char* text, std::wstring& out);
 const wchar_t* char_2_utf16(const char* text, unsigned int length);
 const char* utf16_2_utf8(const wchar_t* text, unsigned int length);
+// The same conversion of a terminated text straight into the caller's string.
+bool utf16_2_utf8_into(const wchar_t* text, std::string& out);
 const char* utf16_2_char(const wchar_t* text, unsigned int length);
 const char* char_2_utf8(const char* text, unsigned int length);
 const char* utf8_2_char(const char* text, unsigned int length);
