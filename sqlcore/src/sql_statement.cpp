@@ -96,12 +96,8 @@ bool CSqlStatementBase::prepare(const Text& sql) {
         zul_AssertFailed(kSource, __LINE__, L"");
         return false;
     }
-<<<<<<< HEAD
     m_result.reset(r);
-=======
-    m_result = r;
     m_stepEnd = 0;
->>>>>>> i19sql
     return true;
 }
 
