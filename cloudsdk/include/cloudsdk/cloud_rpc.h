@@ -184,6 +184,7 @@ public:
 
 protected:
     CRPCEventHandling* owner() const { return m_owner; }
+    std::atomic<uint32_t>& lastCommandIdCounter() { return m_lastCommandId; }
     void notifyResult(uint32_t id, bool cancelled, uintptr_t context, bool success);
 
 private:
