@@ -70,7 +70,7 @@ bool parseJson(Document& doc, const CZulString& text)
         doc.SetNull();
         return false;
     }
-    doc.Parse<rapidjson::kParseIterativeFlag>(p);
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(p);
     if (doc.HasParseError()) {
         doc.SetNull();
         return false;
