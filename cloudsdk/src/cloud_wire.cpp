@@ -229,41 +229,13 @@ std::string& bayeuxReplyToString(const JsonRequest& request, std::string& out)
 
 // --- password operations -------------------------------------------------------------------------
 
-void toJson(const ForgotPasswordJson& item, json::Value& out, json::Document& doc)
-{
-    json::addMember(L"username", item.username, out, doc);
-}
-
-bool fromJson(ForgotPasswordJson& item, const json::Value& in)
-{
-    if (!in.IsObject()) return false;
-    json::readMember(L"username", item.username, in);
-    return true;
-}
-
-void toJson(const ChangePasswordJson& item, json::Value& out, json::Document& doc)
-{
-    json::addMember(L"newPassword", item.newPassword, out, doc);
-    json::addMember(L"oldPassword", item.oldPassword, out, doc);
-    json::addMember(L"username", item.username, out, doc);
-}
-
-bool fromJson(ChangePasswordJson& item, const json::Value& in)
-{
-    if (!in.IsObject()) return false;
-    json::readMember(L"newPassword", item.newPassword, in);
-    json::readMember(L"oldPassword", item.oldPassword, in);
-    json::readMember(L"username", item.username, in);
-    return true;
-}
-
 namespace {
 
 template <class Body>
 bool postBody(RestClient& client, const char* path, const Body& body)
 {
     JsonRequest request(path);
-    toJson(body, request.resetBody(), request.document);
+    json::toJson(body, request.resetBody(), request.document);
     return postJson(request, client, 60);
 }
 

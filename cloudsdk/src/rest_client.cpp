@@ -18,30 +18,6 @@ using zul_text::CZulString;
 using zul_text::CZulStringA;
 namespace json = vxsdk::json;
 
-// --- error reply record --------------------------------------------------------------------
-
-void toJson(const ErrorReplyJson& item, json::Value& out, json::Document& doc)
-{
-    json::addMember(L"advice", item.advice, out, doc);
-    json::addMember(L"description", item.description, out, doc);
-    json::addMember(L"detailed_message", item.detailed_message, out, doc);
-    json::addMember(L"message", item.message, out, doc);
-    json::addMember(L"code", item.code, out, doc);
-    json::addMember(L"veltraErrorCode", item.veltraErrorCode, out, doc);
-}
-
-bool fromJson(ErrorReplyJson& item, const json::Value& in)
-{
-    if (!in.IsObject()) return false;
-    json::readMember(L"advice", item.advice, in);
-    json::readMember(L"description", item.description, in);
-    json::readMember(L"detailed_message", item.detailed_message, in);
-    json::readMember(L"message", item.message, in);
-    json::readMember(L"code", item.code, in);
-    json::readMember(L"veltraErrorCode", item.veltraErrorCode, in);
-    return true;
-}
-
 bool errorTextForCode(int32_t code, CZulString& text)
 {
     static const std::pair<int32_t, const wchar_t*> table[] = {
@@ -623,7 +599,7 @@ void RestClient::recordServerError(const CZulString& text, uint32_t httpCode)
     ErrorReplyJson reply;
     json::Document doc;
     if (json::parseJson(doc, text) && doc.IsObject()) {
-        fromJson(reply, doc);
+        json::fromJson(reply, doc);
         recordError(3, reply);
         return;
     }

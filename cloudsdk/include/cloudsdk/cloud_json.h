@@ -69,12 +69,58 @@ bool readMember(const wchar_t* key, UInt64& field, const Value& object);
 void toJson(const CZulString& item, Value& out, Document& doc);
 bool fromJson(CZulString& item, const Value& in);
 
+// A wire record lists its fields once, in declaration order:
+//   static constexpr bool json_record = true;
+//   template <class Self, class Visit> static void fields(Self& self, Visit&& visit)
+//   { visit(L"key", self.key); ... }
+// and gets its writer and reader from that list.
+template <class Record>
+concept FieldRecord = Record::json_record;
+
+template <class Record>
+    requires FieldRecord<Record>
+void toJson(const Record& item, Value& out, Document& doc);
+template <class Record>
+    requires FieldRecord<Record>
+bool fromJson(Record& item, const Value& in);
+
 // Nested records and lists: any record type with toJson/fromJson overloads.
 template <class Record>
 concept JsonRecord = requires(const Record& r, Record& w, Value& v, const Value& cv, Document& d) {
     toJson(r, v, d);
     { fromJson(w, cv) } -> std::same_as<bool>;
 };
+
+template <class Record>
+    requires JsonRecord<Record>
+bool addMember(const wchar_t* key, const Record& field, Value& object, Document& doc);
+template <class Item>
+void toJson(const std::vector<Item>& items, Value& out, Document& doc);
+template <class Item>
+bool addMember(const wchar_t* key, const std::vector<Item>& field, Value& object, Document& doc);
+template <class Item>
+bool fromJson(std::vector<Item>& items, const Value& in);
+template <class Record>
+    requires JsonRecord<Record>
+bool readMember(const wchar_t* key, Record& field, const Value& object);
+template <class Item>
+bool readMember(const wchar_t* key, std::vector<Item>& field, const Value& object);
+
+template <class Record>
+    requires FieldRecord<Record>
+void toJson(const Record& item, Value& out, Document& doc)
+{
+    Record::fields(item, [&](const wchar_t* key, const auto& field) { addMember(key, field, out, doc); });
+}
+
+template <class Record>
+    requires FieldRecord<Record>
+bool fromJson(Record& item, const Value& in)
+{
+    if (!in.IsObject()) return false;
+    Record::fields(item, [&](const wchar_t* key, auto& field) { readMember(key, field, in); });
+    return true;
+}
 
 template <class Record>
     requires JsonRecord<Record>

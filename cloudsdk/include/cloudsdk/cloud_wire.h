@@ -90,16 +90,28 @@ std::string& bayeuxReplyToString(const JsonRequest& request, std::string& out);
 // Password operations, sent on the caller's thread with a 60 s limit.
 struct ForgotPasswordJson {
     vxsdk::json::Text username;
+
+    static constexpr bool json_record = true;
+    template <class Self, class Visit>
+    static void fields(Self& self, Visit&& visit)
+    {
+        visit(L"username", self.username);
+    }
 };
 struct ChangePasswordJson {
     vxsdk::json::Text newPassword;
     vxsdk::json::Text oldPassword;
     vxsdk::json::Text username;
+
+    static constexpr bool json_record = true;
+    template <class Self, class Visit>
+    static void fields(Self& self, Visit&& visit)
+    {
+        visit(L"newPassword", self.newPassword);
+        visit(L"oldPassword", self.oldPassword);
+        visit(L"username", self.username);
+    }
 };
-void toJson(const ForgotPasswordJson& item, vxsdk::json::Value& out, vxsdk::json::Document& doc);
-bool fromJson(ForgotPasswordJson& item, const vxsdk::json::Value& in);
-void toJson(const ChangePasswordJson& item, vxsdk::json::Value& out, vxsdk::json::Document& doc);
-bool fromJson(ChangePasswordJson& item, const vxsdk::json::Value& in);
 
 bool sendForgotPassword(RestClient& client, const zul_text::CZulString& login);
 bool sendChangePassword(RestClient& client, const zul_text::CZulString& userName,

@@ -31,9 +31,19 @@ struct ErrorReplyJson {
     vxsdk::json::Text message;
     vxsdk::json::Real code;
     vxsdk::json::Real veltraErrorCode;
+
+    static constexpr bool json_record = true;
+    template <class Self, class Visit>
+    static void fields(Self& self, Visit&& visit)
+    {
+        visit(L"advice", self.advice);
+        visit(L"description", self.description);
+        visit(L"detailed_message", self.detailed_message);
+        visit(L"message", self.message);
+        visit(L"code", self.code);
+        visit(L"veltraErrorCode", self.veltraErrorCode);
+    }
 };
-void toJson(const ErrorReplyJson& item, vxsdk::json::Value& out, vxsdk::json::Document& doc);
-bool fromJson(ErrorReplyJson& item, const vxsdk::json::Value& in);
 
 // The fixed user message of a service or client error code; false when the code has none.
 bool errorTextForCode(int32_t code, zul_text::CZulString& text);
