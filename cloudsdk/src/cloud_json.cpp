@@ -42,6 +42,34 @@ bool readableText(const wchar_t* text, size_t length)
     return true;
 }
 
+bool hasNonCharacter(const Value& v)
+{
+    for (rapidjson::SizeType i = 0; i < v.GetStringLength(); ++i)
+        if (!isCharacter(v.GetString()[i])) return true;
+    return false;
+}
+
+// The parser takes an escaped lone low surrogate as it is; such code points become
+// U+FFFD, so no text read from the wire can be written out as broken UTF-8.
+void replaceNonCharacters(Value& v, Allocator& allocator)
+{
+    if (v.IsString()) {
+        if (hasNonCharacter(v)) {
+            std::wstring copy(v.GetString(), v.GetStringLength());
+            for (wchar_t& ch : copy)
+                if (!isCharacter(ch)) ch = 0xFFFD;
+            v.SetString(copy.c_str(), static_cast<rapidjson::SizeType>(copy.size()), allocator);
+        }
+    } else if (v.IsArray()) {
+        for (auto& element : v.GetArray()) replaceNonCharacters(element, allocator);
+    } else if (v.IsObject()) {
+        for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
+            replaceNonCharacters(it->name, allocator);
+            replaceNonCharacters(it->value, allocator);
+        }
+    }
+}
+
 } // namespace
 
 Value makeString(const wchar_t* text, Allocator& allocator)
@@ -75,6 +103,7 @@ bool parseJson(Document& doc, const CZulString& text)
         doc.SetNull();
         return false;
     }
+    replaceNonCharacters(doc, doc.GetAllocator());
     return true;
 }
 

@@ -184,6 +184,9 @@ TEST(Json, ParserRefusesWhatIsNoJson)
     EXPECT_FALSE(json::parseJson(doc, CZulString(std::wstring(L"{}\0{", 4))));
     EXPECT_TRUE(json::parseJson(doc, std::string_view("\"\\uD83D\\uDE00\"")));
     EXPECT_EQ(doc.GetString()[0], wchar_t(0x1F600));
+    // An escaped lone low surrogate is read as U+FFFD and written as valid UTF-8.
+    EXPECT_TRUE(json::parseJson(doc, std::string_view("{\"\\udde0\":[\"a\\uDC00\"]}")));
+    EXPECT_EQ(json::jsonToString(doc), "{\"\xEF\xBF\xBD\":[\"a\xEF\xBF\xBD\"]}");
 }
 
 // --- header lines and paths -----------------------------------------------------------------
