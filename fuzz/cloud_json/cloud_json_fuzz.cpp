@@ -58,9 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     readAs<std::vector<AccountJson>>(reply.document);
     if (isSuccessful(reply)) dispatchEvents(reply, client);
 
-    // What was read writes back as JSON that reads again to the same text.
+    // What was read writes back as JSON that reads again to the same text (a null
+    // reply writes as nothing).
     std::string once;
     bayeuxReplyToString(reply, once);
+    if (reply.document.IsNull()) {
+        if (!once.empty()) std::abort();
+        return 0;
+    }
     json::Document again;
     if (!json::parseJson(again, std::string_view(once)) || json::jsonToString(again) != once) std::abort();
     return 0;
