@@ -172,7 +172,7 @@ void agg_final(sqlite3_context* context) {
 
 template <Algo A, bool Fold>
 bool add(sqlite3* db, const char* scalarName, const char* aggName) {
-    int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;  // pure: triggers and checks may call them
     return sqlite3_create_function_v2(db, scalarName, -1, flags, nullptr, scalar_fn<A, Fold>, nullptr, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_create_function_v2(db, aggName, -1, flags, nullptr, nullptr, agg_step<A, Fold>, agg_final, nullptr) == SQLITE_OK;
 }

@@ -137,6 +137,18 @@ TEST(SqlFunctions, SchemaCannotCallFunctionsThatRunSql) {
     EXPECT_EQ(db.eval("select count(*) from log"), "1");
 }
 
+TEST(SqlFunctions, DigestsWorkInTriggersOfAnUntrustedSchema) {
+    // Upgraded jobs compare column tuples NULL-safely with md5 inside triggers; that must hold
+    // even where the schema is not trusted.
+    Db db("pragma trusted_schema = OFF; create table t(a, b); create table log(x);"
+          "create trigger tr after insert on t begin insert into log values((md5(0, new.a) = md5ci(0, new.b))"
+          " || crc32(new.a) || gost34ci(new.b)); end;");
+    EXPECT_TRUE(db.conn.executeSqlScript("insert into t values('Ab', 'aB');"));
+    EXPECT_EQ(db.eval("select substr(x, 1, 1) from log"), "'0'");
+    EXPECT_TRUE(db.conn.executeSqlScript("insert into t values('ab', 'AB');"));
+    EXPECT_EQ(db.eval("select count(*) from log where x like '1%'"), "1");
+}
+
 TEST(SqlVariables, ReadWriteDeleteAndKinds) {
     Db db;
     EXPECT_EQ(db.eval("select sqlvar('a')"), "NULL");
