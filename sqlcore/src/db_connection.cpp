@@ -74,6 +74,7 @@ public:
     int freezeCount = 0;
     void* backupCallback = nullptr;
     std::shared_ptr<CBackupEngine> backupEngine;
+    bool deferWal = false;
 
     // Takes the database out of the state; the caller closes it outside the lock.
     int detach() {
@@ -225,9 +226,17 @@ bool CDbConnection::open(const wchar_t* path, bool startBackupEngine, bool check
         return false;
     }
     sqlite3_soft_heap_limit64(0x800000);
+    bool deferWal = false;
+    {
+        std::lock_guard<std::recursive_mutex> g(state_lock());
+        deferWal = m_state && m_state->deferWal;
+    }
+    // Switching to write-ahead logging rewrites the file's header; a caller that may still
+    // refuse the file keeps its journal mode until it accepts it (enableWriteAheadLog).
     const wchar_t* config = (sqlEngineMode() == SqlEngineAsync && db_uses_async_vfs(db))
         ? L"PRAGMA journal_mode = MEMORY; PRAGMA locking_mode = NORMAL; PRAGMA temp_store = MEMORY; PRAGMA synchronous = 1;"
-        : L"PRAGMA journal_mode = WAL; PRAGMA locking_mode = NORMAL; PRAGMA temp_store = MEMORY; PRAGMA synchronous = 1;";
+        : deferWal ? L"PRAGMA locking_mode = NORMAL; PRAGMA temp_store = MEMORY; PRAGMA synchronous = 1;"
+                   : L"PRAGMA journal_mode = WAL; PRAGMA locking_mode = NORMAL; PRAGMA temp_store = MEMORY; PRAGMA synchronous = 1;";
     {
         db_handle h(guard.descriptor);
         sql_scalar_val rc = Exec_SQLScript(static_cast<void*>(h), sql_scalar_val(config));
@@ -259,6 +268,32 @@ bool CDbConnection::open(const wchar_t* path, bool startBackupEngine, bool check
     guard.armed = false;
     for (auto& kv : listeners) kv.second->onConnectionChanged(oldDescriptor, guard.descriptor);
     if (startBackupEngine) BackupEngine_Start();
+    return true;
+}
+
+void CDbConnection::deferWriteAheadLog(bool defer) {
+    std::lock_guard<std::recursive_mutex> g(state_lock());
+    if (m_state) m_state->deferWal = defer;
+}
+
+bool CDbConnection::enableWriteAheadLog() {
+    {
+        std::lock_guard<std::recursive_mutex> g(state_lock());
+        if (m_state) m_state->deferWal = false;
+    }
+    db_handle h = Pin_DB_Handle();
+    if (!h) {
+        zul_AssertFailed(kSource, __LINE__, L"no open database to switch to write-ahead logging");
+        return false;
+    }
+    sqlite3* db = static_cast<sqlite3*>(static_cast<void*>(h));
+    if (sqlEngineMode() == SqlEngineAsync && db_uses_async_vfs(db)) return true;
+    sql_scalar_val rc = Exec_SQLScript(static_cast<void*>(h), sql_scalar_val(L"PRAGMA journal_mode = WAL;"));
+    if (rc.type != sql_val_int64 || rc.value.integer != 0) {
+        zul_AssertFailed(kSource, __LINE__,
+                         (L"journal mode of \"" + GetDbFullPath(static_cast<void*>(h)) + L"\" not switched to WAL").c_str());
+        return false;
+    }
     return true;
 }
 

@@ -645,6 +645,9 @@ bool CDezDbxJobBase::checkVersion(const wchar_t* path, bool configureBackups, bo
         sideFiles.removeNew();
         return false;
     };
+    // A job in rollback-journal mode (as backups and files from the device are) stays in it
+    // until it is accepted: the switch to write-ahead logging rewrites the file's header.
+    fresh->getConnection()->deferWriteAheadLog(true);
     if (!OpenJobFile(*fresh, target, checkFile)) return refuse();
     DbCommonTypes::DbVersionNumber version{};
     if (!readJobVersion(*fresh->getConnection(), version)) {
@@ -680,6 +683,7 @@ bool CDezDbxJobBase::checkVersion(const wchar_t* path, bool configureBackups, bo
         return false;
     }
     // Only a job that opened is marked as used by this program: a refused file keeps its bytes.
+    m_wrapper->getConnection()->enableWriteAheadLog();
     writeSoftwareActivity();
     if (upgraded) loadSurfaces();
     if (configureBackups) {

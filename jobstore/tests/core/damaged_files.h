@@ -52,6 +52,15 @@ inline void SetHeaderPageSize(const std::filesystem::path& path, size_t pageSize
     zultest::WriteFileBytes(path, bytes);
 }
 
+// Puts a database back into rollback-journal mode, as backups and files from the device are.
+inline void ToRollbackJournal(const std::filesystem::path& path) {
+    SQLite::CDbConnection c;
+    ASSERT_TRUE(c.open(path.wstring().c_str(), false, false));
+    ASSERT_TRUE(c.executeSqlScript("PRAGMA journal_mode = DELETE;"));
+    c.close();
+    ASSERT_EQ(zultest::ReadFileBytes(path).substr(18, 2), std::string("\x01\x01", 2));
+}
+
 // Which of a database's side files lie beside it.
 inline std::string SideFiles(const std::filesystem::path& path) {
     std::string found;

@@ -235,6 +235,14 @@ TEST(JobVersion, RefusedFilesGiveTheirMessageAndStayByteIdentical) {
         // Without the file check the damage is met by the initialisation, which reads the options.
         {"zeroed-page-unchecked.vqr", [](const fs::path& p) { MakeJob(p); ZeroTablePage(p, L"tblJobPrimOpts"); },
          nullptr, false},
+        // A job in rollback-journal mode keeps its header too (the switch to write-ahead
+        // logging waits until the job is accepted).
+        {"newer-rollback.vqr",
+         [](const fs::path& p) { MakeJob(p); SetVersions(p, {{10, 1, 15}, {10, 1, 16}}); ToRollbackJournal(p); },
+         L"The job file \"newer-rollback.vqr\" doesn`t have appropriate version."},
+        {"zeroed-page-rollback-unchecked.vqr",
+         [](const fs::path& p) { MakeJob(p); ToRollbackJournal(p); ZeroTablePage(p, L"tblJobPrimOpts"); }, nullptr,
+         false},
         {"page-size.vqr", [](const fs::path& p) { MakeJob(p); SetHeaderPageSize(p, 1024); }, nullptr, true, 3},
         {"page-size-unchecked.vqr", [](const fs::path& p) { MakeJob(p); SetHeaderPageSize(p, 1024); }, nullptr, false,
          3},
@@ -262,6 +270,17 @@ TEST(JobVersion, RefusedFilesGiveTheirMessageAndStayByteIdentical) {
         for (auto& e : fs::directory_iterator(dir))
             EXPECT_EQ(e.path().string().find(".v9-"), std::string::npos) << "no copy left behind";
     }
+}
+
+TEST(JobVersion, AnAcceptedRollbackJournalJobSwitchesToWriteAheadLogging) {
+    const fs::path path = zultest::FreshDir() / "device.vqr";
+    ASSERT_NO_FATAL_FAILURE(MakeJob(path));
+    ASSERT_NO_FATAL_FAILURE(ToRollbackJournal(path));
+    VeltraJob job;
+    ASSERT_TRUE(job.checkVersionAndUpgrade(W(path).c_str(), false, true));
+    EXPECT_EQ(Scalar(*job.getConnection(), L"SELECT count(*) FROM pragma_journal_mode WHERE journal_mode = 'wal'"), 1);
+    job.close();
+    EXPECT_EQ(Bytes(path).substr(18, 2), std::string("\x02\x02", 2));
 }
 
 TEST(JobVersion, AnOpenJobStaysOpenWhenTheSecondFileIsRefused) {

@@ -53,6 +53,10 @@ public:
     virtual void BackupEngine_Stop();
 
     bool open(const wchar_t* path, bool startBackupEngine, bool checkIntegrity);
+    // The next opens keep the file's journal mode, so a file the caller still refuses keeps
+    // its bytes; enableWriteAheadLog switches the open file once it is accepted.
+    void deferWriteAheadLog(bool defer);
+    bool enableWriteAheadLog();
     void close();
     bool isOpen() const;
     db_handle Pin_DB_Handle() const;
