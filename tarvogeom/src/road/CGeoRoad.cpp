@@ -293,6 +293,8 @@ int CGeoRoad::CopyHorizontal(const CGeoRoad& other)
 
 void CGeoRoad::ReverseHorizontal()
 {
+    // Nothing to turn round; copying an empty chain back would lose the point of beginning.
+    if (horz.empty()) return;
     CGeoRoad reversed;
     reversed.SetPOBInfo(startStation, endPoint.Northing(), endPoint.Easting(), stationInterval);
     for (int i = NumberHorizontalElements() - 1; i >= 0; --i) {
@@ -319,11 +321,12 @@ void CGeoRoad::ReverseHorizontal()
             const double azimuth = geo_normalised_bearing(s.ExitAzimuth() + GEO_PI);
             const geodef_Direction flipped =
                 s.Direction() == geodef_Clockwise ? geodef_AntiClockwise : geodef_Clockwise;
+            // The far radius stays: a partial spiral run backwards is the same partial spiral.
             if (horz[i].kind == georoad_HorzEntrySpiral) {
-                CGeoExitSpiral back(s.EndPt(), azimuth, flipped, s.Radius(), s.Length(), GEO_INFINITE);
+                CGeoExitSpiral back(s.EndPt(), azimuth, flipped, s.Radius(), s.Length(), s.Radius2());
                 reversed.AddHorizontal(georoad_HorzExitSpiral, &back);
             } else {
-                CGeoEntrySpiral back(s.EndPt(), azimuth, flipped, s.Radius(), s.Length(), GEO_INFINITE);
+                CGeoEntrySpiral back(s.EndPt(), azimuth, flipped, s.Radius(), s.Length(), s.Radius2());
                 reversed.AddHorizontal(georoad_HorzEntrySpiral, &back);
             }
             break;

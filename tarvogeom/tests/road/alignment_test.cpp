@@ -115,34 +115,65 @@ TEST(GeoRoadEditing, ReversedLineArcLine)
     EXPECT_NEAR(arc.Radius(), 100.0, 1e-9);
 }
 
-TEST(GeoRoadEditing, ReversedSpiralBecomesTheOtherKind)
+TEST(GeoRoadEditing, ReversedSpiralRetracesTheAlignment)
 {
-    CGeoRoad road;
-    CGeoLine north = Line(0.0, 50.0);
-    CGeoEntrySpiral spiral(CGeoPoint(0, 0, 0), 0.0, geodef_Clockwise, 200.0, 40.0, GEO_INFINITE);
-    road.AddHorizontal(georoad_HorzLine, &north);
-    road.AddHorizontal(georoad_HorzEntrySpiral, &spiral);
-    // The spiral turns by L / 2R.
-    EXPECT_NEAR(road.EndAzimuthHorizontal(), 0.1, 1e-9);
-    const double endNorth = road.EndPtHorizontal().Northing(), endEast = road.EndPtHorizontal().Easting();
+    // North 50 m, then a spiral turning right: full, or partial from a radius of 1000.
+    // Run backwards, the alignment must come back along the same curve to the old start.
+    const struct {
+        const char* what;
+        georoad_HorzElementType kind, reversedKind;
+        double radius2, turn;
+    } cases[] = {
+        {"full entry spiral", georoad_HorzEntrySpiral, georoad_HorzExitSpiral, GEO_INFINITE, 0.1},
+        // From the infinite-radius point the spiral's R2 end lies L R / (R2 - R) = 10 m on:
+        // it turns (50² - 10²) / (2 · 200 · 50).
+        {"partial entry spiral", georoad_HorzEntrySpiral, georoad_HorzExitSpiral, 1000.0, 0.12},
+        {"partial exit spiral", georoad_HorzExitSpiral, georoad_HorzEntrySpiral, 1000.0, 0.12},
+    };
+    for (const auto& c : cases) {
+        CGeoRoad road;
+        road.SetPOBInfo(300, 0, 0, 20);
+        CGeoLine north = Line(0.0, 50.0);
+        road.AddHorizontal(georoad_HorzLine, &north);
+        CGeoEntrySpiral in(CGeoPoint(0, 0, 0), 0.0, geodef_Clockwise, 200.0, 40.0, c.radius2);
+        CGeoExitSpiral out(CGeoPoint(0, 0, 0), 0.0, geodef_Clockwise, 200.0, 40.0, c.radius2);
+        if (c.kind == georoad_HorzEntrySpiral) road.AddHorizontal(c.kind, &in);
+        else road.AddHorizontal(c.kind, &out);
+        EXPECT_NEAR(road.EndAzimuthHorizontal(), c.turn, 1e-9) << c.what;
+        const double endNorth = road.EndPtHorizontal().Northing(), endEast = road.EndPtHorizontal().Easting();
 
-    road.ReverseHorizontal();
-    ASSERT_EQ(road.NumberHorizontalElements(), 2);
-    EXPECT_EQ(road.NthHorizontalType(0), georoad_HorzExitSpiral);
-    EXPECT_EQ(road.NthHorizontalType(1), georoad_HorzLine);
-    EXPECT_NEAR(road.StartPtHorizontal().Northing(), endNorth, 1e-9);
-    EXPECT_NEAR(road.StartPtHorizontal().Easting(), endEast, 1e-9);
-    EXPECT_NEAR(road.StartAzimuthHorizontal(), GEO_PI + 0.1, 1e-9);
-    CGeoExitSpiral back;
-    double station, azimuth;
-    CGeoPoint start;
-    ASSERT_EQ(road.GetNthHorizontal(0, georoad_HorzExitSpiral, station, start, azimuth, &back), 1);
-    EXPECT_EQ(back.Direction(), geodef_AntiClockwise);
-    EXPECT_EQ(back.Radius2(), GEO_INFINITE);
-    // Back along the same curve: the line leaves due south and ends at the old start.
-    ExpectElementStart(road, 1, 40, 50, 0, GEO_PI, "reversed");
-    EXPECT_NEAR(road.EndPtHorizontal().Northing(), 0.0, 1e-6);
-    EXPECT_NEAR(road.EndPtHorizontal().Easting(), 0.0, 1e-6);
+        road.ReverseHorizontal();
+        ASSERT_EQ(road.NumberHorizontalElements(), 2) << c.what;
+        EXPECT_EQ(road.NthHorizontalType(0), c.reversedKind) << c.what;
+        EXPECT_EQ(road.NthHorizontalType(1), georoad_HorzLine) << c.what;
+        EXPECT_EQ(road.StartStationHorizontal(), 300.0) << c.what;
+        EXPECT_NEAR(road.StartPtHorizontal().Northing(), endNorth, 1e-9) << c.what;
+        EXPECT_NEAR(road.StartPtHorizontal().Easting(), endEast, 1e-9) << c.what;
+        EXPECT_NEAR(road.StartAzimuthHorizontal(), GEO_PI + c.turn, 1e-9) << c.what;
+        double station, azimuth;
+        CGeoPoint start;
+        CGeoEntrySpiral backIn;
+        CGeoExitSpiral backOut;
+        CGeoSpiral& back = c.reversedKind == georoad_HorzEntrySpiral ? static_cast<CGeoSpiral&>(backIn) : backOut;
+        ASSERT_EQ(road.GetNthHorizontal(0, c.reversedKind, station, start, azimuth, &back), 1) << c.what;
+        EXPECT_EQ(back.Direction(), geodef_AntiClockwise) << c.what;
+        EXPECT_EQ(back.Radius2(), c.radius2) << c.what;
+        // The line leaves due south from where the spiral began and ends at the old start.
+        EXPECT_NEAR(road.HorzElementStartAzimuth(1), GEO_PI, 1e-9) << c.what;
+        EXPECT_NEAR(road.HorzElementStartCoords(1).north, 50.0, 1e-6) << c.what;
+        EXPECT_NEAR(road.HorzElementStartCoords(1).east, 0.0, 1e-6) << c.what;
+        EXPECT_NEAR(road.EndPtHorizontal().Northing(), 0.0, 1e-6) << c.what;
+        EXPECT_NEAR(road.EndPtHorizontal().Easting(), 0.0, 1e-6) << c.what;
+        EXPECT_NEAR(road.EndStationHorizontal(), 390.0, 1e-9) << c.what;
+    }
+
+    // An empty alignment has nothing to turn round and keeps its point of beginning.
+    CGeoRoad empty;
+    empty.SetPOBInfo(1000, 5000, 2000, 20);
+    empty.ReverseHorizontal();
+    EXPECT_EQ(empty.StartStationHorizontal(), 1000.0);
+    EXPECT_EQ(empty.StartPtHorizontal().Northing(), 5000.0);
+    EXPECT_EQ(empty.StartPtHorizontal().Easting(), 2000.0);
 }
 
 TEST(GeoRoadEditing, NextLikelyElementFollowsTheLastOne)
