@@ -47,6 +47,18 @@ uint32_t RecordSize(uint16_t type)
     }
 }
 
+// The shortest record of each type that still holds every value an element needs: arcs
+// and spirals of older writers leave their trailing values off, nothing more.
+uint32_t ShortestRecord(uint16_t type)
+{
+    switch (type) {
+    case 1: return 48;
+    case 3: return 24;
+    case 4: return 20;
+    default: return 0;
+    }
+}
+
 void PutName(uint8_t* p, const CZulString& text)
 {
     char16_t field[GEO_NAME_UNITS];
@@ -325,7 +337,7 @@ int CGeoRoad::ReadElements(CZulFile& file, const uint8_t* header)
                 offset = next;
                 continue;
             }
-            if (dataSize > recordSize || (type == 1 && dataSize < 48)) {
+            if (dataSize > recordSize || dataSize < ShortestRecord(type)) {
                 ok = false;
                 break;
             }

@@ -257,6 +257,9 @@ TEST(RoadFile, ShortArcAndSpiralRecords)
         {"spiral of 40 bytes", false, 40, 0.3, 1000.0},
         {"spiral of 32 bytes", false, 32, 0.3, GEO_INFINITE},
         {"spiral of 24 bytes", false, 24, 0.0, GEO_INFINITE},
+        // Without radius or length there is no element to build: the file is refused.
+        {"arc of 12 bytes", true, 12, GEO_NULL, 0},
+        {"spiral of 16 bytes", false, 16, GEO_NULL, 0},
     };
     for (const auto& c : cases) {
         // A line north, then an element that starts on its own azimuth (a kink).
@@ -274,6 +277,11 @@ TEST(RoadFile, ShortArcAndSpiralRecords)
         zultest::WriteFileBytes(path, bytes);
 
         CGeoRoad back;
+        if (c.entryAzimuth == GEO_NULL) {
+            EXPECT_EQ(back.Read(zultest::W(path), nullptr), 0) << c.what;
+            EXPECT_EQ(back.NumberHorizontalElements(), 0) << c.what;
+            continue;
+        }
         ASSERT_EQ(back.Read(zultest::W(path), nullptr), 1) << c.what;
         ASSERT_EQ(back.NumberHorizontalElements(), 2) << c.what;
         double station, azimuth;
