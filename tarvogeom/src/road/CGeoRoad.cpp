@@ -147,10 +147,9 @@ CGeoRoad& CGeoRoad::operator=(const CGeoRoad& other)
         Geometry copy = e.geometry;
         std::visit([&](auto& g) { AddHorizontal(e.kind, &g); }, copy);
     }
-    for (const VertElement& v : other.vert) {
-        const double length = v.kind == georoad_VertPoint ? 0.0 : 2.0 * (v.pviStation - v.startStation);
-        AddVertical(v.kind, v.pviStation, v.pviElevation, length, nullptr);
-    }
+    // The profile is copied as it stands: adding its elements one by one would refuse a
+    // curve at the start, which inserting or setting may have put there.
+    CopyVertical(other);
     templates = other.templates;
     applications = other.applications;
     leftApps = other.leftApps;

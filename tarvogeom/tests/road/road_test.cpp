@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "tarvogeom/geom/geo_functions.h"
 #include "tarvogeom/road/CGeoRoad.h"
@@ -66,6 +67,30 @@ TEST(GeoRoad, SelfAssignmentKeepsTheRoad)
     CGeoRoad copy(road);
     EXPECT_EQ(copy.NumberHorizontalElements(), 1);
     EXPECT_NEAR(copy.EndStationHorizontal(), 50.0, 1e-9);
+}
+
+TEST(GeoRoad, CopyKeepsAProfileThatStartsWithACurve)
+{
+    // Inserting may put a curve in front of the first point; a copy keeps it.
+    CGeoRoad road;
+    road.SetName(L"Main");
+    road.AddVertical(georoad_VertPoint, 100, 10, 0, nullptr);
+    road.AddVertical(georoad_VertPoint, 200, 12, 0, nullptr);
+    ASSERT_EQ(road.InsertVertical(0, georoad_VertParabola, 50, 9, 20, nullptr), 1);
+    CGeoRoad copy(road);
+    ASSERT_EQ(copy.NumberVerticalElements(), 3);
+    EXPECT_EQ(std::wstring(copy.Name().c_str()), L"Main");
+    EXPECT_EQ(copy.NthVerticalType(0), georoad_VertParabola);
+    EXPECT_EQ(copy.VerticalElement(0).startStation, 40.0);
+    EXPECT_EQ(copy.VerticalElement(0).endStation, 60.0);
+    EXPECT_EQ(copy.VerticalElement(1).gradeIn, road.VerticalElement(1).gradeIn);
+    EXPECT_EQ(copy.StartStationVertical(), road.StartStationVertical());
+    EXPECT_EQ(copy.EndStationVertical(), 200.0);
+    CGeoRoad assigned;
+    assigned.AddVertical(georoad_VertPoint, 0, 1, 0, nullptr);
+    assigned = road;
+    EXPECT_EQ(assigned.NumberVerticalElements(), 3);
+    EXPECT_EQ(assigned.IsModified(), 1);
 }
 
 TEST(GeoRoad, VerticalProfileGrades)
