@@ -155,6 +155,10 @@ int CGeoRoad::WriteElements(CZulFile& file, uint8_t* header, uint16_t& entryInde
         return true;
     };
     const uint32_t base = static_cast<uint32_t>(position);
+    // Element and application counts are 16-bit on disk: more would be cut off unnoticed.
+    if (applications.size() > 0xFFFF) return 0;
+    for (const CGeoTemplate& t : templates)
+        if (t.NumberElements() > 0xFFFF) return 0;
     if (!horz.empty()) {
         if (!entry(1)) return 0;
         ChainWriter chain{body, base};

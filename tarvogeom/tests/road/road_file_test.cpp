@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -307,6 +308,25 @@ TEST(RoadFile, ShortArcAndSpiralRecords)
             EXPECT_NEAR(read.Radius(), 200.0, 1e-12) << c.what;
             EXPECT_NEAR(read.Length(), 40.0, 1e-12) << c.what;
         }
+    }
+}
+
+TEST(RoadFile, CountsBeyondSixteenBitsAreNotWritten)
+{
+    const auto dir = zultest::FreshDir("rd3");
+    const auto path = dir / "many.rd3";
+    for (const size_t count : {size_t{65535}, size_t{65536}}) {
+        CGeoRoad road;
+        road.AddTemplateApplications(
+            std::vector<CGeoTemplateApplication>(count, CGeoTemplateApplication(0.0, geodef_LeftSide, L"A", -1)));
+        const bool fits = count <= 65535;
+        EXPECT_EQ(road.Write(zultest::W(path), nullptr), fits ? 1 : 0) << count;
+        EXPECT_EQ(std::filesystem::exists(path), fits) << count;
+        if (!fits) continue;
+        CGeoRoad back;
+        ASSERT_EQ(back.Read(zultest::W(path), nullptr), 1);
+        EXPECT_EQ(back.NumberTemplateApplications(), 65535);
+        std::filesystem::remove(path);
     }
 }
 
