@@ -127,6 +127,46 @@ TEST(GeoRoad, ParabolaCoefficients)
     EXPECT_NEAR(v.c, 12 - 0.4, 1e-12);
 }
 
+TEST(GeoRoad, ProfileEditsAtTheLimits)
+{
+    CGeoRoad road;
+    road.AddVertical(georoad_VertPoint, 0, 10, 0, nullptr);
+    road.AddVertical(georoad_VertPoint, 100, 12, 0, nullptr);
+    // Adding tolerates a curve that starts where the point before ends; setting does not.
+    georoad_Error error = georoad_ErrOpen;
+    ASSERT_EQ(road.AddVertical(georoad_VertCircular, 120, 12, 40, &error), 1);
+    EXPECT_EQ(road.SetNthVertical(2, georoad_VertCircular, 120, 12, 40, &error), 0);
+    EXPECT_EQ(error, georoad_ErrVertical);
+    EXPECT_EQ(road.NthVerticalType(2), georoad_VertCircular);
+    ASSERT_EQ(road.AddVertical(georoad_VertPoint, 200, 11, 0, &error), 1);
+
+    // The circular curve's coefficients once its successor is known.
+    const CGeoRoad::VertElement& curve = road.VerticalElement(2);
+    const double in = 0.0, out = std::atan(-1.0 / 80), m = (in + out) / 2;
+    EXPECT_NEAR(curve.gradeIn, in, 1e-15);
+    EXPECT_NEAR(curve.gradeOut, out, 1e-15);
+    EXPECT_NEAR(curve.endStation, 140.0, 1e-12);
+    EXPECT_NEAR(curve.endElevation, 12 + 20 * std::tan(out), 1e-12);
+    EXPECT_NEAR(curve.b, m, 1e-15);
+    EXPECT_NEAR(curve.a, 20 / (std::cos(m) * std::tan(m)), 1e-6);
+    EXPECT_NEAR(curve.c, curve.endElevation - curve.a * 400 - m * 20, 1e-6);
+
+    const double a = curve.a;
+    CGeoRoad copy;
+    copy.CopyVertical(road);
+    ASSERT_EQ(road.DeleteNthVertical(3), 1);  // the last of four
+    EXPECT_EQ(road.VerticalElement(2).gradeOut, GEO_NULL);
+    EXPECT_EQ(road.VerticalElement(2).endStation, GEO_NULL);
+    ASSERT_EQ(road.DeleteNthVertical(2), 1);
+    EXPECT_EQ(road.VerticalElement(1).gradeOut, GEO_NULL);
+    EXPECT_EQ(road.EndStationVertical(), 100.0);
+    EXPECT_EQ(road.DeleteNthVertical(2), 0);
+    // The copy is its own.
+    ASSERT_EQ(copy.NumberVerticalElements(), 4);
+    EXPECT_EQ(copy.VerticalElement(2).a, a);
+    EXPECT_EQ(copy.EndStationVertical(), 200.0);
+}
+
 TEST(GeoTemplateTest, GradeWidthEndsAtItsRise)
 {
     CGeoTemplate t = GradeTemplate(L"A", 0.1, 3.5);
