@@ -147,10 +147,9 @@ CGeoRoad& CGeoRoad::operator=(const CGeoRoad& other)
         Geometry copy = e.geometry;
         std::visit([&](auto& g) { AddHorizontal(e.kind, &g); }, copy);
     }
-    for (const VertElement& v : other.vert) {
-        const double length = v.kind == georoad_VertPoint ? 0.0 : 2.0 * (v.pviStation - v.startStation);
-        AddVertical(v.kind, v.pviStation, v.pviElevation, length, nullptr);
-    }
+    // The profile is copied as it stands: adding its elements one by one would refuse a
+    // curve at the start, which inserting or setting may have put there.
+    CopyVertical(other);
     templates = other.templates;
     applications = other.applications;
     leftApps = other.leftApps;
@@ -293,6 +292,8 @@ int CGeoRoad::CopyHorizontal(const CGeoRoad& other)
 
 void CGeoRoad::ReverseHorizontal()
 {
+    // Nothing to turn round; copying an empty chain back would lose the point of beginning.
+    if (horz.empty()) return;
     CGeoRoad reversed;
     reversed.SetPOBInfo(startStation, endPoint.Northing(), endPoint.Easting(), stationInterval);
     for (int i = NumberHorizontalElements() - 1; i >= 0; --i) {
@@ -319,11 +320,12 @@ void CGeoRoad::ReverseHorizontal()
             const double azimuth = geo_normalised_bearing(s.ExitAzimuth() + GEO_PI);
             const geodef_Direction flipped =
                 s.Direction() == geodef_Clockwise ? geodef_AntiClockwise : geodef_Clockwise;
+            // The far radius stays: a partial spiral run backwards is the same partial spiral.
             if (horz[i].kind == georoad_HorzEntrySpiral) {
-                CGeoExitSpiral back(s.EndPt(), azimuth, flipped, s.Radius(), s.Length(), GEO_INFINITE);
+                CGeoExitSpiral back(s.EndPt(), azimuth, flipped, s.Radius(), s.Length(), s.Radius2());
                 reversed.AddHorizontal(georoad_HorzExitSpiral, &back);
             } else {
-                CGeoEntrySpiral back(s.EndPt(), azimuth, flipped, s.Radius(), s.Length(), GEO_INFINITE);
+                CGeoEntrySpiral back(s.EndPt(), azimuth, flipped, s.Radius(), s.Length(), s.Radius2());
                 reversed.AddHorizontal(georoad_HorzEntrySpiral, &back);
             }
             break;

@@ -47,6 +47,18 @@ uint32_t RecordSize(uint16_t type)
     }
 }
 
+// The shortest record of each type that still holds every value an element needs: arcs
+// and spirals of older writers leave their trailing values off, nothing more.
+uint32_t ShortestRecord(uint16_t type)
+{
+    switch (type) {
+    case 1: return 48;
+    case 3: return 24;
+    case 4: return 20;
+    default: return 0;
+    }
+}
+
 void PutName(uint8_t* p, const CZulString& text)
 {
     char16_t field[GEO_NAME_UNITS];
@@ -143,6 +155,10 @@ int CGeoRoad::WriteElements(CZulFile& file, uint8_t* header, uint16_t& entryInde
         return true;
     };
     const uint32_t base = static_cast<uint32_t>(position);
+    // Element and application counts are 16-bit on disk: more would be cut off unnoticed.
+    if (applications.size() > 0xFFFF) return 0;
+    for (const CGeoTemplate& t : templates)
+        if (t.NumberElements() > 0xFFFF) return 0;
     if (!horz.empty()) {
         if (!entry(1)) return 0;
         ChainWriter chain{body, base};
@@ -325,7 +341,7 @@ int CGeoRoad::ReadElements(CZulFile& file, const uint8_t* header)
                 offset = next;
                 continue;
             }
-            if (dataSize > recordSize || (type == 1 && dataSize < 48)) {
+            if (dataSize > recordSize || dataSize < ShortestRecord(type)) {
                 ok = false;
                 break;
             }

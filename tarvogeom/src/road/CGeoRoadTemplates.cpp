@@ -5,6 +5,36 @@
 
 using zul_text::CZulString;
 
+namespace {
+
+// Appends a typed element, with its feature name, to a template being built.
+void AddNamedElement(CGeoTemplate& t, geotemp_ElementType kind, double param1, double param2, const CZulString& feature)
+{
+    rd3def_TemplateElement r;
+    r.elementType = kind;
+    r.param1 = param1;
+    r.param2 = param2;
+    geo_SetNameField(r.featureName, feature.c_str());
+    t.AddElement(r);
+}
+
+// A point of the cross-section plane: horizontal offset as northing, vertical as easting.
+CGeoPoint SectionPoint(double h, double v)
+{
+    CGeoPoint p;
+    p.SetGrid(h, v, 0.0);
+    return p;
+}
+
+CZulString Prefixed(const wchar_t* prefix, const CGeoTemplate& t, int n)
+{
+    CZulString feature;
+    t.GetElementFeatureName(n, feature);
+    return CZulString(prefix) + feature;
+}
+
+} // namespace
+
 int CGeoRoad::GetNthTemplate(int n, CGeoTemplate* out) const
 {
     if (n < 0 || n >= NumberTemplates() || !out) return 0;
@@ -231,4 +261,103 @@ int CGeoRoad::NumberCurbFeatures()
     for (int i = 0; i < templates[index].NumberElements(); ++i)
         if (templates[index].GetElementType(i) == geotemp_PointGrade) ++count;
     return count;
+}
+
+int CGeoRoad::CalcNewSubgradeTemplate(CGeoTemplate* out, int index, double depth, double slopeAngle, int endMode,
+                                      double extension)
+{
+    if (!out || index < 0 || index >= NumberTemplates()) return 0;
+    const CGeoTemplate source = templates[index];
+    CGeoTemplate result;
+    const double m = source.GetVertXSectionOffset() + depth;
+    if (m != 0.0) AddNamedElement(result, geotemp_Offset, 0.0, m, L"vOffset");
+    const int last = source.NumberElements() - 1;
+    const double sourceEnd = last >= 0 ? source.ElementHOffsetCL(last) : 0.0;
+    const double lineEnd = sourceEnd + extension;
+    const CGeoLine subgrade(SectionPoint(0.0, m), SectionPoint(lineEnd, lineEnd * std::tan(slopeAngle) + m));
+    for (int j = 0; j <= last; ++j) {
+        CGeoPoint ip;
+        const uint16_t code = source.IntersectNthElementWithLine(j, subgrade, ip);
+        if (code == 1)
+            AddNamedElement(result, geotemp_GradeWidth, slopeAngle, ip.Northing() - result.HOffsetShoulder(),
+                            Prefixed(L"IP_", source, j));
+        if (code == 1 || code == 4) {
+            geotemp_ElementType kind;
+            double startH, startV, extentH, extentV, angle;
+            source.GetElement(j, kind, startH, startV, extentH, extentV, angle, nullptr);
+            if (ip.Northing() != startH && ip.Easting() != startV)
+                AddNamedElement(result, geotemp_GradeWidth, slopeAngle, ip.Northing() - result.HOffsetShoulder(),
+                                L"Grade");
+        }
+    }
+    if (endMode) {
+        AddNamedElement(result, geotemp_GradeWidth, slopeAngle, sourceEnd - result.HOffsetShoulder(), L"END");
+    } else {
+        geotemp_ElementType kind;
+        double startH, startV, width, rise, angle;
+        // A last element without width (a slope or point element) has no line to extend.
+        if (last >= 0 && source.GetElement(last, kind, startH, startV, width, rise, angle, nullptr) && width != 0.0) {
+            CGeoLine extended(SectionPoint(startH, startV),
+                              SectionPoint(startH + width + extension, startV + rise * (width + extension) / width));
+            CGeoLine line = subgrade;
+            double station = 0.0;
+            CGeoPoint ip;
+            if (extended.Intersection(line, station, ip, 1e-10) == 1)
+                AddNamedElement(result, geotemp_GradeWidth, slopeAngle, ip.Northing() - result.HOffsetShoulder(),
+                                Prefixed(L"IP_", source, last));
+        }
+        AddNamedElement(result, geotemp_GradeWidth, slopeAngle, lineEnd - result.HOffsetShoulder(), L"END");
+    }
+    AddNamedElement(result, geotemp_GradeWidth, slopeAngle, 5.0, L"WIDENING");
+    result.SetName(source.Name());
+    *out = result;
+    return 1;
+}
+
+int CGeoRoad::SetSubgradeFeature(double depth, double leftValue, double rightValue, int leftEndMode,
+                                 int rightEndMode, double extension, int useTemplateSlope)
+{
+    if (horz.empty() || vert.empty() || templates.empty()) return 0;
+    const struct {
+        geodef_RoadSide side;
+        double value;
+        int endMode;
+        const wchar_t* suffix;
+    } passes[] = {{geodef_LeftSide, leftValue, leftEndMode, L"L"}, {geodef_RightSide, rightValue, rightEndMode, L"R"}};
+    for (const auto& pass : passes) {
+        const double used = pass.endMode ? 0.0 : extension;
+        // The vector grows while it is walked: a both-sides application leaves a copy behind.
+        for (int i = 0; i < NumberTemplateApplications(); ++i) {
+            CGeoTemplateApplication app = applications[i];
+            if (app.side != pass.side && app.side != geodef_BothSides) continue;
+            if (GetFirstTemplateApplicationIndex(app.templateName, pass.side) < i) continue;
+            const int k = applications[i].TemplateIndex(templates);
+            if (k < 0) continue;
+            double slope = pass.value;
+            if (useTemplateSlope) {
+                slope = 0.0;
+                const int n = templates[k].GetElementIndexAtHOffset(pass.value);
+                geotemp_ElementType kind;
+                double startH, startV, extentH, extentV, angle;
+                // An element without a grade (an offset step) counts as level.
+                if (n >= 0 && templates[k].GetElement(n, kind, startH, startV, extentH, extentV, angle, nullptr) &&
+                    angle != GEO_NULL)
+                    slope = angle;
+            }
+            CGeoTemplate subgrade;
+            CalcNewSubgradeTemplate(&subgrade, k, depth, slope, pass.endMode, used);
+            if (TemplateAppliedToThisSideOnly(app.templateName, pass.side)) {
+                SetNthTemplate(k, &subgrade);
+                continue;
+            }
+            const CZulString derived = app.templateName + pass.suffix;
+            subgrade.SetName(derived);
+            AddTemplate(&subgrade);
+            SetNthTemplateApplication(i, derived.c_str(), app.station, pass.side);
+            if (app.side == geodef_BothSides && pass.side == geodef_LeftSide)
+                AddTemplateApplication(app.templateName.c_str(), app.station, geodef_RightSide);
+        }
+    }
+    modified = 1;
+    return 1;
 }

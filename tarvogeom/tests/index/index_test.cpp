@@ -111,4 +111,74 @@ TEST(ColorPaletteTest, ClosestColours)
     EXPECT_EQ(palette.FindClosestColor(0x000000), 0);
 }
 
+std::vector<unsigned long> Ids(const CGeoQuadTreeNode* cell)
+{
+    return std::vector<unsigned long>(cell->ids, cell->ids + cell->count);
+}
+
+TEST(GeoQuadTree, FifthPointSplitsTheLeafByQuadrant)
+{
+    // The first point centres the root on (0, 0); one point per quadrant, the first on both
+    // centre lines (east and north), and a fifth on the centre easting.
+    std::vector<geo_nee> points{{0, 0, 0}, {10, -10, 0}, {-10, 10, 0}, {-10, -10, 0}, {5, 0, 0}};
+    CGeoQuadTree tree(4, Access, &points);
+    ASSERT_EQ(tree.AddPoints(0, 4), 1);
+    const CGeoQuadTreeNode* root = tree.Root();
+    EXPECT_FALSE(root->split);
+    EXPECT_EQ(Ids(root), (std::vector<unsigned long>{0, 1, 2, 3}));
+
+    ASSERT_EQ(tree.AddPoints(4, 1), 1);
+    ASSERT_EQ(tree.Root(), root);  // no growth: every point is inside the root
+    EXPECT_TRUE(root->split);
+    EXPECT_EQ(root->count, 0u);
+    EXPECT_EQ(root->ids, nullptr);
+    const struct {
+        double east, north;
+        std::vector<unsigned long> ids;
+    } children[] = {{-32, -32, {3}}, {32, -32, {2}}, {-32, 32, {1}}, {32, 32, {0, 4}}};
+    for (int i = 0; i < 4; ++i) {
+        const CGeoQuadTreeNode* child = root->children[i];
+        ASSERT_NE(child, nullptr);
+        EXPECT_FALSE(child->split) << i;
+        EXPECT_EQ(child->centreEasting, children[i].east) << i;
+        EXPECT_EQ(child->centreNorthing, children[i].north) << i;
+        EXPECT_EQ(child->quarterWidth, 16.0) << i;
+        EXPECT_EQ(Ids(child), children[i].ids) << i;
+    }
+    EXPECT_EQ(tree.NumberOfPoints(), 5UL);
+    EXPECT_EQ(tree.FindClosest({5, 0, 0}, 0.0, nullptr, nullptr, 0), 4UL);
+    EXPECT_EQ(tree.FindClosest({-10, -10, 0}, 0.0, nullptr, nullptr, 0), 3UL);
+}
+
+TEST(GeoQuadTree, FifthPointIntoAFullChildSplitsItAgain)
+{
+    // Four points in the north-east quadrant fill that child when the root splits; the
+    // fifth lands there too and splits it around its centre (32, 32).
+    std::vector<geo_nee> points{{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {40, 40, 0}};
+    CGeoQuadTree tree(4, Access, &points);
+    ASSERT_EQ(tree.AddPoints(0, 5), 1);
+    const CGeoQuadTreeNode* root = tree.Root();
+    ASSERT_TRUE(root->split);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(root->children[i]->count, 0u) << i;
+    const CGeoQuadTreeNode* ne = root->children[3];
+    ASSERT_TRUE(ne->split);
+    EXPECT_EQ(ne->count, 0u);
+    const struct {
+        double east, north;
+        std::vector<unsigned long> ids;
+    } children[] = {{16, 16, {0, 1, 2, 3}}, {48, 16, {}}, {16, 48, {}}, {48, 48, {4}}};
+    for (int i = 0; i < 4; ++i) {
+        const CGeoQuadTreeNode* child = ne->children[i];
+        EXPECT_EQ(child->centreEasting, children[i].east) << i;
+        EXPECT_EQ(child->centreNorthing, children[i].north) << i;
+        EXPECT_EQ(child->quarterWidth, 8.0) << i;
+        EXPECT_EQ(Ids(child), children[i].ids) << i;
+    }
+    zul_templ::CZulArray<unsigned long> ids;
+    tree.FindAll({0.5, 0.5, 0}, {50, 50, 0}, nullptr, nullptr, ids);
+    ASSERT_EQ(ids.GetSize(), 4);
+    EXPECT_EQ(ids[0], 1UL);
+    EXPECT_EQ(ids[3], 4UL);
+}
+
 } // namespace

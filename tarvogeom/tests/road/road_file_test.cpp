@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tarvogeom/road/CGeoRoad.h"
 #include "zultest/zultest.h"
@@ -181,6 +185,148 @@ TEST(RoadFile, DamagedFilesAreRefused)
         EXPECT_EQ(back.NumberHorizontalElements(), 0) << c.what;
         wchar_t name[33];
         EXPECT_EQ(georoad_GetInternalName(zultest::W(path), name), c.headerFails ? 0 : 1) << c.what;
+    }
+}
+
+std::vector<std::pair<double, geodef_RoadSide>> SideList(const zul_list<CGeoTemplateApplication>& list)
+{
+    std::vector<std::pair<double, geodef_RoadSide>> out;
+    for (const CGeoTemplateApplication& a : list) out.emplace_back(a.station, a.side);
+    return out;
+}
+
+// Version 1 files carried the last application of each side on to the end of the 3D
+// centreline, which ends where the shorter of the two alignments ends.
+TEST(RoadFile, VersionOneExtendsTheLastApplications)
+{
+    const auto dir = zultest::FreshDir("rd3");
+    const auto path = dir / "old.rd3";
+    using Side = std::vector<std::pair<double, geodef_RoadSide>>;
+    const struct {
+        const char* what;
+        uint32_t major;
+        double lastLeft;
+        Side left, right;
+        int applications;
+    } cases[] = {
+        {"version 1", 1, 100, Side{{0, geodef_BothSides}, {100, geodef_LeftSide}, {400, geodef_LeftSide}},
+         Side{{0, geodef_BothSides}, {400, geodef_RightSide}}, 4},
+        {"version 2", 2, 100, Side{{0, geodef_BothSides}, {100, geodef_LeftSide}}, Side{{0, geodef_BothSides}}, 2},
+        {"version 1, left already at the end", 1, 400,
+         Side{{0, geodef_BothSides}, {400, geodef_LeftSide}}, Side{{0, geodef_BothSides}, {400, geodef_RightSide}},
+         3},
+    };
+    for (const auto& c : cases) {
+        CGeoRoad road;
+        CGeoLine line(CGeoPoint(0, 0, 0), 0.0, 500.0, 0.0);
+        road.AddHorizontal(georoad_HorzLine, &line);
+        road.AddVertical(georoad_VertPoint, 0, 10, 0, nullptr);
+        road.AddVertical(georoad_VertPoint, 400, 12, 0, nullptr);
+        road.AddTemplateApplication(L"A", 0, geodef_BothSides);
+        road.AddTemplateApplication(L"A", c.lastLeft, geodef_LeftSide);
+        ASSERT_EQ(road.Write(zultest::W(path), nullptr), 1) << c.what;
+        std::string bytes = zultest::ReadFileBytes(path);
+        Put32(bytes, 16, c.major);
+        zultest::WriteFileBytes(path, bytes);
+
+        CGeoRoad back;
+        ASSERT_EQ(back.Read(zultest::W(path), nullptr), 1) << c.what;
+        EXPECT_EQ(SideList(back.LeftApplications()), c.left) << c.what;
+        EXPECT_EQ(SideList(back.RightApplications()), c.right) << c.what;
+        EXPECT_EQ(back.NumberTemplateApplications(), c.applications) << c.what;
+        for (const CGeoTemplateApplication& a : back.LeftApplications()) EXPECT_EQ(std::wstring(a.templateName.c_str()), L"A");
+        EXPECT_EQ(back.IsModified(), 0) << c.what;
+    }
+}
+
+// Older writers left the trailing values off arc and spiral records; the reader fills them
+// from the alignment read so far.
+TEST(RoadFile, ShortArcAndSpiralRecords)
+{
+    const auto dir = zultest::FreshDir("rd3");
+    const auto path = dir / "short.rd3";
+    const uint32_t second = 218 + 18 + 48;  // the block after the start and the 16-byte line
+    const uint32_t third = second + 18 + 16;
+    const struct {
+        const char* what;
+        bool arc;
+        uint32_t dataSize;
+        double entryAzimuth, radius2;
+    } cases[] = {
+        {"arc of 28 bytes", true, 28, 0.5, 0},
+        {"arc of 20 bytes", true, 20, 0.0, 0},
+        {"spiral of 40 bytes", false, 40, 0.3, 1000.0},
+        {"spiral of 32 bytes", false, 32, 0.3, GEO_INFINITE},
+        {"spiral of 24 bytes", false, 24, 0.0, GEO_INFINITE},
+        // Without radius or length there is no element to build: the file is refused.
+        {"arc of 12 bytes", true, 12, GEO_NULL, 0},
+        {"spiral of 16 bytes", false, 16, GEO_NULL, 0},
+    };
+    for (const auto& c : cases) {
+        // A line north, then an element that starts on its own azimuth (a kink).
+        CGeoRoad road;
+        CGeoLine line(CGeoPoint(0, 0, 0), 0.0, 100.0, 0.0);
+        road.AddHorizontal(georoad_HorzLine, &line);
+        CGeoArc arc(CGeoPoint(0, 0, 0), 0.5, 100.0, 50.0, geodef_Clockwise, 0.0);
+        CGeoEntrySpiral spiral(CGeoPoint(0, 0, 0), 0.3, geodef_Clockwise, 200.0, 40.0, 1000.0);
+        if (c.arc) road.AddHorizontal(georoad_HorzArc, &arc);
+        else road.AddHorizontal(georoad_HorzEntrySpiral, &spiral);
+        ASSERT_EQ(road.Write(zultest::W(path), nullptr), 1) << c.what;
+        std::string bytes = zultest::ReadFileBytes(path);
+        ASSERT_EQ(U16(bytes, third), c.arc ? 4 : 3) << c.what;
+        Put32(bytes, third + 6, c.dataSize);
+        zultest::WriteFileBytes(path, bytes);
+
+        CGeoRoad back;
+        if (c.entryAzimuth == GEO_NULL) {
+            EXPECT_EQ(back.Read(zultest::W(path), nullptr), 0) << c.what;
+            EXPECT_EQ(back.NumberHorizontalElements(), 0) << c.what;
+            continue;
+        }
+        ASSERT_EQ(back.Read(zultest::W(path), nullptr), 1) << c.what;
+        ASSERT_EQ(back.NumberHorizontalElements(), 2) << c.what;
+        double station, azimuth;
+        CGeoPoint start;
+        if (c.arc) {
+            CGeoArc read;
+            ASSERT_EQ(back.GetNthHorizontal(1, georoad_HorzArc, station, start, azimuth, &read), 1) << c.what;
+            EXPECT_NEAR(read.EntryAzimuth(), c.entryAzimuth, 1e-12) << c.what;
+            EXPECT_NEAR(read.Radius(), 100.0, 1e-12) << c.what;
+            EXPECT_NEAR(read.GridArcLength(), 50.0, 1e-9) << c.what;
+            EXPECT_EQ(read.Direction(), geodef_Clockwise) << c.what;
+            // Turning right by 0.5 rad from the line's end at (100, 0) on the entry azimuth.
+            const double a0 = c.entryAzimuth, a1 = a0 + 0.5;
+            EXPECT_NEAR(back.EndPtHorizontal().Northing(), 100 + 100 * (std::sin(a1) - std::sin(a0)), 1e-9) << c.what;
+            EXPECT_NEAR(back.EndPtHorizontal().Easting(), 100 * (std::cos(a0) - std::cos(a1)), 1e-9) << c.what;
+            EXPECT_NEAR(back.EndAzimuthHorizontal(), a1, 1e-12) << c.what;
+        } else {
+            CGeoEntrySpiral read;
+            ASSERT_EQ(back.GetNthHorizontal(1, georoad_HorzEntrySpiral, station, start, azimuth, &read), 1)
+                << c.what;
+            EXPECT_NEAR(read.EntryAzimuth(), c.entryAzimuth, 1e-12) << c.what;
+            EXPECT_EQ(read.Radius2(), c.radius2) << c.what;
+            EXPECT_NEAR(read.Radius(), 200.0, 1e-12) << c.what;
+            EXPECT_NEAR(read.Length(), 40.0, 1e-12) << c.what;
+        }
+    }
+}
+
+TEST(RoadFile, CountsBeyondSixteenBitsAreNotWritten)
+{
+    const auto dir = zultest::FreshDir("rd3");
+    const auto path = dir / "many.rd3";
+    for (const size_t count : {size_t{65535}, size_t{65536}}) {
+        CGeoRoad road;
+        road.AddTemplateApplications(
+            std::vector<CGeoTemplateApplication>(count, CGeoTemplateApplication(0.0, geodef_LeftSide, L"A", -1)));
+        const bool fits = count <= 65535;
+        EXPECT_EQ(road.Write(zultest::W(path), nullptr), fits ? 1 : 0) << count;
+        EXPECT_EQ(std::filesystem::exists(path), fits) << count;
+        if (!fits) continue;
+        CGeoRoad back;
+        ASSERT_EQ(back.Read(zultest::W(path), nullptr), 1);
+        EXPECT_EQ(back.NumberTemplateApplications(), 65535);
+        std::filesystem::remove(path);
     }
 }
 

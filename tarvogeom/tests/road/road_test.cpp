@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "tarvogeom/geom/geo_functions.h"
 #include "tarvogeom/road/CGeoRoad.h"
@@ -68,6 +69,30 @@ TEST(GeoRoad, SelfAssignmentKeepsTheRoad)
     EXPECT_NEAR(copy.EndStationHorizontal(), 50.0, 1e-9);
 }
 
+TEST(GeoRoad, CopyKeepsAProfileThatStartsWithACurve)
+{
+    // Inserting may put a curve in front of the first point; a copy keeps it.
+    CGeoRoad road;
+    road.SetName(L"Main");
+    road.AddVertical(georoad_VertPoint, 100, 10, 0, nullptr);
+    road.AddVertical(georoad_VertPoint, 200, 12, 0, nullptr);
+    ASSERT_EQ(road.InsertVertical(0, georoad_VertParabola, 50, 9, 20, nullptr), 1);
+    CGeoRoad copy(road);
+    ASSERT_EQ(copy.NumberVerticalElements(), 3);
+    EXPECT_EQ(std::wstring(copy.Name().c_str()), L"Main");
+    EXPECT_EQ(copy.NthVerticalType(0), georoad_VertParabola);
+    EXPECT_EQ(copy.VerticalElement(0).startStation, 40.0);
+    EXPECT_EQ(copy.VerticalElement(0).endStation, 60.0);
+    EXPECT_EQ(copy.VerticalElement(1).gradeIn, road.VerticalElement(1).gradeIn);
+    EXPECT_EQ(copy.StartStationVertical(), road.StartStationVertical());
+    EXPECT_EQ(copy.EndStationVertical(), 200.0);
+    CGeoRoad assigned;
+    assigned.AddVertical(georoad_VertPoint, 0, 1, 0, nullptr);
+    assigned = road;
+    EXPECT_EQ(assigned.NumberVerticalElements(), 3);
+    EXPECT_EQ(assigned.IsModified(), 1);
+}
+
 TEST(GeoRoad, VerticalProfileGrades)
 {
     CGeoRoad road;
@@ -100,6 +125,46 @@ TEST(GeoRoad, ParabolaCoefficients)
     EXPECT_DOUBLE_EQ(v.endStation, 120.0);
     EXPECT_NEAR(v.a, -0.000375, 1e-12);
     EXPECT_NEAR(v.c, 12 - 0.4, 1e-12);
+}
+
+TEST(GeoRoad, ProfileEditsAtTheLimits)
+{
+    CGeoRoad road;
+    road.AddVertical(georoad_VertPoint, 0, 10, 0, nullptr);
+    road.AddVertical(georoad_VertPoint, 100, 12, 0, nullptr);
+    // Adding tolerates a curve that starts where the point before ends; setting does not.
+    georoad_Error error = georoad_ErrOpen;
+    ASSERT_EQ(road.AddVertical(georoad_VertCircular, 120, 12, 40, &error), 1);
+    EXPECT_EQ(road.SetNthVertical(2, georoad_VertCircular, 120, 12, 40, &error), 0);
+    EXPECT_EQ(error, georoad_ErrVertical);
+    EXPECT_EQ(road.NthVerticalType(2), georoad_VertCircular);
+    ASSERT_EQ(road.AddVertical(georoad_VertPoint, 200, 11, 0, &error), 1);
+
+    // The circular curve's coefficients once its successor is known.
+    const CGeoRoad::VertElement& curve = road.VerticalElement(2);
+    const double in = 0.0, out = std::atan(-1.0 / 80), m = (in + out) / 2;
+    EXPECT_NEAR(curve.gradeIn, in, 1e-15);
+    EXPECT_NEAR(curve.gradeOut, out, 1e-15);
+    EXPECT_NEAR(curve.endStation, 140.0, 1e-12);
+    EXPECT_NEAR(curve.endElevation, 12 + 20 * std::tan(out), 1e-12);
+    EXPECT_NEAR(curve.b, m, 1e-15);
+    EXPECT_NEAR(curve.a, 20 / (std::cos(m) * std::tan(m)), 1e-6);
+    EXPECT_NEAR(curve.c, curve.endElevation - curve.a * 400 - m * 20, 1e-6);
+
+    const double a = curve.a;
+    CGeoRoad copy;
+    copy.CopyVertical(road);
+    ASSERT_EQ(road.DeleteNthVertical(3), 1);  // the last of four
+    EXPECT_EQ(road.VerticalElement(2).gradeOut, GEO_NULL);
+    EXPECT_EQ(road.VerticalElement(2).endStation, GEO_NULL);
+    ASSERT_EQ(road.DeleteNthVertical(2), 1);
+    EXPECT_EQ(road.VerticalElement(1).gradeOut, GEO_NULL);
+    EXPECT_EQ(road.EndStationVertical(), 100.0);
+    EXPECT_EQ(road.DeleteNthVertical(2), 0);
+    // The copy is its own.
+    ASSERT_EQ(copy.NumberVerticalElements(), 4);
+    EXPECT_EQ(copy.VerticalElement(2).a, a);
+    EXPECT_EQ(copy.EndStationVertical(), 200.0);
 }
 
 TEST(GeoTemplateTest, GradeWidthEndsAtItsRise)

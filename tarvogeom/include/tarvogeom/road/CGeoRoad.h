@@ -226,6 +226,14 @@ public:
     double Min3DStationing();
     double Max3DStationing();
     int NumberCurbFeatures();
+    // A layer `depth` below the template at `index`, along a line of `slopeAngle`; `endMode`
+    // closes it at the template's end, else it runs `extension` beyond it.
+    int CalcNewSubgradeTemplate(CGeoTemplate* out, int index, double depth, double slopeAngle, int endMode,
+                                double extension);
+    // Derives the subgrade templates of every application, side by side, and re-points
+    // the applications at them.
+    int SetSubgradeFeature(double depth, double leftValue, double rightValue, int leftEndMode, int rightEndMode,
+                           double extension, int useTemplateSlope);
 
     // Station search and polygon test.
     double FindStationWithClosestOffset(CGeoPoint& point, double& offset, double tolerance, bool extend,
