@@ -32,6 +32,7 @@ CIEData::~CIEData()
     m_datasets.clear();
     m_dictionary.reset();
     m_roadTemplates.reset();
+    m_localization.reset();
     m_layers.reset();
     m_partsDictionary.reset();
     m_staEquationSets.reset();
@@ -208,4 +209,21 @@ CZulString& CIEData::FormatCoordinate(CZulString& out, int index, double value, 
     if (unit == kIEAnyDistanceUnit) unit = m_jobEnvironment.GetDistanceUnit();
     const int decimals = index == 0 ? m_settings.x1Precision : index == 1 ? m_settings.x2Precision : m_settings.hPrecision;
     return IEUtils::DistanceToString(out, unit, value, decimals);
+}
+
+void CIEData::SetLocalization(CIELocalization* localization)
+{
+    if (localization) ReplaceOwned(m_localization, localization);
+}
+
+void CIEData::SetLocalizationParameters(int method, int origin)
+{
+    if (!m_localization) return;
+    m_localization->SetParameter(CIELocalization::LP_METHOD, static_cast<double>(method));
+    m_localization->SetParameter(CIELocalization::LP_ORIGIN_POINT, static_cast<double>(origin));
+}
+
+void CIEData::ApplyLocalizationPoint(const CZulString& pointName, CIECodesDataInterface* target) const
+{
+    if (m_localization) m_localization->GetCodesOfPoint(pointName, target);
 }

@@ -5,6 +5,7 @@
 #include "IEIndex.h"
 #include "IEOwned.h"
 #include "xchglib/ieObjects/IEDataDictionary.h"
+#include "xchglib/ieObjects/IEJobHistory.h"
 
 namespace {
 
@@ -37,9 +38,16 @@ CIEDataset::~CIEDataset()
     m_surfaces.clear();
     m_alignments.clear();
     m_parcels.clear();
+    m_rawData.reset();
     m_objectLists.clear();
     m_surveyPoints.clear();
+    m_findChainageReports.clear();
     m_codeStrings.clear();
+    m_scanningSessions.clear();
+    m_jobHistory.reset();
+    m_orientationJobs.clear();
+    m_stakeoutReports.clear();
+    m_fieldReports.clear();
 }
 
 void CIEDataset::AddObject(CIEObject* object)

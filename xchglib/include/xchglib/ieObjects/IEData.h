@@ -11,6 +11,7 @@
 #include "xchglib/ieObjects/IEDataDictionary.h"
 #include "xchglib/ieObjects/IEDataset.h"
 #include "xchglib/ieObjects/IELayers.h"
+#include "xchglib/ieObjects/IELocalization.h"
 #include "xchglib/ieObjects/IERoad.h"
 #include "xchglib/ieObjects/IEStaEquations.h"
 
@@ -90,6 +91,15 @@ public:
     // and gets false); the set is made when missing. Null is ignored.
     bool AddRoadTemplate(CIERoadTemplate* roadTemplate);
 
+    // Never created here.
+    CIELocalization* GetLocalization() const { return m_localization.get(); }
+    // Null, and the localization already held, are ignored; otherwise the old one goes.
+    void SetLocalization(CIELocalization* localization);
+    // Method and origin point setting into the localization, when there is one.
+    void SetLocalizationParameters(int method, int origin);
+    // Copies of the codes of the localization's first pair measured as the point.
+    void ApplyLocalizationPoint(const CZulString& pointName, CIECodesDataInterface* target) const;
+
     // Created empty on the first call; the const form creates nothing.
     CIEStaEquationSets* GetStaEquationSets();
     const CIEStaEquationSets* GetStaEquationSets() const { return m_staEquationSets.get(); }
@@ -114,6 +124,7 @@ private:
     std::unique_ptr<CIEDataDictionary> m_dictionary;
     std::unique_ptr<CIELayers> m_layers;
     std::unique_ptr<CIERoadTemplates> m_roadTemplates;
+    std::unique_ptr<CIELocalization> m_localization;
     std::unique_ptr<CIEAlignmentPartsDictionary> m_partsDictionary;
     std::unique_ptr<CIEStaEquationSets> m_staEquationSets;
     std::vector<CZulString> m_outputFiles;

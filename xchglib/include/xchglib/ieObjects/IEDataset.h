@@ -13,11 +13,16 @@
 #include "xchglib/ieObjects/IEName.h"
 #include "xchglib/ieObjects/IEObject.h"
 #include "xchglib/ieObjects/IEObjects.h"
+#include "xchglib/ieObjects/IEOrientationJob.h"
 #include "xchglib/ieObjects/IEParcel.h"
+#include "xchglib/ieObjects/IERawData.h"
+#include "xchglib/ieObjects/IEReports.h"
 #include "xchglib/ieObjects/IERoad.h"
+#include "xchglib/ieObjects/IEScanningSession.h"
 #include "xchglib/ieObjects/IESurface.h"
 
 class CIECode;
+class CIEJobHistory;
 class CIELayer;
 
 // Objects grouped under a code-string name; the objects belong to the dataset.
@@ -104,6 +109,43 @@ public:
     void AddSurveyCrossSectionPoint(CIESurveyCrossSectionPoint* point);
     int GetSurveyCrossSectionPointCount() const { return static_cast<int>(m_surveyPoints.size()); }
     CIESurveyCrossSectionPoint* GetSurveyCrossSectionPoint(int index) const;
+    void AddFindChainageReport(CIEFindChainageReport* report);
+    int GetFindChainageReportCount() const { return static_cast<int>(m_findChainageReports.size()); }
+    CIEFindChainageReport* GetFindChainageReport(int index) const;
+    void AddScanningSession(CIEScanningSession* session);
+    int GetScanningSessionCount() const { return static_cast<int>(m_scanningSessions.size()); }
+    CIEScanningSession* GetScanningSession(int index) const;
+    void AddOrientationJob(CIEOrientationJob* job);
+    int GetOrientationJobCount() const { return static_cast<int>(m_orientationJobs.size()); }
+    CIEOrientationJob* GetOrientationJob(int index) const;
+    void AddStakeoutReport(CIEStakeoutReport* report);
+    int GetStakeoutReportCount() const { return static_cast<int>(m_stakeoutReports.size()); }
+    // Past the list also a failed check.
+    CIEStakeoutReport* GetStakeoutReport(int index) const;
+    void AddFieldReport(CIEFieldReport* report);
+    int GetFieldReportCount() const { return static_cast<int>(m_fieldReports.size()); }
+    // Past the list also a failed check.
+    CIEFieldReport* GetFieldReport(int index) const;
+
+    CIERawData* GetRawData() const { return m_rawData.get(); }
+    // Takes the block over and deletes the one held before (null allowed).
+    void SetRawData(CIERawData* rawData);
+    // The block is made when missing; the equipment held under the key.
+    const TRawDataEquipment* AddRawEquipment(int key, const TRawDataEquipment& equipment);
+    const TRawDataEquipment* FindRawEquipment(int key) const;
+    CIEJobHistory* GetJobHistory() const { return m_jobHistory.get(); }
+    // Takes the history over and deletes the one held before.
+    void SetJobHistory(CIEJobHistory* history);
+
+    // The first total-station or GNSS record of the name; null when none, and also a
+    // failed check when there is no raw data.
+    IIERawDataInterface* FindRawRecord(const CZulString& name) const;
+    // The next observed point after the record of the name (from the first record with an
+    // empty name), searched from startIndex; false without raw data.
+    bool GetNextObservedPointName(const CZulString& name, int startIndex, CZulString* nextName) const;
+    // Appends the design points between the point of the name and the next observed one.
+    void GetDesignPointsBetweenObservations(const CZulString& name, int startIndex,
+                                            std::vector<CIEObject*>& result) const;
 
     // Replaces every multi-station point by one point per position, appended at the end;
     // returns the object total after it.
@@ -132,7 +174,14 @@ private:
     std::vector<std::unique_ptr<CIEParcel>> m_parcels;
     std::vector<std::unique_ptr<CIEObjectList>> m_objectLists;
     std::vector<std::unique_ptr<CIESurveyCrossSectionPoint>> m_surveyPoints;
+    std::unique_ptr<CIERawData> m_rawData;
+    std::vector<std::unique_ptr<CIEFindChainageReport>> m_findChainageReports;
     CodeStringMap m_codeStrings;
+    std::vector<std::unique_ptr<CIEScanningSession>> m_scanningSessions;
+    std::unique_ptr<CIEJobHistory> m_jobHistory;
+    std::vector<std::unique_ptr<CIEOrientationJob>> m_orientationJobs;
+    std::vector<std::unique_ptr<CIEStakeoutReport>> m_stakeoutReports;
+    std::vector<std::unique_ptr<CIEFieldReport>> m_fieldReports;
     bool m_hasCodedObjects = false;
     bool m_hasUncodedObjects = false;
     std::unique_ptr<std::unordered_map<CZulString, CIEObject*>> m_nameIndex;
