@@ -186,9 +186,13 @@ int ExportFunction(TIERunRequest* raw)
             path += extension;
             data.SetCurrentDataset(i);
             const int one = RunWriter(factory, &data, path, format);
-            // The first success, warning or cancel decides; later failures do not undo it.
-            if (result < 0 && (one > 0 || one == IE_ERROR_CANCELED)) result = one;
-            if (result == IE_ERROR_CANCELED) break;
+            // A cancel ends the run as cancelled, also after datasets that were written: their
+            // files go too. Otherwise the first success or warning decides.
+            if (one == IE_ERROR_CANCELED) {
+                result = one;
+                break;
+            }
+            if (result < 0 && one > 0) result = one;
         }
     } else {
         result = RunWriter(factory, &data, request->path, format);

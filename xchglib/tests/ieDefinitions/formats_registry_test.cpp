@@ -84,24 +84,26 @@ const wchar_t kTwoFormats[] =
     L"<Parameters><PREDEFINED_CODE_WITH_ATTRS_EXP/><VECTOR_FILE_EXP/></Parameters>\r\n</IEFormat>\r\n"
     L"</IEFormats>\r\n</IEFormatsData>\r\n";
 
-bool AnyFormatsFileUnder(const fs::path& root)
+size_t FormatsFilesUnder(const fs::path& root)
 {
+    size_t n = 0;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.path().filename() == "IEFormatsData.xml") return true;
-    return false;
+        n += entry.path().filename() == "IEFormatsData.xml";
+    return n;
 }
 
 } // namespace
 
 TEST_F(FormatRegistry, GetInstanceAloneHasTheBuiltInTableAndWritesNothing)
 {
+    const size_t filesBefore = FormatsFilesUnder(zultest::ProcessRoot());
     CIEFormatsData* registry = CIEFormatsData::GetInstance();
     ASSERT_NE(registry, nullptr);
     EXPECT_EQ(registry->GetFormatCount(), 127);
     EXPECT_EQ(registry->GetDataTypeCount(), 21);
     EXPECT_TRUE(registry->GetFormatAt(0)->IsID(L"{35A07CA2-548D-43a6-8DCA-6282A6E20A3E}"));
     EXPECT_TRUE(registry->GetFormatAt(126)->IsID(L"{7D93BE9D-A5A9-4534-BBB9-3C6CB59EE92E}"));
-    EXPECT_FALSE(AnyFormatsFileUnder(zultest::ProcessRoot()));
+    EXPECT_EQ(FormatsFilesUnder(zultest::ProcessRoot()), filesBefore);
 
     // The first call decided: a later path is ignored and nothing is written.
     EXPECT_EQ(Create(), registry);
