@@ -49,6 +49,63 @@ HRESULT ReadClassStm(IStream* stream, CLSID* clsid)
     return S_OK;
 }
 
+HRESULT CLSIDFromString(const wchar_t* text, CLSID* clsid)
+{
+    if (!text || !clsid) return CO_E_CLASSSTRING;
+    // Positions of the hyphens and digits inside the braces.
+    static const char kShape[] = "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}";
+    uint8_t digits[32];
+    int count = 0;
+    for (int i = 0; kShape[i]; ++i) {
+        const wchar_t c = text[i];
+        if (c == L'\0') return CO_E_CLASSSTRING;
+        if (kShape[i] != 'X') {
+            if (c != static_cast<wchar_t>(kShape[i])) return CO_E_CLASSSTRING;
+            continue;
+        }
+        if (c >= L'0' && c <= L'9') digits[count++] = static_cast<uint8_t>(c - L'0');
+        else if (c >= L'a' && c <= L'f') digits[count++] = static_cast<uint8_t>(c - L'a' + 10);
+        else if (c >= L'A' && c <= L'F') digits[count++] = static_cast<uint8_t>(c - L'A' + 10);
+        else return CO_E_CLASSSTRING;
+    }
+    if (text[sizeof(kShape) - 1] != L'\0') return CO_E_CLASSSTRING;
+    const auto take = [&](int from, int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i) v = (v << 4) | digits[from + i];
+        return v;
+    };
+    clsid->Data1 = take(0, 8);
+    clsid->Data2 = static_cast<uint16_t>(take(8, 4));
+    clsid->Data3 = static_cast<uint16_t>(take(12, 4));
+    for (int i = 0; i < 8; ++i) clsid->Data4[i] = static_cast<uint8_t>(take(16 + 2 * i, 2));
+    return S_OK;
+}
+
+int StringFromGUID2(REFGUID guid, wchar_t* buffer, int bufferChars)
+{
+    constexpr int kChars = 39;
+    if (!buffer || bufferChars < kChars) return 0;
+    static const wchar_t kHex[] = L"0123456789ABCDEF";
+    int at = 0;
+    const auto put = [&](uint32_t value, int n) {
+        for (int i = n - 1; i >= 0; --i) buffer[at++] = kHex[(value >> (4 * i)) & 0xF];
+    };
+    buffer[at++] = L'{';
+    put(guid.Data1, 8);
+    buffer[at++] = L'-';
+    put(guid.Data2, 4);
+    buffer[at++] = L'-';
+    put(guid.Data3, 4);
+    buffer[at++] = L'-';
+    put(guid.Data4[0], 2);
+    put(guid.Data4[1], 2);
+    buffer[at++] = L'-';
+    for (int i = 2; i < 8; ++i) put(guid.Data4[i], 2);
+    buffer[at++] = L'}';
+    buffer[at++] = L'\0';
+    return at;
+}
+
 namespace {
 
 struct GuidLess {

@@ -1,5 +1,6 @@
 #include "xchglib/ieDefinitions/IESettings.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "baseutil/zul_time.h"
@@ -62,6 +63,12 @@ void TIESettings::Reset()
     autodeskSettings.reset();
     toleranceFilter.reset();
     extraText.reset();
+    overwriteQuestion.reset();
+    exportNotifier.reset();
+    importNotifier.reset();
+    projectionsInfo.reset();
+    textLayout.reset();
+    parentWindow = nullptr;
 }
 
 void TIESettings::Assign(const TIESettings& o)
@@ -97,6 +104,30 @@ void TIESettings::Assign(const TIESettings& o)
     if (o.toleranceFilter) toleranceFilter = CopyOf(o.toleranceFilter);
     extraFlag = o.extraFlag;
     if (o.extraText) extraText = CopyOf(o.extraText);
+    parentWindow = o.parentWindow;
+    overwriteQuestion.reset(o.overwriteQuestion ? o.overwriteQuestion->clone() : nullptr);
+    textLayout = CopyOf(o.textLayout);
+    // Settings loaded from file never carry notifiers or projections: keep the own ones.
+    if (o.exportNotifier) exportNotifier.reset(o.exportNotifier->Clone());
+    if (o.importNotifier) importNotifier.reset(o.importNotifier->Clone());
+    if (o.projectionsInfo) projectionsInfo.reset(o.projectionsInfo->clone());
+}
+
+int TIETextFileLayout::SplitFixedWidth(const CZulString& line, std::vector<CZulString>& fields) const
+{
+    fields.clear();
+    const int length = line.GetLength();
+    int start = 0;
+    for (const Column& column : columns) {
+        CZulString field;
+        if (start < length && column.width > 0) {
+            field = line.Mid(start, std::min(column.width, length - start));
+            field.Trim();
+        }
+        fields.push_back(field);
+        start += column.width;
+    }
+    return length;
 }
 
 bool TIESettings::HasOnlyDataType(int n) const

@@ -1,6 +1,10 @@
 #include "xchglib/ieUtils/IEUtils.h"
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <cmath>
 
 #include "baseutil/zul_numbers.h"
@@ -23,7 +27,7 @@ const UnitFactors kUnitFactors[] = {
     {1000, 0.001},                                  // 9 millimeters
     {100, 0.01},                                    // 10 centimeters
     {0.001, 1000},                                  // 11 kilometers
-    {39370.07874015748, 2.54e-05},                  // 12 microinches
+    {39370078.74015748, 2.54e-08},                  // 12 microinches (a millionth of an inch)
     {39370.07874015748, 2.54e-05},                  // 13 mils
     {1.0936132983377078, 0.9144},                   // 14 international yards
     {1.0936132983377078, 0.9144},                   // 15 US yards
@@ -84,6 +88,32 @@ CZulString& DoubleToString(CZulString& out, double value, int decimals)
 {
     out = decimals < 0 ? zul_util::DoubleToStr(value) : zul_util::DoubleToStr(value, decimals);
     return out;
+}
+
+bool DoubleToExponentString(double value, CZulString& out)
+{
+    if (value == 0.0) {
+        out = L"0.00000000000000000E+00";
+        return true;
+    }
+    // "%23.17E" of the magnitude is "d.ddd...E+xx"; the point moves in front of the first digit.
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%23.17E", std::fabs(value));
+    const char* e = std::strchr(printed, 'E');
+    const char* point = std::strchr(printed, '.');
+    if (!e || !point || point == printed || point > e) return false;
+    char* end = nullptr;
+    const long exponent = std::strtol(e + 1, &end, 10);
+    if (end == e + 1) return false;
+    std::string mantissa(printed, static_cast<size_t>(e - printed));
+    const size_t at = static_cast<size_t>(point - printed);
+    std::swap(mantissa[at], mantissa[at - 1]);
+    mantissa = mantissa.substr(mantissa.find('.'), 18);
+    const long shifted = exponent + 1;
+    CZulString exponentText;
+    exponentText.Format(L"E%c%02ld", shifted < 0 ? L'-' : L'+', shifted < 0 ? -shifted : shifted);
+    out = CZulString(value < 0 ? L"-" : L"0") + zul_text::FromUtf8(mantissa) + exponentText;
+    return true;
 }
 
 bool IsValidIntegerText(const CZulString& text)

@@ -91,3 +91,34 @@ TEST(IEUtilsText, IntegerTextsColoursAndKinds)
     EXPECT_EQ(IEUtils::ZeroIfTiny(-0.00009), 0.0);
     EXPECT_EQ(IEUtils::ZeroIfTiny(0.0001), 0.0001);
 }
+
+TEST(IEUtilsUnits, MicroinchesAreMillionthsOfAnInchAndMilsThousandths)
+{
+    EXPECT_DOUBLE_EQ(IEUtils::ToMeters(1.0, 12), 2.54e-8);
+    EXPECT_DOUBLE_EQ(IEUtils::FromMeters(1.0, 12), 39370078.74015748);
+    EXPECT_DOUBLE_EQ(IEUtils::ToMeters(1.0, 13), 2.54e-05);
+    EXPECT_DOUBLE_EQ(IEUtils::FromMeters(1.0, 13), 39370.07874015748);
+    EXPECT_NEAR(IEUtils::ToMeters(IEUtils::FromMeters(0.0254, 12), 12), 0.0254, 1e-15);
+    EXPECT_EQ(IEUtils::ToMeters(1.0, 5), 20.116840233680467);
+}
+
+TEST(IEUtilsText, ExponentForm)
+{
+    struct Case {
+        double value;
+        const wchar_t* text;
+    } cases[] = {
+        {0.03125, L"0.31250000000000000E-01"},
+        {0.5, L"0.50000000000000000E+00"},
+        {-0.5, L"-.50000000000000000E+00"},
+        {123.456, L"0.12345600000000000E+03"},
+        {0.0, L"0.00000000000000000E+00"},
+        {1.0, L"0.10000000000000000E+01"},
+        {-2.5e-120, L"-.25000000000000000E-119"},
+    };
+    for (const auto& c : cases) {
+        CZulString out;
+        EXPECT_TRUE(IEUtils::DoubleToExponentString(c.value, out)) << c.value;
+        EXPECT_EQ(out, CZulString(c.text)) << c.value;
+    }
+}

@@ -41,6 +41,14 @@ using REFCLSID = const CLSID&;
 using REFGUID = const GUID&;
 
 bool IsEqualGUID(REFGUID a, REFGUID b);
+
+constexpr HRESULT CO_E_CLASSSTRING = zul_hresult(0x800401F3u);
+// Braced registry text "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", hex digits in either case.
+// CO_E_CLASSSTRING (and *clsid untouched) for any other text.
+HRESULT CLSIDFromString(const wchar_t* text, CLSID* clsid);
+// Writes the braced text in upper case with its terminator; the count of characters written
+// (39), or 0 when the buffer holds fewer.
+int StringFromGUID2(REFGUID guid, wchar_t* buffer, int bufferChars);
 inline bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
 inline bool operator!=(REFGUID a, REFGUID b) { return !IsEqualGUID(a, b); }
 

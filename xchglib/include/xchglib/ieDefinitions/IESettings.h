@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "baseutil/zul_string.h"
+#include "xchglib/ieDefinitions/IERunObjects.h"
 
 using zul_text::CZulString;
 
@@ -120,6 +121,13 @@ public:
     std::unique_ptr<TIEAutodeskSettings> autodeskSettings;
     std::unique_ptr<TIEToleranceFilterSettings> toleranceFilter;
     std::unique_ptr<CZulString> extraText;
+    std::unique_ptr<IIEOverwriteQuestion> overwriteQuestion;
+    std::unique_ptr<IIERunNotifier> exportNotifier;
+    std::unique_ptr<IIERunNotifier> importNotifier;
+    std::unique_ptr<zul_ie_cs_utils::ITTProjectionsInfo> projectionsInfo;
+    std::unique_ptr<TIETextFileLayout> textLayout;
+    // Owner window of questions; not owned.
+    void* parentWindow = nullptr;
 };
 // The name the exchange data uses for the run settings.
 using TIERunSettings = TIESettings;

@@ -17,6 +17,9 @@ namespace IEUtils {
 CZulString& IntToString(CZulString& out, int value);
 // decimals below 0: the shortest text that reads back the same.
 CZulString& DoubleToString(CZulString& out, double value, int decimals);
+// Mantissa in [0.1, 1) with 17 digits and a two-digit exponent, "0.12345600000000000E+03";
+// a negative value has '-' in place of the leading 0. False when printing failed.
+bool DoubleToExponentString(double value, CZulString& out);
 // 1 to 40 characters, all digits, '-' only in front.
 bool IsValidIntegerText(const CZulString& text);
 // The value of valid integer text that fits 32 bits (a lone '-' is 0); false for any
