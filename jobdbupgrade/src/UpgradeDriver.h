@@ -1,6 +1,7 @@
 // The step tables and the driver that runs them inside one transaction.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -52,7 +53,28 @@ CreateView VersionHistoryView(bool ifNotExists);
 void AddEarlyJobSteps(std::vector<UpgradeStep>& steps);
 void AddStylesSteps(std::vector<UpgradeStep>& steps);
 
+void AddJobSteps9a(std::vector<UpgradeStep>& steps);
+void AddJobSteps9b(std::vector<UpgradeStep>& steps);
+void AddJobSteps9c(std::vector<UpgradeStep>& steps);
+void AddJobSteps10(std::vector<UpgradeStep>& steps);
+
+// Clauses and statements the job steps share.
+Parent B(const std::string& column, const std::string& table, const std::string& key, bool onChange = false);
+ChildRestrict G(const std::string& table, const std::string& column, const std::string& key);
+ChildCascade Cascade(const std::string& table, const std::string& column, const std::string& key);
+std::string Columns(const Names& names);
+Statement CopyColumns(const std::string& to, const std::string& from, const Names& columns);
+// The child clauses of the point and station delete triggers as the steps grew them.
+std::vector<Clause> PointChildren(bool withLaser, bool pointLinesCascade);
+std::vector<Clause> StationChildren(bool withOffsets);
+
+// One option row of tblJobPrimOpts: `found` tells whether the row exists; a NULL value is empty.
+bool ReadJobOption(SQLite::CDbConnection& connection, int fieldId, std::vector<uint8_t>& value, bool& found);
+
 // Conversion routines.
+bool ConvertOptionsV944(SQLite::CDbConnection& connection);
+bool MoveVectorImageRefsToImportedLayers(SQLite::CDbConnection& connection);
+bool MoveQuickCodesToTables(SQLite::CDbConnection& connection);
 bool RebuildSoPointsTable(SQLite::CDbConnection& connection);
 bool RebuildStkRepCDataTable(SQLite::CDbConnection& connection);
 bool PackStyleFieldsIntoStyleData(SQLite::CDbConnection& connection);
