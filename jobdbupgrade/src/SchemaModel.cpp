@@ -245,6 +245,14 @@ CreateTrigger OnDeleteKeyForbide(const std::string& parent, const std::string& k
     return t;
 }
 
+CreateTrigger OnDeleteKeyCascade(const std::string& parent, const std::string& key, const std::string& child,
+                                 const std::string& column) {
+    CreateTrigger t = Family("on_delete_key_cascade_", Timing::Before, Event::Delete, parent + "_" + child + "_" + column,
+                             {ChildCascade{child, {column}, {key}}});
+    t.table = parent;
+    return t;
+}
+
 CreateTrigger OnUpdateForbidden(const std::string& table, bool ifNotExists) {
     CreateTrigger t = Family("on_update_", Timing::Before, Event::Update, table,
                              {AbortWhen{"", "Records update is not allowed on table " + Br(table)}});

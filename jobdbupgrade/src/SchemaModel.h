@@ -166,6 +166,9 @@ CreateTrigger OnUpdateFk(const std::string& table, const std::string& column, co
 // "on_delete_key_forbide_P_C_c": no delete of a parent row still referenced.
 CreateTrigger OnDeleteKeyForbide(const std::string& parent, const std::string& key, const std::string& child,
                                  const std::string& column);
+// "on_delete_key_cascade_P_C_c": deleting a parent row deletes the child rows holding its key.
+CreateTrigger OnDeleteKeyCascade(const std::string& parent, const std::string& key, const std::string& child,
+                                 const std::string& column);
 // "on_update_T" and "on_delete_from_T": no update, no delete at all.
 CreateTrigger OnUpdateForbidden(const std::string& table, bool ifNotExists = false);
 CreateTrigger OnDeleteForbidden(const std::string& table, bool ifNotExists = false);

@@ -9,6 +9,7 @@
 
 #include "SchemaModel.h"
 #include "jobdbupgrade/jobdbupgrade.h"
+#include "sqlcore/sql_statement.h"
 
 namespace zul_upgrade {
 
@@ -23,8 +24,6 @@ struct UpgradeStep {
     DbVersion version;
     Statements statements;
     Conversion conversion = nullptr;
-    // Set for a step whose content is not built yet: running it fails the upgrade.
-    const char* missing = nullptr;
     std::vector<StepScript> scripts; // emitted once from the statements
 };
 
@@ -67,6 +66,17 @@ Statement CopyColumns(const std::string& to, const std::string& from, const Name
 // The child clauses of the point and station delete triggers as the steps grew them.
 std::vector<Clause> PointChildren(bool withLaser, bool pointLinesCascade);
 std::vector<Clause> StationChildren(bool withOffsets);
+
+// The imported-layer view: 0 as first made, 1 with the files' own keys and layers, 2 with
+// datasets and only folders that hold files.
+CreateView ImportedLayersView(int stage);
+// The layer delete trigger's clauses once imported layers exist.
+std::vector<Clause> LayerDeleteClauses(bool vectorRefsCascade);
+
+// Runs a prepared statement with its bindings; it must finish in one step without a row.
+bool RunOnce(SQLite::CSqlStatementBase& statement);
+// The connection's last inserted row id, 0 when it cannot be read.
+int LastInsertedRow(SQLite::CDbConnection& connection);
 
 // One option row of tblJobPrimOpts: `found` tells whether the row exists; a NULL value is empty.
 bool ReadJobOption(SQLite::CDbConnection& connection, int fieldId, std::vector<uint8_t>& value, bool& found);
