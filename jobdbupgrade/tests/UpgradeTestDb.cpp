@@ -227,7 +227,8 @@ Statements JobSchemaBeforeFirstStep() {
                                {"Color", "LineStyleIndex", "LineWidth", "MarkStyleIndex", "IsSwitchedOff"});
     layers.columns.insert(layers.columns.begin() + 1, {"Name", "TEXT(40)"});
     layers.columns.push_back({"Description", "TEXT(255)"});
-    layers.columns.push_back({"OrderingNumber", "REAL"});
+    layers.columns.push_back({"OrderingNumber", "REAL NOT NULL DEFAULT 0"});
+    for (size_t i = 2; i <= 6; ++i) layers.columns[i].definition = "INTEGER NOT NULL DEFAULT 0";
     s.push_back(layers);
     s.push_back(Keyed("tblLinePlotAttrs", "keyLinePlotAttrs", {"LineColor"}));
     s.push_back(Keyed("tblLineProps", "keyLineProps", {"LineColor", "fkeyCodeDef", "fkeyLayer"}));
@@ -304,7 +305,8 @@ Statements JobSchemaBeforeFirstStep() {
     s.push_back(Keyed("tblCrdBaseSt", "keyCrdBaseSt",
                       {"fkeySoPoint", "fkeyKnownPoint", "Name", "Lat", "Lon", "Hgt", "AntHgt", "fkeyCrdRawMeas",
                        "fkeyAntennaModel", "AntennaSlant", "BaseNumId", "dLatOffset", "dLonOffset", "dHtOffset",
-                       "fkeyGnssRawForKP", "UseRelativeAntCal"}));
+                       "fkeyGnssRawForKP"}));
+    std::get<CreateTable>(s.back()).columns.push_back({"UseRelativeAntCal", "INTEGER NOT NULL DEFAULT 0"});
     s.push_back(Keyed("tblCrdObsSession", "keyObsSession",
                       {"StartSecondsFrom1970", "EndSecondsFrom1970", "fkeyObsEquipment"}));
     CreateTable equipment = Keyed("tblObsEquipment", "keyObsEquipment", {"ObsType"});
@@ -326,16 +328,16 @@ Statements JobSchemaBeforeFirstStep() {
                              {"ViewOffsetZInM", "REAL"},
                              {"ViewRotXtoYInDeg", "REAL"}},
                             {}});
-    s.push_back(Keyed("tblCrdDlShots", "keyCrdDlShots", {"fkeyStation"}));
+    s.push_back(Keyed("tblCrdDlShots", "keyCrdDlShots", {"fkeyStation", "fkeyCrdRawMeas"}));
     s.push_back(Keyed("tblCrdFindStaInfo", "keyFindStaMeas", {"fkeyAlignment", "fkeySoPoint"}));
-    s.push_back(Keyed("tblCrdGnssOffset", "keyCrdGnssOffset", {"fkeyAzPt", "fkeyStationOrg", "fkeyStation"}));
-    s.push_back(Keyed("tblCrdGnssPtlOffset", "keyCrdGnssPtlOffset", {"fkeyStation1", "fkeyStation2", "fkeyStation"}));
+    s.push_back(Keyed("tblCrdGnssOffset", "keyCrdGnssOffset", {"fkeyAzPt", "fkeyStationOrg", "fkeyStation", "fkeyCrdRawMeas"}));
+    s.push_back(Keyed("tblCrdGnssPtlOffset", "keyCrdGnssPtlOffset", {"fkeyStation1", "fkeyStation2", "fkeyStation", "fkeyCrdRawMeas"}));
     s.push_back(Keyed("tblCrdPtl", "keyCrdPtl", {"fkeyP1", "fkeyP2", "fkeyStation"}));
     s.push_back(Keyed("tblIdenticalPoints", "keyIdenticalPoints", {"fkeyLocalStation", "fkeyWgsStation"}));
     s.push_back(Keyed("tblLineAlntHElmIps", "keyHElmIp", {"fkeySoPoint"}));
     s.push_back(Keyed("tblMissingLineMeas", "keyMissingLineMeas", {"fkeyFirstPt", "fkeySecondPt"}));
     s.push_back(Keyed("tblPhotoCamOriPoints", "keyPhotoCamOriPoint", {"fkeySoPoint"}));
-    s.push_back(Keyed("tblTapeDimensionMeas", "keyTapeDimensionMeas", {"fkeyTargetStation"}));
+    s.push_back(Keyed("tblTapeDimensionMeas", "keyTapeDimensionMeas", {"fkeyTargetStation", "fkeyCrdRawMeas"}));
     s.push_back(Keyed("tblTapeDimensionPts", "keyTapeDimensionPts", {"fkeyFirstPt", "fkeySecondPt"}));
     s.push_back(Keyed("tblXSectSurveyPts", "keyXSectSurvey", {"fkeyAlignment", "fkeySoPoint"}));
     s.push_back(Keyed("tblSWActivity", "swid", {"opened"}));
