@@ -376,7 +376,7 @@ bool MoveQuickCodesToTables(SQLite::CDbConnection& connection) {
     if (codes.empty()) return true;
     if (!connection.transaction_begin()) return false;
     if (!WriteQuickCodes(connection, codes)) {
-        connection.transaction_rollback();
+        RollBackLevel(connection);
         return false;
     }
     return connection.transaction_commit();

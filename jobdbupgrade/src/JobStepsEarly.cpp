@@ -581,7 +581,7 @@ bool RebuildTable(SQLite::CDbConnection& connection, const std::string& table, c
     }
     if (ok && connection.transaction_commit()) return true;
     zul_AssertFailed(kSource, __LINE__, L"");
-    connection.transaction_rollback();
+    RollBackLevel(connection);
     return false;
 }
 } // namespace

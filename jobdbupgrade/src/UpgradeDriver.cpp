@@ -92,10 +92,7 @@ bool ExecuteStatement(SQLite::CDbConnection& connection, const Statement& statem
 
 void RollBackAll(SQLite::CDbConnection& connection) {
     while (connection.isInTransaction())
-        if (!connection.transaction_rollback()) {
-            zul_AssertFailed(kSource, __LINE__, L"");
-            return;
-        }
+        if (!RollBackLevel(connection)) return;
 }
 
 std::vector<UpgradeStep> BuildJobSteps() {
@@ -114,6 +111,21 @@ std::vector<UpgradeStep> BuildStylesSteps() {
     return Finished(std::move(steps));
 }
 } // namespace
+
+bool RollBackLevel(SQLite::CDbConnection& connection) {
+    const int before = connection.transaction_level();
+    if (!connection.transaction_rollback()) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return false;
+    }
+    // Rolling back to a savepoint keeps it open; releasing it, now empty, ends the level.
+    if (connection.transaction_level() >= before &&
+        (!connection.transaction_commit() || connection.transaction_level() >= before)) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return false;
+    }
+    return true;
+}
 
 UpgradeStep MakeStep(const DbVersion& version, Statements statements, Conversion conversion) {
     UpgradeStep step;

@@ -41,6 +41,10 @@ const std::vector<DbVersion>& WrongOptionsVersions();
 // Emits the scripts of every step of a table.
 std::vector<UpgradeStep> Finished(std::vector<UpgradeStep> steps);
 
+// Undoes the innermost transaction level and ends it, savepoints included; false when the
+// level stays.
+bool RollBackLevel(SQLite::CDbConnection& connection);
+
 bool RunUpgradeSteps(std::span<const UpgradeStep> steps, SQLite::CDbConnection& connection, DbVersion* reached);
 
 // The insert guard of the version history, created plain or IF NOT EXISTS.

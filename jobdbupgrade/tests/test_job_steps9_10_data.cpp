@@ -118,6 +118,17 @@ TEST_F(VectorRefs, ReferencesBecomeImportedLayersByFolder) {
               "THE INSERT OPERATION ON [tblVectorImageRefs] IS RESTRICTED");
 }
 
+TEST_F(VectorRefs, AFolderAndFileAlreadyImportedAreTakenOver) {
+    with("(1, 'maps\\A.DXF', 0, 1), (2, 'Maps\\c.dxf', 0, 2)");
+    fill("INSERT INTO tblImportedLayers (keyImportedLayers, isRoot, Name) VALUES (5, 1, 'MAPS');"
+         "INSERT INTO tblImportedLayers (keyImportedLayers, ParentKey, Name, fkeyLayers) VALUES (6, 5, 'a.dxf', 1);");
+    ASSERT_TRUE(run("9.7.1"));
+    EXPECT_EQ(Rows(db.c, "SELECT keyImportedLayers || ':' || IFNULL(ParentKey, '-') || ':' || Name || ':' || "
+                         "IFNULL(fkeyLayers, '-') || ':' || IFNULL(fkeyDataset, '-') FROM tblImportedLayers ORDER BY 1"),
+              (Strings{"5:-:MAPS:-:-", "6:5:a.dxf:1:0", "7:5:c.dxf:2:0"}));
+    EXPECT_EQ(Int(db.c, "SELECT COUNT(*) FROM tblVectorImageRefs"), 0);
+}
+
 TEST_F(VectorRefs, APathWithoutAFolderFailsTheUpgrade) {
     with("(1, 'Maps\\a.dxf', 0, 1), (2, 'a.dxf', 0, 1)");
     const std::string before = Dump(db.c);
@@ -199,6 +210,30 @@ TEST_F(LateStep, QuickCodesMoveFromTheOptionIntoTheirTables) {
     EXPECT_EQ(Rows(db.c, "SELECT FieldType || ':' || hex(binaryValue) FROM tblJobPrimOpts WHERE FieldId = 4134"),
               (Strings{"2:4D007900200051007500690063006B00200043006F00640065007300"}));
     EXPECT_EQ(Int(db.c, "SELECT COUNT(*) FROM tblJobPrimOpts WHERE FieldId = 3301"), 1) << "the option stays";
+}
+
+TEST_F(LateStep, QuickCodesCannotJoinAGroupOfTheSameName) {
+    at("10.1.8");
+    fill("INSERT INTO tblJobQuickCodesGroups (Name) VALUES ('My Quick Codes');"
+         "INSERT INTO tblJobPrimOpts (FieldId, FieldType, binaryValue) VALUES (3301, 3, " +
+         QuickCodeOption(100, {{"Fence", "FE", 0}}) + ");");
+    const std::string before = Dump(db.c);
+    zul_trace::CLogCapture log;
+    EXPECT_FALSE(run("10.1.8"));
+    EXPECT_EQ(Dump(db.c), before);
+}
+
+TEST_F(LateStep, AnOptionWithoutQuickCodesChangesNothing) {
+    for (const std::string& value : {std::string("NULL"), std::string("X''"), QuickCodeOption(100, {{"", "", 1}})}) {
+        SCOPED_TRACE(value);
+        TestDb job;
+        BuildJobAtStep(job.c, IndexOf("10.1.8"));
+        ASSERT_TRUE(Exec(job.c, "INSERT INTO tblJobPrimOpts (FieldId, FieldType, binaryValue) VALUES (3301, 3, " +
+                                    value + ");"));
+        EXPECT_TRUE(RunUpgradeSteps(std::span(&JobUpgradeSteps()[IndexOf("10.1.8")], 1), job.c, nullptr));
+        EXPECT_EQ(Int(job.c, "SELECT COUNT(*) FROM tblJobQuickCodesGroups"), 0);
+        EXPECT_EQ(Int(job.c, "SELECT COUNT(*) FROM tblJobPrimOpts WHERE FieldId = 4134"), 0);
+    }
 }
 
 TEST_F(LateStep, AQuickCodeOptionOfAnotherFormatRollsTheWholeUpgradeBack) {

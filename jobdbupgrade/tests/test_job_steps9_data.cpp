@@ -39,6 +39,9 @@ TEST_F(Step9, PointsAndStationsAreRebuiltLinkedBothWays) {
                          {"INSERT INTO tblSoPoints (Name, fkeyStationDef) VALUES ('X', 99)",
                           "[tblSoPoints]: FOREIGN KEY [(fkeyStationDef) refs [tblStations](keyStation)] DID NOT FIND "
                           "MANDATORY RELATION"},
+                         {"INSERT INTO tblSoPoints (Name, fkeyStationDef) VALUES ('Y', 3)",
+                          "CHECK constraint failed: ExecScalar('select 1 from tblStations where keyStation = ? and "
+                          "(fkeySoPoint is null or fkeySoPoint = ?)', fkeyStationDef, keySoPoint) is not null"},
                          {"DELETE FROM tblStations WHERE keyStation = 7",
                           "THE CASCADE DELETE OF CHILD [tblSoPoints] FROM PARENT [tblStations] IS RESTRICTED"}});
     fill("DELETE FROM tblSoPoints WHERE keySoPoint = 11;");
