@@ -16,10 +16,6 @@ Statement Ndx(const std::string& table, const std::string& column) {
     return Index("ndx_" + table + "_" + column, table, {{column, ""}}, false);
 }
 
-Statement Add(const std::string& table, const std::string& column, const std::string& definition) {
-    return AddColumn{table, {column, definition}};
-}
-
 // "the definition D of the new attribute value has ..."
 std::string DefinitionHas(const std::string& condition) {
     return "EXISTS (SELECT 1 FROM [tblCodeAttrDef] AS D WHERE D.[keyCodeAttrDef] = new.[fkeyAttrDef] AND " + condition +
@@ -31,10 +27,6 @@ std::string NotMenuItem(const std::string& def, const std::string& value) {
 }
 const std::string kLastValFromNew =
     "UPDATE [tblCodeAttrDef] SET [LastVal] = new.[textValue] WHERE [keyCodeAttrDef] = new.[fkeyAttrDef]";
-
-CreateTrigger After(const std::string& name, Event event, const std::string& table, std::vector<Clause> clauses) {
-    return Trigger(name, Timing::After, event, table, std::move(clauses));
-}
 
 // ---- 1.705.705 to 1.708.716 ----
 
@@ -345,9 +337,7 @@ Statements S8_2_1() {
     s.push_back(Add("tblTsOccups", "fkeyResectionOpts",
                     "INTEGER CHECK( fkeyResectionOpts is null or fkeyResectionOpts = fkeyCrdRawMeas ) REFERENCES "
                     "tblResectionOpts(keyResectionOpts) on delete cascade on update restrict"));
-    s.push_back(CheckedQuery{
-        "SELECT Batch_Exec((SELECT group_concat(replace('drop trigger if exists [@1]', '@1', [name]), '; ') FROM "
-        "[sqlite_master] WHERE [type] = 'trigger' AND lower([tbl_name]) = lower('tblTsOccups')))"});
+    s.push_back(CheckedQuery{std::get<RawSql>(DropTriggersOf("tblTsOccups")).sql});
     Replace(s, TrgBU("tblResectionOpts", {Forbidden{Form::H}}));
     Replace(s, TrgBD("tblResectionOpts", {ChildCascade{"tblTsOccups", {"fkeyResectionOpts"}, {"keyResectionOpts"}}}));
     const std::vector<Clause> parents{Parent{{"fkeyCrdRawMeas"}, "tblCrdRawMeas", {"keyCrdRawMeas"}, Form::A},
@@ -591,7 +581,7 @@ bool RebuildTable(SQLite::CDbConnection& connection, const std::string& table, c
     }
     if (ok && connection.transaction_commit()) return true;
     zul_AssertFailed(kSource, __LINE__, L"");
-    connection.transaction_rollback();
+    RollBackLevel(connection);
     return false;
 }
 } // namespace

@@ -46,7 +46,11 @@ struct ClauseWriter {
     const CreateTrigger& trigger;
 
     std::string operator()(const Fixed& c) const {
-        return Raise(Message(c.form, trigger.table, c.columns), AnyChanged(c.columns));
+        if (!c.hashed) return Raise(Message(c.form, trigger.table, c.columns), AnyChanged(c.columns));
+        auto row = [&](const std::string& r) {
+            return "md5(0, " + Join(c.columns, ", ", [&](const std::string& col) { return r + Br(col); }) + ")";
+        };
+        return Raise(Message(c.form, trigger.table, c.columns), row("OLD.") + " <> " + row("NEW."));
     }
     std::string operator()(const Parent& c) const {
         std::string cond = AllNotNull("new.", c.columns);
@@ -241,6 +245,14 @@ CreateTrigger OnDeleteKeyForbide(const std::string& parent, const std::string& k
     return t;
 }
 
+CreateTrigger OnDeleteKeyCascade(const std::string& parent, const std::string& key, const std::string& child,
+                                 const std::string& column) {
+    CreateTrigger t = Family("on_delete_key_cascade_", Timing::Before, Event::Delete, parent + "_" + child + "_" + column,
+                             {ChildCascade{child, {column}, {key}}});
+    t.table = parent;
+    return t;
+}
+
 CreateTrigger OnUpdateForbidden(const std::string& table, bool ifNotExists) {
     CreateTrigger t = Family("on_update_", Timing::Before, Event::Update, table,
                              {AbortWhen{"", "Records update is not allowed on table " + Br(table)}});
@@ -253,6 +265,59 @@ CreateTrigger OnDeleteForbidden(const std::string& table, bool ifNotExists) {
                              {AbortWhen{"", "Records removal is not allowed on table " + Br(table)}});
     t.ifNotExists = ifNotExists;
     return t;
+}
+
+Statement Add(const std::string& table, const std::string& column, const std::string& definition) {
+    return AddColumn{table, {column, definition}};
+}
+
+CreateTrigger After(const std::string& name, Event event, const std::string& table, std::vector<Clause> clauses) {
+    return Trigger(name, Timing::After, event, table, std::move(clauses));
+}
+
+CreateTrigger Before(const std::string& name, Event event, const std::string& table, std::vector<Clause> clauses) {
+    return Trigger(name, Timing::Before, event, table, std::move(clauses));
+}
+
+std::string StoredSql(const std::string& type, const std::string& name) {
+    return "(SELECT [sql] FROM [sqlite_master] WHERE [type] = " + Literal(type) + " AND [name] = " + Literal(name) +
+           ")";
+}
+
+std::string DropTriggersQuery(const std::string& where, const std::string& item, const std::string& separator) {
+    return "SELECT Batch_Exec((SELECT group_concat(replace(" + Literal(item) + ", '@1', [name]), " + separator +
+           ") FROM [sqlite_master] WHERE " + where + "))";
+}
+
+Statement DropTriggersOf(const std::string& table) {
+    return RawSql{DropTriggersQuery("[type] = 'trigger' AND lower([tbl_name]) = lower(" + Literal(table) + ")",
+                                    "drop trigger if exists [@1]", "'; '")};
+}
+
+std::string Var(const std::string& name) { return "sqlvar(" + Literal(name) + ")"; }
+
+Statement SetVar(const std::string& name, const std::string& expression) {
+    return RawSql{"SELECT sqlvar(" + Literal(name) + ", " + expression + ")"};
+}
+
+Statement ClearVar(const std::string& name) { return SetVar(name, "NULL"); }
+
+Statement RunVar(const std::string& name, bool checked) {
+    if (!checked) return RawSql{"SELECT Batch_Exec(" + Var(name) + ")"};
+    return RawSql{"INSERT INTO [tmpDummy123456] ([id]) SELECT NULL WHERE Batch_Exec(" + Var(name) + ") <> 0"};
+}
+
+void ExtendTrigger(Statements& out, const std::string& name, const std::string& appended, bool checked) {
+    out.push_back(SetVar("sql", "trim(" + StoredSql("trigger", name) + ")"));
+    out.push_back(
+        SetVar("sql", "substr(" + Var("sql") + ", 1, length(" + Var("sql") + ") - 3) || " + Literal(appended + " END")));
+    out.push_back(DropIfExists(ObjectKind::Trigger, name));
+    out.push_back(RunVar("sql", checked));
+}
+
+Statements MakeDummyTable() {
+    return {DropIfExists(ObjectKind::Table, "tmpDummy123456"),
+            CreateTable{"tmpDummy123456", {{"id", "integer not null"}}, {}, false, true}};
 }
 
 Statement DropIfExists(ObjectKind kind, const std::string& name) { return DropObject{kind, name, true}; }

@@ -68,6 +68,9 @@ enum class Form { A, B, C, D, E, F, G, H, I, J };
 struct Fixed {
     Names columns;
     Form form;
+    // Compared as md5(0, OLD.[a], ...) against md5(0, NEW.[a], ...): later steps extend
+    // such a column list by editing the stored text.
+    bool hashed = false;
 };
 // Aborts when the new reference is set and names no parent row (A, B).
 struct Parent {
@@ -163,6 +166,9 @@ CreateTrigger OnUpdateFk(const std::string& table, const std::string& column, co
 // "on_delete_key_forbide_P_C_c": no delete of a parent row still referenced.
 CreateTrigger OnDeleteKeyForbide(const std::string& parent, const std::string& key, const std::string& child,
                                  const std::string& column);
+// "on_delete_key_cascade_P_C_c": deleting a parent row deletes the child rows holding its key.
+CreateTrigger OnDeleteKeyCascade(const std::string& parent, const std::string& key, const std::string& child,
+                                 const std::string& column);
 // "on_update_T" and "on_delete_from_T": no update, no delete at all.
 CreateTrigger OnUpdateForbidden(const std::string& table, bool ifNotExists = false);
 CreateTrigger OnDeleteForbidden(const std::string& table, bool ifNotExists = false);
@@ -175,5 +181,27 @@ Statement Index(const std::string& name, const std::string& table, std::vector<I
 
 // "new.[c] IS NOT old.[c] OR ..." for the columns.
 std::string AnyChanged(const Names& columns);
+
+// ---- step building blocks ----
+
+Statement Add(const std::string& table, const std::string& column, const std::string& definition);
+CreateTrigger After(const std::string& name, Event event, const std::string& table, std::vector<Clause> clauses);
+CreateTrigger Before(const std::string& name, Event event, const std::string& table, std::vector<Clause> clauses);
+// The stored SQL of a schema object, as a scalar subquery.
+std::string StoredSql(const std::string& type, const std::string& name);
+// "Drops every trigger of": one text of `item` (with "@1" for the trigger's name) per
+// trigger whose table matches `where`, joined by `separator`, run by Batch_Exec.
+std::string DropTriggersQuery(const std::string& where, const std::string& item, const std::string& separator);
+Statement DropTriggersOf(const std::string& table);
+// Connection variables (sqlvar).
+Statement SetVar(const std::string& name, const std::string& expression);
+Statement ClearVar(const std::string& name);
+std::string Var(const std::string& name);
+// Runs the variable's text; with `checked` a non-zero result fails the step through the
+// NOT NULL column of tmpDummy123456.
+Statement RunVar(const std::string& name, bool checked = false);
+// Re-creates a trigger from its stored SQL with `appended` before its closing END.
+void ExtendTrigger(Statements& out, const std::string& name, const std::string& appended, bool checked);
+Statements MakeDummyTable();
 
 } // namespace zul_upgrade

@@ -63,10 +63,6 @@ bool WriteDbVersion(SQLite::CDbConnection& connection, const DbVersion& v) {
 }
 
 bool RunStep(const UpgradeStep& step, SQLite::CDbConnection& connection) {
-    if (step.missing) {
-        ZUL_SUBSYSTEM_MISSING(step.missing, kSource);
-        return false;
-    }
     for (const StepScript& script : step.scripts) {
         if (script.text.empty()) {
             zul_AssertFailed(kSource, __LINE__, L"");
@@ -96,51 +92,16 @@ bool ExecuteStatement(SQLite::CDbConnection& connection, const Statement& statem
 
 void RollBackAll(SQLite::CDbConnection& connection) {
     while (connection.isInTransaction())
-        if (!connection.transaction_rollback()) {
-            zul_AssertFailed(kSource, __LINE__, L"");
-            return;
-        }
-}
-
-// A run of steps that are not built yet, each failing the upgrade when it is reached.
-void AddMissing(std::vector<UpgradeStep>& steps, const char* subsystem, std::initializer_list<DbVersion> versions) {
-    for (const DbVersion& v : versions) {
-        UpgradeStep s;
-        s.version = v;
-        s.missing = subsystem;
-        steps.push_back(std::move(s));
-    }
+        if (!RollBackLevel(connection)) return;
 }
 
 std::vector<UpgradeStep> BuildJobSteps() {
     std::vector<UpgradeStep> steps;
     AddEarlyJobSteps(steps);
-    AddMissing(steps, "job upgrade steps 9.0.1 to 9.4.4",
-               {{9, 0, 1}, {9, 0, 2}, {9, 0, 3}, {9, 1, 3}, {9, 1, 4}, {9, 1, 5}, {9, 1, 6}, {9, 2, 7},
-                {9, 3, 0}, {9, 3, 1}, {9, 3, 2}, {9, 3, 3}, {9, 3, 4}, {9, 3, 5}, {9, 3, 6}, {9, 3, 7},
-                {9, 3, 8}, {9, 3, 9}, {9, 4, 0}, {9, 4, 1}, {9, 4, 2}, {9, 4, 3}, {9, 4, 4}});
-    AddMissing(steps, "job upgrade steps 9.5.0 to 9.6.9",
-               {{9, 5, 0}, {9, 5, 1}, {9, 5, 2}, {9, 5, 3}, {9, 5, 4}, {9, 5, 5}, {9, 5, 6},
-                {9, 5, 7}, {9, 5, 8}, {9, 5, 9}, {9, 6, 0}, {9, 6, 1}, {9, 6, 2}, {9, 6, 3},
-                {9, 6, 4}, {9, 6, 5}, {9, 6, 6}, {9, 6, 7}, {9, 6, 8}, {9, 6, 9}});
-    AddMissing(
-        steps, "job upgrade steps 9.7.0 to 9.8.1",
-        {{9, 7, 0}, {9, 7, 1}, {9, 7, 2}, {9, 7, 3}, {9, 7, 4}, {9, 7, 5}, {9, 7, 6}, {9, 7, 7}, {9, 7, 8}, {9, 8, 1}});
-    AddMissing(steps, "job upgrade steps 10.1.1 to 10.1.15",
-               {{10, 1, 1},
-                {10, 1, 2},
-                {10, 1, 3},
-                {10, 1, 5},
-                {10, 1, 6},
-                {10, 1, 7},
-                {10, 1, 8},
-                {10, 1, 9},
-                {10, 1, 10},
-                {10, 1, 11},
-                {10, 1, 12},
-                {10, 1, 13},
-                {10, 1, 14},
-                {10, 1, 15}});
+    AddJobSteps9a(steps);
+    AddJobSteps9b(steps);
+    AddJobSteps9c(steps);
+    AddJobSteps10(steps);
     return Finished(std::move(steps));
 }
 
@@ -150,6 +111,21 @@ std::vector<UpgradeStep> BuildStylesSteps() {
     return Finished(std::move(steps));
 }
 } // namespace
+
+bool RollBackLevel(SQLite::CDbConnection& connection) {
+    const int before = connection.transaction_level();
+    if (!connection.transaction_rollback()) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return false;
+    }
+    // Rolling back to a savepoint keeps it open; releasing it, now empty, ends the level.
+    if (connection.transaction_level() >= before &&
+        (!connection.transaction_commit() || connection.transaction_level() >= before)) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return false;
+    }
+    return true;
+}
 
 UpgradeStep MakeStep(const DbVersion& version, Statements statements, Conversion conversion) {
     UpgradeStep step;

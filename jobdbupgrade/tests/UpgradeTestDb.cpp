@@ -138,6 +138,20 @@ void ExpectRefused(SQLite::CDbConnection& c, const std::vector<Refusal>& refusal
     for (const Refusal& r : refusals) EXPECT_EQ(ErrorOf(c, r.sql), r.message) << r.sql;
 }
 
+size_t IndexOf(const std::string& version) {
+    const auto& steps = JobUpgradeSteps();
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (V(steps[i].version) == version) return i;
+    ADD_FAILURE() << "no step " << version;
+    return 0;
+}
+
+bool JobStepTest::runSteps(const std::string& first, const std::string& last) {
+    const auto& steps = JobUpgradeSteps();
+    const size_t from = IndexOf(first), to = IndexOf(last);
+    return RunUpgradeSteps(std::span(&steps[from], to - from + 1), db.c, nullptr);
+}
+
 std::string V(const DbVersion& v) {
     return std::to_string(v.major) + "." + std::to_string(v.medium) + "." + std::to_string(v.minor);
 }
@@ -163,16 +177,27 @@ CreateTable Keyed(const std::string& name, const std::string& key, std::vector<s
     for (const std::string& col : columns) t.columns.push_back({col, "INTEGER"});
     return t;
 }
+
+// The 23 columns the GNSS raw data rebuild copies by position.
+CreateTable GnssRaw() {
+    return Keyed("tblCrdGnssRaw", "keyCrdGnssRaw",
+                 {"fkeyRoverStation", "fKeyBaseStation", "DLat", "DLon", "DHgt", "fkeyAntennaModel",
+                  "TargetAntHeight", "AntennaSlant", "xx", "yy", "zz", "xy", "xz", "yz", "SolutionType", "ObsDuration",
+                  "fkeyCrdRawMeas", "NumOfEpochs", "HDop", "VDop", "NumOfVezSats", "NumOfGlonassSats"});
+}
 } // namespace
 
 Statements JobSchemaBeforeFirstStep() {
     Statements s = VersionHistory();
     s.push_back(CreateTable{
         "tblJobPrimOpts", {{"FieldId", "INTEGER PRIMARY KEY"}, {"FieldType", "INTEGER"}, {"binaryValue", "BLOB"}}, {}});
-    s.push_back(Keyed("tblCrdGnssRaw", "keyCrdGnssRaw", {"fkeyRoverStation"}));
-    CreateTable codes = Keyed("tblCodeDefs", "keyCodeDef", {"LineColor"});
+    s.push_back(GnssRaw());
+    CreateTable codes = Keyed("tblCodeDefs", "keyCodeDef",
+                              {"LineColor", "LineStyleIndex", "LineWidth", "MarkColor", "MarkStyleIndex", "fkeyLayer"});
     codes.columns.insert(codes.columns.begin() + 1, {"nameCode", "TEXT(50) collate nocase"});
+    codes.columns.push_back({"DescName", "TEXT(255)"});
     s.push_back(codes);
+    s.push_back(Index("ndx_tblCodeDefs_nameCode", "tblCodeDefs", {{"nameCode", ""}}, true));
     s.push_back(CreateTable{"tblCodeAttrDef",
                             {{"keyCodeAttrDef", "INTEGER PRIMARY KEY AUTOINCREMENT"},
                              {"nameAttr", "TEXT(50)"},
@@ -190,18 +215,39 @@ Statements JobSchemaBeforeFirstStep() {
                             {{"keyCodeAttrVal", "INTEGER PRIMARY KEY AUTOINCREMENT"},
                              {"fkeyAttrDef", "INTEGER"},
                              {"fkeyPoint", "INTEGER"},
-                             {"textValue", "TEXT"}},
+                             {"textValue", "TEXT"},
+                             {"fkeyCodesToPoints", "INTEGER"}},
                             {}});
     s.push_back(CreateTable{"tblCodeAttrMenuLists",
                             {{"CreationOrdNum", "INTEGER PRIMARY KEY AUTOINCREMENT"},
                              {"fkeyAttrDef", "INTEGER"},
                              {"MenuItem", "TEXT(255)"}},
                             {}});
-    s.push_back(Keyed("tblLayers", "keyLayers", {"LineColor"}));
+    CreateTable layers = Keyed("tblLayers", "keyLayers",
+                               {"Color", "LineStyleIndex", "LineWidth", "MarkStyleIndex", "IsSwitchedOff"});
+    layers.columns.insert(layers.columns.begin() + 1, {"Name", "TEXT(40)"});
+    layers.columns.push_back({"Description", "TEXT(255)"});
+    layers.columns.push_back({"OrderingNumber", "REAL NOT NULL DEFAULT 0"});
+    for (size_t i = 2; i <= 6; ++i) layers.columns[i].definition = "INTEGER NOT NULL DEFAULT 0";
+    s.push_back(layers);
     s.push_back(Keyed("tblLinePlotAttrs", "keyLinePlotAttrs", {"LineColor"}));
-    s.push_back(Keyed("tblLineProps", "keyLineProps", {"LineColor"}));
-    s.push_back(Keyed("tblStations", "keyStation", {"fkeySoPoint"}));
-    s.push_back(Keyed("tblSetOfPtsPoints", "keySetOfPtsPoints", {"fkeySoPoint"}));
+    s.push_back(Keyed("tblLineProps", "keyLineProps", {"LineColor", "fkeyCodeDef", "fkeyLayer"}));
+    s.push_back(Keyed("tblPointPlotAttrs", "keyPointPlotAttrs", {"fkeySoPoint"}));
+    s.push_back(Keyed("tblPtsToExternalNotes", "keyPtsToExternalNotes", {"fkeyPoint"}));
+    s.push_back(Keyed("tblPtsToStakedPts", "keyPtsToStakedPts", {"fkeyDesignPoint", "fkeyStakedStation"}));
+    s.push_back(Keyed("tblPtsToRoads", "keyPtsToRoads", {"fkeyStation"}));
+    s.push_back(Keyed("tblCrdBgImageData", "keyCrdBgImageData", {"fkeyLayer"}));
+    CreateTable stations =
+        Keyed("tblStations", "keyStation",
+              {"fkeySoPoint", "StationType", "C1", "C2", "C3", "fkeyDataset", "Notes", "DeletedFlag",
+               "SecondsFrom1970", "TimeSystem", "UseInWA", "WaSwitchEnabed"});
+    stations.columns.insert(stations.columns.begin() + 2, {"Name", "TEXT(50)"});
+    for (Column& col : stations.columns)
+        if (col.name == "StationType" || col.name == "DeletedFlag" || col.name == "SecondsFrom1970" ||
+            col.name == "TimeSystem" || col.name == "UseInWA")
+            col.definition = "INTEGER NOT NULL DEFAULT 0";
+    s.push_back(stations);
+    s.push_back(Keyed("tblSetOfPtsPoints", "keySetOfPtsPoints", {"fkeySoPoint", "fkeySetOfPoints"}));
     s.push_back(Trigger("on_update_field_tblSetOfPtsPoints_fkeySoPoint", Timing::Before, Event::Update,
                         "tblSetOfPtsPoints", {AbortWhen{"new.[fkeySoPoint] < 0", "old check"}}));
     s.push_back(CreateTable{"tblSoPoints",
@@ -218,10 +264,13 @@ Statements JobSchemaBeforeFirstStep() {
                              {"fkeyLayer", "INTEGER"}},
                             {}});
     s.push_back(Index("ndx_tblSoPoints_fkeyLayer", "tblSoPoints", {{"fkeyLayer", ""}}, false));
+    s.push_back(Index("ndx_tblSoPoints_Name", "tblSoPoints", {{"Name", ""}}, false));
     s.push_back(TrgBD("tblSoPoints", {ChildCascade{"tblStations", {"fkeySoPoint"}, {"keySoPoint"}}}));
     for (const char* t : {"tblLineAlntRoads", "tblLineAlntXsSf"}) {
-        CreateTable table = Keyed(t, std::string(t) == "tblLineAlntRoads" ? "keyAlignment" : "keyXsSf", {});
+        const bool roads = std::string(t) == "tblLineAlntRoads";
+        CreateTable table = Keyed(t, roads ? "keyAlignment" : "keyXsSf", {});
         table.columns.push_back({"Name", "TEXT(40)"});
+        if (roads) table.columns.push_back({"fkeyLayer", "INTEGER"});
         s.push_back(table);
     }
     for (const auto& [t, key] : {std::pair{"tblLineAlntHals", "keyHal"}, std::pair{"tblLineAlntVals", "keyVal"}}) {
@@ -245,24 +294,50 @@ Statements JobSchemaBeforeFirstStep() {
         "tblDatasets",
         {{"keyDataset", "INTEGER PRIMARY KEY AUTOINCREMENT"}, {"ProjectionId", "TEXT(50)"}, {"DatumId", "TEXT(50)"}},
         {}});
-    s.push_back(Keyed("tblCrdRawMeas", "keyCrdRawMeas", {}));
-    s.push_back(Keyed("tblTsOccups", "keyTsOccupations", {"fkeyCrdRawMeas", "fkeySoPoint"}));
+    s.push_back(Keyed("tblCrdRawMeas", "keyCrdRawMeas",
+                      {"fkeyObsSession", "MeasType", "MeasExtraType", "SecondsFrom1970", "TimeSystem"}));
+    s.push_back(Keyed("tblTsOccups", "keyTsOccupations", {"fkeyCrdRawMeas", "fkeySoPoint", "InstrumentHt"}));
     s.push_back(TrgBD("tblTsOccups", {ChildCascade{"tblTsShots", {"fkeyTsOccupations"}, {"keyTsOccupations"}}}));
     s.push_back(Trigger("custom_check_tblTsOccups", Timing::After, Event::Insert, "tblTsOccups",
                         {AbortWhen{"new.[fkeySoPoint] < 0", "old check"}}));
     s.push_back(Keyed("tblStkRepSData", "keySData", {}));
-    s.push_back(Keyed("tblTsShots", "keyTsShots", {"fkeyTsOccupations", "fkeyCrdRawMeas", "fkeyTargetStation"}));
-    s.push_back(Keyed("tblCrdBaseSt", "keyCrdBaseSt", {"fkeySoPoint", "fkeyKnownPoint"}));
-    s.push_back(Keyed("tblCrdDlShots", "keyCrdDlShots", {"fkeyStation"}));
+    s.push_back(Keyed("tblTsShots", "keyTsShot", {"fkeyTsOccupations", "fkeyCrdRawMeas", "fkeyTargetStation"}));
+    s.push_back(Keyed("tblCrdBaseSt", "keyCrdBaseSt",
+                      {"fkeySoPoint", "fkeyKnownPoint", "Name", "Lat", "Lon", "Hgt", "AntHgt", "fkeyCrdRawMeas",
+                       "fkeyAntennaModel", "AntennaSlant", "BaseNumId", "dLatOffset", "dLonOffset", "dHtOffset",
+                       "fkeyGnssRawForKP"}));
+    std::get<CreateTable>(s.back()).columns.push_back({"UseRelativeAntCal", "INTEGER NOT NULL DEFAULT 0"});
+    s.push_back(Keyed("tblCrdObsSession", "keyObsSession",
+                      {"StartSecondsFrom1970", "EndSecondsFrom1970", "fkeyObsEquipment"}));
+    CreateTable equipment = Keyed("tblObsEquipment", "keyObsEquipment", {"ObsType"});
+    equipment.columns.push_back({"TextId", "TEXT(128)"});
+    s.push_back(equipment);
+    CreateTable antennas = Keyed("tblAntennaModels", "keyAntennaModel", {});
+    antennas.columns.push_back({"RinexName", "TEXT(64)"});
+    s.push_back(antennas);
+    s.push_back(Keyed("tblCodesToPts", "keyCodesToPoints", {"fkeyPoint", "fkeyCodeDef", "fkeyCtrlCode1", "fkeyCtrlCode2"}));
+    CreateTable ctrl = Keyed("tblCtrlCodesLib", "keyCtrlCode", {});
+    ctrl.columns.push_back({"CtrlCode", "TEXT(50)"});
+    s.push_back(ctrl);
+    CreateTable refs = Keyed("tblVectorImageRefs", "keyVectorImageRef", {"fkeyDataset", "fkeyLayer"});
+    refs.columns.insert(refs.columns.begin() + 1, {"FilePath", "TEXT(255)"});
+    s.push_back(refs);
+    s.push_back(CreateTable{"tblCrdImageCamera",
+                            {{"keyCamera", "INTEGER PRIMARY KEY AUTOINCREMENT"},
+                             {"ViewOffsetYInM", "REAL"},
+                             {"ViewOffsetZInM", "REAL"},
+                             {"ViewRotXtoYInDeg", "REAL"}},
+                            {}});
+    s.push_back(Keyed("tblCrdDlShots", "keyCrdDlShots", {"fkeyStation", "fkeyCrdRawMeas"}));
     s.push_back(Keyed("tblCrdFindStaInfo", "keyFindStaMeas", {"fkeyAlignment", "fkeySoPoint"}));
-    s.push_back(Keyed("tblCrdGnssOffset", "keyCrdGnssOffset", {"fkeyAzPt", "fkeyStationOrg"}));
-    s.push_back(Keyed("tblCrdGnssPtlOffset", "keyCrdGnssPtlOffset", {"fkeyStation1", "fkeyStation2"}));
-    s.push_back(Keyed("tblCrdPtl", "keyCrdPtl", {"fkeyP1", "fkeyP2"}));
+    s.push_back(Keyed("tblCrdGnssOffset", "keyCrdGnssOffset", {"fkeyAzPt", "fkeyStationOrg", "fkeyStation", "fkeyCrdRawMeas"}));
+    s.push_back(Keyed("tblCrdGnssPtlOffset", "keyCrdGnssPtlOffset", {"fkeyStation1", "fkeyStation2", "fkeyStation", "fkeyCrdRawMeas"}));
+    s.push_back(Keyed("tblCrdPtl", "keyCrdPtl", {"fkeyP1", "fkeyP2", "fkeyStation"}));
     s.push_back(Keyed("tblIdenticalPoints", "keyIdenticalPoints", {"fkeyLocalStation", "fkeyWgsStation"}));
     s.push_back(Keyed("tblLineAlntHElmIps", "keyHElmIp", {"fkeySoPoint"}));
     s.push_back(Keyed("tblMissingLineMeas", "keyMissingLineMeas", {"fkeyFirstPt", "fkeySecondPt"}));
     s.push_back(Keyed("tblPhotoCamOriPoints", "keyPhotoCamOriPoint", {"fkeySoPoint"}));
-    s.push_back(Keyed("tblTapeDimensionMeas", "keyTapeDimensionMeas", {"fkeyTargetStation"}));
+    s.push_back(Keyed("tblTapeDimensionMeas", "keyTapeDimensionMeas", {"fkeyTargetStation", "fkeyCrdRawMeas"}));
     s.push_back(Keyed("tblTapeDimensionPts", "keyTapeDimensionPts", {"fkeyFirstPt", "fkeySecondPt"}));
     s.push_back(Keyed("tblXSectSurveyPts", "keyXSectSurvey", {"fkeyAlignment", "fkeySoPoint"}));
     s.push_back(Keyed("tblSWActivity", "swid", {"opened"}));

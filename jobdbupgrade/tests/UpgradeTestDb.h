@@ -2,6 +2,8 @@
 // the statement model, and small readers of what a database holds.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -63,5 +65,26 @@ void ExpectRefused(SQLite::CDbConnection& c, const std::vector<Refusal>& refusal
 void BuildJobAtStep(SQLite::CDbConnection& c, size_t index);
 
 std::string V(const DbVersion& v);
+
+// The index of a job step in the table.
+size_t IndexOf(const std::string& version);
+
+// A job at the start of a step, filled with rows, then brought through that one step.
+class JobStepTest : public ::testing::Test {
+protected:
+    TestDb db;
+    void at(const std::string& version) { ASSERT_NO_FATAL_FAILURE(BuildJobAtStep(db.c, IndexOf(version))); }
+    void fill(const std::string& script) {
+        ASSERT_TRUE(Exec(db.c, script)) << script << "\n" << zul_text::ToUtf8(db.c.getLastError()).c_str();
+    }
+    bool run(const std::string& version) { return runSteps(version, version); }
+    // Steps `first` to `last`, both included.
+    bool runSteps(const std::string& first, const std::string& last);
+    void step(const std::string& version, const std::string& rows) {
+        ASSERT_NO_FATAL_FAILURE(at(version));
+        ASSERT_NO_FATAL_FAILURE(fill(rows));
+        ASSERT_TRUE(run(version));
+    }
+};
 
 } // namespace upgrade_test

@@ -1,6 +1,8 @@
 // The step driver and the exports: which steps run, what a failure leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "UpgradeTestDb.h"
 #include "baseutil/zul_library.h"
 #include "baseutil/zul_trace.h"
@@ -228,19 +230,44 @@ TEST(UpgradeDriver, LegacyRenameIsOnOnlyWhileTheUpgradeRuns) {
     EXPECT_EQ(Int(db.c, "PRAGMA legacy_alter_table"), 0);
 }
 
-TEST(UpgradeDriver, AStepNotBuiltYetFailsTheUpgradeAndNamesWhatIsMissing) {
+// A job whose version lies between two steps runs exactly the later ones.
+TEST(UpgradeDriver, AJobBetweenTwoStepsStartsWithTheNextOne) {
     TestDb db;
-    BuildJobAtStep(db.c, 0);
+    BuildJobAtStep(db.c, IndexOf("9.1.3"));
     MustExec(db.c, {Index("ndx_tblVersionHistory_Major_Medium_Minor", "tblVersionHistory",
                           {{"Major", ""}, {"Medium", ""}, {"Minor", ""}}, true)});
-    SetVersion(db.c, {9, 4, 9});
-    const std::string before = Dump(db.c);
-    zul_trace::CLogCapture log;
+    SetVersion(db.c, {9, 1, 0});
     DbVersion reached{};
-    EXPECT_EQ(UpgradeJobDB_Explicit(db.c, &reached), 0);
-    EXPECT_EQ(V(reached), "9.4.9");
-    EXPECT_EQ(Dump(db.c), before);
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: job upgrade steps 9.5.0 to 9.6.9"), 1u);
+    ASSERT_EQ(UpgradeJobDB_Explicit(db.c, &reached), 1);
+    EXPECT_EQ(V(reached), "10.1.15");
+    const std::vector<std::string> versions = Versions(db.c);
+    const auto at = std::find(versions.begin(), versions.end(), "9.1.0");
+    ASSERT_NE(at, versions.end());
+    ASSERT_NE(at + 1, versions.end());
+    EXPECT_EQ(*(at + 1), "9.1.3");
+    EXPECT_EQ(versions.end() - at - 1, static_cast<long>(JobUpgradeSteps().size() - IndexOf("9.1.3")));
+}
+
+// A job of the 9.9 line takes the last version-9 steps again below its version and then
+// every 10.1 step, with the insert guard back at the end.
+TEST(UpgradeDriver, AJobOfTheNineNineLineReachesTheCurrentVersion) {
+    TestDb db;
+    BuildJobAtStep(db.c, IndexOf("9.7.7"));
+    ASSERT_TRUE(Exec(db.c, "INSERT INTO tblDatasets (keyDataset) VALUES (0);"
+                           "INSERT INTO tblTsPrismInfo (keyPrismInfo, Name, Offset) VALUES (1, 'P', -30);"));
+    SetVersion(db.c, {9, 9, 3});
+    DbVersion reached{};
+    ASSERT_EQ(UpgradeJobDB_Explicit(db.c, &reached), 1);
+    EXPECT_EQ(V(reached), "10.1.15");
+    std::vector<std::string> versions = Versions(db.c);
+    versions.erase(versions.begin(), std::find(versions.begin(), versions.end(), "9.9.3"));
+    EXPECT_EQ(versions, (std::vector<std::string>{"9.9.3", "9.7.7", "9.7.8", "9.8.1", "10.1.1", "10.1.2", "10.1.3",
+                                                  "10.1.5", "10.1.6", "10.1.7", "10.1.8", "10.1.9", "10.1.10",
+                                                  "10.1.11", "10.1.12", "10.1.13", "10.1.14", "10.1.15"}));
+    EXPECT_EQ(Int(db.c, "SELECT Offset10 FROM tblTsPrismInfo"), -300);
+    EXPECT_TRUE(Exists(db.c, "trigger", "on_insert_into_tblVersionHistory"));
+    EXPECT_EQ(ErrorOf(db.c, "INSERT INTO tblVersionHistory (Major, Medium, Minor) VALUES (10, 1, 14)"),
+              "[tblVersionHistory]: Try to insert an incorrect DB-version");
 }
 
 TEST(UpgradeExports, TheTablesEndAtTheVersionsTheCallersRequire) {

@@ -51,9 +51,8 @@ TEST(JobOpen, AJobWhoseUpgradeCannotFinishKeepsItsVersionAndItsOptions) {
     const struct {
         DbVersion version;
         size_t optionsQuestions;
-        const wchar_t* missing;
-    } cases[] = {{{9, 8, 1}, 1, L"SUBSYSTEM NOT BUILT: job upgrade steps 10.1.1 to 10.1.15"},
-                 {{9, 4, 4}, 0, L"SUBSYSTEM NOT BUILT: job upgrade steps 9.5.0 to 9.6.9"}};
+        const wchar_t* failure; // the first step the new job's tables cannot take
+    } cases[] = {{{9, 8, 1}, 1, L"no such table: tblLineAlntHals"}, {{9, 4, 4}, 0, L"no such table: tblAntennaModels"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(V(c.version));
         const fs::path path = JobAt(c.version);
@@ -64,7 +63,7 @@ TEST(JobOpen, AJobWhoseUpgradeCannotFinishKeepsItsVersionAndItsOptions) {
         EXPECT_EQ(m.count(zul_util::EMessageKind::Ask, L"unsupported version of the Options Table"), c.optionsQuestions)
             << "the plug-in tells which versions have options that cannot be carried over";
         EXPECT_EQ(m.count(zul_util::EMessageKind::Error, L"The job \"Road.vqr\" couldn't upgrade"), 1u);
-        EXPECT_EQ(log.Count(c.missing), 1u);
+        EXPECT_EQ(log.Count(c.failure), 1u);
         SQLite::CDbConnection db;
         ASSERT_TRUE(db.open(path.wstring().c_str(), false, true));
         EXPECT_EQ(Versions(db), std::vector<std::string>{V(c.version)});

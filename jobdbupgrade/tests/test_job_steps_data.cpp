@@ -11,31 +11,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-size_t IndexOf(const std::string& version) {
-    const auto& steps = JobUpgradeSteps();
-    for (size_t i = 0; i < steps.size(); ++i)
-        if (V(steps[i].version) == version) return i;
-    ADD_FAILURE() << "no step " << version;
-    return 0;
-}
-
-// A job at the start of `version`, filled by `rows`, then brought through that one step.
-class EarlyStep : public ::testing::Test {
+class EarlyStep : public JobStepTest {
 protected:
-    TestDb db;
-    void at(const std::string& version) { ASSERT_NO_FATAL_FAILURE(BuildJobAtStep(db.c, IndexOf(version))); }
-    void fill(const std::string& script) { ASSERT_TRUE(Exec(db.c, script)) << script; }
-    bool run(const std::string& version) {
-        const auto& steps = JobUpgradeSteps();
-        return RunUpgradeSteps(std::span(&steps[IndexOf(version)], 1), db.c, nullptr);
-    }
-    // The step run on a job at its start holding `rows`.
-    void step(const std::string& version, const std::string& rows) {
-        ASSERT_NO_FATAL_FAILURE(at(version));
-        ASSERT_NO_FATAL_FAILURE(fill(rows));
-        ASSERT_TRUE(run(version));
-    }
-    // The job after every early step.
     void upgraded() { ASSERT_NO_FATAL_FAILURE(BuildJobAtStep(db.c, IndexOf("8.2.10") + 1)); }
 };
 
@@ -87,7 +64,7 @@ TEST_F(EarlyStep, ThePointTableIsRebuiltWithThePointNameOrderKeepingRowsTriggers
               (Strings{"4:P10:1.0", "9:P9:2.0"}));
     EXPECT_NE(Text(db.c, "SELECT sql FROM sqlite_master WHERE name = 'tblSoPoints'").find("COLLATE PointName_CI"),
               std::string::npos);
-    EXPECT_EQ(IndexesOf(db.c, "tblSoPoints"), (Strings{"ndx_tblSoPoints_fkeyLayer"}));
+    EXPECT_EQ(IndexesOf(db.c, "tblSoPoints"), (Strings{"ndx_tblSoPoints_Name", "ndx_tblSoPoints_fkeyLayer"}));
     fill("DELETE FROM tblSoPoints WHERE keySoPoint = 4;");
     EXPECT_EQ(Int(db.c, "SELECT COUNT(*) FROM tblStations"), 0) << "the kept delete trigger still cascades";
 }
