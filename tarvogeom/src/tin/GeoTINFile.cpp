@@ -68,7 +68,7 @@ void AppendChain(std::string& image, uint16_t& entry, uint16_t type, uint32_t re
     for (uint32_t first = 0; first < count; first += kBlockRecords) {
         const uint32_t n = std::min(kBlockRecords, count - first);
         const uint32_t at = static_cast<uint32_t>(image.size());
-        if (previous != kNoBlock) PutU32(reinterpret_cast<uint8_t*>(&image[previous + 10]), at);
+        if (previous != kNoBlock) PutU32(reinterpret_cast<uint8_t*>(&image[previous + 14]), at);
         uint8_t header[kBlockHeader];
         PutU16(header, type);
         PutU32(header + 2, kBlockHeader);
