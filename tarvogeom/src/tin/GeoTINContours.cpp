@@ -26,6 +26,8 @@ void CGeoTIN::BuildContours(double interval, double offset, bool indexed)
     if (!contoursRebuild && interval == contourInterval && offset == contourOffset) return;
     if (triangleCount == 0) return;
     FreeCrossings();
+    // The crossings are gone: whatever was built before no longer stands.
+    contoursRebuild = 1;
     if (interval < 0.001) return;
     contourInterval = interval;
     contourOffset = offset;
