@@ -513,9 +513,15 @@ void TinQuadTree::Clone(CGeoTIN* surface, const TinQuadTree& source)
             const size_t n = tin->NumberOfTriangles();
             triangleGeometry =
                 static_cast<TriangleGeometry*>(CGeoTinMemoryHeap::MmapAlloc(n * sizeof(TriangleGeometry)));
-            if (!triangleGeometry) zul_AssertFailed(kSource, 360);
-            else std::memcpy(static_cast<void*>(triangleGeometry), source.triangleGeometry,
-                             n * sizeof(TriangleGeometry));
+            // Entries the source's surface does not have start not computed.
+            const size_t have = source.tin ? std::min<size_t>(n, source.tin->NumberOfTriangles()) : 0;
+            if (!triangleGeometry) {
+                zul_AssertFailed(kSource, 360);
+            } else {
+                std::memset(static_cast<void*>(triangleGeometry), 0, n * sizeof(TriangleGeometry));
+                std::memcpy(static_cast<void*>(triangleGeometry), source.triangleGeometry,
+                            have * sizeof(TriangleGeometry));
+            }
         }
     }
     // The source's selection lists point into the source's leaves; the clone selects the
