@@ -73,10 +73,36 @@ void CGeoTIN::DeletePoints(zul_templ::CZulArray<unsigned long, unsigned long&>& 
     for (int i = 0; i < indices.GetSize(); ++i)
         if (indices[i] < pointCount) points[indices[i]].flags |= GEOTIN_PointDeleted;
     if (triangleCount) return;
+    zul_vector<uint32_t> renumbered(pointCount, GEOTIN_NONE);
     uint32_t kept = 0;
-    for (uint32_t i = 0; i < pointCount; ++i)
-        if (!(points[i].flags & GEOTIN_PointDeleted)) points[kept++] = points[i];
+    for (uint32_t i = 0; i < pointCount; ++i) {
+        if (points[i].flags & GEOTIN_PointDeleted) continue;
+        renumbered[i] = kept;
+        points[kept++] = points[i];
+    }
     pointCount = kept;
+    // What refers to points follows them: a segment that lost an end goes, a polygon loses
+    // the vertex, and one left with fewer than three keeps only its seed.
+    auto map = [&renumbered](uint32_t p) { return p < renumbered.size() ? renumbered[p] : GEOTIN_NONE; };
+    uint32_t segmentsKept = 0;
+    for (uint32_t s = 0; s < segmentCount; ++s) {
+        const uint32_t a = map(segments[s].p1), b = map(segments[s].p2);
+        if (a == GEOTIN_NONE || b == GEOTIN_NONE) continue;
+        segments[segmentsKept++] = {a, b, segments[s].marker};
+    }
+    segmentCount = segmentsKept;
+    for (geotin_Polygon* array : {holes, regions, boundaries}) {
+        const uint32_t count = array == holes ? holeCount : array == regions ? regionCount : boundaryCount;
+        for (uint32_t i = 0; array && i < count; ++i) {
+            geotin_Polygon& polygon = array[i];
+            FreePolygon(polygon, false);
+            uint32_t left = 0;
+            for (uint32_t v = 0; polygon.vertices && v < polygon.numVertices; ++v)
+                if (map(polygon.vertices[v]) != GEOTIN_NONE) polygon.vertices[left++] = map(polygon.vertices[v]);
+            polygon.numVertices = left;
+            if (left < 3) FreePolygon(polygon, true);
+        }
+    }
     void* block = points;
     if (GrowArray(block, pointCount, sizeof(geotin_Point))) points = static_cast<geotin_Point*>(block);
     delete pointIndex;

@@ -66,6 +66,30 @@ TEST(TinEdit, DeletePointsRemovesOnlyWithoutTriangles)
     EXPECT_EQ(meshed.ClosestPointWithinTolerance(at, 0.1, 1), GEOQT_NONE);
 }
 
+TEST(TinEdit, DeletePointsRenumbersWhatRefersToThem)
+{
+    CGeoTIN tin;
+    AddAll(tin, {{0, 0, 0}, {0, 1, 1}, {1, 1, 2}, {1, 0, 3}, {2, 2, 4}, {3, 3, 5}});
+    tin.AddSegment(4, 5, GEOTIN_BreakLineSegment);
+    tin.AddSegment(1, 2, GEOTIN_BreakLineSegment);
+    const unsigned long ring[] = {0, 3, 4, 5};
+    ASSERT_EQ(tin.CreateRegion(4, ring), 1);
+    const unsigned long triangle[] = {1, 2, 4};
+    ASSERT_EQ(tin.CreateHole(3, triangle), 1);
+    zul_templ::CZulArray<unsigned long, unsigned long&> gone;
+    unsigned long two = 2;
+    gone.Add(two);
+    tin.DeletePoints(gone);
+    ASSERT_EQ(tin.NumberOfLineSegments(), 1u);
+    EXPECT_EQ(tin.NthSegment(0)->p1, 3u);
+    EXPECT_EQ(tin.NthSegment(0)->p2, 4u);
+    ASSERT_EQ(tin.NthRegion(0)->numVertices, 4u);
+    EXPECT_EQ(tin.NthRegion(0)->vertices[1], 2u);
+    EXPECT_EQ(tin.NthRegion(0)->vertices[3], 4u);
+    EXPECT_EQ(tin.NthHole(0)->numVertices, 0u);
+    EXPECT_EQ(tin.NthHole(0)->vertices, nullptr);
+}
+
 TEST(TinEdit, DeleteTrianglesTurnsEdgesAndRebuildsContours)
 {
     CGeoTIN tin;
