@@ -115,9 +115,13 @@ void TinQuadTree::Reset(CGeoTIN* surface)
     lastSelect = {0, 0, 0, 0};
 }
 
-TinQuadTree::Rect TinQuadTree::RootCell(double minE, double maxN, double maxE, double minN)
+TinQuadTree::Rect TinQuadTree::WholeCell(double minE, double maxN, double maxE, double minN)
 {
-    Rect r{Below(minE), Above(maxN), Above(maxE), Below(minN)};
+    return {Below(minE), Above(maxN), Above(maxE), Below(minN)};
+}
+
+TinQuadTree::Rect TinQuadTree::SquareCell(Rect r)
+{
     const double width = r.right - r.left;
     const double height = r.top - r.bottom;
     if (width < height) {
@@ -130,6 +134,11 @@ TinQuadTree::Rect TinQuadTree::RootCell(double minE, double maxN, double maxE, d
         r.top += static_cast<double>(d - d / 2);
     }
     return r;
+}
+
+TinQuadTree::Rect TinQuadTree::RootCell(double minE, double maxN, double maxE, double minN)
+{
+    return SquareCell(WholeCell(minE, maxN, maxE, minN));
 }
 
 bool TinQuadTree::MakeRoot()

@@ -196,7 +196,7 @@ TEST(TinFile, DamagedFilesAreRefusedAndLeaveTheSurfaceEmpty)
         const char* what;
         std::function<void(std::string&)> apply;
     } cases[] = {
-        {"signature of another surface kind", [](std::string& b) { b[9] = 'F', b[7] = 'C'; }},
+        {"signature of another surface kind", [](std::string& b) { b[7] = 'C', b[8] = 'F', b[9] = '3'; }},
         {"header cut short", [](std::string& b) { b.resize(20); }},
         {"name field of 34", [](std::string& b) { Put16(b, 28, 34); }},
         {"21 directory entries", [](std::string& b) { Put16(b, 96, 21); }},

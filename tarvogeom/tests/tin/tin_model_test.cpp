@@ -156,6 +156,11 @@ TEST(TinModel, MemoryHeapKeepsContentsOnResize)
 
 TEST(TinQuadTreeIndex, RootCellIsWholeAndSquare)
 {
+    const TinQuadTree::Rect whole = TinQuadTree::WholeCell(10.2, 7.5, 20.0, 5.0);
+    EXPECT_EQ(whole.left, 10.0);
+    EXPECT_EQ(whole.right, 21.0);
+    EXPECT_EQ(whole.bottom, 4.0);
+    EXPECT_EQ(whole.top, 8.0);
     const TinQuadTree::Rect r = TinQuadTree::RootCell(10.2, 7.5, 20.0, 5.0);
     EXPECT_EQ(r.left, 10.0);
     EXPECT_EQ(r.right, 21.0);

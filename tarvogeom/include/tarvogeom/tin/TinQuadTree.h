@@ -73,8 +73,11 @@ public:
 
     const Node* Root() const { return root; }
     int Capacity() const { return capacity; }
-    // The square root cell a surface of these extents starts with.
+    // The square root cell a surface of these extents starts with: the extents moved out to
+    // whole numbers strictly beyond them, then widened to a square.
     static Rect RootCell(double minEasting, double maxNorthing, double maxEasting, double minNorthing);
+    static Rect WholeCell(double minEasting, double maxNorthing, double maxEasting, double minNorthing);
+    static Rect SquareCell(Rect cell);
 
 private:
     Node* NewNode(const Rect& cell);
