@@ -213,11 +213,15 @@ TEST(TinTriangulate, ProgressCellWrittenFromAnotherThreadStopsALargeRun)
     CGeoTIN tin;
     AddAll(tin, points);
     std::atomic<int> cell{0};
-    // The caller's thread asks to stop once the run has reported some progress.
+    std::atomic<bool> started{false};
+    // The caller's thread asks to stop while the run goes on: it is running before the run
+    // starts and stores at once, so a loaded machine cannot let the run finish first.
     std::thread stopper([&] {
+        started.store(true);
         while (cell.load() == 0) std::this_thread::yield();
         cell.store(101);
     });
+    while (!started.load()) std::this_thread::yield();
     geotin_Error error = GEOTIN_NoError;
     EXPECT_EQ(tin.Triangulate(66, 0, 0, &error, &cell), 0);
     stopper.join();
