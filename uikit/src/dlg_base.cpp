@@ -303,6 +303,7 @@ void CDlgBase::OnOkCloseAll() {
 }
 
 void CDlgBase::RecreateLayout() {
+    ReloadDialogBackgroundIfModeChanged();
     m_painter->Reset();
     CTitleBar::ReloadBackground();
     m_titleBar.Attach(this, GetDialogFont(), TITLEBAR_DIALOG);

@@ -372,6 +372,9 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+// A picture file (.bmp: 1, 4, 8, 16, 24 or 32 bits, uncompressed) as a bitmap; NULL with
+// ERROR_FILE_NOT_FOUND or ERROR_BAD_FORMAT.
+HBITMAP SHLoadDIBitmap(LPCWSTR fileName);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
