@@ -2,6 +2,7 @@
 // the item operations.
 #include "baseutil/zul_texts.h"
 #include "uikit/dlgbase.h"
+#include "uikit/dlgutils.h"
 #include "uikit/dlgfonts.h"
 #include "uikit/resslots.h"
 #include "uikit/wndfuncs.h"
@@ -302,8 +303,44 @@ void CDlgBase::OnOkCloseAll() {
     PassCloseAllOn();
 }
 
+namespace {
+// The temporary dialog of the other layout stays hidden and leaves the focus where it is.
+INT_PTR CALLBACK HiddenLayoutProc(HWND dlg, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return FALSE;
+    ::ShowWindow(dlg, SW_HIDE);
+    return FALSE;
+}
+} // namespace
+
+void CDlgBase::CopyLayoutFromTemplate() {
+    HINSTANCE res = m_resModule ? m_resModule : GetFrameworkResources();
+    const UINT id = m_templates.GetResId();
+    HINSTANCE saved = AfxGetResourceHandle();
+    AfxSetResourceHandle(res);
+    HWND temp = ::CreateDialogParam(res, MAKEINTRESOURCE(id), m_hWnd, HiddenLayoutProc, 0);
+    AfxSetResourceHandle(saved);
+    if (!temp) {
+        zul_AssertFailed(kSource, __LINE__, L"the layout of the display mode cannot be made");
+        return;
+    }
+    ::ShowWindow(temp, SW_HIDE);
+    CWnd source;
+    source.Attach(temp);
+    if (IsScaledVga()) {
+        RECT mine;
+        GetWindowRect(&mine);
+        SIZE size{};
+        GetDialogTemplateSize(&size, temp, res, id);
+        AdjustLayoutToScreen(&source, &mine, &size, 0);
+    }
+    CopyControlLayout(this, &source, &m_titleBar, false);
+    source.Detach();
+    ::DestroyWindow(temp);
+}
+
 void CDlgBase::RecreateLayout() {
     ReloadDialogBackgroundIfModeChanged();
+    if (m_hWnd) CopyLayoutFromTemplate();
     m_painter->Reset();
     CTitleBar::ReloadBackground();
     m_titleBar.Attach(this, GetDialogFont(), TITLEBAR_DIALOG);

@@ -97,15 +97,8 @@ class Buttons : public UiTest {
 protected:
     void run(std::function<void(zul_uitest::CUiScript&, CButtonsScreen&)> script) {
         RegisterButtonsScreen();
-        CTestResources res;
         CButtonsScreen screen;
-        zul_uitest::CUiScript s;
-        s.ExpectDialog(kButtonsTemplate);
-        script(s, screen);
-        s.Check("close", [](HWND d) { return ::PostMessage(d, WM_COMMAND, IDCANCEL, 0); });
-        zul_uitest::CUiRun r(std::move(s));
-        screen.DoModal();
-        EXPECT_TRUE(r.Finish());
+        RunScreen(screen, kButtonsTemplate, [&](zul_uitest::CUiScript& s) { script(s, screen); });
     }
 };
 

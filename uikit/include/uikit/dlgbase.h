@@ -116,6 +116,8 @@ public:
     virtual BOOL OnCtrlPlus() { return FALSE; }
     virtual BOOL OnCtrlMinus() { return FALSE; }
     virtual void RecreateLayout();
+    // Another template set (shown after RecreateLayout).
+    void SetTemplates(const ResDefSet& templates) { m_templates = templates; }
     virtual void OnAfterInitDialog() {}
     virtual BOOL IsNestedDialog();
     virtual void OnCloseAll(WPARAM wParam, LPARAM lParam);
@@ -124,6 +126,8 @@ protected:
     // Answers the real window procedure of the dialog (inside the guard of WindowProc).
     LRESULT GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     void PlaceTitleButtons();
+    // Moves the controls to the rectangles of the current display mode's template.
+    void CopyLayoutFromTemplate();
     void PassCloseAllOn();
     void OnOkCloseAll();
 
