@@ -123,6 +123,12 @@ void Register() {
                 }
         MfcRegisterBitmap(lib, 13533, skin);
     }
+    // Keyboard indicator: letters on, or an empty cell of the bar's size.
+    {
+        const int w = qvga ? 22 : 48, h = qvga ? 19 : 44;
+        MfcRegisterNamedBitmap(lib, L"IDB_ALPHAKEY", Key(w, h, Glyph::Keyboard));
+        MfcRegisterNamedBitmap(lib, L"IDB_TITLEBAR_EMPTY", Fill(w, h, 0xFF00FF));
+    }
     // Check marks of tab buttons: modes 0 and 3, mode 1, mode 2.
     for (auto [id, size] : {std::pair{15676, 24}, std::pair{13678, 12}, std::pair{13677, 20}}) {
         TMfcBitmapRes mark = Fill(size, size, 0xFF00FF);

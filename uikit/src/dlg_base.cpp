@@ -4,6 +4,8 @@
 #include "uikit/dlgbase.h"
 #include "uikit/dlgutils.h"
 #include "uikit/dlgfonts.h"
+#include "uikit/keyboard.h"
+#include "corekit/zul_edition.h"
 #include "uikit/resslots.h"
 #include "uikit/wndfuncs.h"
 #include "uikit/zulbutton.h"
@@ -242,11 +244,31 @@ BOOL CDlgBase::PreTranslateMessage(MSG* msg) {
         case VK_F7: eaten = OnKeyF7(); break;
         case VK_F8: eaten = OnKeyF8(); break;
         case VK_F9: eaten = OnKeyF9(); break;
+        case VK_F24:
+            if (IsKeyboardIndicatorOn()) UpdateKeyboardIcon();
+            break;
         default: break;
         }
         if (eaten) return TRUE;
     }
-    return CDialog::PreTranslateMessage(msg);
+    const BOOL translated = CDialog::PreTranslateMessage(msg);
+    if (m_keyboardOnTap && IsEditTap(msg)) PostMessage(ZUL_WM_OPEN_KEYBOARD, 0, reinterpret_cast<LPARAM>(msg->hwnd));
+    return translated;
+}
+
+void CDlgBase::UpdateKeyboardIcon() {
+    HWND keyboard = ::FindWindow(L"Keybord Window", nullptr);
+    const bool alpha = keyboard && ::SendMessage(keyboard, WM_COMMAND, 7, 0) != 0;
+    CBitmap bmp;
+    if (!bmp.LoadBitmap(alpha ? L"IDB_ALPHAKEY" : L"IDB_TITLEBAR_EMPTY", GetFrameworkResources())) {
+        zul_AssertFailed(kSource, __LINE__, L"no keyboard indicator bitmap");
+        return;
+    }
+    HBITMAP bitmap = static_cast<HBITMAP>(bmp.Detach());
+    if (m_titleBar.SetItemBitmap('R', bitmap)) return;
+    // The first update puts the indicator on the bar.
+    m_titleBar.AddBitmapItem('R', bitmap);
+    m_titleBar.Layout();
 }
 
 BOOL CDlgBase::OnKeyEnter() {
@@ -380,6 +402,7 @@ LRESULT CDlgBase::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_ACTIVATE: {
         LRESULT r = CDialog::WindowProc(message, wParam, lParam);
         m_titleBar.Activate(LOWORD(wParam) != WA_INACTIVE);
+        if (IsKeyboardIndicatorOn()) UpdateKeyboardIcon();
         if (LOWORD(wParam) != WA_INACTIVE) SendAppMessage(ZUL_WM_DIALOG_ACTIVE, 0, 0);
         return r;
     }
@@ -413,6 +436,9 @@ LRESULT CDlgBase::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         }
         return 0;
     case ZUL_WM_RECREATE_LAYOUT: RecreateLayout(); return 0;
+    case ZUL_WM_OPEN_KEYBOARD:
+        ShowKeyboardFor(m_hWnd, reinterpret_cast<HWND>(lParam));
+        return 0;
     case WM_HELP: PostMessage(WM_COMMAND, ZUL_CMD_HELP, 0); return 0;
     case ZUL_WM_IS_FRAMEWORK: return 1;
     default: break;

@@ -339,6 +339,21 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case CB_GETDROPPEDSTATE:
         return c.dropped;
+    case CB_GETCOMBOBOXINFO: {
+        // The field runs to the drop button, a square as high as the field, as it is painted.
+        auto* info = reinterpret_cast<COMBOBOXINFO*>(lParam);
+        if (!info || info->cbSize != sizeof(COMBOBOXINFO)) return FALSE;
+        RECT r;
+        GetClientRect(h, &r);
+        const int field = ComboEditHeight(h);
+        info->rcButton = RECT{r.right - field, r.top, r.right, r.top + field};
+        info->rcItem = RECT{r.left + 1, r.top + 1, r.right - field, r.top + field - 1};
+        info->stateButton = c.dropped ? 0x00000008 : 0;
+        info->hwndCombo = h;
+        info->hwndItem = h;
+        info->hwndList = nullptr;
+        return TRUE;
+    }
     case CB_GETDROPPEDCONTROLRECT: {
         // Where the open list is, in screen coordinates: the field and the list below it.
         auto* out = reinterpret_cast<RECT*>(lParam);

@@ -91,7 +91,8 @@ public:
     void AddHelpToTitleMenu();
 
     // Virtual key handlers; TRUE eats the key.
-    virtual void UpdateKeyboardIcon() {}
+    // The title-bar indicator 'R' shows whether the on-screen keyboard types letters.
+    virtual void UpdateKeyboardIcon();
     virtual BOOL OnKeyF1() { return FALSE; }
     virtual BOOL OnKeyF2() { return FALSE; }
     virtual BOOL OnKeyF3() { return FALSE; }
