@@ -1,5 +1,7 @@
 #include "corekit/zul_edition.h"
 
+#include <atomic>
+
 #include "baseutil/zul_texts.h"
 #include "win32ce/wce_api.h"
 
@@ -38,6 +40,15 @@ void SetProductEdition(int edition, IHostResources* hostResources) {
 }
 
 IHostResources* GetHostResources() { return g_hostResources; }
+
+namespace {
+std::atomic<bool> g_keyboardIndicator{false};
+}
+bool IsKeyboardIndicatorOn() { return g_keyboardIndicator; }
+bool SetKeyboardIndicatorOn(bool on) {
+    g_keyboardIndicator = on;
+    return on;
+}
 
 int GetMenuType() { return g_menuType; }
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "baseutil/zul_file.h"
+#include "check_progress.h"
 #include "baseutil/zul_format.h"
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
@@ -64,8 +65,9 @@ struct db_number_guard {
     }
 };
 
-// Every table of the file must be readable. 0 all read, 1 failure.
+// Every table of the file must be readable. 0 all read, 1 failure, -1 skipped by the user.
 int table_pass(sqlite3* db) {
+    sqlcore_check::CTableCheckProgress progress(db);
     // Names come from the file, so each goes in as a quoted identifier of its own
     // prepared statement, never as script text.
     release_ptr<isql_result> list;
@@ -94,14 +96,18 @@ int table_pass(sqlite3* db) {
         trace(__LINE__, L"the table list broke off with an error");
         return 1;
     }
+    int done = 0;
     for (const Text& name : names) {
         Text sql = L"select count(1) from " + SQLite::quote_identifier(name.c_str());
         release_ptr<isql_result> r;
         bool ok = Exec_SQL(db, sql.c_str(), 0, nullptr, r.out()) && r && !r->hasError() && !r->isEof();
+        if (!ok && progress.cancelled()) return -1;
         if (!ok) {
             trace(__LINE__, zul_text::FormatString(L"table %s cannot be read", SQLite::quote_identifier(name.c_str()).c_str()));
             return 1;
         }
+        progress.tableDone(++done, static_cast<int>(names.size()));
+        if (progress.cancelled()) return -1;
     }
     return 0;
 }
@@ -203,7 +209,9 @@ bool Check_IsFile_SQLITEDB(const wchar_t* path, DbCommonTypes::DbVersionNumber* 
         return false;
     }
     bool result = true;
-    if (checkTables && table_pass(db) == 1) result = false;
+    const int pass = checkTables ? table_pass(db) : 0;
+    if (pass == 1) result = false;
+    if (pass == -1) trace(__LINE__, zul_text::FormatString(L"the table check of \"%s\" was skipped by the user", path));
     if (result && version) {
         *version = DbCommonTypes::DbVersionNumber();
         release_ptr<isql_result> v;

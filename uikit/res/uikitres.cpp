@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mfcce/mfc_template.h"
@@ -106,6 +107,38 @@ void Register() {
                                            {11011, Glyph::CloseAll}, {11012, Glyph::OkCloseAll}, {11013, Glyph::OkCloseAll}};
     // Mode 1 keys are small; the 1024 x 600 keys have the VGA size.
     for (auto& v : small) MfcRegisterBitmap(lib, v.id, v.id % 2 == 0 ? Key(22, 19, v.g) : Key(48, 44, v.g));
+    // Button skin: one square cell per state, top to bottom (normal, flat accent, focused,
+    // pressed, disabled, checked, checked accent, checked focused).
+    {
+        const int cell = 16;
+        static const uint32_t kFace[8] = {0xE8E8E8, 0xF4F4F4, 0xE8E8E8, 0x9AC4E8, 0xC8C8C8, 0xB8D8F0, 0xD0E4F4, 0xB8D8F0};
+        static const uint32_t kRim[8] = {0x707070, 0x909090, 0x1070C0, 0x104880, 0xA0A0A0, 0x205890, 0x4080B0, 0x1070C0};
+        TMfcBitmapRes skin = Fill(cell, cell * 8, 0);
+        for (int row = 0; row < 8; ++row)
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x) {
+                    const bool rim = x == 0 || y == 0 || x == cell - 1 || y == cell - 1;
+                    const bool light = !rim && (x == 1 || y == 1) && row != 3;
+                    Set(skin, x, row * cell + y, rim ? kRim[row] : light ? 0xFFFFFF : kFace[row]);
+                }
+        MfcRegisterBitmap(lib, 13533, skin);
+    }
+    // Keyboard indicator: letters on, or an empty cell of the bar's size.
+    {
+        const int w = qvga ? 22 : 48, h = qvga ? 19 : 44;
+        MfcRegisterNamedBitmap(lib, L"IDB_ALPHAKEY", Key(w, h, Glyph::Keyboard));
+        MfcRegisterNamedBitmap(lib, L"IDB_TITLEBAR_EMPTY", Fill(w, h, 0xFF00FF));
+    }
+    // Check marks of tab buttons: modes 0 and 3, mode 1, mode 2.
+    for (auto [id, size] : {std::pair{15676, 24}, std::pair{13678, 12}, std::pair{13677, 20}}) {
+        TMfcBitmapRes mark = Fill(size, size, 0xFF00FF);
+        const int t = size > 12 ? 3 : 2;
+        for (int i = 0; i <= size / 3; ++i)
+            for (int d = 0; d < t; ++d) Set(mark, size / 6 + i, size / 2 + i - d, 0x10A040);
+        for (int i = 0; i <= size / 2; ++i)
+            for (int d = 0; d < t; ++d) Set(mark, size / 6 + size / 3 + i, size / 2 + size / 3 - i - d, 0x10A040);
+        MfcRegisterBitmap(lib, id, mark);
+    }
     for (int id = 11014; id <= 11025; ++id) MfcRegisterBitmap(lib, id, Key(id == 11020 || id == 11023 ? 22 : 48, id == 11020 || id == 11023 ? 19 : 44, Glyph::Keyboard));
 }
 } // namespace

@@ -2,7 +2,10 @@
 // the item operations.
 #include "baseutil/zul_texts.h"
 #include "uikit/dlgbase.h"
+#include "uikit/dlgutils.h"
 #include "uikit/dlgfonts.h"
+#include "uikit/keyboard.h"
+#include "corekit/zul_edition.h"
 #include "uikit/resslots.h"
 #include "uikit/wndfuncs.h"
 #include "uikit/zulbutton.h"
@@ -241,11 +244,31 @@ BOOL CDlgBase::PreTranslateMessage(MSG* msg) {
         case VK_F7: eaten = OnKeyF7(); break;
         case VK_F8: eaten = OnKeyF8(); break;
         case VK_F9: eaten = OnKeyF9(); break;
+        case VK_F24:
+            if (IsKeyboardIndicatorOn()) UpdateKeyboardIcon();
+            break;
         default: break;
         }
         if (eaten) return TRUE;
     }
-    return CDialog::PreTranslateMessage(msg);
+    const BOOL translated = CDialog::PreTranslateMessage(msg);
+    if (m_keyboardOnTap && IsEditTap(msg)) PostMessage(ZUL_WM_OPEN_KEYBOARD, 0, reinterpret_cast<LPARAM>(msg->hwnd));
+    return translated;
+}
+
+void CDlgBase::UpdateKeyboardIcon() {
+    HWND keyboard = ::FindWindow(L"Keybord Window", nullptr);
+    const bool alpha = keyboard && ::SendMessage(keyboard, WM_COMMAND, 7, 0) != 0;
+    CBitmap bmp;
+    if (!bmp.LoadBitmap(alpha ? L"IDB_ALPHAKEY" : L"IDB_TITLEBAR_EMPTY", GetFrameworkResources())) {
+        zul_AssertFailed(kSource, __LINE__, L"no keyboard indicator bitmap");
+        return;
+    }
+    HBITMAP bitmap = static_cast<HBITMAP>(bmp.Detach());
+    if (m_titleBar.SetItemBitmap('R', bitmap)) return;
+    // The first update puts the indicator on the bar.
+    m_titleBar.AddBitmapItem('R', bitmap);
+    m_titleBar.Layout();
 }
 
 BOOL CDlgBase::OnKeyEnter() {
@@ -302,7 +325,44 @@ void CDlgBase::OnOkCloseAll() {
     PassCloseAllOn();
 }
 
+namespace {
+// The temporary dialog of the other layout stays hidden and leaves the focus where it is.
+INT_PTR CALLBACK HiddenLayoutProc(HWND dlg, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return FALSE;
+    ::ShowWindow(dlg, SW_HIDE);
+    return FALSE;
+}
+} // namespace
+
+void CDlgBase::CopyLayoutFromTemplate() {
+    HINSTANCE res = m_resModule ? m_resModule : GetFrameworkResources();
+    const UINT id = m_templates.GetResId();
+    HINSTANCE saved = AfxGetResourceHandle();
+    AfxSetResourceHandle(res);
+    HWND temp = ::CreateDialogParam(res, MAKEINTRESOURCE(id), m_hWnd, HiddenLayoutProc, 0);
+    AfxSetResourceHandle(saved);
+    if (!temp) {
+        zul_AssertFailed(kSource, __LINE__, L"the layout of the display mode cannot be made");
+        return;
+    }
+    ::ShowWindow(temp, SW_HIDE);
+    CWnd source;
+    source.Attach(temp);
+    if (IsScaledVga()) {
+        RECT mine;
+        GetWindowRect(&mine);
+        SIZE size{};
+        GetDialogTemplateSize(&size, temp, res, id);
+        AdjustLayoutToScreen(&source, &mine, &size, 0);
+    }
+    CopyControlLayout(this, &source, &m_titleBar, false);
+    source.Detach();
+    ::DestroyWindow(temp);
+}
+
 void CDlgBase::RecreateLayout() {
+    ReloadDialogBackgroundIfModeChanged();
+    if (m_hWnd) CopyLayoutFromTemplate();
     m_painter->Reset();
     CTitleBar::ReloadBackground();
     m_titleBar.Attach(this, GetDialogFont(), TITLEBAR_DIALOG);
@@ -342,6 +402,7 @@ LRESULT CDlgBase::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_ACTIVATE: {
         LRESULT r = CDialog::WindowProc(message, wParam, lParam);
         m_titleBar.Activate(LOWORD(wParam) != WA_INACTIVE);
+        if (IsKeyboardIndicatorOn()) UpdateKeyboardIcon();
         if (LOWORD(wParam) != WA_INACTIVE) SendAppMessage(ZUL_WM_DIALOG_ACTIVE, 0, 0);
         return r;
     }
@@ -375,6 +436,9 @@ LRESULT CDlgBase::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         }
         return 0;
     case ZUL_WM_RECREATE_LAYOUT: RecreateLayout(); return 0;
+    case ZUL_WM_OPEN_KEYBOARD:
+        ShowKeyboardFor(m_hWnd, reinterpret_cast<HWND>(lParam));
+        return 0;
     case WM_HELP: PostMessage(WM_COMMAND, ZUL_CMD_HELP, 0); return 0;
     case ZUL_WM_IS_FRAMEWORK: return 1;
     default: break;

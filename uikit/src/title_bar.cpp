@@ -292,6 +292,20 @@ void CTitleBar::InvalidateItem(char letter) {
     ::InvalidateRect(m_owner->m_hWnd, &m_rect, FALSE);
 }
 
+bool CTitleBar::SetItemBitmap(char letter, HBITMAP bitmap) {
+    Item* it = ItemAt(letter);
+    if (!it || it->kind != Item::Image || !bitmap) return false;
+    if (it->image && it->image != bitmap) DeleteObject(it->image);
+    it->image = bitmap;
+    InvalidateItem(letter);
+    return true;
+}
+
+HBITMAP CTitleBar::GetItemBitmap(char letter) const {
+    Item* it = ItemAt(letter);
+    return it && it->kind == Item::Image ? it->image : nullptr;
+}
+
 bool CTitleBar::HasItem(char letter) const { return ItemAt(letter) != nullptr; }
 
 bool CTitleBar::IsItemVisible(char letter) const {

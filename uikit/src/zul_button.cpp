@@ -7,6 +7,10 @@
 #include "uikit/zulcolors.h"
 #include "uikit_private.h"
 
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
 namespace {
 const char* const kSource = "ZulButton";
 CZulAutoButton* g_deferred = nullptr;
@@ -273,65 +277,416 @@ void CZulButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     Draw(CDC::FromHandle(dis->hDC), dis);
 }
 
-void CZulButton::Draw(CDC* dc, LPDRAWITEMSTRUCT dis) {
-    RECT rc = dis->rcItem;
-    const bool selected = (dis->itemState & ODS_SELECTED) != 0;
-    const bool disabled = (dis->itemState & ODS_DISABLED) != 0;
-    const bool focused = (dis->itemState & ODS_FOCUS) != 0;
-    const bool pressed = (selected && !m_bSplit) || (m_bChecked && m_nMode != 12);
-    // Background: the face, or nothing for bitmap-only and link buttons.
-    if (!m_bNoBackground && !m_bLink && m_nMode != 10 && m_nMode != 11) {
-        if (m_bFlat && !m_bChecked && !m_bGradient && m_crBack == static_cast<COLORREF>(-1)) {
-            // a flat button without face
-        } else {
-            if (m_nMode == 14 && m_bChecked) dc->FillSolidRect(&rc, RGB(0, 0, 0));
-            DrawButtonEdge(dc, &rc, disabled ? 6 : pressed ? 10 : 5, 15, focused && !pressed);
-            RECT face = rc;
-            InflateRect(&face, -2, -2);
-            DrawFaceFill(*dc, &face, pressed, m_bAccent, disabled, m_crBack, m_pColorTable, ZulColors::kRoles);
-        }
-    }
-    const int offset = pressed && m_nMode != 10 && m_nMode != 11 && !m_bNoBackground && !m_bLink && !m_bDropPressed ? 1 : 0;
-    int x = 0;
+namespace {
+// Process-wide drawing resources, made on first use.
+struct TSharedBitmap {
+    HBITMAP bitmap = nullptr;
+    SIZE size{};
+    bool tried = false;
+};
+TSharedBitmap& Skin() {
+    static TSharedBitmap s;
+    return s;
+}
+
+void LoadShared(TSharedBitmap& b, UINT id) {
+    if (b.tried) return;
+    b.tried = true;
+    CBitmap bmp;
+    if (!bmp.LoadBitmap(id, GetFrameworkResources())) return;
     BITMAP bm{};
-    if (m_nBitmapId > 0 && m_hBitmap && GetObject(m_hBitmap, sizeof(bm), &bm)) {
-        int left = m_bShowText || m_nMode == 10 || m_nMode == 11 ? rc.left + 5 : rc.left + (rc.right - rc.left - bm.bmWidth) / 2;
-        int top = rc.top + (rc.bottom - rc.top - bm.bmHeight) / 2;
-        left += offset;
-        top += offset;
-        m_rcBitmap = RECT{left, top, left + bm.bmWidth, top + bm.bmHeight};
-        if (m_nBitmapKey == INT_MAX) {
-            HDC mem = CreateCompatibleDC(*dc);
-            HGDIOBJ old = SelectObject(mem, m_hBitmap);
-            BitBlt(*dc, left, top, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
-            SelectObject(mem, old);
-            DeleteDC(mem);
-        } else {
-            DrawTransparentBitmap(*dc, left, top, -1, -1, m_hBitmap, disabled);
-        }
-        x = left + bm.bmWidth;
+    bmp.GetBitmap(&bm);
+    b.size = SIZE{bm.bmWidth, bm.bmHeight};
+    b.bitmap = static_cast<HBITMAP>(bmp.Detach());
+}
+
+bool Selected(const DRAWITEMSTRUCT* dis) { return (dis->itemState & ODS_SELECTED) != 0; }
+bool Disabled(const DRAWITEMSTRUCT* dis) { return (dis->itemState & (ODS_DISABLED | ODS_GRAYED)) != 0; }
+bool Focused(const DRAWITEMSTRUCT* dis) { return (dis->itemState & ODS_FOCUS) != 0; }
+
+void Line(HDC dc, COLORREF colour, std::initializer_list<POINT> points) {
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    std::vector<POINT> p(points);
+    Polyline(dc, p.data(), static_cast<int>(p.size()));
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+} // namespace
+
+CZulButton::TCheckMark CZulButton::s_checkMark;
+
+bool CZulButton::IsPressedLook(const DRAWITEMSTRUCT* dis) const {
+    return (Selected(dis) && !m_bSplit) || (m_bChecked && m_nMode != 12);
+}
+
+int CZulButton::PressedOffset(const DRAWITEMSTRUCT* dis) const {
+    if (m_nMode == 10 || m_nMode == 11 || m_bNoBackground || m_bLink || m_bDropPressed) return 0;
+    return IsPressedLook(dis) ? 1 : 0;
+}
+
+void CZulButton::Draw(CDC* dc, LPDRAWITEMSTRUCT dis) {
+    if (!dc) {
+        zul_AssertFailed(kSource, 1213);
+        dc = CDC::FromHandle(dis->hDC);
     }
-    if (m_bShowText) {
-        RECT area = rc;
-        InflateRect(&area, -2, -2);
-        int right = area.right - (m_bDropArrow ? m_nDropWidth : 0) - (m_bSplit ? 12 : 0);
-        if (right - x > 0) {
-            CString text;
-            GetWindowText(text);
-            RECT tr{x > area.left ? x : area.left, area.top, right, area.bottom};
-            OffsetRect(&tr, offset, offset);
-            dc->SetBkMode(TRANSPARENT);
-            UINT fmt = m_bWrapText ? DT_WORDBREAK | DT_CENTER : DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS;
-            if (disabled) {
-                RECT shadow = tr;
-                OffsetRect(&shadow, 1, 1);
-                dc->SetTextColor(RGB(255, 255, 255));
-                dc->DrawText(text, &shadow, fmt);
-                dc->SetTextColor(ZulColors::GetColor(27));
-            } else {
-                dc->SetTextColor(m_bLink ? RGB(0, 0, 224) : m_crText);
+    if (m_nMode != 10 && m_nMode != 11) DrawBackground(dc, dis);
+    int x = 0;
+    DrawBitmap(dc, dis, x);
+    if (m_nMode == 10 || m_nMode == 11) DrawCheckFrame(dc, dis, x);
+    DrawDropArrow(dc, dis);
+    DrawTabCheckMark(dc, dis);
+    int right = 0;
+    DrawCaption(dc, dis, x, right);
+    DrawFocus(dc, dis, x, right);
+    DrawDefaultFrame(dc, dis);
+}
+
+void CZulButton::DrawBackground(CDC* dc, LPDRAWITEMSTRUCT dis) {
+    if (m_bNoBackground || m_bLink) return;
+    if (m_bSkinned) DrawSkinnedFace(dc, dis);
+    else DrawFace(dc, dis);
+}
+
+void CZulButton::DrawFace(CDC* dc, LPDRAWITEMSTRUCT dis) {
+    if (m_bFlat && !m_bChecked) {
+        DrawFlatFace(dc, dis);
+        return;
+    }
+    const bool disabled = Disabled(dis), pressed = IsPressedLook(dis);
+    const bool focusLook = Focused(dis) && !pressed;
+    RECT rc = dis->rcItem;
+    if (m_nMode == 14 && m_bChecked) {
+        dc->FillSolidRect(&rc, RGB(0, 0, 0));
+        DrawButtonEdge(dc, &rc, 10, 15, focusLook);
+    } else {
+        DrawButtonEdge(dc, &rc, disabled ? 6 : pressed ? 10 : 5, 15, focusLook);
+    }
+    if (m_bGradient || m_crBack != static_cast<COLORREF>(-1)) {
+        RECT face = rc;
+        InflateRect(&face, -2, -2);
+        DrawFaceFill(*dc, &face, pressed, m_bAccent, disabled, m_crBack, m_pColorTable, ZulColors::kRoles);
+    }
+    if (m_bSplit && m_bDropPressed) DrawDropPartPressed(dc, dis);
+}
+
+void CZulButton::DrawFlatFace(CDC* dc, LPDRAWITEMSTRUCT dis) {
+    if (m_bGradient) {
+        m_bFlat = false;
+        DrawFace(dc, dis);
+        m_bFlat = true;
+        return;
+    }
+    if (!m_bAccent) return;
+    RECT rc;
+    ::GetClientRect(dis->hwndItem, &rc);
+    dc->FillSolidRect(&rc, m_crBack != static_cast<COLORREF>(-1) ? m_crBack : GetSysColor(COLOR_BTNFACE));
+    COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
+    if (Selected(dis)) std::swap(light, shadow);
+    dc->FillSolidRect(CRect(rc.left, rc.top, rc.right, rc.top + 1), light);
+    dc->FillSolidRect(CRect(rc.left, rc.top, rc.left + 1, rc.bottom), light);
+    dc->FillSolidRect(CRect(rc.left, rc.bottom - 1, rc.right, rc.bottom), shadow);
+    dc->FillSolidRect(CRect(rc.right - 1, rc.top, rc.right, rc.bottom), shadow);
+    if (m_bSplit && m_bDropPressed) DrawDropPartPressed(dc, dis);
+}
+
+void CZulButton::DrawSkinnedFace(CDC* dc, LPDRAWITEMSTRUCT dis) {
+    int row;
+    if (Selected(dis) && !m_bSplit) {
+        row = 3;
+    } else {
+        row = m_bChecked ? 5 : 0;
+        if (Focused(dis)) row = m_bChecked ? 7 : 2;
+        if (m_bFlat && m_bAccent) row = m_bChecked ? 6 : 1;
+    }
+    if (Disabled(dis)) row = 4;
+    DrawSkin(dc, &dis->rcItem, row);
+    if (m_bGradient || m_crBack != static_cast<COLORREF>(-1)) {
+        RECT face = dis->rcItem;
+        InflateRect(&face, -3, -3);
+        DrawFaceFill(*dc, &face, Selected(dis) || m_bChecked, m_bAccent, Disabled(dis), m_crBack, m_pColorTable,
+                     ZulColors::kRoles);
+    }
+    if (m_bSplit && m_bDropPressed) DrawDropPartPressed(dc, dis);
+}
+
+void CZulButton::DrawDropPartPressed(CDC* dc, LPDRAWITEMSTRUCT dis) {
+    if (!m_bSplit || !m_bDropPressed) return;
+    RECT part = dis->rcItem;
+    part.left = part.right + m_nArrowWidth - 2 * m_nDropWidth + 1;
+    part.bottom -= 1;
+    if (m_bSkinned) DrawSkin(dc, &part, 3);
+    else DrawFrameControl(*dc, &part, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_PUSHED | DFCS_CHECKED);
+}
+
+void CZulButton::DrawSkin(CDC* dc, const RECT* rect, int row) {
+    TSharedBitmap& skin = Skin();
+    LoadShared(skin, 13533);
+    if (!dc || !rect || !skin.bitmap || skin.size.cx < 7) return;
+    const int cell = skin.size.cx;
+    if ((row + 1) * cell > skin.size.cy) return;
+    HDC mem = CreateCompatibleDC(*dc);
+    HGDIOBJ old = SelectObject(mem, skin.bitmap);
+    const int w = rect->right - rect->left, h = rect->bottom - rect->top;
+    const int dx[3] = {rect->left, rect->left + 3, rect->right - 3}, dw[3] = {3, w - 6, 3};
+    const int dy[3] = {rect->top, rect->top + 3, rect->bottom - 3}, dh[3] = {3, h - 6, 3};
+    const int sx[3] = {0, 3, cell - 3}, sw[3] = {3, cell - 6, 3};
+    const int sy[3] = {row * cell, row * cell + 3, row * cell + cell - 3}, sh[3] = {3, cell - 6, 3};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (dw[i] <= 0 || dh[j] <= 0) continue;
+            if (dw[i] == sw[i] && dh[j] == sh[j]) BitBlt(*dc, dx[i], dy[j], dw[i], dh[j], mem, sx[i], sy[j], SRCCOPY);
+            else StretchBlt(*dc, dx[i], dy[j], dw[i], dh[j], mem, sx[i], sy[j], sw[i], sh[j], SRCCOPY);
+        }
+    SelectObject(mem, old);
+    DeleteDC(mem);
+}
+
+void CZulButton::DrawButtonBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap, int srcX, int srcY,
+                                  int bitmapKey, int, bool disabled) {
+    if (!dc || !bitmap) return;
+    if (bitmapKey != INT_MAX) {
+        DrawTransparentBitmap(dc, x, y, width, height, bitmap, disabled);
+        return;
+    }
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    if (!disabled) {
+        BitBlt(dc, x, y, width, height, mem, srcX, srcY, SRCCOPY);
+    } else {
+        // Dimmed: the picture's own pixels (its key colour left out) blended half with role 28.
+        const COLORREF key = GetPixel(mem, 0, 0), blend = ZulColors::GetColor(28);
+        for (int j = 0; j < height; ++j)
+            for (int i = 0; i < width; ++i) {
+                const COLORREF c = GetPixel(mem, srcX + i, srcY + j);
+                if (c == key || c == CLR_INVALID) continue;
+                SetPixel(dc, x + i, y + j, MeanColor(c & 0xFEFEFE, blend & 0xFEFEFE));
             }
-            dc->DrawText(text, &tr, fmt);
+    }
+    SelectObject(mem, old);
+    DeleteDC(mem);
+}
+
+void CZulButton::DrawBitmap(CDC* dc, LPDRAWITEMSTRUCT dis, int& x) {
+    x = 0;
+    BITMAP bm{};
+    if (m_nBitmapId <= 0 || !m_hBitmap || !GetObject(m_hBitmap, sizeof(bm), &bm)) return;
+    RECT rc;
+    ::GetClientRect(dis->hwndItem, &rc);
+    int left = m_bShowText || m_nMode == 10 || m_nMode == 11 ? rc.left + 5 : rc.left + (rc.right - rc.left - bm.bmWidth) / 2;
+    int top = rc.top + (rc.bottom - rc.top - bm.bmHeight) / 2;
+    left += PressedOffset(dis);
+    top += PressedOffset(dis);
+    m_rcBitmap = RECT{left, top, left + bm.bmWidth, top + bm.bmHeight};
+    DrawButtonBitmap(*dc, left, top, bm.bmWidth, bm.bmHeight, m_hBitmap, 0, 0, m_nBitmapKey, 0, Disabled(dis));
+    x = left + bm.bmWidth;
+}
+
+void CZulButton::DrawCheckFrame(CDC* dc, LPDRAWITEMSTRUCT dis, int& x) {
+    RECT rc;
+    ::GetClientRect(dis->hwndItem, &rc);
+    const int size = GetSystemMetrics(SM_CXHSCROLL) - 3;
+    const int left = x > 0 ? x + 5 : x;
+    const int top = rc.top + (rc.bottom - rc.top - size) / 2;
+    RECT box{left, top, left + size, top + size};
+    UINT state = (m_nMode == 10 ? DFCS_BUTTONCHECK : DFCS_BUTTONRADIO) | (m_bChecked ? DFCS_CHECKED : 0) |
+                 (Selected(dis) ? DFCS_PUSHED : 0) | (Disabled(dis) ? DFCS_INACTIVE : 0);
+    DrawFrameControl(*dc, &box, DFC_BUTTON, state);
+    x = box.right;
+}
+
+void CZulButton::DrawTriangle(CDC* dc, int x, int y, int w, int h, COLORREF colour) {
+    if (h > w / 2) y += (h - w / 2) / 2;
+    RECT rc{};
+    if (m_hWnd) ::GetClientRect(m_hWnd, &rc);
+    const bool up = m_nMode == 4;
+    const int start = up ? rc.bottom - y : y;
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = SelectObject(*dc, pen);
+    for (int i = 0; i < h && w - 2 * i >= 0; ++i) {
+        const int row = up ? start - i : y + i;
+        MoveToEx(*dc, x + i, row, nullptr);
+        LineTo(*dc, x + i + (w - 2 * i), row);
+    }
+    SelectObject(*dc, old);
+    DeleteObject(pen);
+}
+
+void CZulButton::DrawDropArrow(CDC* dc, LPDRAWITEMSTRUCT dis) {
+    if ((!m_bDropArrow && !m_bSplit) || m_hBitmap) return;
+    RECT rc;
+    ::GetClientRect(dis->hwndItem, &rc);
+    const int shift = Selected(dis) ? 1 : 0;
+    if (!m_bShowText) {
+        const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+        RECT a{rc.left + w / 4, rc.top + h / 4, rc.right - w / 4, rc.bottom - h / 4};
+        DrawTriangle(dc, a.left + shift, a.top + shift, a.right - a.left, a.bottom - a.top,
+                     ZulColors::GetColor(Disabled(dis) ? 27 : 22));
+        return;
+    }
+    const COLORREF colour = m_bLink ? GetSysColor(COLOR_HOTLIGHT) : ZulColors::GetColor((dis->itemState & ODS_DISABLED) ? 27 : 22);
+    const int moved = Selected(dis) || m_bDropPressed ? 1 : 0;
+    DrawTriangle(dc, rc.right - m_nDropWidth + moved, rc.bottom / 2 + moved, m_nArrowWidth, m_nArrowHeight, colour);
+    if (m_bSplit && !m_bDropPressed) {
+        const int sx = rc.right + m_nArrowWidth - 2 * m_nDropWidth;
+        RECT sep{sx, rc.top + 3, sx + 2, rc.bottom - 3};
+        DrawButtonEdge(dc, &sep, 2, 15, false);
+    }
+}
+
+void CZulButton::DrawTabCheckMark(CDC* dc, LPDRAWITEMSTRUCT dis) {
+    if (m_nMode != 12 || !m_bChecked || !s_checkMark.bitmap) return;
+    RECT rc;
+    ::GetClientRect(dis->hwndItem, &rc);
+    const int shift = Selected(dis) ? 1 : 0;
+    const int left = rc.right - 5 - s_checkMark.size.cx + shift;
+    const int top = rc.top + (rc.bottom - rc.top - s_checkMark.size.cy) / 2 + shift;
+    DrawButtonBitmap(*dc, left, top, s_checkMark.size.cx, s_checkMark.size.cy, s_checkMark.bitmap, 0, 0, m_nBitmapKey, 0,
+                     Disabled(dis));
+}
+
+void CZulButton::DrawCaption(CDC* dc, LPDRAWITEMSTRUCT dis, int x, int& right) {
+    right = 0;
+    if (!m_bShowText) return;
+    RECT rc;
+    ::GetClientRect(dis->hwndItem, &rc);
+    RECT area = rc;
+    InflateRect(&area, -2, -2);
+    right = area.right - (m_bDropArrow ? m_nDropWidth : 0) - (m_bSplit ? 12 : 0);
+    if (right - x <= 0) return;
+    CString text;
+    GetWindowText(text);
+    RECT tr{x > area.left ? x : area.left, area.top, m_nMode == 12 ? right - s_checkMark.size.cx - 5 : right, area.bottom};
+    UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS;
+    if (m_bWrapText) {
+        fmt = DT_WORDBREAK | DT_CENTER | DT_WORD_ELLIPSIS;
+        RECT measure = tr;
+        dc->DrawText(text, &measure, fmt | DT_CALCRECT);
+        const int mh = measure.bottom - measure.top, mw = measure.right - measure.left;
+        if (mh < tr.bottom - tr.top) tr.top += (tr.bottom - tr.top - mh) / 2;
+        if (mw < tr.right - tr.left) {
+            tr.left += (tr.right - tr.left - mw) / 2;
+            tr.right = tr.left + mw;
+        }
+    }
+    OffsetRect(&tr, PressedOffset(dis), PressedOffset(dis));
+    dc->SetBkMode(TRANSPARENT);
+    HFONT underlined = nullptr;
+    HGDIOBJ oldFont = nullptr;
+    if (m_bLink) {
+        LOGFONT lf{};
+        if (HFONT f = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)); f && GetObject(f, sizeof(lf), &lf)) {
+            lf.lfUnderline = TRUE;
+            underlined = CreateFontIndirect(&lf);
+            oldFont = SelectObject(*dc, underlined);
+        }
+    }
+    if (Disabled(dis)) {
+        RECT shadow = tr;
+        OffsetRect(&shadow, 1, 1);
+        dc->SetTextColor(RGB(255, 255, 255));
+        dc->DrawText(text, &shadow, fmt);
+        dc->SetTextColor(ZulColors::GetColor(27));
+    } else {
+        dc->SetTextColor(m_bLink ? RGB(0, 0, 224) : m_crText);
+    }
+    dc->DrawText(text, &tr, fmt);
+    if (underlined) {
+        SelectObject(*dc, oldFont);
+        DeleteObject(underlined);
+    }
+}
+
+void CZulButton::DrawFocus(CDC* dc, LPDRAWITEMSTRUCT dis, int x, int right) {
+    if (m_bNoBackground || m_bFlat || m_nFocusStyle == 0 || !Focused(dis)) return;
+    RECT rc;
+    ::GetClientRect(dis->hwndItem, &rc);
+    RECT f{x + 4, rc.top + 4, right - 4, rc.bottom - 4};
+    if (f.right <= f.left) return;  // no caption: nothing to frame
+    dc->DrawFocusRect(&f);
+}
+
+void CZulButton::DrawDefaultFrame(CDC* dc, LPDRAWITEMSTRUCT dis) {
+    if ((m_nMode != 1 && m_nMode != 3 && m_nMode != 4 && m_nMode != 6) || m_nFocusStyle != 2 || !Focused(dis) || !m_bDefault)
+        return;
+    const RECT r = dis->rcItem;
+    HBRUSH dark = CreateSolidBrush(GetSysColor(COLOR_3DDKSHADOW));
+    if (!Selected(dis)) {
+        Line(*dc, GetSysColor(COLOR_3DDKSHADOW), {{r.right - 2, r.top + 1}, {r.right - 2, r.bottom - 2}, {r.left, r.bottom - 2}});
+        Line(*dc, GetSysColor(COLOR_BTNHIGHLIGHT), {{r.right - 3, r.top + 1}, {r.left + 1, r.top + 1}, {r.left + 1, r.bottom - 2}});
+        Line(*dc, GetSysColor(COLOR_BTNSHADOW), {{r.right - 3, r.top + 2}, {r.right - 3, r.bottom - 3}, {r.left + 1, r.bottom - 3}});
+    } else {
+        RECT moved = r;
+        OffsetRect(&moved, -1, -1);
+        FrameRectOnePixel(*dc, &moved, dark);
+    }
+    FrameRectOnePixel(*dc, &r, dark);
+    DeleteObject(dark);
+}
+
+BOOL FrameRectOnePixel(HDC dc, const RECT* r, HBRUSH brush) {
+    if (!dc || !r || !brush) return FALSE;
+    const RECT bands[4] = {{r->left, r->top, r->right, r->top + 1},
+                           {r->left, r->bottom - 1, r->right, r->bottom},
+                           {r->left, r->top, r->left + 1, r->bottom},
+                           {r->right - 1, r->top, r->right, r->bottom}};
+    for (const RECT& b : bands)
+        if (!FillRect(dc, &b, brush)) return FALSE;
+    return TRUE;
+}
+
+namespace {
+// Draws over the whole window (its frame included) through its window DC.
+template <class F>
+void OnWholeWindow(HWND window, F draw) {
+    if (!window || !::IsWindow(window)) return;
+    HDC dc = GetWindowDC(window);
+    if (!dc) return;
+    RECT w;
+    ::GetWindowRect(window, &w);
+    RECT r{0, 0, w.right - w.left, w.bottom - w.top};
+    draw(dc, r);
+    ReleaseDC(window, dc);
+}
+} // namespace
+
+void DrawWindowEdge(HWND window, UINT edge) {
+    OnWholeWindow(window, [edge](HDC dc, RECT& r) { CZulButton::DrawButtonEdge(CDC::FromHandle(dc), &r, edge, 15, false); });
+}
+
+void DrawWindowBorder(HWND window, COLORREF color) {
+    OnWholeWindow(window, [color](HDC dc, RECT& r) {
+        HBRUSH b = CreateSolidBrush(color == static_cast<COLORREF>(-1) ? ZulColors::GetColor(4) : color);
+        FrameRectOnePixel(dc, &r, b);
+        DeleteObject(b);
+    });
+}
+
+void CZulButton::MakeTabGroup(const UINT* ids, int count, CWnd* parent) {
+    if (count <= 0 || !ids || !parent) return;
+    auto group = std::make_shared<Group>();
+    for (int i = 0; i < count; ++i) {
+        auto* b = new CZulAutoButton();
+        if (!b->SubclassDlgItem(ids[i], parent)) {
+            delete b;
+            continue;
+        }
+        group->push_back(b);
+        b->m_group = group;
+        b->SetButtonMode(12);
+        b->Repaint();
+    }
+    if (!s_checkMark.bitmap) {
+        const int mode = GetDisplayMode();
+        const UINT id = mode == DISPLAY_QVGA ? 13678 : mode == DISPLAY_WIDE1024 ? 13677 : 15676;
+        CBitmap bmp;
+        if (bmp.LoadBitmap(id, GetFrameworkResources())) {
+            BITMAP bm{};
+            bmp.GetBitmap(&bm);
+            s_checkMark.size = SIZE{bm.bmWidth, bm.bmHeight};
+            s_checkMark.bitmap = static_cast<HBITMAP>(bmp.Detach());
+        } else {
+            zul_AssertFailed(kSource, __LINE__, L"no check mark for tab buttons");
         }
     }
 }

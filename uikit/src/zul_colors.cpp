@@ -3,7 +3,7 @@
 #include "uikit_private.h"
 
 namespace {
-// table[role * 5 + scheme], as 0xRRGGBB.
+// table[role * 5 + scheme], COLORREF values (0x00BBGGRR): scheme 1 is yellow, 2 blue.
 const unsigned kTable[ZulColors::kRoles * ZulColors::kSchemes] = {
     0x000000, 0x52F3FF, 0xFFE7CE, 0xEFEFEF, 0x73BA94,  // 0 background
     0xFFFFFF, 0x000000, 0x000000, 0x000000, 0x000000,  // 1
@@ -36,13 +36,11 @@ const unsigned kTable[ZulColors::kRoles * ZulColors::kSchemes] = {
     0x505050, 0x12E2F8, 0xDCDCDC, 0xB7B7B7, 0xD0E8D8,  // 28
 };
 
-// The table holds 0xRRGGBB; a COLORREF is 0x00BBGGRR.
-COLORREF FromRgb(unsigned rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 struct Table {
     COLORREF c[ZulColors::kRoles * ZulColors::kSchemes];
     Table() {
-        for (int i = 0; i < ZulColors::kRoles * ZulColors::kSchemes; ++i) c[i] = FromRgb(kTable[i]);
+        for (int i = 0; i < ZulColors::kRoles * ZulColors::kSchemes; ++i) c[i] = kTable[i];
     }
 };
 const Table& T() {
@@ -86,52 +84,8 @@ void SetColorScheme(int scheme) {
     }
     if (scheme == g_scheme) return;
     g_scheme = scheme;
+    ReloadDialogBackground(true);
     ReloadTitleBarBackground();
-}
-
-CDlgPainter::CDlgPainter() {
-    CreateSolidBrush(ZulColors::GetColor(2));
-    m_background.CreateSolidBrush(ZulColors::GetColor(0));
-}
-
-BOOL CDlgPainter::EraseBackground(CDC* dc, CWnd* wnd) {
-    if (!dc || !wnd) return FALSE;
-    RECT r;
-    wnd->GetClientRect(&r);
-    return PaintRect(dc, r);
-}
-
-BOOL CDlgPainter::PaintRect(CDC* dc, const RECT& rect) {
-    m_paintRect = rect;
-    dc->FillSolidRect(&rect, ZulColors::GetColor(0));
-    return TRUE;
-}
-
-HBRUSH CDlgPainter::CtlColor(CWnd*, CDC* dc, CWnd* control, UINT type) {
-    dc->SetTextColor(ZulColors::GetColor(3));
-    dc->SetBkColor(ZulColors::GetColor(2));
-    LONG style = control ? control->GetStyle() : 0;
-    const bool readOnlyMultiLine = (style & 0x800) && (style & 0x4);
-    switch (type) {
-    case CTLCOLOR_EDIT: case CTLCOLOR_LISTBOX:
-        dc->SetBkMode(OPAQUE);
-        return *this;
-    case CTLCOLOR_BTN:
-        if ((style & 0x200000) && readOnlyMultiLine) {
-            dc->SetBkMode(OPAQUE);
-            return *this;
-        }
-        return m_background;
-    default:
-        if (readOnlyMultiLine) {
-            dc->SetBkMode(OPAQUE);
-            return *this;
-        }
-        // Texts sit on the dialog's own background.
-        dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(ZulColors::GetColor(1));
-        return m_background;
-    }
 }
 
 COLORREF MeanColor(COLORREF a, COLORREF b) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,19 @@ public:
 private:
     HINSTANCE m_old;
 };
+
+// Runs a screen modally under a script that starts when its dialog shows and ends by closing it.
+template <class Screen>
+void RunScreen(Screen& screen, int templateId, const std::function<void(zul_uitest::CUiScript&)>& script) {
+    CTestResources res;
+    zul_uitest::CUiScript s;
+    s.ExpectDialog(templateId);
+    script(s);
+    s.Check("close", [](HWND d) { return ::PostMessage(d, WM_COMMAND, IDCANCEL, 0); });
+    zul_uitest::CUiRun r(std::move(s));
+    screen.DoModal();
+    EXPECT_TRUE(r.Finish());
+}
 
 inline std::filesystem::path PictureDir() {
     std::filesystem::path dir = zultest::BinDir().parent_path() / "test-output" / "uikit";

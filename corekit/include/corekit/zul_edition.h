@@ -19,6 +19,10 @@ int GetProductEdition();
 void SetProductEdition(int edition, IHostResources* hostResources);
 IHostResources* GetHostResources();
 
+// While on, dialogs keep their title-bar keyboard indicator up to date; off at start.
+bool IsKeyboardIndicatorOn();
+bool SetKeyboardIndicatorOn(bool on);
+
 int GetMenuType();
 int SetMenuType(int menuType);
 int ToggleMenuType();

@@ -62,6 +62,21 @@ int StkRepStyleTypeToReportType(int styleType) {
     }
 }
 
+zul_text::CZulString& StakeReportTypeCaption(zul_text::CZulString& out, int reportKind) {
+    const wchar_t* caption = nullptr;
+    switch (reportKind) {
+    case STK_REPORT_POINT: caption = L"Point"; break;
+    case STK_REPORT_LINE_ARC: caption = L"Line/Arc"; break;
+    case STK_REPORT_ROAD: caption = L"Road"; break;
+    case STK_REPORT_SURFACE: caption = L"Surface"; break;
+    case STK_REPORT_SLOPE: caption = L"Slope"; break;
+    default: break;
+    }
+    if (caption) out = zul_text::Translate(caption);
+    else out.Empty();
+    return out;
+}
+
 int ReportTypeToStkRepStyleType(int reportKind) {
     switch (reportKind) {
     case STK_REPORT_POINT: return 5;

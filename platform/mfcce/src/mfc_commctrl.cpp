@@ -236,8 +236,18 @@ struct TList {
     int virtualCount = 0;
     DWORD exStyle = 0;
     int top = 0;
+    HWND header = nullptr;  // made when first asked for
 };
 CStateTable<TList> g_lists;
+
+// The header window answers for the columns its list view keeps; the list view draws it.
+LRESULT CALLBACK HeaderProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == HDM_GETITEMCOUNT) {
+        HWND list = GetParent(h);
+        return list ? static_cast<LRESULT>(g_lists.Get(list).columns.size()) : -1;
+    }
+    return DefWindowProc(h, message, wParam, lParam);
+}
 
 bool OwnerData(HWND h) { return (GetWindowLong(h, GWL_STYLE) & LVS_OWNERDATA) != 0; }
 int Count(HWND h, const TList& l) { return OwnerData(h) ? l.virtualCount : static_cast<int>(l.rows.size()); }
@@ -394,6 +404,13 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam
         InvalidateRect(h, nullptr, TRUE);
         return TRUE;
     }
+    case LVM_GETHEADER:
+        if (!l.header || !IsWindow(l.header)) {
+            RECT r;
+            GetClientRect(h, &r);
+            l.header = CreateWindowEx(0, WC_HEADER, L"", WS_CHILD, 0, 0, r.right, HeaderHeight(h), h, nullptr, nullptr, nullptr);
+        }
+        return reinterpret_cast<LRESULT>(l.header);
     case LVM_GETCOLUMNWIDTH: {
         int c = static_cast<int>(wParam);
         return (c < 0 || c >= static_cast<int>(l.columns.size())) ? 0 : l.columns[static_cast<size_t>(c)].width;
@@ -627,6 +644,7 @@ void MfcRegisterCommonControls() {
     MfcRegisterClassOnce(PROGRESS_CLASS, ProgressProc);
     MfcRegisterClassOnce(UPDOWN_CLASS, SpinProc);
     MfcRegisterClassOnce(WC_LISTVIEW, ListViewProc, 0, CS_DBLCLKS);
+    MfcRegisterClassOnce(WC_HEADER, HeaderProc);
 }
 
 int CListCtrl::InsertColumn(int index, LPCWSTR heading, int format, int width, int subItem) {

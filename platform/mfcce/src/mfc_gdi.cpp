@@ -21,10 +21,13 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
     return Attach(::CreateCompatibleBitmap(dc ? dc->m_hDC : nullptr, width, height));
 }
 
-BOOL CBitmap::LoadBitmap(UINT id, HINSTANCE module) {
-    const TMfcBitmapRes* res = MfcFindBitmap(module ? module : AfxGetResourceHandle(), MAKEINTRESOURCE(id));
+BOOL CBitmap::LoadBitmap(UINT id, HINSTANCE module) { return LoadBitmap(MAKEINTRESOURCE(id), module); }
+
+BOOL CBitmap::LoadBitmap(LPCWSTR name, HINSTANCE module) {
+    const TMfcBitmapRes* res = MfcFindBitmap(module ? module : AfxGetResourceHandle(), name);
     if (!res) {
-        zul_Trace("CBitmap::LoadBitmap: no bitmap %u in the resource library", id);
+        if (IS_INTRESOURCE(name)) zul_Trace("CBitmap::LoadBitmap: no bitmap %u in the resource library", static_cast<unsigned>(reinterpret_cast<uintptr_t>(name)));
+        else zul_Trace("CBitmap::LoadBitmap: no bitmap named %s in the resource library", zul_text::ToUtf8(zul_text::CZulString(name)).c_str());
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }

@@ -312,6 +312,16 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ComboEditHeight(h), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
+    case WM_SIZE:
+        // A closed combo box given a new height takes it as the height of its open list and
+        // stays as high as its field.
+        if (!c.dropped && HIWORD(lParam) != ComboEditHeight(h)) {
+            c.dropHeight = HIWORD(lParam);
+            RECT r;
+            GetWindowRect(h, &r);
+            SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ComboEditHeight(h), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return 0;
     case CB_SETCURSEL: {
         // Silent, as the platform does it: no CBN_SELCHANGE.
         int i = static_cast<int>(wParam);
@@ -329,6 +339,30 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case CB_GETDROPPEDSTATE:
         return c.dropped;
+    case CB_GETCOMBOBOXINFO: {
+        // The field runs to the drop button, a square as high as the field, as it is painted.
+        auto* info = reinterpret_cast<COMBOBOXINFO*>(lParam);
+        if (!info || info->cbSize != sizeof(COMBOBOXINFO)) return FALSE;
+        RECT r;
+        GetClientRect(h, &r);
+        const int field = ComboEditHeight(h);
+        info->rcButton = RECT{r.right - field, r.top, r.right, r.top + field};
+        info->rcItem = RECT{r.left + 1, r.top + 1, r.right - field, r.top + field - 1};
+        info->stateButton = c.dropped ? 0x00000008 : 0;
+        info->hwndCombo = h;
+        info->hwndItem = h;
+        info->hwndList = nullptr;
+        return TRUE;
+    }
+    case CB_GETDROPPEDCONTROLRECT: {
+        // Where the open list is, in screen coordinates: the field and the list below it.
+        auto* out = reinterpret_cast<RECT*>(lParam);
+        if (!out) return CB_ERR;
+        RECT r;
+        GetWindowRect(h, &r);
+        *out = RECT{r.left, r.top, r.right, r.top + std::max(c.dropHeight, ComboEditHeight(h))};
+        return TRUE;
+    }
     case WM_PAINT:
         MfcPaintCombo(h, Rows(c), Data(c), c.top, c.cur, RowHeight(c), ComboEditHeight(h), c.dropped);
         return 0;

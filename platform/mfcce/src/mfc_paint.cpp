@@ -11,6 +11,8 @@ std::wstring TextOf(HWND h) { return MfcWindowText(h); }
 
 // Colours from the parent; the brush fills the background.
 HBRUSH Colours(HWND h, HDC dc, UINT message) {
+    // The parent's answer may change the text colour the control then writes in.
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     HWND parent = GetParent(h);
     LRESULT brush = parent ? SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)) : 0;
     if (!brush) brush = DefWindowProc(h, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h));
@@ -40,7 +42,7 @@ private:
 };
 
 void Text(HDC dc, const std::wstring& s, RECT r, UINT format, bool enabled) {
-    SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     DrawText(dc, s.c_str(), static_cast<int>(s.size()), &r, format | DT_NOPREFIX);
 }
 
@@ -77,6 +79,7 @@ void PaintButton(HWND h, LONG style, UINT state) {
         }
         DrawEdge(dc, &e, (state & BST_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
         if (state & BST_PUSHED) OffsetRect(&e, 1, 1);
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));  // push buttons keep their own text colour
         Text(dc, text, e, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
         return;
     }

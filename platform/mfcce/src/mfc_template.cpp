@@ -243,6 +243,7 @@ struct TLibrary {
     std::wstring name;
     std::map<int, const zul_mfc::CDialogDecl*> byId;
     std::map<int, TMfcBitmapRes> bitmaps;
+    std::map<std::wstring, TMfcBitmapRes> named;  // upper-case name
 };
 
 struct TRegistry {
@@ -287,6 +288,12 @@ TLibrary* FindLibraryLocked(HINSTANCE module) {
     }
     auto it = r.libraries.find(Stem(name));
     return it == r.libraries.end() ? nullptr : &it->second;
+}
+
+std::wstring UpperName(LPCWSTR name) {
+    std::wstring out;
+    for (const wchar_t* p = name; *p; ++p) out += static_cast<wchar_t>(std::towupper(static_cast<wint_t>(*p)));
+    return out;
 }
 
 int IdOfName(LPCWSTR name) {
@@ -351,13 +358,19 @@ BOOL MfcFindDialogTemplate(HINSTANCE module, LPCWSTR name, std::vector<uint8_t>&
     return TRUE;
 }
 
+namespace {
+bool BitmapIsWhole(const TMfcBitmapRes& bitmap) {
+    if (bitmap.width > 0 && bitmap.height > 0 &&
+        bitmap.rgb.size() == static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height))
+        return true;
+    zul_Trace("MfcRegisterBitmap: size and pixels do not match");
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+}
+} // namespace
+
 BOOL MfcRegisterBitmap(const wchar_t* library, int id, const TMfcBitmapRes& bitmap) {
-    if (!library || bitmap.width <= 0 || bitmap.height <= 0 ||
-        bitmap.rgb.size() != static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height)) {
-        zul_Trace("MfcRegisterBitmap: size and pixels do not match");
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!library || !BitmapIsWhole(bitmap)) return FALSE;
     std::lock_guard<std::mutex> g(R().mu);
     TLibrary& lib = R().libraries[Stem(library)];
     if (lib.name.empty()) lib.name = library;
@@ -365,10 +378,27 @@ BOOL MfcRegisterBitmap(const wchar_t* library, int id, const TMfcBitmapRes& bitm
     return TRUE;
 }
 
+BOOL MfcRegisterNamedBitmap(const wchar_t* library, const wchar_t* name, const TMfcBitmapRes& bitmap) {
+    if (!library || !name || IS_INTRESOURCE(name) || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!BitmapIsWhole(bitmap)) return FALSE;
+    std::lock_guard<std::mutex> g(R().mu);
+    TLibrary& lib = R().libraries[Stem(library)];
+    if (lib.name.empty()) lib.name = library;
+    lib.named[UpperName(name)] = bitmap;
+    return TRUE;
+}
+
 const TMfcBitmapRes* MfcFindBitmap(HINSTANCE module, LPCWSTR name) {
     std::lock_guard<std::mutex> g(R().mu);
     TLibrary* lib = FindLibraryLocked(module);
     if (!lib || !name) return nullptr;
+    if (!IS_INTRESOURCE(name) && name[0] != L'#') {
+        auto named = lib->named.find(UpperName(name));
+        return named == lib->named.end() ? nullptr : &named->second;
+    }
     auto it = lib->bitmaps.find(IdOfName(name));
     return it == lib->bitmaps.end() ? nullptr : &it->second;
 }

@@ -205,3 +205,18 @@ TEST_F(MfcCommon, VirtualListAsksForTextsAndKeepsSelection) {
     EXPECT_EQ(v.GetNextItem(-1, LVNI_SELECTED), -1) << "rows gone with the count lose their selection";
     v.Detach();
 }
+
+TEST_F(MfcCommon, ListViewHeaderCountsTheColumnsAsTheyChange) {
+    HWND header = reinterpret_cast<HWND>(SendMessage(list.m_hWnd, LVM_GETHEADER, 0, 0));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(GetParent(header), list.m_hWnd);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(list.m_hWnd, LVM_GETHEADER, 0, 0)), header);
+    EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), 2);
+    SendMessage(list.m_hWnd, LVM_DELETECOLUMN, 1, 0);
+    EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), 1);
+    HWND other = GetDlgItem(dlg, kVirtual);
+    HWND empty = reinterpret_cast<HWND>(SendMessage(other, LVM_GETHEADER, 0, 0));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_NE(empty, header);
+    EXPECT_EQ(SendMessage(empty, HDM_GETITEMCOUNT, 0, 0), 0);
+}

@@ -349,9 +349,10 @@ COLORREF SysColor(int index) {
     case COLOR_BTNSHADOW: return RGB(128, 128, 128);
     case COLOR_GRAYTEXT: return RGB(128, 128, 128);
     case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case 20: return RGB(255, 255, 255);  // highlight edge
-    case 21: return RGB(0, 0, 0);        // dark shadow
-    case 22: return RGB(223, 223, 223);  // light
+    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+    case COLOR_3DDKSHADOW: return RGB(0, 0, 0);
+    case COLOR_3DLIGHT: return RGB(223, 223, 223);
+    case COLOR_HOTLIGHT: return RGB(0, 102, 204);
     default: return CLR_INVALID;
     }
 }

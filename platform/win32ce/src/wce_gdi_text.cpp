@@ -391,7 +391,8 @@ int DrawText(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     int width = rect->right - rect->left;
     std::vector<std::wstring> lines = BreakLines(info, s, format, width);
     int lineHeight = info.ascent + info.descent;
-    if (format & DT_END_ELLIPSIS)
+    // A word too long for its line is cut with an ellipsis in either mode.
+    if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))
         for (auto& l : lines) l = Ellipsized(info, l, width);
     int total = lineHeight * static_cast<int>(lines.size());
     if (format & DT_CALCRECT) {

@@ -56,6 +56,7 @@ struct Window {
     bool erase = false;
     bool redraw = true;
     bool destroying = false;
+    std::map<std::wstring, HANDLE> props;  // SetProp; names matched without case
 };
 
 struct SentMessage {

@@ -465,3 +465,22 @@ TEST_F(Windows, InvalidRegionsPaintAndValidate) {
 }
 
 } // namespace
+
+TEST_F(Windows, PropertiesAreKeptPerWindowByNameWithoutCase) {
+    HWND a = CreateWindowEx(0, TestClass(), L"a", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+    HWND b = CreateWindowEx(0, TestClass(), L"b", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(a && b);
+    int record = 0, other = 0;
+    EXPECT_TRUE(SetProp(a, L"86D16A76-06e4", &record));
+    EXPECT_TRUE(SetProp(b, L"86D16A76-06E4", &other));
+    EXPECT_EQ(GetProp(a, L"86d16a76-06E4"), &record);
+    EXPECT_EQ(GetProp(b, L"86D16A76-06E4"), &other);
+    EXPECT_EQ(GetProp(a, L"other"), nullptr);
+    EXPECT_EQ(RemoveProp(a, L"86D16A76-06E4"), &record);
+    EXPECT_EQ(GetProp(a, L"86D16A76-06E4"), nullptr);
+    EXPECT_EQ(RemoveProp(a, L"86D16A76-06E4"), nullptr);
+    DestroyWindow(b);
+    EXPECT_EQ(GetProp(b, L"86D16A76-06E4"), nullptr);
+    EXPECT_FALSE(SetProp(b, L"x", &other));
+    DestroyWindow(a);
+}

@@ -91,7 +91,8 @@ public:
     void AddHelpToTitleMenu();
 
     // Virtual key handlers; TRUE eats the key.
-    virtual void UpdateKeyboardIcon() {}
+    // The title-bar indicator 'R' shows whether the on-screen keyboard types letters.
+    virtual void UpdateKeyboardIcon();
     virtual BOOL OnKeyF1() { return FALSE; }
     virtual BOOL OnKeyF2() { return FALSE; }
     virtual BOOL OnKeyF3() { return FALSE; }
@@ -116,6 +117,8 @@ public:
     virtual BOOL OnCtrlPlus() { return FALSE; }
     virtual BOOL OnCtrlMinus() { return FALSE; }
     virtual void RecreateLayout();
+    // Another template set (shown after RecreateLayout).
+    void SetTemplates(const ResDefSet& templates) { m_templates = templates; }
     virtual void OnAfterInitDialog() {}
     virtual BOOL IsNestedDialog();
     virtual void OnCloseAll(WPARAM wParam, LPARAM lParam);
@@ -124,6 +127,8 @@ protected:
     // Answers the real window procedure of the dialog (inside the guard of WindowProc).
     LRESULT GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     void PlaceTitleButtons();
+    // Moves the controls to the rectangles of the current display mode's template.
+    void CopyLayoutFromTemplate();
     void PassCloseAllOn();
     void OnOkCloseAll();
 

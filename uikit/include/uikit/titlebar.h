@@ -37,6 +37,9 @@ public:
     int AddBitmapMenuButton(char letter, const wchar_t* text, UINT command, const UINT* bitmapId, HMENU menu, bool mode,
                             HINSTANCE res);
     char AddBitmapItem(char letter, HBITMAP bitmap);
+    // A new bitmap for a bitmap item (owned by the bar from now on), repainted.
+    bool SetItemBitmap(char letter, HBITMAP bitmap);
+    HBITMAP GetItemBitmap(char letter) const;
     char AddTextItem(char letter, const wchar_t* text);
     char AddCaptionItem(char letter);
 

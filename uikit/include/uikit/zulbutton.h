@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "mfcce/mfc_gdi.h"
+#include "mfcce/mfc_menu.h"
 
 constexpr UINT ZUL_WM_CHECK_CHANGED = 41872;
 
@@ -52,15 +53,47 @@ public:
     static int s_styleFlags;
     static int s_liveCount;
 
+    // Buttons of the given ids become one group of tab buttons (one checked at a time).
+    static void MakeTabGroup(const UINT* ids, int count, CWnd* parent);
+    struct TCheckMark {
+        HBITMAP bitmap = nullptr;
+        SIZE size{};
+    };
+    static TCheckMark s_checkMark;
+    void SetActOnPress(bool on) { m_bActOnPress = on; }
+    bool IsDropPartPressed() const { return m_bDropPressed; }
+    void ReleaseDropPart();
+    BOOL ShowDropMenu(CMenu* menu, CWnd* owner);
+    const RECT& GetBitmapRect() const { return m_rcBitmap; }
+
     void DrawItem(LPDRAWITEMSTRUCT dis) override;
     static void DrawButtonEdge(CDC* dc, const RECT* rect, UINT edge, UINT flags, bool focused);
     static void DrawFaceFill(HDC dc, const RECT* rect, bool pressed, bool accent, bool disabled, COLORREF back,
                              const COLORREF* table, int tableRoles);
+    // Nine pieces of one skin cell (row) over the rectangle.
+    static void DrawSkin(CDC* dc, const RECT* rect, int row);
+    static void DrawButtonBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap, int srcX, int srcY,
+                                 int bitmapKey, int ignored, bool disabled);
 
 protected:
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Draw(CDC* dc, LPDRAWITEMSTRUCT dis);
+    void DrawBackground(CDC* dc, LPDRAWITEMSTRUCT dis);
+    void DrawFace(CDC* dc, LPDRAWITEMSTRUCT dis);
+    void DrawSkinnedFace(CDC* dc, LPDRAWITEMSTRUCT dis);
+    void DrawFlatFace(CDC* dc, LPDRAWITEMSTRUCT dis);
+    void DrawDropPartPressed(CDC* dc, LPDRAWITEMSTRUCT dis);
+    void DrawBitmap(CDC* dc, LPDRAWITEMSTRUCT dis, int& x);
+    void DrawCheckFrame(CDC* dc, LPDRAWITEMSTRUCT dis, int& x);
+    void DrawDropArrow(CDC* dc, LPDRAWITEMSTRUCT dis);
+    void DrawTriangle(CDC* dc, int x, int y, int width, int height, COLORREF colour);
+    void DrawTabCheckMark(CDC* dc, LPDRAWITEMSTRUCT dis);
+    void DrawCaption(CDC* dc, LPDRAWITEMSTRUCT dis, int x, int& right);
+    void DrawFocus(CDC* dc, LPDRAWITEMSTRUCT dis, int x, int right);
+    void DrawDefaultFrame(CDC* dc, LPDRAWITEMSTRUCT dis);
+    bool IsPressedLook(const DRAWITEMSTRUCT* dis) const;
+    int PressedOffset(const DRAWITEMSTRUCT* dis) const;
     void Repaint();
 
     int m_nMode = 2;
@@ -101,3 +134,42 @@ public:
 protected:
     void PostNcDestroy() override;
 };
+
+// A button that drops down its own popup menu (mode 5); PrepareMenu fills or updates it first.
+class CMenuButton : public CZulButton {
+public:
+    CMenuButton();
+    ~CMenuButton() override;
+    virtual void PrepareMenu() {}
+    void ResetMenu();
+    BOOL AppendMenu(UINT id, const wchar_t* text, UINT flags);
+    BOOL AppendSeparator();
+    BOOL RemoveMenu(UINT position, UINT flags);
+    void CheckItem(UINT id, bool check);
+    void CheckItemFlags(UINT id, UINT flags);
+    void EnableItem(UINT id, UINT ignored, bool enable);
+    BOOL SetItemText(UINT id, const wchar_t* text);
+    CMenu& GetMenu() { return m_menu; }
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    CMenu m_menu;
+};
+
+// A toggle button that shows one of two bitmaps of the framework's library by its state.
+class CZulToggleButton : public CZulButton {
+public:
+    CZulToggleButton();
+    BOOL SubclassToggle(UINT id, CWnd* parent, UINT checkedBitmapId, UINT uncheckedBitmapId);
+    void SetToggleCheck(bool checked);
+    bool UpdateToggleBitmap();
+    bool GetToggleCheck() const { return m_bChecked; }
+
+private:
+    UINT m_nCheckedBitmapId = 0;
+    UINT m_nUncheckedBitmapId = 0;
+};
+
+BOOL FrameRectOnePixel(HDC dc, const RECT* rect, HBRUSH brush);
+void DrawWindowEdge(HWND window, UINT edge);
+void DrawWindowBorder(HWND window, COLORREF color);

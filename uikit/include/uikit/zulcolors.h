@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include "mfcce/mfc_gdi.h"
 
@@ -18,21 +19,51 @@ int GetColorScheme();
 const wchar_t* GetColorSchemeSuffix();
 void SetColorScheme(int scheme);
 
-// Paints a framework window's background (role 0: no background picture is installed) and
-// answers its controls' colour requests.
+// Paints a framework window's background from the shared background picture (colour role 0
+// where there is none) and answers its controls' colour requests with brushes cut from it.
 class CDlgPainter : public CBrush {
 public:
     CDlgPainter();
-    ~CDlgPainter() override = default;
+    ~CDlgPainter() override;
     BOOL EraseBackground(CDC* dc, CWnd* wnd);
     BOOL PaintRect(CDC* dc, const RECT& rect);
     HBRUSH CtlColor(CWnd* dlg, CDC* dc, CWnd* control, UINT type);
-    void Reset() { m_paintRect = RECT{}; }
+    // After a relayout: the brushes are cut again from the picture as it is now.
+    void Reset();
     const RECT& LastPaintRect() const { return m_paintRect; }
+    bool IsStretched() const { return m_stretched; }
+    size_t ControlBrushCount() const { return m_ctlBrushes.size(); }
 
 private:
+    HBRUSH ControlBrush(CWnd* dlg, CDC* dc, CWnd* control);
+
+    HBRUSH m_nullBrush;
     RECT m_paintRect{};
-    CBrush m_background;
+    bool m_stretched = false;
+    std::map<HWND, HBRUSH> m_ctlBrushes;
+};
+void CreateDlgPainter(std::unique_ptr<CDlgPainter>& out);
+void DeleteDlgPainter(std::unique_ptr<CDlgPainter>& painter);
+
+// The shared background picture: "bkgnd_..." of the display mode, edition and colour scheme
+// from the background images folder, loaded by the first painter.
+void ReloadDialogBackground(bool force);
+void ReloadDialogBackgroundIfModeChanged();
+HBITMAP GetDialogBackground(SIZE* size);
+void RedrawWindowBackground(HWND wnd);
+
+// A memory DC with one bitmap selected, put back on destruction.
+class CZulMemDC : public CDC {
+public:
+    CZulMemDC(CDC* dc, HBITMAP bitmap) : CZulMemDC(dc ? dc->m_hDC : nullptr, bitmap) {}
+    CZulMemDC(HDC dc, HBITMAP bitmap);
+    ~CZulMemDC() override;
+    CZulMemDC(const CZulMemDC&) = delete;
+    CZulMemDC& operator=(const CZulMemDC&) = delete;
+    bool IsValid() const { return m_hDC != nullptr; }
+
+private:
+    HGDIOBJ m_old = nullptr;
 };
 
 // The mean of two colours as the device computed it (channel sums halved as one number).

@@ -38,6 +38,8 @@ enum TStkReportType : int32_t {
 };
 int StkRepStyleTypeToReportType(int styleType);  // 0 for any other type
 int ReportTypeToStkRepStyleType(int reportKind);  // 14 for any other kind
+// "Point", "Line/Arc", "Road", "Surface", "Slope", translated; empty for any other kind.
+zul_text::CZulString& StakeReportTypeCaption(zul_text::CZulString& out, int reportKind);
 // The item catalogue: ids 1 to 68, the kinds that may show each (by edition) and the
 // caption in station wording.
 int StkRepItemKindMask(int itemId);

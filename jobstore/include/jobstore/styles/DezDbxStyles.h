@@ -24,6 +24,15 @@ class CSqlSelectFoItr;
 
 using StylePreferences = PreferencesRecord;
 
+struct HWND__;
+
+// What a style list shows: the rows of one StyleType; the stake report kinds (5 to 9) may
+// empty the controls first.
+struct StyleListFilter {
+    int styleType = 0;
+    bool clearLists = false;
+};
+
 // Record kinds of tblStyles.StyleType.
 enum EStyleType : int {
     STYLE_GNSS = 0,
@@ -203,6 +212,12 @@ public:
     bool getStoredVezKind(int& kind);
     bool getStoredTsKind(int& kind);
 
+    // Fill a combo box and / or a report list view (name, then the kind in column 1) with the
+    // styles the edition offers; item data is the ObjId. Either control may be null.
+    void fillStyleLists(HWND__* combo, HWND__* list, StyleListFilter filter);
+    void fillStyleCombo(HWND__* combo, StyleListFilter filter) { fillStyleLists(combo, nullptr, filter); }
+    void fillStyleListView(HWND__* list, StyleListFilter filter) { fillStyleLists(nullptr, list, filter); }
+
 private:
     // Reads the current row as the record's kind. A row whose data is missing or damaged
     // gives the record's defaults; the stored row is kept until the user saves.
@@ -219,6 +234,7 @@ private:
     template <class R>
     bool readStoredKind(int& kind, int fieldId);
     bool readStakeConfig(StakeReportConfig& config);
+    bool offersGnssStyle(int kind);
     bool writeStakeConfig(const StakeReportConfig& config, int objId);
     bool openOnce(const zul_text::CZulString& path, bool& retry);
     bool loadPreferences(int objId);

@@ -46,6 +46,11 @@ typedef struct tagNMUPDOWN {
     int iDelta;
 } NMUPDOWN, *LPNMUPDOWN;
 
+// Column headers (the one a list view in report mode keeps for its columns)
+#define WC_HEADER L"SysHeader32"
+#define HDM_FIRST 0x1200
+#define HDM_GETITEMCOUNT (HDM_FIRST + 0)
+
 // List views
 #define WC_LISTVIEW L"SysListView32"
 #define LVS_ICON 0x0000
@@ -90,6 +95,7 @@ typedef struct tagNMUPDOWN {
 #define LVM_DELETECOLUMN (LVM_FIRST + 28)
 #define LVM_GETCOLUMNWIDTH (LVM_FIRST + 29)
 #define LVM_SETCOLUMNWIDTH (LVM_FIRST + 30)
+#define LVM_GETHEADER (LVM_FIRST + 31)
 #define LVM_GETTOPINDEX (LVM_FIRST + 39)
 #define LVM_GETCOUNTPERPAGE (LVM_FIRST + 40)
 #define LVM_SETITEMSTATE (LVM_FIRST + 43)

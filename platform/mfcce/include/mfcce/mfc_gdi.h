@@ -52,6 +52,7 @@ public:
     }
     // A bitmap of the resource library in force (or of `module`).
     BOOL LoadBitmap(UINT id, HINSTANCE module = nullptr);
+    BOOL LoadBitmap(LPCWSTR name, HINSTANCE module = nullptr);
     int GetBitmap(BITMAP* bm) const { return ::GetObject(m_hObject, sizeof(BITMAP), bm); }
     CSize GetSize() const;
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }

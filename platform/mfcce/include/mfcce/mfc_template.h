@@ -88,6 +88,8 @@ BOOL MfcFindDialogTemplate(HINSTANCE module, LPCWSTR name, std::vector<uint8_t>&
 // Bitmaps of a resource library: pixels 0x00RRGGBB, row by row from the top.
 struct TMfcBitmapRes { int width = 0; int height = 0; std::vector<uint32_t> rgb; };
 BOOL MfcRegisterBitmap(const wchar_t* library, int id, const TMfcBitmapRes& bitmap);
+// A bitmap found by its name ("IDB_...", matched without case) instead of a number.
+BOOL MfcRegisterNamedBitmap(const wchar_t* library, const wchar_t* name, const TMfcBitmapRes& bitmap);
 const TMfcBitmapRes* MfcFindBitmap(HINSTANCE module, LPCWSTR name);
 // The display mode number of the current display profile.
 int MfcDisplayMode();

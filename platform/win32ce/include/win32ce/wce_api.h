@@ -126,6 +126,10 @@ LONG GetWindowLong(HWND hwnd, int index);
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
+// Named values kept with a window until removed or the window goes.
+BOOL SetProp(HWND hwnd, LPCWSTR name, HANDLE data);
+HANDLE GetProp(HWND hwnd, LPCWSTR name);
+HANDLE RemoveProp(HWND hwnd, LPCWSTR name);
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 HWND FindWindow(LPCWSTR className, LPCWSTR windowName);

@@ -237,6 +237,7 @@ typedef struct _BLENDFUNCTION {
 #define DT_NOPREFIX 0x00000800
 #define DT_INTERNAL 0x00001000
 #define DT_END_ELLIPSIS 0x00008000
+#define DT_WORD_ELLIPSIS 0x00040000
 
 // Font weights, quality, charset, pitch and family
 #define FW_DONTCARE 0
@@ -367,11 +368,23 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
 BOOL InvertRect(HDC hdc, const RECT* rect);
 BOOL DrawFocusRect(HDC hdc, const RECT* rect);
 BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags);
+// Frame controls: the platform's own pictures of buttons (push, check box, radio button).
+#define DFC_BUTTON 4
+#define DFCS_BUTTONCHECK 0x0000
+#define DFCS_BUTTONRADIO 0x0004
+#define DFCS_BUTTONPUSH 0x0010
+#define DFCS_INACTIVE 0x0100
+#define DFCS_PUSHED 0x0200
+#define DFCS_CHECKED 0x0400
+BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state);
 
 // Bitmaps and blits
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+// A picture file (.bmp: 1, 4, 8, 16, 24 or 32 bits, uncompressed) as a bitmap; NULL with
+// ERROR_FILE_NOT_FOUND or ERROR_BAD_FORMAT.
+HBITMAP SHLoadDIBitmap(LPCWSTR fileName);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
