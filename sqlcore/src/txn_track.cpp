@@ -201,16 +201,22 @@ int prepare(sqlite3* db, const char* sql, int bytes, sqlite3_stmt** stmt, const 
     return rc;
 }
 
-int step(sqlite3_stmt* stmt) {
+int step_locked(sqlite3_stmt* stmt) {
     sqlite3* db = sqlite3_db_handle(stmt);
-    sqlite3_mutex* m = db ? sqlite3_db_mutex(db) : nullptr;
-    if (m) sqlite3_mutex_enter(m);
     int rc = sqlite3_step(stmt);
     // A step that yields a row neither opens nor ends a transaction, and neither does
     // a finished write inside a transaction that is still open (transaction control
     // statements count as read-only).
     bool quiet = rc == SQLITE_ROW || (!sqlite3_stmt_readonly(stmt) && db && !sqlite3_get_autocommit(db));
     if (db && !quiet) after_step(db, stmt, rc);
+    return rc;
+}
+
+int step(sqlite3_stmt* stmt) {
+    sqlite3* db = sqlite3_db_handle(stmt);
+    sqlite3_mutex* m = db ? sqlite3_db_mutex(db) : nullptr;
+    if (m) sqlite3_mutex_enter(m);
+    int rc = step_locked(stmt);
     if (m) sqlite3_mutex_leave(m);
     return rc;
 }
