@@ -176,7 +176,7 @@ sql_scalar_val param_value(const sql_result_state_t& st, int index) {
     return v;
 }
 
-sql_scalar_val field_value(const sql_result_state_t& st, int index) {
+[[gnu::always_inline]] inline sql_scalar_val field_value(const sql_result_state_t& st, int index) {
     if (st.error) {
         zul_AssertFailed(kSource, __LINE__, L"");
         return sql_scalar_val();
@@ -188,7 +188,7 @@ sql_scalar_val field_value(const sql_result_state_t& st, int index) {
     return sql_value_from_column(st.stmt, index, st.mutex);
 }
 
-bool bind_param(sql_result_state_t& st, int index, const sql_scalar_val& value) {
+[[gnu::always_inline]] inline bool bind_param(sql_result_state_t& st, int index, const sql_scalar_val& value) {
     int count = sqlite3_bind_parameter_count(st.stmt);
     if (index < 0 || index >= count) return false;
     // Reset and bind each enter the connection mutex themselves.
@@ -247,7 +247,7 @@ void trace_step(const sql_result_state_t& st, int rc, int64_t before) {
     sql_log("SQL-CODE:\n\"" + text + "\"");
 }
 
-int fetch_row(sql_result_state_t& st, bool mutexHeld) {
+[[gnu::always_inline]] inline int fetch_row(sql_result_state_t& st, bool mutexHeld) {
     if (!st.stmt) return 3;
     // The tracked step holds the connection mutex across the step and its report.
     int64_t before = st.rows;

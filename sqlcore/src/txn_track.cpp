@@ -201,7 +201,8 @@ int prepare(sqlite3* db, const char* sql, int bytes, sqlite3_stmt** stmt, const 
     return rc;
 }
 
-int step_locked(sqlite3_stmt* stmt) {
+namespace {
+[[gnu::always_inline]] inline int step_under_mutex(sqlite3_stmt* stmt) {
     sqlite3* db = sqlite3_db_handle(stmt);
     int rc = sqlite3_step(stmt);
     // A step that yields a row neither opens nor ends a transaction, and neither does
@@ -211,12 +212,15 @@ int step_locked(sqlite3_stmt* stmt) {
     if (db && !quiet) after_step(db, stmt, rc);
     return rc;
 }
+} // namespace
+
+int step_locked(sqlite3_stmt* stmt) { return step_under_mutex(stmt); }
 
 int step(sqlite3_stmt* stmt) {
     sqlite3* db = sqlite3_db_handle(stmt);
     sqlite3_mutex* m = db ? sqlite3_db_mutex(db) : nullptr;
     if (m) sqlite3_mutex_enter(m);
-    int rc = step_locked(stmt);
+    int rc = step_under_mutex(stmt);
     if (m) sqlite3_mutex_leave(m);
     return rc;
 }
