@@ -261,9 +261,15 @@ int unregister_conn(sqlite3* db) {
         }
     }
     SatementStoreMan(4, reinterpret_cast<unsigned long>(db), 0, 0);
-    std::lock_guard<std::recursive_mutex> g(reg_lock());
-    e->currentLevel = 0;  // a close inside a transaction rolls it back
-    e->keeper.reset();
+    std::shared_ptr<conn_keeper> keeper;
+    {
+        std::lock_guard<std::recursive_mutex> g(reg_lock());
+        e->currentLevel = 0;  // a close inside a transaction rolls it back
+        keeper.swap(e->keeper);
+    }
+    // Its statement is finalised under the connection's mutex, which is never waited
+    // for while the registry lock is held.
+    keeper.reset();
     return 1;
 }
 

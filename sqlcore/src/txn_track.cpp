@@ -231,9 +231,10 @@ int finalize(sqlite3_stmt* stmt) {
     sqlite3_mutex* m = db ? sqlite3_db_mutex(db) : nullptr;
     if (m) sqlite3_mutex_enter(m);
     if (auto t = find(db)) t->ops.erase(stmt);
-    int rc = sqlite3_finalize(stmt);
     if (m) sqlite3_mutex_leave(m);
-    return rc;
+    // Outside the mutex: the last statement of a closed connection frees the connection,
+    // its mutex with it.
+    return sqlite3_finalize(stmt);
 }
 
 int level(sqlite3* db) {
