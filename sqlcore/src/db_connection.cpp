@@ -21,6 +21,7 @@
 #include "sqlcore/sql_statement.h"
 #include "sqlcore/text_conv.h"
 #include "backup_engine.h"
+#include "db_pin.h"
 #include "sql_log.h"
 
 namespace SQLite {
@@ -75,17 +76,24 @@ public:
     void* backupCallback = nullptr;
     std::shared_ptr<CBackupEngine> backupEngine;
     bool deferWal = false;
+    // The registry's keeper of db, taken once at open: a pin holds it without a registry lookup.
+    std::shared_ptr<void> keeper;
 
-    // Takes the database out of the state; the caller closes it outside the lock.
-    int detach() {
+    // Takes the database out of the state; the caller closes it outside the lock and
+    // drops the keeper there too.
+    int detach(std::shared_ptr<void>& oldKeeper) {
         std::lock_guard<std::recursive_mutex> g(state_lock());
         int old = descriptor;
         descriptor = -1;
         db = nullptr;
+        oldKeeper.swap(keeper);
+        db_pin_epoch_bump();
         return old;
     }
     ~CDbConnectionState() {
-        int old = detach();
+        std::shared_ptr<void> oldKeeper;
+        int old = detach(oldKeeper);
+        oldKeeper.reset();
         backupEngine.reset();  // stops the backup thread before the database closes
         if (old >= 0) db_close(old);
         listeners.clear();
@@ -117,6 +125,7 @@ CDbConnection& CDbConnection::operator=(const CDbConnection& other) {
         std::lock_guard<std::recursive_mutex> g(state_lock());
         old = m_state;
         m_state = other.m_state;
+        db_pin_epoch_bump();  // statements on this object now reach another state
     }
     old.reset();  // the last reference closes outside the lock
     return *this;
@@ -127,6 +136,7 @@ CDbConnection::~CDbConnection() {
     {
         std::lock_guard<std::recursive_mutex> g(state_lock());
         old.swap(m_state);
+        db_pin_epoch_bump();
     }
 }
 
@@ -249,6 +259,7 @@ bool CDbConnection::open(const wchar_t* path, bool startBackupEngine, bool check
     int oldDescriptor = -1;
     int closeOld = -1;
     ListenerMap listeners;
+    std::shared_ptr<void> keeper = db_regist_keeper(db), oldKeeper;
     {
         std::lock_guard<std::recursive_mutex> g(state_lock());
         if (!m_state) {
@@ -256,11 +267,14 @@ bool CDbConnection::open(const wchar_t* path, bool startBackupEngine, bool check
             return false;
         }
         oldDescriptor = m_state->descriptor;
-        if (m_state->descriptor >= 0 || m_state->db) closeOld = m_state->detach();
+        if (m_state->descriptor >= 0 || m_state->db) closeOld = m_state->detach(oldKeeper);
         m_state->descriptor = guard.descriptor;
         m_state->db = db;
+        m_state->keeper = std::move(keeper);
+        db_pin_epoch_bump();
         listeners = m_state->listeners;
     }
+    oldKeeper.reset();
     if (closeOld >= 0) {
         BackupEngine_Stop();
         db_close(closeOld);
@@ -299,11 +313,13 @@ bool CDbConnection::enableWriteAheadLog() {
 
 void CDbConnection::close() {
     int old = -1;
+    std::shared_ptr<void> oldKeeper;
     {
         std::lock_guard<std::recursive_mutex> g(state_lock());
         if (!m_state) return;
-        old = m_state->detach();
+        old = m_state->detach(oldKeeper);
     }
+    oldKeeper.reset();
     BackupEngine_Stop();
     if (old >= 0) db_close(old);
 }
@@ -319,13 +335,18 @@ db_handle CDbConnection::Pin_DB_Handle() const {
     db_handle h;
     sqlite3* db = nullptr;
     int descriptor = -1;
+    std::shared_ptr<void> keeper;
     {
         std::lock_guard<std::recursive_mutex> g(state_lock());
         if (!m_state) return h;
         db = m_state->db;
         descriptor = m_state->descriptor;
+        keeper = m_state->keeper;
     }
-    if (db) h = static_cast<void*>(db);
+    // The keeper taken at open spares the registry lookup; it holds the connection's
+    // memory even when the connection is closed from another thread meanwhile.
+    if (db && keeper) h.hold(db, std::move(keeper));
+    else if (db) h = static_cast<void*>(db);
     if (!h && descriptor >= 0) h = db_handle(descriptor);
     return h;
 }

@@ -18,6 +18,7 @@
 #include "sqlcore/sql_layer.h"
 #include "sqlcore/statement_store.h"
 #include "sqlcore/text_conv.h"
+#include "db_pin.h"
 #include "sql_log.h"
 #include "txn_track.h"
 
@@ -250,6 +251,7 @@ int unregister_conn(sqlite3* db) {
         g_registry->byNumber.erase(static_cast<int>(e->number));
         if (g_registry->byConnection.size() != g_registry->byNumber.size()) zul_AssertFailed(kSource, __LINE__, L"");
     }
+    db_pin_epoch_bump();  // pins remembered on this connection are taken afresh
     {
         db_mutex_lock lock(db);
         if (lock.held()) {
@@ -259,9 +261,15 @@ int unregister_conn(sqlite3* db) {
         }
     }
     SatementStoreMan(4, reinterpret_cast<unsigned long>(db), 0, 0);
-    std::lock_guard<std::recursive_mutex> g(reg_lock());
-    e->currentLevel = 0;  // a close inside a transaction rolls it back
-    e->keeper.reset();
+    std::shared_ptr<conn_keeper> keeper;
+    {
+        std::lock_guard<std::recursive_mutex> g(reg_lock());
+        e->currentLevel = 0;  // a close inside a transaction rolls it back
+        keeper.swap(e->keeper);
+    }
+    // Its statement is finalised under the connection's mutex, which is never waited
+    // for while the registry lock is held.
+    keeper.reset();
     return 1;
 }
 
@@ -348,7 +356,8 @@ int remove_listener(sqlite3* db, intptr_t id, bool commitOnly) {
 
 } // namespace
 
-// The keeper of a registered connection (empty when it is not registered).
+std::atomic<uint64_t> g_dbPinEpoch{0};
+
 std::shared_ptr<void> db_regist_keeper(sqlite3* db) {
     std::lock_guard<std::recursive_mutex> g(reg_lock());
     if (g_state != DBREG_START || !g_registry) return nullptr;

@@ -12,9 +12,8 @@
 #include "sqlcore/sql_exec.h"
 #include "sqlcore/sql_layer.h"
 #include "sqlcore/text_conv.h"
+#include "db_pin.h"
 #include "sql_log.h"
-
-std::shared_ptr<void> db_regist_keeper(sqlite3* db);
 
 namespace {
 const char* const kSource = "db_regist";

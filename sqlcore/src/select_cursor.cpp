@@ -31,14 +31,14 @@ void CSqlSelectFoItr::close() {
 }
 
 bool CSqlSelectFoItr::open() {
-    db_handle h = m_connection->Pin_DB_Handle();
+    CallPin pin(*this);
     if (!m_result || m_result->getNumOfFields() <= 0) {
         report(__LINE__, kBroken);
         return false;
     }
     close();
     bool hasRow = false;
-    bool ok = stepPinned(hasRow);
+    bool ok = stepPinned(hasRow, &pin);
     if (ok) {
         m_open = true;
     } else {
@@ -85,11 +85,11 @@ bool CSqlSelectFoItr::isEof() const {
 }
 
 bool CSqlSelectFoItr::moveToNext() {
-    db_handle h = m_connection->Pin_DB_Handle();
+    CallPin pin(*this);
     // Past the end the engine would start the query over; the end is reported once.
     if (m_open && isEof()) return false;
     bool hasRow = false;
-    if (!m_open || !stepPinned(hasRow)) {
+    if (!m_open || !stepPinned(hasRow, &pin)) {
         report(__LINE__, kBroken);
         return false;
     }
@@ -107,7 +107,7 @@ bool CSqlSelectFoItr::moveBy(int count) {
 
 bool CSqlSelectFoItr::moveTo(int index) {
     if (!m_open) return false;
-    db_handle h = m_connection->Pin_DB_Handle();
+    CallPin pin(*this);
     int64_t n = m_result->getRowNumber();
     if (n < 1) zul_AssertFailed(kSource, __LINE__, L"");
     int64_t steps = index - n + 1;
@@ -126,7 +126,7 @@ int CSqlSelectFoItr::getCurRowIndex() const {
 
 int CSqlSelectFoItr::countRows() {
     if (!m_result) return 0;
-    db_handle h = m_connection->Pin_DB_Handle();
+    CallPin pin(*this);
     return static_cast<int>(static_cast<uint32_t>(m_result->countRows()));
 }
 
@@ -152,7 +152,7 @@ sql_scalar_val CSqlSelectFoItr::columnValue(int column) const {
         zul_AssertFailed(kSource, __LINE__, L"");
         return sql_scalar_val();
     }
-    return m_result->getFieldValue(column);
+    return resultField(column);
 }
 
 #define CURSOR_MUST_BE_OPEN()              \

@@ -17,6 +17,7 @@
 #include "sqlcore/statement_store.h"
 #include "sqlcore/text_conv.h"
 #include "sql_bind.h"
+#include "sql_result_direct.h"
 #include "sql_log.h"
 #include "txn_track.h"
 
@@ -81,6 +82,10 @@ struct bound_value {
     int64_t integer = 0;
 };
 
+
+} // namespace
+
+// Shared by the result and by the statement class that reads it directly.
 struct sql_result_state_t {
     std::shared_ptr<sql_stmt_owner_t> owner;
     sqlite3_stmt* stmt = nullptr;
@@ -93,6 +98,9 @@ struct sql_result_state_t {
     std::vector<bound_value> bound;
     TraceKind kind = traceNone;
 };
+
+namespace {
+
 using StatePtr = std::shared_ptr<sql_result_state_t>;
 
 TraceKind classify(const char* sql) {
@@ -128,6 +136,147 @@ void record_error(sql_result_state_t& st, int code, const std::wstring& message)
 std::wstring errmsg_of(sqlite3* db) {
     const wchar_t* w = utf8_2_utf16(sqlite3_errmsg(db), static_cast<unsigned>(-1));
     return w ? w : L"";
+}
+
+bool reset_state(sql_result_state_t& st, bool clearBindings) {
+    db_stmt_handle h;
+    h.reset(st.stmt);
+    st.error.reset();
+    int rc = sqlite3_reset(st.stmt);
+    if (rc != SQLITE_OK) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        record_error(st, rc, errmsg_of(sqlite3_db_handle(st.stmt)));
+        return false;
+    }
+    if (clearBindings) {
+        sqlite3_clear_bindings(st.stmt);
+        st.bound.clear();
+    }
+    st.end = false;
+    st.rows = 0;
+    return true;
+}
+
+sql_scalar_val param_value(const sql_result_state_t& st, int index) {
+    sql_scalar_val v;
+    if (index < 0 || index >= static_cast<int>(st.bound.size())) return v;
+    const bound_value& b = st.bound[static_cast<size_t>(index)];
+    v.type = b.type;
+    switch (b.type) {
+    case sql_val_text8: v.value.text8 = b.bytes.c_str(); break;
+    case sql_val_text16: v.value.text16 = b.wide.c_str(); break;
+    case sql_val_double: v.value.real = b.real; break;
+    case sql_val_int64: v.value.integer = b.integer; break;
+    case sql_val_blob:
+        v.value.blob.size = static_cast<int32_t>(b.bytes.size());
+        v.value.blob.data = b.bytes.data();
+        break;
+    default: v.type = sql_val_null; break;
+    }
+    return v;
+}
+
+[[gnu::always_inline]] inline sql_scalar_val field_value(const sql_result_state_t& st, int index) {
+    if (st.error) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return sql_scalar_val();
+    }
+    if (st.end || st.rows <= 0) return sql_scalar_val();
+    // The engine's column calls enter the connection mutex themselves; text and
+    // blob values keep it entered while they live.
+    if (index < 0 || index >= sqlite3_column_count(st.stmt)) return sql_scalar_val();
+    return sql_value_from_column(st.stmt, index, st.mutex);
+}
+
+[[gnu::always_inline]] inline bool bind_param(sql_result_state_t& st, int index, const sql_scalar_val& value) {
+    int count = sqlite3_bind_parameter_count(st.stmt);
+    if (index < 0 || index >= count) return false;
+    // Reset and bind each enter the connection mutex themselves.
+    // Only a statement that has been stepped needs the engine's reset before binding.
+    if (st.end || st.rows > 0 || sqlite3_stmt_busy(st.stmt)) {
+        if (!reset_state(st, false)) return false;
+    } else {
+        st.error.reset();
+    }
+    if (sql_bind_value(st.stmt, index + 1, value, true) != SQLITE_OK) return false;
+    if (st.bound.size() < static_cast<size_t>(count)) st.bound.resize(static_cast<size_t>(count));
+    bound_value& b = st.bound[static_cast<size_t>(index)];
+    b.type = value.type;
+    switch (value.type) {
+    case sql_val_text8:
+        if (value.value.text8) b.bytes.assign(value.value.text8);
+        else b.type = sql_val_null;
+        break;
+    case sql_val_text16:
+        if (value.value.text16) b.wide.assign(value.value.text16);
+        else b.type = sql_val_null;
+        break;
+    case sql_val_double: b.real = value.value.real; break;
+    case sql_val_int64: b.integer = value.value.integer; break;
+    case sql_val_blob:
+        b.bytes.assign(static_cast<const char*>(value.value.blob.data),
+                       value.value.blob.data ? static_cast<size_t>(value.value.blob.size) : 0);
+        break;
+    default: b.type = sql_val_null; break;
+    }
+    return true;
+}
+
+void trace_step(const sql_result_state_t& st, int rc, int64_t before) {
+    const SqlTraceSwitches& sw = sqlTraceSwitches();
+    int on = st.kind == traceSelect ? sw.onSelect : st.kind == traceInsert ? sw.onInsert
+           : st.kind == traceUpdate ? sw.onUpdate : sw.onDelete;
+    if (on <= 0) return;
+    const char* sql = sqlite3_sql(st.stmt);
+    std::string text = sql ? sql : "";
+    int params = sqlite3_bind_parameter_count(st.stmt);
+    size_t pos = 0;
+    for (int k = 0; k < params; ++k) {
+        pos = text.find('?', pos);
+        if (pos == std::string::npos) break;
+        std::string v = sql_scalar_val_to_log(param_value(st, k));
+        text.replace(pos, 1, v);
+        pos += v.size();
+    }
+    if (st.kind == traceSelect) {
+        text += " --FETCH-ROW";
+        if (rc == SQLITE_ROW) text += sql_format("(%lld -> %lld)", static_cast<long long>(before), static_cast<long long>(before + 1));
+        else if (rc == SQLITE_DONE) text += sql_format("(%lld -> EOF)", static_cast<long long>(before));
+        else text += sql_format("(%lld -> ERROR)", static_cast<long long>(before));
+    }
+    sql_log("SQL-CODE:\n\"" + text + "\"");
+}
+
+[[gnu::always_inline]] inline int fetch_row(sql_result_state_t& st, bool mutexHeld) {
+    if (!st.stmt) return 3;
+    // The tracked step holds the connection mutex across the step and its report.
+    int64_t before = st.rows;
+    int rc = mutexHeld ? txn_track::step_locked(st.stmt) : txn_track::step(st.stmt);
+    const SqlTraceSwitches& sw = sqlTraceSwitches();
+    if ((sw.onSelect > 0 || sw.onInsert > 0 || sw.onUpdate > 0 || sw.onDelete > 0) && st.kind != traceNone) trace_step(st, rc, before);
+    if (rc == SQLITE_ROW) {
+        ++st.rows;
+        st.error.reset();
+        return 0;
+    }
+    if (rc == SQLITE_DONE) {
+        st.end = true;
+        st.error.reset();
+        return 1;
+    }
+    sqlite3* db = sqlite3_db_handle(st.stmt);
+    std::wstring message = errmsg_of(db);
+    int code = rc;
+    int rrc = sqlite3_reset(st.stmt);
+    if (rrc != SQLITE_OK && rrc != rc) {
+        code = rrc;
+        message = errmsg_of(db);
+    }
+    record_error(st, code, message);
+    const char* sql = sqlite3_sql(st.stmt);
+    const char* msg = utf16_2_utf8(message.c_str(), static_cast<unsigned>(-1));
+    sql_log_error(kSource, __LINE__, sql_format("SQL error %d: %s; SQL: %s", code, msg ? msg : "", sql ? sql : ""));
+    return 2;
 }
 
 class sql_result_t final : public isql_result {
@@ -183,16 +332,7 @@ public:
     }
     sql_scalar_val getFieldValue(int index) override {
         auto st = state();
-        if (!st) return sql_scalar_val();
-        if (st->error) {
-            zul_AssertFailed(kSource, __LINE__, L"");
-            return sql_scalar_val();
-        }
-        if (st->end || st->rows <= 0) return sql_scalar_val();
-        // The engine's column calls enter the connection mutex themselves; text and
-        // blob values keep it entered while they live.
-        if (index < 0 || index >= sqlite3_column_count(st->stmt)) return sql_scalar_val();
-        return sql_value_from_column(st->stmt, index, st->mutex);
+        return st ? field_value(*st, index) : sql_scalar_val();
     }
     sql_scalar_val getLastError() override {
         auto st = state();
@@ -214,7 +354,7 @@ public:
     }
     bool reset(bool clearBindings) override {
         auto st = state();
-        return st && resetState(*st, clearBindings);
+        return st && reset_state(*st, clearBindings);
     }
     bool detachStatement(isql_statement** out) override {
         StatePtr st;
@@ -249,22 +389,7 @@ public:
     }
     sql_scalar_val getParamValue(int index) override {
         auto st = state();
-        sql_scalar_val v;
-        if (!st || index < 0 || index >= static_cast<int>(st->bound.size())) return v;
-        const bound_value& b = st->bound[static_cast<size_t>(index)];
-        v.type = b.type;
-        switch (b.type) {
-        case sql_val_text8: v.value.text8 = b.bytes.c_str(); break;
-        case sql_val_text16: v.value.text16 = b.wide.c_str(); break;
-        case sql_val_double: v.value.real = b.real; break;
-        case sql_val_int64: v.value.integer = b.integer; break;
-        case sql_val_blob:
-            v.value.blob.size = static_cast<int32_t>(b.bytes.size());
-            v.value.blob.data = b.bytes.data();
-            break;
-        default: v.type = sql_val_null; break;
-        }
-        return v;
+        return st ? param_value(*st, index) : sql_scalar_val();
     }
     bool bindParameter(const wchar_t* name, const sql_scalar_val& value) override {
         int i = paramIndex(name);
@@ -272,39 +397,10 @@ public:
     }
     bool bindParameter(int index, const sql_scalar_val& value) override {
         auto st = state();
-        if (!st) return false;
-        int count = sqlite3_bind_parameter_count(st->stmt);
-        if (index < 0 || index >= count) return false;
-        // Reset and bind each enter the connection mutex themselves.
-        // Only a statement that has been stepped needs the engine's reset before binding.
-        if (st->end || st->rows > 0 || sqlite3_stmt_busy(st->stmt)) {
-            if (!resetState(*st, false)) return false;
-        } else {
-            st->error.reset();
-        }
-        if (sql_bind_value(st->stmt, index + 1, value, true) != SQLITE_OK) return false;
-        if (st->bound.size() < static_cast<size_t>(count)) st->bound.resize(static_cast<size_t>(count));
-        bound_value& b = st->bound[static_cast<size_t>(index)];
-        b.type = value.type;
-        switch (value.type) {
-        case sql_val_text8:
-            if (value.value.text8) b.bytes.assign(value.value.text8);
-            else b.type = sql_val_null;
-            break;
-        case sql_val_text16:
-            if (value.value.text16) b.wide.assign(value.value.text16);
-            else b.type = sql_val_null;
-            break;
-        case sql_val_double: b.real = value.value.real; break;
-        case sql_val_int64: b.integer = value.value.integer; break;
-        case sql_val_blob:
-            b.bytes.assign(static_cast<const char*>(value.value.blob.data),
-                           value.value.blob.data ? static_cast<size_t>(value.value.blob.size) : 0);
-            break;
-        default: b.type = sql_val_null; break;
-        }
-        return true;
+        return st && bind_param(*st, index, value);
     }
+
+    StatePtr sharedState() { return state(); }
 
 private:
     StatePtr state() {
@@ -318,26 +414,6 @@ private:
             if (wide_compare_nocase(p.first.c_str(), name) == 0) return p.second - 1;
         return -1;
     }
-    bool resetState(sql_result_state_t& st, bool clearBindings) {
-        db_stmt_handle h;
-        h.reset(st.stmt);
-        st.error.reset();
-        int rc = sqlite3_reset(st.stmt);
-        if (rc != SQLITE_OK) {
-            zul_AssertFailed(kSource, __LINE__, L"");
-            record_error(st, rc, errmsg_of(sqlite3_db_handle(st.stmt)));
-            return false;
-        }
-        if (clearBindings) {
-            sqlite3_clear_bindings(st.stmt);
-            st.bound.clear();
-        }
-        st.end = false;
-        st.rows = 0;
-        return true;
-    }
-    void trace(sql_result_state_t& st, int rc, int64_t before);
-
     StatePtr m_state;
 };
 
@@ -393,60 +469,7 @@ bool sql_result_t::attachStatement(isql_statement* statement) {
 
 int sql_result_t::fetchRow() {
     auto st = state();
-    if (!st || !st->stmt) return 3;
-    // The tracked step holds the connection mutex across the step and its report.
-    int64_t before = st->rows;
-    int rc = txn_track::step(st->stmt);
-    const SqlTraceSwitches& sw = sqlTraceSwitches();
-    if ((sw.onSelect > 0 || sw.onInsert > 0 || sw.onUpdate > 0 || sw.onDelete > 0) && st->kind != traceNone) trace(*st, rc, before);
-    if (rc == SQLITE_ROW) {
-        ++st->rows;
-        st->error.reset();
-        return 0;
-    }
-    if (rc == SQLITE_DONE) {
-        st->end = true;
-        st->error.reset();
-        return 1;
-    }
-    sqlite3* db = sqlite3_db_handle(st->stmt);
-    std::wstring message = errmsg_of(db);
-    int code = rc;
-    int rrc = sqlite3_reset(st->stmt);
-    if (rrc != SQLITE_OK && rrc != rc) {
-        code = rrc;
-        message = errmsg_of(db);
-    }
-    record_error(*st, code, message);
-    const char* sql = sqlite3_sql(st->stmt);
-    const char* msg = utf16_2_utf8(message.c_str(), static_cast<unsigned>(-1));
-    sql_log_error(kSource, __LINE__, sql_format("SQL error %d: %s; SQL: %s", code, msg ? msg : "", sql ? sql : ""));
-    return 2;
-}
-
-void sql_result_t::trace(sql_result_state_t& st, int rc, int64_t before) {
-    const SqlTraceSwitches& sw = sqlTraceSwitches();
-    int on = st.kind == traceSelect ? sw.onSelect : st.kind == traceInsert ? sw.onInsert
-           : st.kind == traceUpdate ? sw.onUpdate : sw.onDelete;
-    if (on <= 0) return;
-    const char* sql = sqlite3_sql(st.stmt);
-    std::string text = sql ? sql : "";
-    int params = sqlite3_bind_parameter_count(st.stmt);
-    size_t pos = 0;
-    for (int k = 0; k < params; ++k) {
-        pos = text.find('?', pos);
-        if (pos == std::string::npos) break;
-        std::string v = sql_scalar_val_to_log(getParamValue(k));
-        text.replace(pos, 1, v);
-        pos += v.size();
-    }
-    if (st.kind == traceSelect) {
-        text += " --FETCH-ROW";
-        if (rc == SQLITE_ROW) text += sql_format("(%lld -> %lld)", static_cast<long long>(before), static_cast<long long>(before + 1));
-        else if (rc == SQLITE_DONE) text += sql_format("(%lld -> EOF)", static_cast<long long>(before));
-        else text += sql_format("(%lld -> ERROR)", static_cast<long long>(before));
-    }
-    sql_log("SQL-CODE:\n\"" + text + "\"");
+    return st ? fetch_row(*st, false) : 3;
 }
 
 int64_t sql_result_t::countRows() {
@@ -494,3 +517,18 @@ isql_result* FromStatement(isql_statement* statement) {
     }
     return r;
 }
+
+std::shared_ptr<sql_result_state_t> sql_result_state_of(isql_result* result) {
+    auto* r = dynamic_cast<sql_result_t*>(result);
+    return r ? r->sharedState() : nullptr;
+}
+
+int sql_result_fetch(sql_result_state_t& state, bool mutexHeld) { return fetch_row(state, mutexHeld); }
+
+sql_scalar_val sql_result_field(const sql_result_state_t& state, int index) { return field_value(state, index); }
+
+bool sql_result_bind(sql_result_state_t& state, int index, const sql_scalar_val& value) {
+    return bind_param(state, index, value);
+}
+
+void* sql_result_mutex(const sql_result_state_t& state) { return state.mutex; }

@@ -1,11 +1,15 @@
 // Prepared statements over the statement store's result objects.
 #include "sqlcore/sql_statement.h"
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <cwchar>
 #include <string>
 
 #include "baseutil/zul_trace.h"
+#include "db_pin.h"
+#include "sql_result_direct.h"
 
 namespace SQLite {
 
@@ -29,6 +33,34 @@ const wchar_t* error_name(int code) {
 } // namespace
 
 CSqlStatementBase::CSqlStatementBase(CDbConnection& connection) : m_connection(&connection) {}
+
+CSqlStatementBase::CallPin::CallPin(const CSqlStatementBase& statement) {
+    const uint64_t epoch = db_pin_epoch();
+    if (statement.m_pinMutex && statement.m_pinEpoch == epoch) {
+        sqlite3_mutex_enter(statement.m_pinMutex);
+        // A close that ran before the mutex was taken has moved the count on.
+        if (db_pin_epoch() == epoch) {
+            m_mutex = statement.m_pinMutex;
+            m_own = true;
+            return;
+        }
+        sqlite3_mutex_leave(statement.m_pinMutex);
+    }
+    statement.m_pinMutex = nullptr;
+    if (!statement.m_connection) return;
+    m_handle = statement.m_connection->Pin_DB_Handle();
+    if (!m_handle || !statement.m_direct) return;
+    auto* own = static_cast<sqlite3_mutex*>(sql_result_mutex(*statement.m_direct));
+    if (own && sqlite3_db_mutex(static_cast<sqlite3*>(static_cast<void*>(m_handle))) == own) {
+        m_own = true;
+        statement.m_pinMutex = own;
+        statement.m_pinEpoch = epoch;
+    }
+}
+
+CSqlStatementBase::CallPin::~CallPin() {
+    if (m_mutex) sqlite3_mutex_leave(m_mutex);
+}
 
 CSqlStatementBase::~CSqlStatementBase() { closeAndClean(); }
 
@@ -86,6 +118,7 @@ bool CSqlStatementBase::prepare(const Text& sql) {
     m_queryNumber = ++g_queryCounter;
     m_stepEnd = -1;
     closeAndClean();
+    m_pinMutex = nullptr;
     if (m_result) zul_AssertFailed(kSource, __LINE__, L"");
     if (!m_connection) return false;
     isql_statement* statement = prepare_sql(*m_connection, sql.c_str(), -1);
@@ -97,6 +130,7 @@ bool CSqlStatementBase::prepare(const Text& sql) {
         return false;
     }
     m_result.reset(r);
+    m_direct = sql_result_state_of(r);
     m_stepEnd = 0;
     return true;
 }
@@ -122,7 +156,7 @@ bool CSqlStatementBase::bindScalar(int index, const sql_scalar_val& value) {
     }
     // Binding resets a stepped statement; the result refuses an index out of range itself.
     m_stepEnd = -1;
-    bool ok = index >= 0 && m_result->bindParameter(index, value);
+    bool ok = index >= 0 && (m_direct ? sql_result_bind(*m_direct, index, value) : m_result->bindParameter(index, value));
     if (!ok) report(__LINE__, kBroken);
     else m_stepEnd = 0;  // a bound statement is at its start, without error
     return ok;
@@ -157,18 +191,23 @@ bool CSqlStatementBase::bindParameter(int index, const DbCommonTypes::CFieldValu
 }
 
 bool CSqlStatementBase::doStep(bool& hasRow) {
-    db_handle h = m_connection ? m_connection->Pin_DB_Handle() : db_handle();
-    return stepPinned(hasRow);
+    CallPin pin(*this);
+    return stepPinned(hasRow, &pin);
 }
 
-bool CSqlStatementBase::stepPinned(bool& hasRow) {
+sql_scalar_val CSqlStatementBase::resultField(int column) const {
+    if (m_direct) return sql_result_field(*m_direct, column);
+    return m_result ? m_result->getFieldValue(column) : sql_scalar_val();
+}
+
+bool CSqlStatementBase::stepPinned(bool& hasRow, const CallPin* pin) {
     const int before = m_stepEnd;
     m_stepEnd = -1;
     if (!m_result) {
         report(__LINE__, kBroken);
         return false;
     }
-    int answer = m_result->fetchRow();
+    int answer = m_direct ? sql_result_fetch(*m_direct, pin && pin->holdsOwn()) : m_result->fetchRow();
     if (answer == 0 || answer == 1) {
         // Both clear the error; the end sets the end flag, a row leaves it as it was.
         hasRow = answer == 0;
@@ -184,7 +223,7 @@ bool CSqlStatementBase::stepPinned(bool& hasRow) {
 void CSqlStatementBase::close() {
     m_stepEnd = -1;
     if (!m_result) return;
-    db_handle h = m_connection ? m_connection->Pin_DB_Handle() : db_handle();
+    CallPin pin(*this);
     if (m_result->reset(false)) {
         m_stepEnd = 0;
         return;
@@ -197,6 +236,8 @@ void CSqlStatementBase::close() {
 void CSqlStatementBase::closeAndClean() {
     if (!m_result) return;
     close();
+    m_pinMutex = nullptr;
+    m_direct.reset();
     m_result.reset();
 }
 

@@ -93,7 +93,13 @@ const wchar_t* copy_wide(const std::wstring& w) {
 // input's own terminator included when it was counted.
 static size_t decode_utf8_into(const char* text, size_t n, wchar_t* out) {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
-    size_t i = 0, o = 0;
+    // Most stored text is ASCII: its leading run goes one byte to one character.
+    size_t i = 0;
+    while (i < n && s[i] < 0x80) {
+        out[i] = static_cast<wchar_t>(s[i]);
+        ++i;
+    }
+    size_t o = i;
     while (i < n) out[o++] = static_cast<wchar_t>(decode_utf8(s, n, i));
     out[o] = 0;
     return o;
@@ -131,7 +137,12 @@ const wchar_t* char_2_utf16(const char* text, unsigned int length) {
 // input's own terminator included when it was counted.
 static size_t encode_utf8_into(const wchar_t* text, size_t n, char* out) {
     size_t o = 0;
-    for (size_t i = 0; i < n; ++i) {
+    // The leading ASCII run goes one character to one byte.
+    while (o < n && static_cast<char32_t>(text[o]) < 0x80) {
+        out[o] = static_cast<char>(text[o]);
+        ++o;
+    }
+    for (size_t i = o; i < n; ++i) {
         char32_t cp = static_cast<char32_t>(text[i]);
         // Wide text may carry UTF-16 surrogate pairs from 2-byte sources.
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {

@@ -201,16 +201,26 @@ int prepare(sqlite3* db, const char* sql, int bytes, sqlite3_stmt** stmt, const 
     return rc;
 }
 
-int step(sqlite3_stmt* stmt) {
+namespace {
+[[gnu::always_inline]] inline int step_under_mutex(sqlite3_stmt* stmt) {
     sqlite3* db = sqlite3_db_handle(stmt);
-    sqlite3_mutex* m = db ? sqlite3_db_mutex(db) : nullptr;
-    if (m) sqlite3_mutex_enter(m);
     int rc = sqlite3_step(stmt);
     // A step that yields a row neither opens nor ends a transaction, and neither does
     // a finished write inside a transaction that is still open (transaction control
     // statements count as read-only).
     bool quiet = rc == SQLITE_ROW || (!sqlite3_stmt_readonly(stmt) && db && !sqlite3_get_autocommit(db));
     if (db && !quiet) after_step(db, stmt, rc);
+    return rc;
+}
+} // namespace
+
+int step_locked(sqlite3_stmt* stmt) { return step_under_mutex(stmt); }
+
+int step(sqlite3_stmt* stmt) {
+    sqlite3* db = sqlite3_db_handle(stmt);
+    sqlite3_mutex* m = db ? sqlite3_db_mutex(db) : nullptr;
+    if (m) sqlite3_mutex_enter(m);
+    int rc = step_under_mutex(stmt);
     if (m) sqlite3_mutex_leave(m);
     return rc;
 }
@@ -221,9 +231,10 @@ int finalize(sqlite3_stmt* stmt) {
     sqlite3_mutex* m = db ? sqlite3_db_mutex(db) : nullptr;
     if (m) sqlite3_mutex_enter(m);
     if (auto t = find(db)) t->ops.erase(stmt);
-    int rc = sqlite3_finalize(stmt);
     if (m) sqlite3_mutex_leave(m);
-    return rc;
+    // Outside the mutex: the last statement of a closed connection frees the connection,
+    // its mutex with it.
+    return sqlite3_finalize(stmt);
 }
 
 int level(sqlite3* db) {

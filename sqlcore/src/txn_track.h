@@ -15,6 +15,8 @@ void detach(sqlite3* db);
 bool attached(sqlite3* db);
 int prepare(sqlite3* db, const char* sql, int bytes, sqlite3_stmt** stmt, const char** tail);
 int step(sqlite3_stmt* stmt);
+// The same for a caller that holds the connection's engine mutex already.
+int step_locked(sqlite3_stmt* stmt);
 int finalize(sqlite3_stmt* stmt);
 // Level: 0 in auto-commit mode, else the open savepoints plus the transaction.
 int level(sqlite3* db);

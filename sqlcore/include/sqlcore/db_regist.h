@@ -66,6 +66,8 @@ enum EDbRegistCommand : unsigned {
 
 extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c);
 
+namespace SQLite { class CDbConnection; }
+
 // A handle on a registered connection; a non-empty handle holds one recursion of
 // the connection's engine mutex and one reference that keeps the connection alive.
 class db_handle {
@@ -81,6 +83,7 @@ public:
     explicit operator bool() const { return m_db != nullptr; }
     int getDescriptor() const;
 private:
+    friend class SQLite::CDbConnection;  // pins with the keeper it took at open
     void hold(sqlite3* db, std::shared_ptr<void> keep);
     sqlite3* m_db = nullptr;
     std::shared_ptr<void> m_keep;
