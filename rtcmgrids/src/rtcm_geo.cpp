@@ -78,7 +78,7 @@ bool CGeodesyDatumTransform::Run(bool inverse, double& a, double& b, double& c) 
     const std::string helmert = "+proj=helmert +x=" + Num(m_params[0]) + " +y=" + Num(m_params[1]) +
                                 " +z=" + Num(m_params[2]) + " +rx=" + Num(m_params[3]) + " +ry=" +
                                 Num(m_params[4]) + " +rz=" + Num(m_params[5]) + " +s=" + Num(m_params[6] * 1e6) +
-                                " +convention=coordinate_frame";
+                                " +exact +convention=coordinate_frame";
     return geodesy::Run(inverse ? helmert : Inverted(helmert), a, b, c);
 }
 
