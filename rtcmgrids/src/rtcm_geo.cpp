@@ -33,15 +33,6 @@ std::string Inverted(const std::string& def) { return "+proj=pipeline +step +inv
 
 }  // namespace
 
-bool CGeodesyGrid::Contains(const double rect[4], double lat, double lon) {
-    return lat >= rect[0] && lat <= rect[0] + rect[1] && lon >= rect[2] && lon <= rect[2] + rect[3];
-}
-
-bool CGeodesyGrid::Contains(double lat, double lon) const {
-    const double rect[4] = {south, extentNS, west, extentEW};
-    return Contains(rect, lat, lon);
-}
-
 bool CGeodesyEllipsoid::CartesianToGeodetic(const Ellipsoid& e, double& a, double& b, double& c) {
     if (!e.IsValid()) return false;
     double x = a, y = b, z = c;

@@ -11,21 +11,6 @@
 
 namespace zul::cs::geodesy {
 
-// A grid area: a rectangle of latitude and longitude with node steps (radians).
-struct CGeodesyGrid {
-    double south = 0.0;
-    double extentNS = 0.0;
-    double west = 0.0;
-    double extentEW = 0.0;
-    double stepNS = 0.0;
-    double stepEW = 0.0;
-
-    // Whether (lat, lon) lies in the rectangle (south, latitude extent, west, longitude
-    // extent), edges included.
-    static bool Contains(const double rect[4], double lat, double lon);
-    bool Contains(double lat, double lon) const;
-};
-
 class CGeodesyEllipsoid {
 public:
     static bool CartesianToGeodetic(const Ellipsoid& e, double& a, double& b, double& c);

@@ -1,4 +1,4 @@
-// The geodesy library's ellipsoid record as the RTCM libraries hold it.
+// The geodesy library's ellipsoid and grid-area records as the RTCM libraries hold them.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,21 @@ struct Ellipsoid {
     static Ellipsoid FromAxes(double semiMajor, double semiMinor) {
         return Ellipsoid(semiMajor, semiMinor, kSemiMinorAxis, true);
     }
+};
+
+// A grid area: a rectangle of latitude and longitude with node steps (radians).
+struct CGeodesyGrid {
+    double south = 0.0;
+    double extentNS = 0.0;
+    double west = 0.0;
+    double extentEW = 0.0;
+    double stepNS = 0.0;
+    double stepEW = 0.0;
+
+    // Whether (lat, lon) lies in the rectangle (south, latitude extent, west, longitude
+    // extent), edges included.
+    static bool Contains(const double rect[4], double lat, double lon);
+    bool Contains(double lat, double lon) const;
 };
 
 }  // namespace zul::cs::geodesy

@@ -20,4 +20,13 @@ bool Ellipsoid::Init(bool) {
     return true;
 }
 
+bool CGeodesyGrid::Contains(const double rect[4], double lat, double lon) {
+    return lat >= rect[0] && lat <= rect[0] + rect[1] && lon >= rect[2] && lon <= rect[2] + rect[3];
+}
+
+bool CGeodesyGrid::Contains(double lat, double lon) const {
+    const double rect[4] = {south, extentNS, west, extentEW};
+    return Contains(rect, lat, lon);
+}
+
 }  // namespace zul::cs::geodesy
