@@ -218,7 +218,15 @@ DrevikAbstractMenu::DrevikAbstractMenu(DrevikAbstractMenu* parentMenu, DrevikMen
     : m_parentMenu(parentMenu), m_manager(manager), m_helpTopic(helpTopic), m_key(key) {
     RECT r{};
     if (parentWindow) ::GetClientRect(parentWindow, &r);
-    CreateEx(0, nullptr, L"SPECIAL_WINDOW", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, r, CWnd::FromHandle(parentWindow), 1000);
+    static const wchar_t kMenuClass[] = L"DrevikMenu";
+    static const bool registered = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = ::DefWindowProc;
+        wc.lpszClassName = kMenuClass;
+        return ::RegisterClass(&wc) != 0;
+    }();
+    (void)registered;
+    CreateEx(0, kMenuClass, L"SPECIAL_WINDOW", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, r, CWnd::FromHandle(parentWindow), 1000);
     m_depth = CountMenuWindow(true);
     m_counted = true;
     CBitmap highlight;

@@ -211,6 +211,9 @@ int CVlxMainApp::Run() {
 }
 
 int CVlxMainApp::ExitInstance() {
+    // The message loop ends with it already; once is enough.
+    if (m_exited) return m_exitCode;
+    m_exited = true;
     if (!m_secondCopy && (m_progress & PROGRESS_REPORT)) {
         if (m_progress & PROGRESS_JOB_LISTENER) {
             m_exitSteps.push_back("job");

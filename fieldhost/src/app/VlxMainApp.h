@@ -55,6 +55,7 @@ private:
     std::vector<std::string> m_exitSteps;
     std::string m_failure;
     CVlxMainFrame* m_frame = nullptr;
+    bool m_exited = false;
 };
 
 // The whole life of the program: start-up, message loop, exit. The result is the process
