@@ -1,0 +1,59 @@
+// The main program's resource library: the menu icons (read from the PNG pictures of the
+// install data) and the highlight behind a pressed icon, registered when it is opened.
+#include <cairo.h>
+
+#include <string>
+
+#include "baseutil/zul_paths.h"
+#include "baseutil/zul_string.h"
+#include "mfcce/mfc_template.h"
+
+namespace {
+#ifndef FIELDHOSTRES_NAME
+#define FIELDHOSTRES_NAME L"fieldhostres.dll"
+#endif
+
+// The picture scaled to size x size (nearest pixel); empty when the file cannot be read.
+TMfcBitmapRes ReadPicture(const std::string& path, int size) {
+    TMfcBitmapRes b;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        b.width = b.height = size;
+        b.rgb.resize(static_cast<size_t>(size) * static_cast<size_t>(size));
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const auto* px = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y * h / size) * static_cast<size_t>(stride));
+                b.rgb[static_cast<size_t>(y * size + x)] = px[x * w / size] & 0xFFFFFF;
+            }
+    }
+    cairo_surface_destroy(s);
+    return b;
+}
+
+void Register() {
+    const bool qvga = std::wstring(FIELDHOSTRES_NAME).find(L"QVGA") != std::wstring::npos;
+    const std::string folder = zul_text::ToUtf8(zul_util::GetExeDir()).str() + "/zuldata/icons/fieldhost/";
+    const wchar_t* lib = FIELDHOSTRES_NAME;
+    const int big = qvga ? 32 : 64, small = 32;
+    for (int n = 0; n < 200; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "icon%03d.png", n);
+        TMfcBitmapRes vga = ReadPicture(folder + name, big);
+        if (vga.rgb.empty()) continue;
+        MfcRegisterBitmap(lib, 4000 + 3 * n, vga);
+        MfcRegisterBitmap(lib, 4001 + 3 * n, vga);
+        MfcRegisterBitmap(lib, 4002 + 3 * n, ReadPicture(folder + name, small));
+    }
+    TMfcBitmapRes hl = ReadPicture(folder + "highlight.png", big);
+    if (!hl.rgb.empty()) {
+        MfcRegisterBitmap(lib, 3357, hl);
+        MfcRegisterBitmap(lib, 3356, hl);
+        MfcRegisterBitmap(lib, 3355, ReadPicture(folder + "highlight.png", small));
+    }
+}
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void ZulRegisterResources() { Register(); }

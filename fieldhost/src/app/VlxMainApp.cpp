@@ -1,0 +1,253 @@
+#include "app/VlxMainApp.h"
+
+#include <sys/sysinfo.h>
+
+#include "DrevikMenu/XmlMenu.h"
+#include "MenuSel/MenuRules.h"
+#include "app/VlxMainFrame.h"
+#include "baseutil/zul_paths.h"
+#include "baseutil/zul_texts.h"
+#include "baseutil/zul_trace.h"
+#include "communication/communication.h"
+#include "corekit/zul_edition.h"
+#include "corekit/zul_folders.h"
+#include "corekit/zul_product.h"
+#include "baseutil/zul_format.h"
+#include "corekit/zul_settings_store.h"
+#include "jobstore/VeltraJob.h"
+#include "jobstore/styles/DezDbxStyles.h"
+#include "uikit/msgbox.h"
+#include "uikit/resslots.h"
+#include "uikit/zulcolors.h"
+
+using zul_text::CZulString;
+
+namespace {
+long long g_freeMemoryOverride = -1;
+
+long long FreeMemory() {
+    if (g_freeMemoryOverride >= 0) return g_freeMemoryOverride;
+    struct sysinfo si{};
+    if (sysinfo(&si) != 0) return static_cast<long long>(kMinimumFreeMemory);
+    return static_cast<long long>(si.freeram) * si.mem_unit;
+}
+
+void Warn(const wchar_t* text, UINT type) {
+    CZulString caption;
+    GetProductFullName(caption);
+    ShowMessageBox(nullptr, zul_text::Translate(text).c_str(), caption.c_str(), type, MsgBoxOptions());
+}
+
+bool CheckRequiredPath(const CZulString& path) {
+    if (zul_util::IsDirectory(path) || zul_util::FileExists(path)) return true;
+    zul_AssertFailed(".\\apputils", 745, L"required path missing");
+    zul_LogW(0, L"required path missing: %s", path.c_str());
+    CZulString product, text, caption;
+    GetProductFullName(product);
+    zul_text::TranslateFormat3(text, L"Path not found:\n{1}\n\nPlease reinstall {2}", path.c_str(), product.c_str(), L"");
+    zul_text::TranslateFormat3(caption, L"Error starting {1}", product.c_str(), L"", L"");
+    ShowMessageBox(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR, MsgBoxOptions());
+    return false;
+}
+
+bool CheckRequiredPaths() {
+    CZulString antenna, devices, styles;
+    GetAntennaDbPath(antenna);
+    GetCustomDevicesFolder(devices);
+    GetNewStylesSqlPath(styles);
+    return CheckRequiredPath(antenna) && CheckRequiredPath(devices) && CheckRequiredPath(styles) &&
+           CheckRequiredPath(GetDefaultMenuPath());
+}
+
+// Connection values handed to the device library at start and taken back at exit.
+struct ConnectionSetting {
+    int id;
+    int selector;
+    bool second;
+};
+const ConnectionSetting kConnections[] = {{2005, zul_comm::kReceiver, false}, {2006, zul_comm::kTotalStation, false},
+                                          {2029, zul_comm::kReceiver, true}, {2030, zul_comm::kTotalStation, true}};
+
+void RestoreUiSettings() {
+    ISettingsStore* store = GetSettingsStore();
+    if (!store) return;
+    for (const ConnectionSetting& c : kConnections) {
+        int v = 0;
+        store->GetInt(c.id, &v);
+        zul_comm::SetStoredConnection(c.selector, c.second, v);
+    }
+    int scheme = 0;
+    if (GetProductEdition() != 5 && store->GetInt(2026, &scheme)) SetColorScheme(scheme);
+}
+
+void SaveUiSettings() {
+    ISettingsStore* store = GetSettingsStore();
+    if (!store) return;
+    store->SetInt(2026, GetColorScheme(), true);
+    for (const ConnectionSetting& c : kConnections) store->SetInt(c.id, zul_comm::GetLastConnection(c.selector, c.second), false);
+    store->Flush();
+}
+
+void LogSystemReport() {
+    CZulString product, version, date;
+    GetProductVersion(&product, &version, &date, nullptr);
+    zul_LogLineW(L"Software: %s %s %s", product.c_str(), version.c_str(), date.c_str());
+    zul_LogLine("Free Memory: %lld bytes", FreeMemory());
+}
+
+void RenameOldDefaultJob() {
+    CZulString data, jobs;
+    GetProgramDataFolder(data);
+    const CZulString marker = data + L"/instFl.txt";
+    if (!zul_util::FileExists(marker)) return;
+    GetJobsFolder(jobs);
+    const CZulString job = jobs + L"/Default.vqr";
+    if (zul_util::FileExists(job)) {
+        int n = 0;
+        CZulString target;
+        do target = zul_text::FormatString(L"%s/Default%d%s", jobs.c_str(), n++, L".vqr");
+        while (zul_util::FileExists(target));
+        if (std::rename(zul_text::ToUtf8(job).c_str(), zul_text::ToUtf8(target).c_str()) != 0)
+            zul_LogW(1, L"default job %s cannot be renamed", job.c_str());
+        const CZulString folder = jobs + L"/Default";
+        if (zul_util::IsDirectory(folder))
+            std::rename(zul_text::ToUtf8(folder).c_str(), zul_text::ToUtf8(target.Left(target.GetLength() - 4)).c_str());
+    }
+    zul_util::DeleteFile(marker);
+}
+
+void FreeSlot(int slot) {
+    HINSTANCE lib = GetResourceSlotHandle(slot);
+    if (!lib) return;
+    HINSTANCE old = AfxGetResourceHandle();
+    AfxSetResourceHandle(lib);
+    FreeResourceLibrary();
+    AfxSetResourceHandle(old == lib ? nullptr : old);
+    SetResourceSlotHandle(slot, nullptr);
+}
+} // namespace
+
+void CVlxMainApp::SetFreeMemoryOverride(long long bytes) { g_freeMemoryOverride = bytes; }
+
+CVlxMainApp::CVlxMainApp() {
+    m_instanceEvent = std::make_unique<CEvent>(TRUE, TRUE, kSingleInstanceEventName);
+    SetProductEdition(3, nullptr);
+    // The first copy resets the event; every later copy finds it reset.
+    if (m_instanceEvent->Lock(0)) {
+        m_secondCopy = false;
+        EventModify(m_instanceEvent->m_hObject, EVENT_RESET);
+    } else {
+        m_secondCopy = true;
+    }
+    if (!m_secondCopy && FreeMemory() < static_cast<long long>(kMinimumFreeMemory)) {
+        Warn(L"Not enough memory. Please check memory settings in Control Panel / System", MB_ICONWARNING);
+        m_secondCopy = true;
+    }
+}
+
+CVlxMainApp::~CVlxMainApp() = default;
+
+BOOL CVlxMainApp::Fail(const char* why) {
+    m_failure = why;
+    zul_Log(0, "start-up failed: %s", why);
+    return FALSE;
+}
+
+BOOL CVlxMainApp::InitInstance() {
+    m_programResources = AfxGetResourceHandle();
+    if (!LoadResourceLibrary(L"fieldhostres.dll")) return Fail("the resource library fieldhostres cannot be loaded");
+    SetResourceSlotHandle(7, AfxGetResourceHandle());
+    if (!LoadResourceLibrary(L"optionsres.dll")) return Fail("the resource library optionsres cannot be loaded");
+    SetResourceSlotHandle(5, AfxGetResourceHandle());
+    // Back to the program's own library for the screens.
+    AfxSetResourceHandle(GetResourceSlotHandle(7));
+    if (m_secondCopy) {
+        if (HWND server = FindStatusAlarmServerWindow()) ::PostMessage(server, kMsgSecondCopy, 0, 0);
+        return FALSE;
+    }
+    if (!CheckRequiredPaths()) return Fail("a required data path is missing");
+    RestoreUiSettings();
+    m_progress |= PROGRESS_UI_SETTINGS;
+    LogSystemReport();
+    RenameOldDefaultJob();
+    m_progress |= PROGRESS_REPORT;
+    m_frame = new CVlxMainFrame();
+    m_pMainWnd = m_frame;
+    m_progress |= PROGRESS_TRANSLATIONS;
+    CDezDbxStyles* styles = CDezDbxStyles::instance();
+    m_progress |= PROGRESS_STYLES;
+    if (!styles || !styles->isOpen) {
+        Warn(L"Could not create Styles database.", MB_ICONWARNING);
+        delete m_frame;
+        m_frame = nullptr;
+        m_pMainWnd = nullptr;
+        return Fail("the styles database is not open");
+    }
+    ZUL_SUBSYSTEM_MISSING("job-change listener", ".\\vlxMain");
+    m_progress |= PROGRESS_JOB_LISTENER;
+    SIZE size{};
+    GetDisplaySize(size);
+    if (!m_frame->Create(nullptr, L"", WS_POPUP | WS_VISIBLE, RECT{0, 0, size.cx, size.cy})) {
+        Warn(L"Failed to load main window", MB_ICONERROR);
+        m_pMainWnd = nullptr;
+        delete m_frame;
+        m_frame = nullptr;
+        return Fail("the main window cannot be made");
+    }
+    m_frame->ShowWindow(SW_SHOW);
+    m_frame->UpdateWindow();
+    m_progress |= PROGRESS_SHOWN;
+    m_frame->PostMessage(kMsgStartupDone, 0, 0);
+    return TRUE;
+}
+
+int CVlxMainApp::Run() {
+    try {
+        return CWinApp::Run();
+    } catch (...) {
+        zul_AssertFailed(".\\vlxMain", 434, L"exception escaped the message loop");
+        return 0;
+    }
+}
+
+int CVlxMainApp::ExitInstance() {
+    // The message loop ends with it already; once is enough.
+    if (m_exited) return m_exitCode;
+    m_exited = true;
+    if (!m_secondCopy && (m_progress & PROGRESS_REPORT)) {
+        if (m_progress & PROGRESS_JOB_LISTENER) {
+            m_exitSteps.push_back("job");
+            VeltraJob::destroyInstance();
+        }
+        if (m_progress & PROGRESS_STYLES) {
+            m_exitSteps.push_back("styles");
+            CDezDbxStyles::releaseInstance();
+        }
+        if (m_progress & PROGRESS_UI_SETTINGS) {
+            m_exitSteps.push_back("ui-settings");
+            SaveUiSettings();
+        }
+        if (m_progress & PROGRESS_TRANSLATIONS) m_exitSteps.push_back("translations");
+        m_exitSteps.push_back("menu-settings");
+        MenuSettings::Release();
+    }
+    m_exitSteps.push_back("slot-7");
+    FreeSlot(7);
+    m_exitSteps.push_back("slot-5");
+    FreeSlot(5);
+    delete m_frame;
+    m_frame = nullptr;
+    m_pMainWnd = nullptr;
+    return CWinApp::ExitInstance();
+}
+
+int RunVlxApp(CVlxMainApp& app) {
+    if (!app.InitInstance()) {
+        app.ExitInstance();
+        // A second copy ends quietly; a failed start-up must be seen by the launcher.
+        return app.IsSecondCopy() ? 0 : 1;
+    }
+    const int code = app.Run();
+    app.ExitInstance();
+    return code;
+}

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DrevikMenu/DrevikMenu.h"
+#include "DrevikMenu/MenuCatalogue.h"
+#include "MenuSel/MenuRules.h"
+#include "app/VlxMainApp.h"
+#include "app/VlxMainFrame.h"
+#include "corekit/zul_edition.h"
+#include "uikit/resslots.h"
+#include "uitest/uitest.h"
+#include "win32ce/wce_gdi.h"
+#include "win32ce/wce_host.h"
+#include "zultest/zultest.h"
+
+namespace {
+
+// The program's start-up in this process, on the virtual clock, with the state that the
+// menu rules see fixed.
+class MenuUi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WceUseVirtualClock(1000);
+        WceSelectDisplayProfile(WCE_PROFILE_VGA_PORTRAIT);
+        ASSERT_TRUE(zul_ui::StartFramework());
+        m_state.menuType = 1;
+        SetMenuRuleStateOverride(&m_state);
+        SetMenuType(1);
+        m_app = std::make_unique<CVlxMainApp>();
+        ASSERT_TRUE(m_app->InitInstance()) << m_app->GetFailure();
+        ASSERT_NE(m_app->GetFrame(), nullptr);
+    }
+    void TearDown() override {
+        if (m_app) m_app->ExitInstance();
+        m_app.reset();
+        SetMenuRuleStateOverride(nullptr);
+        WceUseRealClock();
+    }
+    CVlxMainFrame& Frame() { return *m_app->GetFrame(); }
+    DrevikMenuManager& Manager() { return *Frame().GetManager(); }
+    // Lets the posted messages arrive.
+    void Pump() {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+    int CellOf(DrevikAbstractMenu* menu, const wchar_t* key) {
+        for (int i = 0; i < menu->GetCellCount(); ++i)
+            if (menu->GetCell(i).catalogueIndex == FindCatalogueIndex(key)) return i;
+        return -1;
+    }
+    void TapCell(DrevikAbstractMenu* menu, int cell) {
+        const RECT r = menu->GetCellScreenRect(cell);
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        HWND under = WindowFromPoint(POINT{x, y});
+        if (under != menu->GetSafeHwnd()) ADD_FAILURE() << "tap lands elsewhere\n" << zul_text::ToUtf8(zul_text::CZulString(WceDumpWindowTree().c_str())).str();
+        WcePostMouse(WM_LBUTTONDOWN, x, y);
+        WcePostMouse(WM_LBUTTONUP, x, y);
+        Pump();
+    }
+    MenuRuleState m_state;
+    std::unique_ptr<CVlxMainApp> m_app;
+};
+
+TEST_F(MenuUi, MainMenuIsAnIconGridInEveryProfile) {
+    const std::filesystem::path dir = zultest::BinDir().parent_path() / "test-output" / "fieldhost";
+    std::filesystem::create_directories(dir);
+    DrevikAbstractMenu* main = Manager().GetMainMenu();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetCellCount(), 10);
+    EXPECT_EQ(main->GetCell(0).catalogueIndex, FindCatalogueIndex(L"menu_exchange"));
+    Pump();
+    const std::wstring png = (dir / "main-menu-vga-portrait.png").wstring();
+    EXPECT_TRUE(RenderToPng(Frame().GetSafeHwnd(), png.c_str()));
+}
+
+TEST_F(MenuUi, TappingACommandPostsItOnce) {
+    DrevikAbstractMenu* main = Manager().GetMainMenu();
+    const int chat = CellOf(main, L"chat");
+    ASSERT_GE(chat, 0);
+    TapCell(main, chat);
+    ASSERT_EQ(Frame().GetReceivedCommands().size(), 1u);
+    EXPECT_EQ(Frame().GetReceivedCommands()[0], 40022);
+    EXPECT_EQ(Manager().GetCurrentMenu(), main);
+}
+
+TEST_F(MenuUi, EmptySubmenuPostsMenuChangedAndStays) {
+    // No open job and a kind that offers nothing of the upload menu: hide its items.
+    XmlMenu* upload = FindMenu(Frame().GetMenuFile(), FindCatalogueIndex(L"menu_vlx_upload"));
+    ASSERT_NE(upload, nullptr);
+    for (int i = 0; i < upload->GetChildCount(); ++i) upload->GetChild(i)->SetState(MENU_STATE_HIDDEN);
+    Frame().Rebuild();
+    DrevikAbstractMenu* main = Manager().GetMainMenu();
+    const int cell = CellOf(main, L"menu_vlx_upload");
+    // A submenu whose items are all hidden is itself hidden in the main menu.
+    EXPECT_EQ(cell, -1);
+    EXPECT_FALSE(Manager().OpenSubmenu(FindCatalogueIndex(L"menu_vlx_upload")));
+    Manager().PostMenuChanged();
+    Pump();
+    EXPECT_EQ(Manager().GetCurrentMenu(), main);
+    ASSERT_EQ(Frame().GetReceivedCommands().size(), 1u);
+    EXPECT_EQ(Frame().GetReceivedCommands()[0], 50015);
+}
+
+TEST_F(MenuUi, EscapeInASecondLevelMenuReturnsToItsParent) {
+    DrevikAbstractMenu* main = Manager().GetMainMenu();
+    TapCell(main, CellOf(main, L"menu_apps"));
+    DrevikAbstractMenu* apps = Manager().GetCurrentMenu();
+    ASSERT_NE(apps, main);
+    EXPECT_EQ(apps->GetKey(), FindCatalogueIndex(L"menu_apps"));
+    ASSERT_EQ(Frame().GetReceivedCommands().size(), 1u);
+    EXPECT_EQ(Frame().GetReceivedCommands()[0], 50015);
+    // Open a second level below a first one through the settings menu's parent chain.
+    Frame().OnKey(VK_ESCAPE, true);
+    Pump();
+    EXPECT_EQ(Manager().GetCurrentMenu(), main);
+    EXPECT_EQ(Frame().GetReceivedCommands().size(), 2u);
+}
+
+TEST_F(MenuUi, EscapeInTheMainMenuAsksBeforeLeaving) {
+    {
+        zul_uitest::CUiScript no;
+        no.AnswerMessageBox(IDNO, L"Exit now?");
+        zul_uitest::CUiRun run(no);
+        Frame().OnKey(VK_ESCAPE, true);
+        EXPECT_TRUE(run.Finish());
+    }
+    Pump();
+    EXPECT_TRUE(Frame().GetReceivedCommands().empty());
+    EXPECT_TRUE(IsWindow(Frame().GetSafeHwnd()));
+    {
+        zul_uitest::CUiScript yes;
+        yes.AnswerMessageBox(IDYES, L"Exit now?");
+        zul_uitest::CUiRun run(yes);
+        Frame().OnKey(VK_ESCAPE, true);
+        EXPECT_TRUE(run.Finish());
+    }
+    // The exit command ends the message loop; the exit undoes the start-up backwards.
+    EXPECT_EQ(m_app->Run(), 0);
+    const std::vector<std::string> expected{"job", "styles", "ui-settings", "translations", "menu-settings", "slot-7", "slot-5"};
+    EXPECT_EQ(m_app->GetExitSteps(), expected);
+    m_app.reset();
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "app/VlxMainApp.h"
+#include "win32ce/wce_api.h"
+#include "zultest/zultest.h"
+
+extern char** environ;
+
+namespace {
+
+pid_t Start() {
+    const std::string path = (zultest::BinDir() / "fieldhost").string();
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    return pid;
+}
+
+// Whether a running copy holds the lock: the event is then reset.
+bool LockHeld() {
+    HANDLE e = CreateEvent(nullptr, TRUE, TRUE, kSingleInstanceEventName);
+    const bool held = WaitForSingleObject(e, 0) != WAIT_OBJECT_0;
+    CloseHandle(e);
+    return held;
+}
+
+bool WaitFor(const std::function<bool()>& done, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Exit code of the child, or -1 when it does not end in time.
+int WaitExit(pid_t pid, int seconds) {
+    int status = 0;
+    bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds);
+    if (!ended) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(SingleInstance, SecondCopyEndsAndTheLockDiesWithItsHolder) {
+    ASSERT_FALSE(LockHeld());
+    const pid_t first = Start();
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(WaitFor(LockHeld, 20)) << "the first copy never took the lock";
+    const pid_t second = Start();
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitExit(second, 20), 0);
+    // The first copy runs on.
+    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
+    kill(first, SIGKILL);
+    EXPECT_EQ(WaitExit(first, 20), 128 + SIGKILL);
+    // A copy that died leaves no lock behind.
+    EXPECT_FALSE(LockHeld());
+    const pid_t third = Start();
+    ASSERT_TRUE(WaitFor(LockHeld, 20)) << "a new copy could not start after the holder died";
+    kill(third, SIGKILL);
+    WaitExit(third, 20);
+}
+
+TEST(SingleInstance, FailedStartEndsWithNonZeroCode) {
+    // Without its data files the program cannot start; the launcher must see that.
+    const std::string path = (zultest::BinDir() / "fieldhost").string();
+    const std::string copy = (std::filesystem::temp_directory_path() / ("fh-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(copy);
+    std::filesystem::copy_file(path, copy + "/fieldhost", std::filesystem::copy_options::overwrite_existing);
+    for (auto& f : std::filesystem::directory_iterator(zultest::BinDir()))
+        if (f.path().extension() == ".so" && f.path().filename().string().rfind("fieldhostres", 0) != 0)
+            std::filesystem::copy_file(f.path(), copy + "/" + f.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    const std::string exe = copy + "/fieldhost";
+    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+    EXPECT_EQ(WaitExit(pid, 20), 1);
+    std::filesystem::remove_all(copy);
+}
+
+} // namespace
