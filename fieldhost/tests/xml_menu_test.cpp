@@ -6,6 +6,7 @@
 
 #include "DrevikMenu/MenuCatalogue.h"
 #include "DrevikMenu/XmlMenu.h"
+#include "baseutil/zul_file.h"
 #include "baseutil/zul_string.h"
 
 namespace fs = std::filesystem;
@@ -48,7 +49,9 @@ TEST(MenuCatalogue, KeysCommandsAndBitmaps) {
     EXPECT_EQ(GetCatalogueCommand(FindCatalogueIndex(L"config_menus")), 34519);
     EXPECT_EQ(GetCatalogueCommand(kCatalogueDummyItem), 0);
     for (int i = 0; i < kCatalogueSize; ++i)
-        if (GetCatalogueKey(i).str().rfind(L"menu_", 0) == 0) EXPECT_EQ(GetCatalogueCommand(i), 0) << i;
+        if (GetCatalogueKey(i).str().rfind(L"menu_", 0) == 0) {
+            EXPECT_EQ(GetCatalogueCommand(i), 0) << i;
+        }
     const int job = FindCatalogueIndex(L"menu_job");
     const int vga = GetCatalogueBitmapFor(job, 0);
     EXPECT_EQ(GetCatalogueBitmapFor(job, 3), vga);
@@ -138,10 +141,14 @@ TEST(XmlMenuFile, FailedSaveKeepsFlagAndOldFile) {
     // A failing save over an existing file leaves that file whole.
     const std::string before = ReadText(userPath);
     file.GetRoot().SetTranslated(L"changed");
-    fs::permissions(userPath.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    // The write is cut off after the temporary file is complete, before it replaces the old one.
+    zul_util::SetAtomicWriteHook([](const CZulString&) { return false; });
     const bool wrote = file.Save();
-    fs::permissions(userPath.parent_path(), fs::perms::owner_all);
-    if (!wrote) EXPECT_EQ(ReadText(userPath), before);
+    zul_util::SetAtomicWriteHook(nullptr);
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(ReadText(userPath), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(userPath.parent_path()), fs::directory_iterator()), 1)
+        << "no temporary file is left";
 }
 
 TEST(XmlMenuFile, MoveIntoOwnSubtreeIsRefused) {
