@@ -124,3 +124,5 @@ double HzToAlternative(double degrees) { return WrapTurn(360.0 - degrees, 360.0)
 double HzFromAlternative(double degrees) { return WrapTurn(360.0 - degrees, 360.0); }
 
 } // namespace zul_math
+
+double math_normalise_angle(double degrees) { return zul_math::WrapTurn(degrees, 360.0); }

@@ -3,6 +3,10 @@
 #include "IEIndex.h"
 #include "IEOwned.h"
 #include "baseutil/zul_trace.h"
+#include "mathlib/zul_mathalign.h"
+
+#include <cmath>
+#include <new>
 
 namespace {
 
@@ -14,6 +18,43 @@ const wchar_t* const kSpiralTypeNames[] = {
     L"sinusoid", L"revBiquadratic", L"revBloss", L"revCosine", L"revSinusoid",
 };
 constexpr int kClothoid = 2;
+
+// Value indexes of the start and end stations.
+constexpr int kLineStations = 2;
+constexpr int kTurningStations = 4;
+
+// The caller's element back in its construction state, or a new one; null when
+// the geometry has no end point or nothing could be made, the caller's element
+// then untouched. Point 0 and the stations are filled.
+template <class Element>
+Element* StartFrom(const CMathAlignElement& geometry, double startStation, double endStation, int stationIndex,
+                   Element*& element, double& endNorth, double& endEast)
+{
+    if (!geometry.Solve(endNorth, endEast)) {
+        zul_AssertFailed(kSource, __LINE__, L"plan element without geometry");
+        return nullptr;
+    }
+    if (element) {
+        *element = Element();
+    } else {
+        element = new (std::nothrow) Element();
+        if (!element) return nullptr;
+    }
+    element->SetPoint(0, geometry.GetStartEast(), geometry.GetStartNorth());
+    element->SetValue(stationIndex, startStation);
+    element->SetValue(stationIndex + 1, endStation);
+    return element;
+}
+
+template <class Element>
+void SetPI(const CMathAlignElement& geometry, int index, Element& element)
+{
+    double north, east;
+    if (geometry.GetPI(north, east)) element.SetPoint(index, east, north);
+}
+
+// Radius without its sense, which the clockwise flag carries; 0 for a straight end.
+double RadiusValue(double signedRadius) { return std::isnan(signedRadius) ? 0.0 : std::fabs(signedRadius); }
 
 template <class List, class T>
 bool Insert(List& list, int index, T* item)
@@ -64,6 +105,58 @@ void CIELine::SetValue(int index, double value)
 {
     TIEPlanElement::SetValue(index, value);
     if (index == 0) m_directionSet = 1;
+}
+
+bool CIELine::FromGeometry(const CMathAlntHeSegment& geometry, double startStation, double endStation,
+                           CIELine*& line)
+{
+    double endNorth, endEast;
+    CIELine* out = StartFrom(geometry, startStation, endStation, kLineStations, line, endNorth, endEast);
+    if (!out) return false;
+    out->SetPoint(1, endEast, endNorth);
+    out->SetValue(0, geometry.GetStartDirection().Degrees());
+    out->SetValue(1, geometry.GetLength());
+    return true;
+}
+
+bool CIECurve::FromGeometry(const CMathAlntHeArc& geometry, double startStation, double endStation,
+                            CIECurve*& curve)
+{
+    double endNorth, endEast, centreNorth, centreEast;
+    CIECurve* out = StartFrom(geometry, startStation, endStation, kTurningStations, curve, endNorth, endEast);
+    if (!out) return false;
+    out->SetCurveType(0);
+    SetPI(geometry, 3, *out);
+    out->SetPoint(2, endEast, endNorth);
+    out->SetValue(0, geometry.GetLength());
+    out->SetValue(1, RadiusValue(geometry.GetRadius()));
+    out->SetRotationClockwise(geometry.GetRadius() > 0.0 ? 1 : 0);
+    out->SetValue(2, geometry.GetEndDirection().Degrees());
+    out->SetValue(3, geometry.GetStartDirection().Degrees());
+    // The arc's own turn: the plain difference of the two directions is a turn
+    // off when the arc crosses north.
+    out->SetValue(6, geometry.GetDeflection());
+    if (geometry.GetCentre(centreNorth, centreEast)) out->SetPoint(1, centreEast, centreNorth);
+    return true;
+}
+
+bool CIESpiral::FromGeometry(const CMathAlntHeSpiral& geometry, double startStation, double endStation,
+                             CIESpiral*& spiral)
+{
+    double endNorth, endEast;
+    CIESpiral* out = StartFrom(geometry, startStation, endStation, kTurningStations, spiral, endNorth, endEast);
+    if (!out) return false;
+    out->SetSpiralType(kClothoid);
+    SetPI(geometry, 2, *out);
+    out->SetPoint(1, endEast, endNorth);
+    out->SetValue(0, geometry.GetLength());
+    out->SetRotationClockwise(geometry.IsClockwise() ? 1 : 0);
+    out->SetValue(1, RadiusValue(geometry.GetStartRadius()));
+    out->SetValue(6, RadiusValue(geometry.GetEndRadius()));
+    out->SetValue(2, geometry.GetEndDirection().Degrees());
+    out->SetValue(3, geometry.GetStartDirection().Degrees());
+    out->SetValue(7, geometry.GetParameter());
+    return true;
 }
 
 CZulString& CIESpiral::GetSpiralTypeName(CZulString& out) const

@@ -37,3 +37,6 @@ double HzToAlternative(double degrees);
 double HzFromAlternative(double degrees);
 
 } // namespace zul_math
+
+// Degrees brought into one turn, [0, 360).
+double math_normalise_angle(double degrees);

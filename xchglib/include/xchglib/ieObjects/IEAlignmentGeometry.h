@@ -9,6 +9,10 @@
 #include "xchglib/ieObjects/IEAlignment.h"
 #include "xchglib/ieObjects/IECoords.h"
 
+class CMathAlntHeSegment;
+class CMathAlntHeArc;
+class CMathAlntHeSpiral;
+
 enum EIEPlanElementType : int { IEPE_LINE = 0, IEPE_CURVE = 1, IEPE_SPIRAL = 2, IEPE_INTERSECTION = 3 };
 
 class IIEAlignmentObjInterface {
@@ -58,6 +62,12 @@ public:
     void SetValue(int index, double value) override;
     bool IsDirectionSet() const { return m_directionSet != 0; }
 
+    // Fills `line` from a straight of the math library, resetting it first, or makes
+    // a new one when it is null. False when the straight has no end point or no
+    // element could be made; `line` is then untouched.
+    static bool FromGeometry(const CMathAlntHeSegment& geometry, double startStation, double endStation,
+                             CIELine*& line);
+
 private:
     unsigned char m_directionSet = 0;
 };
@@ -82,6 +92,10 @@ public:
     void SetCurveType(int type) { m_curveType = type; }
     int GetCurveType() const { return m_curveType; }
 
+    // As `CIELine::FromGeometry`, from an arc.
+    static bool FromGeometry(const CMathAlntHeArc& geometry, double startStation, double endStation,
+                             CIECurve*& curve);
+
 private:
     int m_curveType = 0;
 };
@@ -95,6 +109,10 @@ public:
     int GetSpiralType() const { return m_spiralType; }
     // Types without a name of their own are clothoids.
     CZulString& GetSpiralTypeName(CZulString& out) const;
+
+    // As `CIELine::FromGeometry`, from a clothoid.
+    static bool FromGeometry(const CMathAlntHeSpiral& geometry, double startStation, double endStation,
+                             CIESpiral*& spiral);
 
 private:
     int m_spiralType = 0;
