@@ -117,3 +117,12 @@ TEST_F(NewJobSchema, TheScriptMakesTheSameSchemaWithOnlyTheLastVersionRow) {
                             {"DELETE FROM tblVersionHistory", "Records removal is not allowed on table [tblVersionHistory]"},
                             {"UPDATE tblVersionHistory SET Minor = 16", "Records update is not allowed on table [tblVersionHistory]"}});
 }
+
+TEST_F(NewJobSchema, TheWrittenScriptIsTheInstalledOne) {
+    const fs::path written = zultest::FreshDir() / "newjob.sql";
+    ASSERT_TRUE(WriteNewJobScript(written.wstring()));
+    std::string script;
+    ASSERT_TRUE(EmitJobCatalogScript(replayed.c, script));
+    EXPECT_EQ(ReadFile(written), script);
+    EXPECT_EQ(ReadFile(zultest::BinDir() / "zuldata" / "drevik-newjob.sql"), script);
+}
