@@ -126,3 +126,20 @@ TEST_F(NewJobSchema, TheWrittenScriptIsTheInstalledOne) {
     EXPECT_EQ(ReadFile(written), script);
     EXPECT_EQ(ReadFile(zultest::BinDir() / "zuldata" / "drevik-newjob.sql"), script);
 }
+
+// Old jobs at three versions, upgraded, have the new job's tables, columns, indexes and triggers.
+TEST(NewJobRoundTrip, UpgradedJobsMatchANewJob) {
+    TestDb fresh{"new.job"};
+    ASSERT_TRUE(fresh.c.executeSqlFile(CZulString((zultest::BinDir() / "zuldata" / "drevik-newjob.sql").wstring().c_str())));
+    const std::string expected = Shape(fresh.c);
+    for (const char* version : {"9.3.2", "9.8.1", "10.1.7"}) {
+        SCOPED_TRACE(version);
+        TestDb old{std::string("old-") + version + ".job"};
+        ASSERT_TRUE(BuildJobCatalog(old.c, IndexOf(version) + 1));
+        ASSERT_EQ(Text(old.c, "SELECT Major || '.' || Medium || '.' || Minor FROM vuVersionHistory"), version);
+        DbVersion reached{};
+        ASSERT_EQ(UpgradeJobDB_Explicit(old.c, &reached), 1);
+        EXPECT_EQ(V(reached), "10.1.15");
+        EXPECT_EQ(Shape(old.c), expected);
+    }
+}
