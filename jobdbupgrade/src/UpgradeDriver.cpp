@@ -86,10 +86,6 @@ bool RunStep(const UpgradeStep& step, SQLite::CDbConnection& connection) {
     return true;
 }
 
-bool ExecuteStatement(SQLite::CDbConnection& connection, const Statement& statement) {
-    return connection.executeSqlScript((Emit(statement) + ";").c_str());
-}
-
 void RollBackAll(SQLite::CDbConnection& connection) {
     while (connection.isInTransaction())
         if (!RollBackLevel(connection)) return;
@@ -111,6 +107,10 @@ std::vector<UpgradeStep> BuildStylesSteps() {
     return Finished(std::move(steps));
 }
 } // namespace
+
+bool ExecuteStatement(SQLite::CDbConnection& connection, const Statement& statement) {
+    return connection.executeSqlScript((Emit(statement) + ";").c_str());
+}
 
 bool RollBackLevel(SQLite::CDbConnection& connection) {
     const int before = connection.transaction_level();

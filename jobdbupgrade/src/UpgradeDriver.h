@@ -45,6 +45,9 @@ std::vector<UpgradeStep> Finished(std::vector<UpgradeStep> steps);
 // level stays.
 bool RollBackLevel(SQLite::CDbConnection& connection);
 
+// Runs one statement as emitted.
+bool ExecuteStatement(SQLite::CDbConnection& connection, const Statement& statement);
+
 bool RunUpgradeSteps(std::span<const UpgradeStep> steps, SQLite::CDbConnection& connection, DbVersion* reached);
 
 // The insert guard of the version history, created plain or IF NOT EXISTS.

@@ -52,7 +52,8 @@ TEST(JobOpen, AJobWhoseUpgradeCannotFinishKeepsItsVersionAndItsOptions) {
         DbVersion version;
         size_t optionsQuestions;
         const wchar_t* failure; // the first step the new job's tables cannot take
-    } cases[] = {{{9, 8, 1}, 1, L"no such table: tblLineAlntHals"}, {{9, 4, 4}, 0, L"no such table: tblAntennaModels"}};
+    } cases[] = {{{9, 8, 1}, 1, L"duplicate column name: fkeyStationEquationSet"},
+                   {{9, 4, 4}, 0, L"duplicate column name: SerNum"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(V(c.version));
         const fs::path path = JobAt(c.version);

@@ -196,7 +196,7 @@ TEST(DbFileUtils, FourPartVersions) {
 }
 
 TEST(DbFileUtils, NewJobFromInstalledScriptOpensWithChecks) {
-    fs::path script = zultest::SourceDir() / "data" / "zuldata" / "drevik-newjob.sql";
+    fs::path script = zultest::BinDir() / "zuldata" / "drevik-newjob.sql";
     ASSERT_TRUE(fs::exists(script));
     fs::path db = zultest::FreshDir() / "new.job";
     ASSERT_TRUE(Create_SQLITE_DB(db.wstring().c_str(), script.wstring().c_str(), nullptr));

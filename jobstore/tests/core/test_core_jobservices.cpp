@@ -84,8 +84,8 @@ TEST_F(JobCopy, CopiesTheClassesOnceWithNewKeys) {
     AddClasses();
     // A key the source uses is taken in the target: keys are the target's own.
     ASSERT_TRUE(target.getConnection()->execute_query(
-        L"INSERT INTO tblTsAngleSetClasses(keyAngleSetClass,Name,HAngleCount,VAngleCount,DistanceCount) "
-        L"VALUES (1,'Own',1,1,1)"));
+        L"INSERT INTO tblTsAngleSetClasses(keyAngleSetClass,Name,EnableEdit,HAngleCount,VAngleCount,DistanceCount) "
+        L"VALUES (1,'Own',1,1,1,1)"));
     target.copyFrom(source);
     const std::vector<std::wstring> expected = {L"Control|0|4.0|4.0|2.0|3.0|0.0005|0.002",
                                                 L"Detail|1|2.0|2.0|1.0|-|-|-", L"Own|1|1.0|1.0|1.0|-|-|-"};
@@ -105,7 +105,8 @@ TEST_F(JobCopy, CopiesTheClassesOnceWithNewKeys) {
 TEST_F(JobCopy, ANameTakenWithoutRegardToCaseIsSkipped) {
     AddClasses();
     ASSERT_TRUE(target.getConnection()->execute_query(
-        L"INSERT INTO tblTsAngleSetClasses(Name,HAngleCount,VAngleCount,DistanceCount) VALUES ('DETAIL',9,9,9)"));
+        L"INSERT INTO tblTsAngleSetClasses(Name,EnableEdit,HAngleCount,VAngleCount,DistanceCount) VALUES "
+        L"('DETAIL',1,9,9,9)"));
     target.copyFrom(source);
     EXPECT_EQ(ClassRows(*target.getConnection()),
               (std::vector<std::wstring>{L"Control|0|4.0|4.0|2.0|3.0|0.0005|0.002", L"DETAIL|1|9.0|9.0|9.0|-|-|-"}));
