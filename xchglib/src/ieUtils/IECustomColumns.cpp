@@ -15,7 +15,7 @@ const TIECustomColumnDef* FindDef(int id)
 
 bool HasKind(const TIECustomColumnDef& def, int kind)
 {
-    return kind >= 0 && (def.kinds & IEUtils::KindBit(static_cast<unsigned>(kind))) != 0;
+    return kind >= 0 && (def.kinds & IEUtils::BitOf(static_cast<unsigned>(kind))) != 0;
 }
 
 void AppendColumn(TIECustomColumnList& list, int id)
