@@ -208,11 +208,18 @@ bool IsValidRealText(const CZulString& text)
 
 bool StringToDouble(const CZulString& text, double& value, bool exponentForm)
 {
-    if (!exponentForm && !IsValidRealText(text)) {
+    if (exponentForm) return ScanLeadingNumber(text, value);
+    if (!IsValidRealText(text)) {
         CZulString trimmed(text);
         if (!IsValidRealText(trimmed.Trim())) return false;
     }
-    return ScanLeadingNumber(text, value);
+    // Valid real text may carry one decimal comma ("1,5" is 1.5); a comma beside a point
+    // or a second comma would cut the number short, so such texts are refused.
+    CZulString pointed(text);
+    const int commas = pointed.Replace(L',', L'.');
+    if (commas == 0) return ScanLeadingNumber(text, value);
+    if (commas > 1 || text.Find(L'.') >= 0) return false;
+    return ScanLeadingNumber(pointed, value);
 }
 
 bool TextToInt32(const CZulString& text, int& value)

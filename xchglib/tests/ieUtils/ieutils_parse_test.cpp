@@ -26,7 +26,10 @@ TEST(IEUtilsNumbers, RealTextAndDoubleReading)
         {L" 2.5 ", false, true, 2.5},   // valid only once trimmed
         {L"-12.75", false, true, -12.75},
         {L"+3", false, true, 3.0},
-        {L"1,5", false, true, 1.0},     // the comma ends the number
+        {L"1,5", false, true, 1.5},     // a decimal comma
+        {L"+1,25", false, true, 1.25},
+        {L"1,234.5", false, false, 0.0},  // refused rather than read as 1
+        {L"1,2,3", false, false, 0.0},
         {L".", false, false, 0.0},
         {L"abc", false, false, 0.0},
         {L"1.5E+02", true, true, 150.0},
