@@ -16,7 +16,8 @@ namespace IEUtils {
 
 uint64_t BitOf(unsigned n)
 {
-    return KindBit(n % 256);
+    n %= 256;
+    return n < 64 ? uint64_t{1} << n : 0;
 }
 
 bool ParseGUID(const CZulString& text, GUID& guid)

@@ -1,5 +1,7 @@
 #include "xchglib/ieObjects/IECodesDataInterface.h"
 
+#include "xchglib/ieUtils/IECustomColumns.h"
+
 #include <algorithm>
 
 #include "baseutil/zul_trace.h"
@@ -22,9 +24,7 @@ const wchar_t* const kOwnControlCodes[TIECodeStyle::kControlCodeCount] = {
 // Place of the first column of that id in the style's list, -1 when not listed.
 int ColumnIndex(const TIECodeStyle& style, int id)
 {
-    for (size_t i = 0; i < style.columns.size(); ++i)
-        if (style.columns[i].columnId == id) return static_cast<int>(i);
-    return -1;
+    return IEUtils::FindColumnIndex(id, style.columns);
 }
 
 bool HasColumn(const TIECodeStyle& style, int id) { return ColumnIndex(style, id) >= 0; }
@@ -202,7 +202,7 @@ CZulString CIECodesDataInterface::GetCodesText(const TIECodeStyle* style, const 
         const bool last = i == n - 1;
         bool attributesDone = false;
         for (const TIECustomColumn& column : style->columns) {
-            switch (column.columnId) {
+            switch (column.id) {
             case IECOL_GENERAL_PREFIX: out += sep[TIECodeStyle::SEP_GENERAL_PREFIX]; break;
             case IECOL_CODE: out += code.GetDictionaryCode()->GetName(); break;
             case IECOL_CODE_SEPARATOR:

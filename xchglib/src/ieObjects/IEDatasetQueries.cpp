@@ -82,7 +82,7 @@ int CIEDataset::GetLargestNumericName(unsigned kindMaskLow, unsigned kindMaskHig
     int largest = 0;
     for (int i = 0; i < GetObjectCount(); ++i) {
         const CIEObject* object = GetObject(i);
-        if (!object || (IEUtils::KindBit(static_cast<unsigned>(object->GetType())) & mask) == 0) continue;
+        if (!object || (IEUtils::BitOf(static_cast<unsigned>(object->GetType())) & mask) == 0) continue;
         int value = 0;
         // A name past the 32-bit range is no number: it must not wrap into one.
         if (IEUtils::TextToInt32(object->GetName(), value)) {

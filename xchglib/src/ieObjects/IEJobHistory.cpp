@@ -11,7 +11,9 @@
 #include "baseutil/zul_unittext.h"
 #include "baseutil/zul_xml.h"
 #include "xchglib/ieObjects/IEDataDictionary.h"
-#include "xchglib/ieUtils/IERunResult.h"
+#include "xchglib/ieDefinitions/IEResult.h"
+#include "xchglib/ieUtils/IEFileUtils.h"
+#include "xchglib/ieUtils/IEImporter.h"
 
 namespace {
 
@@ -214,7 +216,7 @@ public:
             if (item.name != L"Type" || item.text.IsEmpty()) continue;
             const int shotType = ShotTypeFromName(item.text);
             if (shotType == -1) continue;
-            if (!point) return IE_RESULT_FORMAT_INCORRECT;
+            if (!point) return IE_ERROR_INCORRECT_FILE_FORMAT;
             std::unique_ptr<CIETSRawFS> shot;
             if (item.text == L"ERawMeasShotTsSideShot")
                 shot = std::make_unique<CIETSRawSS>();
@@ -226,7 +228,7 @@ public:
             shot->SetTime(ParseDate(point->date));
             Append(std::move(shot));
         }
-        return IE_RESULT_SUCCESS;
+        return IE_SUCCESS;
     }
 
     void StakeoutAdded(const TIEJobHistoryRecord& record)
@@ -522,13 +524,13 @@ void CIEJobHistory::AddOccupation(CIEStation* station)
 
 int CIEJobHistory::Load(const CZulString& path)
 {
-    zul_xml::CZulXmlReader* opened = nullptr;
+    CIEXmlReader* opened = nullptr;
     const int openResult = IEUtils::OpenXmlFile(path, opened);
-    std::unique_ptr<zul_xml::CZulXmlReader> reader(opened);
-    if (openResult != IE_RESULT_SUCCESS || !reader) {
-        if (openResult == IE_RESULT_CANNOT_OPEN) return IE_RESULT_HISTORY_CANNOT_OPEN;
-        if (openResult == IE_RESULT_FORMAT_INCORRECT) return IE_RESULT_FORMAT_INCORRECT;
-        return IE_RESULT_UNDEFINED_ERROR;
+    std::unique_ptr<CIEXmlReader> reader(opened);
+    if (openResult != IE_SUCCESS || !reader) {
+        if (openResult == IE_ERROR_CANNOT_OPEN_FILE) return IE_ERROR_JOB_HISTORY_FILE;
+        if (openResult == IE_ERROR_INCORRECT_FILE_FORMAT) return IE_ERROR_INCORRECT_FILE_FORMAT;
+        return IE_ERROR_UNDEFINED;
     }
 
     // Tables.
@@ -543,24 +545,24 @@ int CIEJobHistory::Load(const CZulString& path)
         if (item.name.IsEmpty() || item.name == CZulString(L"/") + kRootName) break;
         // A cancelled run stops here and says so, rather than passing part of the file off
         // as the whole history.
-        if (IERunCancelFlag::IsSet()) return IE_RESULT_CANCELLED;
+        if (g_IECancelRequested.load() != 0) return IE_ERROR_CANCELED;
         if (item.name != L"Table") continue;
         TIEJobHistoryRecord record;
         if (!ReadLeaf(items, L"Date", record.date) || !ReadLeaf(items, L"Type", record.type))
-            return IE_RESULT_FORMAT_INCORRECT;
+            return IE_ERROR_INCORRECT_FILE_FORMAT;
         TIEJobHistoryItem contentStart;
-        if (!items.Next(contentStart) || contentStart.name != L"Content") return IE_RESULT_FORMAT_INCORRECT;
+        if (!items.Next(contentStart) || contentStart.name != L"Content") return IE_ERROR_INCORRECT_FILE_FORMAT;
         TIEJobHistoryItem element;
         while (items.Next(element) && element.name != L"/Content" && element.name != L"/Table")
             if (!IsEndTag(element.name)) record.items.push_back(element);
         m_records.push_back(std::move(record));
     }
-    if (!rootSeen) return IE_RESULT_FORMAT_INCORRECT;
+    if (!rootSeen) return IE_ERROR_INCORRECT_FILE_FORMAT;
 
     // Conversions.
     Converter convert(*this, *reader);
     const TIEJobHistoryRecord* lastPoint = nullptr;
-    int result = IE_RESULT_SUCCESS;
+    int result = IE_SUCCESS;
     for (const auto& record : m_records) {
         const CZulString& type = record.type;
         if (type == L"JobInfo") convert.JobInfo(record);
@@ -572,9 +574,9 @@ int CIEJobHistory::Load(const CZulString& path)
         else if (type == L"StakeoutAdded") convert.StakeoutAdded(record);
         else if (type == L"RawTSAdded") result = convert.RawTSAdded(record, lastPoint);
         else if (type == L"PointAdded") lastPoint = &record;
-        if (result != IE_RESULT_SUCCESS) break;
+        if (result != IE_SUCCESS) break;
     }
-    if (result != IE_RESULT_SUCCESS) ClearOwnedLists();
+    if (result != IE_SUCCESS) ClearOwnedLists();
     return result;
 }
 

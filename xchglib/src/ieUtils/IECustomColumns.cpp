@@ -1,5 +1,6 @@
 #include "xchglib/ieUtils/IECustomColumns.h"
 
+#include "xchglib/ieUtils/IETextUtils.h"
 #include "xchglib/ieUtils/IEUtils.h"
 
 namespace {
@@ -15,7 +16,7 @@ const TIECustomColumnDef* FindDef(int id)
 
 bool HasKind(const TIECustomColumnDef& def, int kind)
 {
-    return kind >= 0 && (def.kinds & IEUtils::KindBit(static_cast<unsigned>(kind))) != 0;
+    return kind >= 0 && (def.kinds & IEUtils::BitOf(static_cast<unsigned>(kind))) != 0;
 }
 
 void AppendColumn(TIECustomColumnList& list, int id)
@@ -25,18 +26,12 @@ void AppendColumn(TIECustomColumnList& list, int id)
     list.push_back(column);
 }
 
-// Pieces between commas, empty ones included; an empty text has none.
-std::vector<CZulString> SplitAtCommas(const CZulString& text)
+// Pieces between commas, trimmed; an empty text is one empty piece.
+CIETextList SplitAtCommas(const CZulString& text)
 {
-    std::vector<CZulString> tokens;
-    if (text.IsEmpty()) return tokens;
-    int start = 0;
-    for (;;) {
-        const int comma = text.Find(L',', start);
-        tokens.push_back(text.Mid(start, (comma < 0 ? text.GetLength() : comma) - start));
-        if (comma < 0) return tokens;
-        start = comma + 1;
-    }
+    CIETextList tokens;
+    IEUtils::SplitByChar(text, tokens, L',', CZulString());
+    return tokens;
 }
 
 // One text per listed column of the catalogue, joined by the separator.
@@ -201,19 +196,20 @@ int FindColumnIndex(int columnId, const TIECustomColumnList& list)
     return -1;
 }
 
-CZulString GetColumnName(int id)
+CZulString& GetColumnName(CZulString& out, int id)
 {
     const TIECustomColumnDef* def = FindDef(id);
-    return def ? CZulString(def->caption) : CZulString();
+    out = def ? CZulString(def->caption) : CZulString();
+    return out;
 }
 
-bool IsColumnOfKind(int id, int kind)
+bool IsColumnForDataType(int id, int kind)
 {
     const TIECustomColumnDef* def = FindDef(id);
     return def && HasKind(*def, kind);
 }
 
-int FindColumnId(const CZulString& caption)
+int GetColumnIdByName(const CZulString& caption)
 {
     for (const TIECustomColumnDef& def : CustomTextColumnTable())
         if (caption == def.caption) return def.id;
@@ -233,7 +229,7 @@ CZulString& ColumnListToIdText(CZulString& out, const TIECustomColumnList& list)
     });
 }
 
-bool ColumnListsEqual(const TIECustomColumnList& a, const TIECustomColumnList& b)
+bool AreColumnListsEqual(const TIECustomColumnList& a, const TIECustomColumnList& b)
 {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -241,13 +237,13 @@ bool ColumnListsEqual(const TIECustomColumnList& a, const TIECustomColumnList& b
     return true;
 }
 
-void GetDefaultColumns(TIECustomColumnList& list, int kind)
+void AddColumnsForDataType(TIECustomColumnList& list, int kind)
 {
     for (const TIECustomColumnDef& def : CustomTextColumnTable())
         if (HasKind(def, kind)) AppendColumn(list, def.id);
 }
 
-void GetColumnsOfKindOnly(TIECustomColumnList& list, int kind, int otherKind)
+void AddColumnsForDataTypeOnly(TIECustomColumnList& list, int kind, int otherKind)
 {
     for (const TIECustomColumnDef& def : CustomTextColumnTable())
         if (HasKind(def, kind) && !HasKind(def, otherKind)) AppendColumn(list, def.id);
@@ -277,7 +273,7 @@ void ParseColumnIds(const CZulString& text, TIECustomColumnList& list)
     }
 }
 
-CZulString& FitToColumn(CZulString& out, const TIECustomColumn& column, const CZulString& text)
+CZulString& FitTextToColumn(CZulString& out, const TIECustomColumn& column, const CZulString& text)
 {
     out = text;
     if (column.width <= 0) return out;
@@ -286,7 +282,7 @@ CZulString& FitToColumn(CZulString& out, const TIECustomColumn& column, const CZ
         out = out.Left(column.width);
     } else if (out.GetLength() < column.width) {
         const CZulString padding(L' ', column.width - out.GetLength());
-        out = column.leftAligned ? out + padding : padding + out;
+        out = column.padRight ? out + padding : padding + out;
     }
     return out;
 }

@@ -10,7 +10,8 @@
 #include "xchglib/ieObjects/IEDataDictionary.h"
 #include "xchglib/ieObjects/IEDataset.h"
 #include "xchglib/ieObjects/IEJobHistory.h"
-#include "xchglib/ieUtils/IERunResult.h"
+#include "xchglib/ieDefinitions/IEResult.h"
+#include "xchglib/ieUtils/IEImporter.h"
 
 namespace fs = std::filesystem;
 
@@ -23,11 +24,11 @@ protected:
         m_dir = fs::temp_directory_path() / ("xchg_history_" + std::to_string(::getpid()) + "_" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_dir);
-        IERunCancelFlag::Clear();
+        g_IECancelRequested = 0;
     }
     void TearDown() override
     {
-        IERunCancelFlag::Clear();
+        g_IECancelRequested = 0;
         fs::remove_all(m_dir);
     }
 
@@ -172,11 +173,11 @@ TEST_F(JobHistoryFile, CancelledLoadSaysSo)
 {
     std::string body;
     for (int i = 0; i < 3; ++i) body += Table("07/04/2014 10:00:00", "Note", "");
-    IERunCancelFlag::Set();
+    g_IECancelRequested = 1;
     CIEJobHistory history;
     EXPECT_EQ(history.Load(Write(body)), -17);
     EXPECT_EQ(OwnedCount(history), 0);
-    IERunCancelFlag::Clear();
+    g_IECancelRequested = 0;
     EXPECT_EQ(history.Load(Write(body)), 19);
 }
 

@@ -45,26 +45,27 @@ TEST(ColumnCatalogue, CaptionsAndIds)
         int id;
     } cases[] = {{L"Cut", 29}, {L"Chainage", 46}, {L"Northing", 96}, {L"Code", 57},
                  {L"cut", 132}, {L"Unknown", 132}, {L"", 132}, {L"Lon", 92}};
-    for (const auto& c : cases) EXPECT_EQ(IEUtils::FindColumnId(c.caption), c.id) << c.caption;
-    EXPECT_EQ(IEUtils::GetColumnName(58), L"Cut");
-    EXPECT_EQ(IEUtils::GetColumnName(19), L"");
-    EXPECT_EQ(IEUtils::GetColumnName(132), L"");
-    EXPECT_TRUE(IEUtils::IsColumnOfKind(58, IECK_TEMPLATE_POINTS));
-    EXPECT_FALSE(IEUtils::IsColumnOfKind(29, IECK_TEMPLATE_POINTS));
-    EXPECT_FALSE(IEUtils::IsColumnOfKind(19, 0));
-    EXPECT_FALSE(IEUtils::IsColumnOfKind(0, -1));
-    EXPECT_FALSE(IEUtils::IsColumnOfKind(0, 64));
+    for (const auto& c : cases) EXPECT_EQ(IEUtils::GetColumnIdByName(c.caption), c.id) << c.caption;
+    CZulString name;
+    EXPECT_EQ(IEUtils::GetColumnName(name, 58), L"Cut");
+    EXPECT_EQ(IEUtils::GetColumnName(name, 19), L"");
+    EXPECT_EQ(IEUtils::GetColumnName(name, 132), L"");
+    EXPECT_TRUE(IEUtils::IsColumnForDataType(58, IECK_TEMPLATE_POINTS));
+    EXPECT_FALSE(IEUtils::IsColumnForDataType(29, IECK_TEMPLATE_POINTS));
+    EXPECT_FALSE(IEUtils::IsColumnForDataType(19, 0));
+    EXPECT_FALSE(IEUtils::IsColumnForDataType(0, -1));
+    EXPECT_FALSE(IEUtils::IsColumnForDataType(0, 64));
 }
 
 TEST(ColumnCatalogue, ColumnsOfAKind)
 {
     TIECustomColumnList list;
-    IEUtils::GetDefaultColumns(list, IECK_POINT_QUALITY);
+    IEUtils::AddColumnsForDataType(list, IECK_POINT_QUALITY);
     EXPECT_EQ(Ids(list), (std::vector<int>{12, 13, 98, 99}));
-    IEUtils::GetDefaultColumns(list, IECK_NONE);
+    IEUtils::AddColumnsForDataType(list, IECK_NONE);
     EXPECT_EQ(list.size(), 4u);
     TIECustomColumnList only;
-    IEUtils::GetColumnsOfKindOnly(only, IECK_POINTS_FULL, IECK_POINTS);
+    IEUtils::AddColumnsForDataTypeOnly(only, IECK_POINTS_FULL, IECK_POINTS);
     EXPECT_EQ(Ids(only), (std::vector<int>{6, 8, 9, 10, 11}));
 }
 
@@ -81,8 +82,8 @@ TEST(ColumnCatalogue, ParseNamesPicksTheEntryOfTheKind)
         {L"Template Name,Cut,Fill", IECK_TEMPLATE_POINTS, true, {49, 58, 59}},
         {L"Name,Bogus,Ht", IECK_POINTS, false, {0, 3}},
         {L"Name,,Ht", IECK_POINTS, false, {0, 3}},
-        {L"Name ,Ht", IECK_POINTS, false, {3}},
-        {L"", IECK_POINTS, true, {}},
+        {L" Name , Ht\r\n", IECK_POINTS, true, {0, 3}},
+        {L"", IECK_POINTS, false, {}},
     };
     for (const auto& c : cases) {
         TIECustomColumnList list = List({99});
@@ -100,7 +101,8 @@ TEST(ColumnCatalogue, ParseIds)
         {L"0,96,19,132,5", {0, 96, 5}},
         {L"3,,4", {3, 0, 4}},
         {L"x,7,99999999999", {7}},
-        {L"", {}},
+        {L" 96 ,7", {96, 7}},
+        {L"", {0}},
     };
     for (const auto& c : cases) {
         TIECustomColumnList list = List({1});
@@ -119,9 +121,9 @@ TEST(ColumnCatalogue, ListTextsAndComparison)
     EXPECT_EQ(IEUtils::FindColumnIndex(5, list), -1);
     TIECustomColumnList wide = List({0, 19, 96, 200, 61});
     wide[0].width = 12;
-    EXPECT_TRUE(IEUtils::ColumnListsEqual(list, wide));
-    EXPECT_FALSE(IEUtils::ColumnListsEqual(list, List({0, 19, 96, 200})));
-    EXPECT_FALSE(IEUtils::ColumnListsEqual(list, List({0, 96, 19, 200, 61})));
+    EXPECT_TRUE(IEUtils::AreColumnListsEqual(list, wide));
+    EXPECT_FALSE(IEUtils::AreColumnListsEqual(list, List({0, 19, 96, 200})));
+    EXPECT_FALSE(IEUtils::AreColumnListsEqual(list, List({0, 96, 19, 200, 61})));
 }
 
 TEST(ColumnCatalogue, FitToColumn)
@@ -140,6 +142,6 @@ TEST(ColumnCatalogue, FitToColumn)
     for (const auto& c : cases) {
         CZulString out;
         TIECustomColumn column{1, c.width, c.left};
-        EXPECT_EQ(IEUtils::FitToColumn(out, column, c.in), c.out) << c.in;
+        EXPECT_EQ(IEUtils::FitTextToColumn(out, column, c.in), c.out) << c.in;
     }
 }

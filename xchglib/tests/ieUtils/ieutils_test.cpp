@@ -85,9 +85,9 @@ TEST(IEUtilsText, IntegerTextsColoursAndKinds)
     EXPECT_FALSE(IEUtils::IsValidIntegerText(CZulString(L'1', 41)));
     EXPECT_TRUE(IEUtils::IsValidIntegerText(CZulString(L'1', 40)));
     CZulString out;
-    EXPECT_EQ(IEUtils::ColorToString(out, 0x00804020u), CZulString(L"#204080"));
-    EXPECT_EQ(IEUtils::KindBit(5), 32u);
-    EXPECT_EQ(IEUtils::KindBit(64), 0u);
+    EXPECT_EQ(IEUtils::ColorToHtml(out, 0x00804020u), CZulString(L"#204080"));
+    EXPECT_EQ(IEUtils::BitOf(5), 32u);
+    EXPECT_EQ(IEUtils::BitOf(64), 0u);
     EXPECT_EQ(IEUtils::ZeroIfTiny(-0.00009), 0.0);
     EXPECT_EQ(IEUtils::ZeroIfTiny(0.0001), 0.0001);
 }

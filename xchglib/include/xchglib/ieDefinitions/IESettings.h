@@ -9,6 +9,7 @@
 
 #include "baseutil/zul_string.h"
 #include "xchglib/ieDefinitions/IERunObjects.h"
+#include "xchglib/ieUtils/IECustomColumns.h"
 
 using zul_text::CZulString;
 
@@ -29,14 +30,7 @@ constexpr int kIEAnyDistanceUnit = 26;
 constexpr int kIEAngleDecimalDegrees = 3;
 constexpr int kIEAnyAngleUnit = 5;
 
-// One column of a custom text format: a column id of the column catalogue, a width
-// (0 = free) and a left-aligned flag.
-struct TIECustomColumn {
-    int columnId = 0;
-    int width = 0;
-    int leftAligned = 0;
-};
-using TIECustomColumns = std::vector<TIECustomColumn>;
+using TIECustomColumns = TIECustomColumnList;
 
 // The custom code style: how the code columns of a custom text format are written.
 struct TIECodeStyle {

@@ -30,11 +30,12 @@ struct TIECustomColumnDef {
     uint64_t kinds;
 };
 
-// One column of a format's list: catalogue id, width (0 free) and left alignment.
+// One column of a format's list: catalogue id, width (0 free) and whether the blanks that
+// fill the width follow the value (else they come before it).
 struct TIECustomColumn {
     int id = 0;
     int width = 0;
-    int leftAligned = 0;
+    int padRight = 0;
 };
 using TIECustomColumnList = std::vector<TIECustomColumn>;
 
@@ -48,23 +49,24 @@ namespace IEUtils {
 
 int FindColumnIndex(int columnId, const TIECustomColumnList& list);
 // Empty for an id the catalogue lacks.
-CZulString GetColumnName(int id);
-bool IsColumnOfKind(int id, int kind);
+CZulString& GetColumnName(CZulString& out, int id);
+bool IsColumnForDataType(int id, int kind);
 // Case-sensitive; kIENoColumnId when no caption matches.
-int FindColumnId(const CZulString& caption);
+int GetColumnIdByName(const CZulString& caption);
 // Captions (or ids) in list order; ids outside the catalogue are skipped.
 CZulString& ColumnListToText(CZulString& out, const TIECustomColumnList& list, wchar_t separator);
 CZulString& ColumnListToIdText(CZulString& out, const TIECustomColumnList& list);
-bool ColumnListsEqual(const TIECustomColumnList& a, const TIECustomColumnList& b);
+bool AreColumnListsEqual(const TIECustomColumnList& a, const TIECustomColumnList& b);
 // Append the catalogue's columns of the kind (without those also of otherKind).
-void GetDefaultColumns(TIECustomColumnList& list, int kind);
-void GetColumnsOfKindOnly(TIECustomColumnList& list, int kind, int otherKind);
-// Captions separated by ","; each must name a column of the kind. True when all did.
+void AddColumnsForDataType(TIECustomColumnList& list, int kind);
+void AddColumnsForDataTypeOnly(TIECustomColumnList& list, int kind, int otherKind);
+// Captions separated by "," (each trimmed; an empty text is one empty caption); each must
+// name a column of the kind. True when all did.
 bool ParseColumnNames(const CZulString& text, TIECustomColumnList& list, int kind);
-// Ids separated by ","; an empty token is 0, ids outside the catalogue and tokens that
-// are no number are skipped.
+// Ids separated by ","; an empty token (an empty text too) is 0, ids outside the catalogue
+// and tokens that are no number are skipped.
 void ParseColumnIds(const CZulString& text, TIECustomColumnList& list);
 // Width 0 leaves the text; otherwise trimmed, cut to the width or padded with spaces.
-CZulString& FitToColumn(CZulString& out, const TIECustomColumn& column, const CZulString& text);
+CZulString& FitTextToColumn(CZulString& out, const TIECustomColumn& column, const CZulString& text);
 
 } // namespace IEUtils

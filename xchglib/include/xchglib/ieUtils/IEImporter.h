@@ -5,8 +5,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 
+#include "baseutil/zul_file.h"
 #include "baseutil/zul_string.h"
+#include "xchglib/ieObjects/IECoords.h"
 
 using zul_text::CZulString;
 
@@ -14,6 +17,7 @@ class CIEData;
 class CIEFormat;
 class IIEImporter;
 class IIEExporter;
+class CIELocalizationPoint;
 
 // Set to 1 by the owner of a run to cancel it and back to 0 when the run has ended;
 // readers and the writer base only read it, between records and steps.
@@ -43,6 +47,35 @@ protected:
     CIEData* m_data;
     CZulString m_path;
     const CIEFormat* m_format;
+};
+
+// A reader that knows the data's localization points by name, so that it can tell a
+// point it reads from a control point of the localization.
+class CImporterWithLocalization : public CImporter {
+public:
+    CImporterWithLocalization(CIEData* data, const CZulString& path, const CIEFormat* format);
+    CImporterWithLocalization(const CImporterWithLocalization&) = default;
+    CImporterWithLocalization& operator=(const CImporterWithLocalization&) = default;
+    ~CImporterWithLocalization() override = default;
+
+    // The measured point's name and position; the first pair of a name is kept.
+    void AddLocalizationPoint(const CIELocalizationPoint& pair);
+    // Only while the data has a localization: the name is indexed and every coordinate is
+    // within 1e-12 of the indexed one.
+    bool IsLocalizationPoint(const CZulString& name, const CIEPosition3D& position) const;
+
+private:
+    struct PlainTextLess {
+        bool operator()(const CZulString& a, const CZulString& b) const;
+    };
+    std::map<CZulString, CIEPosition3D, PlainTextLess> m_localizationPoints;
+};
+
+// The line text file readers read their input with (they pass a 512-byte buffer).
+class CIETextFile : public zul_util::CZulTextFile {
+public:
+    explicit CIETextFile(int bufferSize) : zul_util::CZulTextFile(bufferSize) {}
+    ~CIETextFile() override = default;
 };
 
 // One run handed to its procedure; freed by the procedure.
