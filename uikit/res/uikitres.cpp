@@ -139,6 +139,15 @@ void Register() {
             for (int d = 0; d < t; ++d) Set(mark, size / 6 + size / 3 + i, size / 2 + size / 3 - i - d, 0x10A040);
         MfcRegisterBitmap(lib, id, mark);
     }
+    // Background pattern tile: a sparse diagonal grid on the transparent key colour.
+    {
+        TMfcBitmapRes tile = Fill(16, 16, 0xFF00FF);
+        for (int i = 1; i < 16; i += 2) {
+            Set(tile, i, i, 0x606060);
+            Set(tile, 15 - i, i, 0x606060);
+        }
+        MfcRegisterBitmap(lib, 13599, tile);
+    }
     for (int id = 11014; id <= 11025; ++id) MfcRegisterBitmap(lib, id, Key(id == 11020 || id == 11023 ? 22 : 48, id == 11020 || id == 11023 ? 19 : 44, Glyph::Keyboard));
 }
 } // namespace

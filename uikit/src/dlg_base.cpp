@@ -6,6 +6,7 @@
 #include "uikit/dlgfonts.h"
 #include "uikit/keyboard.h"
 #include "corekit/zul_edition.h"
+#include "corekit/zul_settings_values.h"
 #include "uikit/resslots.h"
 #include "uikit/wndfuncs.h"
 #include "uikit/zulbutton.h"
@@ -429,6 +430,7 @@ LRESULT CDlgBase::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SETTINGCHANGE:
         if (wParam == 0x3002) {
             int mode = GetDisplayMode();
+            SetDisplayMode(mode);
             if (mode != m_displayMode) {
                 m_displayMode = mode;
                 RecreateLayout();
