@@ -279,8 +279,9 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool open) {
     if (st.folder.empty()) st.folder = L"/";
 
     const wchar_t* caption = ofn->lpstrTitle && *ofn->lpstrTitle ? ofn->lpstrTitle : open ? L"Open" : L"Save As";
-    zul_mfc::CDialogDecl decl(caption, 160, 150);
-    decl.Id(0).Size(1, 150, 100).Size(3, 200, 120).Size(2, 300, 140);
+    // Sizes that fill most of each screen in its dialog units.
+    zul_mfc::CDialogDecl decl(caption, 128, 160);
+    decl.Id(0).Size(1, 150, 100).Size(3, 172, 112).Size(2, 280, 150);
     decl.Control(kFileDlgFolder, zul_mfc::ECtlKind::Static)
         .Control(kFileDlgName, zul_mfc::ECtlKind::Edit)
         .Control(kFileDlgType, zul_mfc::ECtlKind::ComboDropList)

@@ -24,5 +24,9 @@ bool EnableDlgItems(CWnd* dlg, const int* ids, int count, int mode);
 // The text, or its longest prefix with "..." that fits the control's width.
 zul_text::CZulStringT<wchar_t>& FitTextToControl(zul_text::CZulStringT<wchar_t>& out, CWnd* ctrl,
                                                  const zul_text::CZulStringT<wchar_t>& text);
+// The platform's open-file dialog started in folder/fileName ('\\' read as '/'); on IDOK both
+// take the chosen file. The dialog's result.
+int ShowFileDialog(CWnd* parent, const zul_text::CZulStringT<wchar_t>& title, zul_text::CZulStringT<wchar_t>& folder,
+                   zul_text::CZulStringT<wchar_t>& fileName, const wchar_t* defExt, const wchar_t* filter);
 // Enter for a dropped-down combo box with the focus: closes the list; true when it did.
 bool CloseDroppedComboBox();
