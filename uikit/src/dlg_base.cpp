@@ -10,6 +10,7 @@
 #include "uikit/resslots.h"
 #include "uikit/wndfuncs.h"
 #include "uikit/zulbutton.h"
+#include "uikit/zulcheckradio.h"
 #include "uikit_private.h"
 
 #include "corekit/zul_settings_values.h"
@@ -36,6 +37,7 @@ CDlgBase::CDlgBase(const ResDefSet& templates, CWnd* parent, bool countDepth)
 
 CDlgBase::~CDlgBase() {
     CZulButton::FlushDeferredDeletes();
+    FlushDetachedControls();
     m_selfTarget.reset();
 }
 
@@ -424,6 +426,7 @@ LRESULT CDlgBase::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_INITDIALOG: {
         LRESULT r = CDialog::WindowProc(message, wParam, lParam);
         CZulButton::SubclassPushButtons(m_hWnd);
+        SubclassDialogControls(this);
         if (m_showMenu) AddHelpToTitleMenu();
         return r;
     }

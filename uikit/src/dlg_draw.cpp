@@ -2,7 +2,7 @@
 #include <cwchar>
 
 #include "uikit/dlgdraw.h"
-#include "uikit/resslots.h"
+#include "uikit/frameworkbitmaps.h"
 #include "uikit/titlebar.h"
 #include "uikit/zulcolors.h"
 #include "uikit_private.h"
@@ -38,10 +38,7 @@ BOOL TileBackgroundPattern(HDC dc, const RECT* rect) {
     static HBITMAP pattern = nullptr;
     if (!pattern) {
         CBitmap bmp;
-        if (!bmp.LoadBitmap(kPatternBitmap, GetFrameworkResources())) {
-            zul_AssertFailed("DlgUtils", 720);
-            return FALSE;
-        }
+        if (!LoadFrameworkBitmap(&bmp, kPatternBitmap)) return FALSE;
         pattern = static_cast<HBITMAP>(bmp.Detach());
     }
     BITMAP bm{};

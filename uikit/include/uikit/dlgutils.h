@@ -19,6 +19,9 @@ SIZE* GetDialogTemplateSize(SIZE* out, HWND dlg, HINSTANCE res, UINT templateId)
 // Gives the target's controls the rectangles of the controls with the same ids in source (the
 // same dialog built from another display mode's template).
 void CopyControlLayout(CWnd* target, CWnd* source, CTitleBar* bar, bool quiet);
+// Plain check boxes and radio buttons of the window become the framework's; the other kinds
+// (bitmap statics, group boxes, edits) keep the platform's controls for now.
+void SubclassDialogControls(CWnd* dlg);
 // Mode 0 enable, 1 disable, 2 enable and hide, 3 enable and show.
 bool EnableDlgItems(CWnd* dlg, const int* ids, int count, int mode);
 // The text, or its longest prefix with "..." that fits the control's width.
