@@ -78,6 +78,7 @@ constexpr size_t kRecentCodeLimit = 5;
 } // namespace
 
 int SetDisplayLayout(int value) { return g_displayLayout = value; }
+int SetDisplayMode(int mode) { return SetDisplayLayout(mode); }
 
 void SetPtlPoints(int first, int second) {
     g_ptlFirst = first;

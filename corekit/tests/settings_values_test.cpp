@@ -207,6 +207,9 @@ TEST(SettingsValues, DisplayLayoutFollowsTheScreenUnlessSwitchingScreens) {
     EXPECT_EQ(GetDisplayLayout(), GetSystemMetrics(SM_CYSCREEN) < GetSystemMetrics(SM_CXSCREEN) ? 2 : 0);
     LoadDebugMode("SwitchingScreens=1\n");
     EXPECT_EQ(GetDisplayLayout(), 1);
+    // A framework window's detected mode is what the query then answers.
+    EXPECT_EQ(SetDisplayMode(3), 3);
+    EXPECT_EQ(GetDisplayLayout(), 3);
     ResetDebugModeSettings();
 }
 

@@ -1,6 +1,7 @@
 // The framework's resource library: the message-box templates and the title-bar and button
 // bitmaps (simple drawings of our own), declared in code and registered under this library's
 // file name when it is opened.
+#include <cmath>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -139,6 +140,48 @@ void Register() {
             for (int d = 0; d < t; ++d) Set(mark, size / 6 + size / 3 + i, size / 2 + size / 3 - i - d, 0x10A040);
         MfcRegisterBitmap(lib, id, mark);
     }
+    // Background pattern tile: a sparse diagonal grid on the transparent key colour.
+    {
+        TMfcBitmapRes tile = Fill(16, 16, 0xFF00FF);
+        for (int i = 1; i < 16; i += 2) {
+            Set(tile, i, i, 0x606060);
+            Set(tile, 15 - i, i, 0x606060);
+        }
+        MfcRegisterBitmap(lib, 13599, tile);
+    }
+    // Check box and radio button pictures: for each kind six states (disabled checked, focused
+    // checked, checked, disabled, focused, plain) in the sizes of modes 0 and 3, 1 and 2.
+    for (int radio = 0; radio < 2; ++radio)
+        for (int row = 0; row < 6; ++row) {
+            const bool checked = row < 3, disabled = row == 0 || row == 3, focused = row == 1 || row == 4;
+            const uint32_t rim = disabled ? 0xA0A0A0 : focused ? 0x1070C0 : 0x404040;
+            const uint32_t face = disabled ? 0xE0E0E0 : 0xFFFFFF, mark = disabled ? 0x909090 : 0x10A040;
+            auto picture = [&](int size) {
+                TMfcBitmapRes b = Fill(size, size, 0xFF00FF);
+                const double c = (size - 1) / 2.0, r = size / 2.0 - 0.5;
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x) {
+                        const double d = std::hypot(x - c, y - c);
+                        const bool edge = radio ? (d <= r && d > r - 1.5) : (x == 0 || y == 0 || x == size - 1 || y == size - 1);
+                        const bool inside = radio ? d <= r - 1.5 : !edge;
+                        if (edge) Set(b, x, y, rim);
+                        else if (inside) Set(b, x, y, face);
+                        if (checked && inside && radio && d <= r / 2) Set(b, x, y, mark);
+                    }
+                if (checked && !radio)
+                    for (int i = 0; i <= size / 2; ++i) {
+                        Set(b, size / 5 + i / 2, size / 2 + i / 2, mark);
+                        Set(b, size / 5 + i / 2, size / 2 + i / 2 - 1, mark);
+                        Set(b, size / 2 - 1 + i * 2 / 3, size - size / 4 - 1 - i, mark);
+                        Set(b, size / 2 - 1 + i * 2 / 3, size - size / 4 - 2 - i, mark);
+                    }
+                return b;
+            };
+            const int base = radio ? 15712 : 15700;
+            MfcRegisterBitmap(lib, base + 2 * row, picture(13));
+            MfcRegisterBitmap(lib, base + 1 + 2 * row, picture(26));
+            MfcRegisterBitmap(lib, (radio ? 15730 : 15724) + row, picture(20));
+        }
     for (int id = 11014; id <= 11025; ++id) MfcRegisterBitmap(lib, id, Key(id == 11020 || id == 11023 ? 22 : 48, id == 11020 || id == 11023 ? 19 : 44, Glyph::Keyboard));
 }
 } // namespace

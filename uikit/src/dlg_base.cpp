@@ -6,9 +6,11 @@
 #include "uikit/dlgfonts.h"
 #include "uikit/keyboard.h"
 #include "corekit/zul_edition.h"
+#include "corekit/zul_settings_values.h"
 #include "uikit/resslots.h"
 #include "uikit/wndfuncs.h"
 #include "uikit/zulbutton.h"
+#include "uikit/zulcheckradio.h"
 #include "uikit_private.h"
 
 #include "corekit/zul_settings_values.h"
@@ -35,6 +37,7 @@ CDlgBase::CDlgBase(const ResDefSet& templates, CWnd* parent, bool countDepth)
 
 CDlgBase::~CDlgBase() {
     CZulButton::FlushDeferredDeletes();
+    FlushDetachedControls();
     m_selfTarget.reset();
 }
 
@@ -423,12 +426,14 @@ LRESULT CDlgBase::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_INITDIALOG: {
         LRESULT r = CDialog::WindowProc(message, wParam, lParam);
         CZulButton::SubclassPushButtons(m_hWnd);
+        SubclassDialogControls(this);
         if (m_showMenu) AddHelpToTitleMenu();
         return r;
     }
     case WM_SETTINGCHANGE:
         if (wParam == 0x3002) {
             int mode = GetDisplayMode();
+            SetDisplayMode(mode);
             if (mode != m_displayMode) {
                 m_displayMode = mode;
                 RecreateLayout();

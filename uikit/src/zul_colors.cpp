@@ -1,4 +1,5 @@
 // The colour table of the five schemes, the current scheme and the dialog painter.
+#include "uikit/dlgdraw.h"
 #include "uikit/zulcolors.h"
 #include "uikit_private.h"
 
@@ -84,6 +85,7 @@ void SetColorScheme(int scheme) {
     }
     if (scheme == g_scheme) return;
     g_scheme = scheme;
+    ApplySystemColors();
     ReloadDialogBackground(true);
     ReloadTitleBarBackground();
 }

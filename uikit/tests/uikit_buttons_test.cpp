@@ -2,6 +2,7 @@
 // button, the buttons the framework attaches by itself, and how faces, arrows and frames draw.
 #include "uikit/zulbutton.h"
 #include "uikit/zulcolors.h"
+#include "uikit/zulcheckradio.h"
 #include "uikit_test_support.h"
 
 using namespace uitestsupport;
@@ -179,7 +180,10 @@ TEST_F(Buttons, FrameworkAttachesPushButtonsOnlyAndDrawsTheirFaces) {
         s.Check("attached", [&](HWND d) {
             CZulButton* store = screen.Button(kDefault);
             if (!store || !store->IsDefaultButton() || store->GetFocusStyle() != 2) wrong.push_back("default button");
-            if (CWnd::FromHandlePermanent(::GetDlgItem(d, kCheck))) wrong.push_back("check box was attached");
+            // The check box is no push button: it gets the framework's check box instead.
+            CWnd* check = CWnd::FromHandlePermanent(::GetDlgItem(d, kCheck));
+            if (dynamic_cast<CZulButton*>(check)) wrong.push_back("check box was attached as a push button");
+            if (!dynamic_cast<CZulCheckRadioButton*>(check)) wrong.push_back("check box is not the framework's");
             if (!screen.Button(kDisabled)) wrong.push_back("disabled push button");
             // A disabled face is filled with role 28 and its caption embossed in role 27.
             {

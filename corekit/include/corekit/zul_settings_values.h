@@ -50,6 +50,9 @@ bool GetVirtualJoystickControl();
 int SetEnableSetupTarvo(int value);
 bool GetEnableSetupTarvo();
 int SetDisplayLayout(int value);
+// The dialog framework's name for the same store: the display mode a window has just
+// detected after a settings change or a screen turn.
+int SetDisplayMode(int mode);
 int SetPortLogging(int value);
 bool GetPortLogging();
 int SetDistanceUnit(int value);

@@ -332,6 +332,8 @@ std::shared_ptr<Font> DefaultFontLocked() {
 }
 
 COLORREF SysColor(int index) {
+    index &= ~SYS_COLOR_INDEX_FLAG;
+    if (COLORREF set; SetSysColorOf(index, &set)) return set;
     switch (index) {
     case COLOR_SCROLLBAR: return RGB(200, 200, 200);
     case COLOR_BACKGROUND: return RGB(58, 110, 165);
@@ -395,6 +397,7 @@ COLORREF GetSysColor(int index) {
 }
 
 HBRUSH GetSysColorBrush(int index) {
+    index &= ~SYS_COLOR_INDEX_FLAG;
     COLORREF c = SysColor(index);
     if (c == CLR_INVALID) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -896,3 +899,11 @@ size_t WceCountGdiObjects() {
 }
 
 } // extern "C"
+
+namespace wce {
+void RecolourSysBrushes() {
+    std::lock_guard<std::mutex> g(GdiMutex());
+    for (auto& [index, handle] : SysBrushes())
+        if (auto b = FindAsLocked<Brush>(handle, Kind::Brush)) b->color = SysColor(index);
+}
+} // namespace wce

@@ -158,6 +158,10 @@ Region EffectiveClipLocked(const Dc& dc);
 inline uint32_t ToPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 inline COLORREF ToColorRef(uint32_t p) { return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16); }
 COLORREF SysColor(int index);
+// A colour set by SetSysColors for the index; false when it keeps its built-in value.
+bool SetSysColorOf(int index, COLORREF* out);
+// The cached system brushes take the system colours as they are now.
+void RecolourSysBrushes();
 
 // Text (wce_gdi_text.cpp)
 void DrawTextLineLocked(Dc& dc, int x, int y, const std::wstring& text, const Font& font, COLORREF color,

@@ -19,10 +19,17 @@ SIZE* GetDialogTemplateSize(SIZE* out, HWND dlg, HINSTANCE res, UINT templateId)
 // Gives the target's controls the rectangles of the controls with the same ids in source (the
 // same dialog built from another display mode's template).
 void CopyControlLayout(CWnd* target, CWnd* source, CTitleBar* bar, bool quiet);
+// Plain check boxes and radio buttons of the window become the framework's; the other kinds
+// (bitmap statics, group boxes, edits) keep the platform's controls for now.
+void SubclassDialogControls(CWnd* dlg);
 // Mode 0 enable, 1 disable, 2 enable and hide, 3 enable and show.
 bool EnableDlgItems(CWnd* dlg, const int* ids, int count, int mode);
 // The text, or its longest prefix with "..." that fits the control's width.
 zul_text::CZulStringT<wchar_t>& FitTextToControl(zul_text::CZulStringT<wchar_t>& out, CWnd* ctrl,
                                                  const zul_text::CZulStringT<wchar_t>& text);
+// The platform's open-file dialog started in folder/fileName ('\\' read as '/'); on IDOK both
+// take the chosen file. The dialog's result.
+int ShowFileDialog(CWnd* parent, const zul_text::CZulStringT<wchar_t>& title, zul_text::CZulStringT<wchar_t>& folder,
+                   zul_text::CZulStringT<wchar_t>& fileName, const wchar_t* defExt, const wchar_t* filter);
 // Enter for a dropped-down combo box with the focus: closes the list; true when it did.
 bool CloseDroppedComboBox();

@@ -499,6 +499,8 @@
 #define MK_MBUTTON 0x0010
 
 // System colours (the class background may be a colour index + 1)
+// The device's system colour indexes carry this flag; plain indexes are taken as well.
+#define SYS_COLOR_INDEX_FLAG 0x40000000
 #define COLOR_SCROLLBAR 0
 #define COLOR_BACKGROUND 1
 #define COLOR_ACTIVECAPTION 2

@@ -317,6 +317,9 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HFONT CreateFontIndirect(const LOGFONT* font);
 COLORREF GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
+// Sets several system colours at once; the indexes may carry SYS_COLOR_INDEX_FLAG. Every
+// top-level window is told with WM_SYSCOLORCHANGE.
+BOOL SetSysColors(int count, const int* indexes, const COLORREF* colours);
 
 // Attributes
 COLORREF SetTextColor(HDC hdc, COLORREF color);
