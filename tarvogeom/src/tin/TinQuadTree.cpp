@@ -148,36 +148,52 @@ bool TinQuadTree::MakeRoot()
     return root != nullptr;
 }
 
+TinQuadTree::TriangleGeometry TinQuadTree::GeometryOf(const geo_nee& a, const geo_nee& b, const geo_nee& c)
+{
+    const double third = 1.0 / 3.0;
+    TriangleGeometry g{};
+    g.centroid.x = (b.east + a.east + c.east) * third;
+    g.centroid.y = (b.north + a.north + c.north) * third;
+    g.rect.left = std::min({a.east, b.east, c.east});
+    g.rect.right = std::max({a.east, b.east, c.east});
+    g.rect.bottom = std::min({a.north, b.north, c.north});
+    g.rect.top = std::max({a.north, b.north, c.north});
+    g.valid = true;
+    return g;
+}
+
+TinQuadTree::EdgeGeometry TinQuadTree::GeometryOf(const geo_nee& a, const geo_nee& b)
+{
+    return {{(b.east + a.east) * 0.5, (b.north + a.north) * 0.5},
+            {std::min(a.east, b.east), std::max(a.north, b.north), std::max(a.east, b.east), std::min(a.north, b.north)}};
+}
+
 bool TinQuadTree::calculateTriangleGeometry(unsigned long index, Vector2d& centroid, Rect& rect) const
 {
     const geotin_Triangle& t = tin->nthTriangle(index);
     if ((t.flags & GEOTIN_TriangleDeleted) || t.v[0] == GEOTIN_NONE) return false;
-    const geotin_Point* p[3];
+    geo_nee p[3];
     for (int k = 0; k < 3; ++k) {
-        p[k] = &tin->nthPoint(t.v[k]);
-        Check(PointUsable(*p[k]), 450 + k);
+        Check(PointUsable(tin->nthPoint(t.v[k])), 450 + k);
+        tin->GetNEE(t.v[k], p[k]);
     }
-    const double third = 1.0 / 3.0;
-    centroid.x = (p[1]->east + p[0]->east + p[2]->east) * third;
-    centroid.y = (p[1]->north + p[0]->north + p[2]->north) * third;
-    rect.left = std::min({p[0]->east, p[1]->east, p[2]->east});
-    rect.right = std::max({p[0]->east, p[1]->east, p[2]->east});
-    rect.bottom = std::min({p[0]->north, p[1]->north, p[2]->north});
-    rect.top = std::max({p[0]->north, p[1]->north, p[2]->north});
+    const TriangleGeometry g = GeometryOf(p[0], p[1], p[2]);
+    centroid = g.centroid;
+    rect = g.rect;
     return true;
 }
 
 bool TinQuadTree::calculateEdgeGeometry(unsigned long index, Vector2d& midpoint, Rect& rect) const
 {
     const geotin_Edge& e = tin->nthEdge(index);
-    const geotin_Point& a = tin->nthPoint(e.p1);
-    const geotin_Point& b = tin->nthPoint(e.p2);
-    Check(PointUsable(a), 479);
-    Check(PointUsable(b), 480);
-    midpoint.x = (b.east + a.east) * 0.5;
-    midpoint.y = (b.north + a.north) * 0.5;
-    rect = {std::min(a.east, b.east), std::max(a.north, b.north), std::max(a.east, b.east),
-            std::min(a.north, b.north)};
+    Check(PointUsable(tin->nthPoint(e.p1)), 479);
+    Check(PointUsable(tin->nthPoint(e.p2)), 480);
+    geo_nee a{}, b{};
+    tin->GetNEE(e.p1, a);
+    tin->GetNEE(e.p2, b);
+    const EdgeGeometry g = GeometryOf(a, b);
+    midpoint = g.midpoint;
+    rect = g.rect;
     return true;
 }
 
@@ -284,6 +300,83 @@ void TinQuadTree::Split(Node* leaf, bool bulk)
         }
         delete edgeList;
     }
+}
+
+void TinQuadTree::BuildNode(Node* node, Placed* first, Placed* last, Placed* scratch, const TriangleGeometry* geometry)
+{
+    // Every triangle whose centroid falls in the cell passes through the node, so the extent
+    // and the split decision depend only on which ones they are.
+    for (const Placed* p = first; p != last; ++p) Grow(node->extent, geometry[p->index].rect);
+    const size_t count = static_cast<size_t>(last - first);
+    if (count < static_cast<size_t>(std::max(capacity, 2))) {
+        if (count) {
+            node->triangles = new IndexList;
+            node->triangles->reserve(count);
+            for (const Placed* p = first; p != last; ++p) node->triangles->push_back(p->index);
+        }
+        return;
+    }
+    node->children = new Node*[4];
+    for (int i = 0; i < 4; ++i) node->children[i] = NewNode(Quadrant(node->bounds, i));
+    // A stable partition keeps each child's indices rising, as routing them in order would.
+    size_t start[5] = {};
+    auto childOf = [node](const Vector2d& centroid) {
+        for (int i = 0; i < 4; ++i)
+            if (ContainsPoint(node->children[i]->bounds, centroid)) return i;
+        return 4;
+    };
+    for (const Placed* p = first; p != last; ++p) ++start[childOf(p->centroid)];
+    for (size_t i = 4, total = count; i-- > 0;) start[i] = (total -= start[i]);
+    size_t fill[4] = {start[0], start[1], start[2], start[3]};
+    size_t kept = 0;
+    for (const Placed* p = first; p != last; ++p) {
+        const int child = childOf(p->centroid);
+        if (child == 4) zul_AssertFailed(kSource, 557);
+        else scratch[fill[child]++] = *p, ++kept;
+    }
+    std::copy(scratch, scratch + kept, first);
+    for (int i = 0; i < 4; ++i) BuildNode(node->children[i], first + start[i], first + fill[i], scratch, geometry);
+}
+
+void TinQuadTree::Build(CGeoTIN* surface, const TriangleGeometry* givenTriangles, const EdgeGeometry* givenEdges)
+{
+    Reset(surface);
+    Check(tin != nullptr, 148);
+    if (!tin) return;
+    const size_t triangleCount = tin->NumberOfTriangles();
+    if (triangleCount && !MakeRoot()) zul_AssertFailed(kSource, 159);
+    if (root) {
+        zul_vector<TriangleGeometry> computed;
+        if (!givenTriangles) computed.resize(triangleCount);
+        const TriangleGeometry* geometry = givenTriangles ? givenTriangles : computed.data();
+        zul_vector<Placed> placed;
+        placed.reserve(triangleCount);
+        for (size_t i = 0; i < triangleCount; ++i) {
+            if (!givenTriangles) computed[i].valid = calculateTriangleGeometry(i, computed[i].centroid, computed[i].rect);
+            if (!geometry[i].valid) continue;
+            Check(StrictlyContains(root->bounds, geometry[i].rect), 178);
+            placed.push_back({static_cast<uint32_t>(i), geometry[i].centroid});
+        }
+        zul_vector<Placed> scratch(placed.size());
+        BuildNode(root, placed.data(), placed.data() + placed.size(), scratch.data(), geometry);
+    }
+    const size_t edgeCount = tin->NumberOfEdges();
+    for (size_t e = 0; e < edgeCount; ++e) {
+        if (!root) {
+            addEdge(e);
+            continue;
+        }
+        EdgeGeometry geometry{};
+        if (givenEdges) geometry = givenEdges[e];
+        else calculateEdgeGeometry(e, geometry.midpoint, geometry.rect);
+        Check(StrictlyContains(root->bounds, geometry.rect), 238);
+        Node* leaf = LeafAt(geometry.midpoint, 647);
+        if (!leaf) continue;
+        if (!leaf->edges) leaf->edges = new IndexList;
+        leaf->edges->push_back(e);
+    }
+    Compact();
+    QueueSelection();
 }
 
 void TinQuadTree::addTriangle(unsigned long index)

@@ -267,10 +267,10 @@ int geotin_triangulate(const wchar_t* switches, geotin_TriangulateIO* in, geotin
     }
     if (!Report(progress, 95)) return kStopped;
 
-    // Faces of the domain get their output numbers; so do the vertices they use.
+    // Faces of the domain get their output numbers; so do the vertices they use, in the
+    // triangulation's own order, which is spatially coherent: the caller finds each input
+    // point by its marker, so its numbering does not depend on this order.
     int faces = 0;
-    std::vector<Vertex_handle> byInput(n);
-    std::vector<Vertex_handle> made;
     for (Face_handle f : cdt.all_face_handles()) f->info() = -1;
     for (Vertex_handle v : cdt.finite_vertex_handles()) v->info().out = sw.jettison ? -2 : -1;
     for (Face_handle f : cdt.finite_face_handles()) {
@@ -278,25 +278,18 @@ int geotin_triangulate(const wchar_t* switches, geotin_TriangulateIO* in, geotin
         f->info() = faces++;
         for (int k = 0; k < 3; ++k) f->vertex(k)->info().out = -1;
     }
+    int count = 0;
+    out->pointList.reserve(2 * cdt.number_of_vertices());
+    out->pointAttributes.reserve(cdt.number_of_vertices());
+    out->pointMarkers.reserve(cdt.number_of_vertices());
     for (Vertex_handle v : cdt.finite_vertex_handles()) {
         if (v->info().out == -2) continue;
-        if (v->info().input >= 0) byInput[v->info().input] = v;
-        else made.push_back(v);
-    }
-    int count = 0;
-    auto emit = [&](Vertex_handle v) {
         v->info().out = count++;
         out->pointList.push_back(v->point().x());
         out->pointList.push_back(v->point().y());
         out->pointAttributes.push_back(v->info().z);
         out->pointMarkers.push_back(v->info().input >= 0 ? v->info().marker : 0);
-    };
-    out->pointList.reserve(2 * n);
-    out->pointAttributes.reserve(n);
-    out->pointMarkers.reserve(n);
-    for (Vertex_handle v : byInput)
-        if (v != nullptr) emit(v);
-    for (Vertex_handle v : made) emit(v);
+    }
     out->numberOfPoints = count;
     out->numberOfPointAttributes = 1;
 
