@@ -271,10 +271,12 @@ int geotin_triangulate(const wchar_t* switches, geotin_TriangulateIO* in, geotin
     // triangulation's own order, which is spatially coherent: the caller finds each input
     // point by its marker, so its numbering does not depend on this order.
     int faces = 0;
-    for (Face_handle f : cdt.all_face_handles()) f->info() = -1;
     for (Vertex_handle v : cdt.finite_vertex_handles()) v->info().out = sw.jettison ? -2 : -1;
-    for (Face_handle f : cdt.finite_face_handles()) {
-        if (!f->is_in_domain()) continue;
+    for (Face_handle f : cdt.all_face_handles()) {
+        if (cdt.is_infinite(f) || !f->is_in_domain()) {
+            f->info() = -1;
+            continue;
+        }
         f->info() = faces++;
         for (int k = 0; k < 3; ++k) f->vertex(k)->info().out = -1;
     }
