@@ -63,6 +63,13 @@ double Above(double v)
     return c == v ? c + 1.0 : c;
 }
 
+// The quadrant of a node whose children are its own quadrants (as a bulk build makes them)
+// that holds a point of the node's cell: the first child that contains it.
+int QuadrantOf(const TinQuadTree::Node* node, const TinQuadTree::Vector2d& p)
+{
+    return (p.x < node->children[1]->bounds.left ? 0 : 1) + (p.y >= node->children[0]->bounds.bottom ? 0 : 2);
+}
+
 bool PointUsable(const geotin_Point& p)
 {
     return p.flags != 0 && !(p.flags & GEOTIN_PointDeleted) && (p.flags & GEOTIN_PointInUse);
@@ -304,38 +311,44 @@ void TinQuadTree::Split(Node* leaf, bool bulk)
 
 void TinQuadTree::BuildNode(Node* node, Placed* first, Placed* last, Placed* scratch, const TriangleGeometry* geometry)
 {
-    // Every triangle whose centroid falls in the cell passes through the node, so the extent
-    // and the split decision depend only on which ones they are.
-    for (const Placed* p = first; p != last; ++p) Grow(node->extent, geometry[p->index].rect);
+    // Every triangle whose centroid falls in the cell passes through the node, so the split
+    // decision depends only on which ones they are, and the extent is the cell grown by
+    // their rectangles: at a leaf directly, above it through the children's extents.
     const size_t count = static_cast<size_t>(last - first);
     if (count < static_cast<size_t>(std::max(capacity, 2))) {
         if (count) {
             node->triangles = new IndexList;
             node->triangles->reserve(count);
-            for (const Placed* p = first; p != last; ++p) node->triangles->push_back(p->index);
+            for (const Placed* p = first; p != last; ++p) {
+                Grow(node->extent, geometry[p->index].rect);
+                node->triangles->push_back(p->index);
+            }
         }
         return;
     }
     node->children = new Node*[4];
     for (int i = 0; i < 4; ++i) node->children[i] = NewNode(Quadrant(node->bounds, i));
     // A stable partition keeps each child's indices rising, as routing them in order would.
+    auto childOf = [node](const Vector2d& c) { return ContainsPoint(node->bounds, c) ? QuadrantOf(node, c) : 4; };
     size_t start[5] = {};
-    auto childOf = [node](const Vector2d& centroid) {
-        for (int i = 0; i < 4; ++i)
-            if (ContainsPoint(node->children[i]->bounds, centroid)) return i;
-        return 4;
-    };
     for (const Placed* p = first; p != last; ++p) ++start[childOf(p->centroid)];
     for (size_t i = 4, total = count; i-- > 0;) start[i] = (total -= start[i]);
     size_t fill[4] = {start[0], start[1], start[2], start[3]};
-    size_t kept = 0;
     for (const Placed* p = first; p != last; ++p) {
         const int child = childOf(p->centroid);
-        if (child == 4) zul_AssertFailed(kSource, 557);
-        else scratch[fill[child]++] = *p, ++kept;
+        if (child < 4) {
+            scratch[fill[child]++] = *p;
+            continue;
+        }
+        zul_AssertFailed(kSource, 557);
+        Grow(node->extent, geometry[p->index].rect);
     }
-    std::copy(scratch, scratch + kept, first);
-    for (int i = 0; i < 4; ++i) BuildNode(node->children[i], first + start[i], first + fill[i], scratch, geometry);
+    // The children's indices now lie in the scratch array; this node's part of the first
+    // array is theirs to partition into.
+    for (int i = 0; i < 4; ++i) {
+        BuildNode(node->children[i], scratch + start[i], scratch + fill[i], first + start[i], geometry);
+        Grow(node->extent, node->children[i]->extent);
+    }
 }
 
 void TinQuadTree::Build(CGeoTIN* surface, const TriangleGeometry* givenTriangles, const EdgeGeometry* givenEdges)
@@ -370,8 +383,12 @@ void TinQuadTree::Build(CGeoTIN* surface, const TriangleGeometry* givenTriangles
         if (givenEdges) geometry = givenEdges[e];
         else calculateEdgeGeometry(e, geometry.midpoint, geometry.rect);
         Check(StrictlyContains(root->bounds, geometry.rect), 238);
-        Node* leaf = LeafAt(geometry.midpoint, 647);
-        if (!leaf) continue;
+        if (root->children && !ContainsPoint(root->bounds, geometry.midpoint)) {
+            zul_AssertFailed(kSource, 647);
+            continue;
+        }
+        Node* leaf = root;
+        while (leaf->children) leaf = leaf->children[QuadrantOf(leaf, geometry.midpoint)];
         if (!leaf->edges) leaf->edges = new IndexList;
         leaf->edges->push_back(e);
     }
