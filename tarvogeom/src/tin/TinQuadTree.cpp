@@ -374,6 +374,9 @@ void TinQuadTree::Build(CGeoTIN* surface, const TriangleGeometry* givenTriangles
         BuildNode(root, placed.data(), placed.data() + placed.size(), scratch.data(), geometry);
     }
     const size_t edgeCount = tin->NumberOfEdges();
+    // The leaves tile the root, and edges come in the triangles' coherent order: most lie in
+    // the leaf of the edge before.
+    Node* last = nullptr;
     for (size_t e = 0; e < edgeCount; ++e) {
         if (!root) {
             addEdge(e);
@@ -388,7 +391,9 @@ void TinQuadTree::Build(CGeoTIN* surface, const TriangleGeometry* givenTriangles
             continue;
         }
         Node* leaf = root;
+        if (last && ContainsPoint(last->bounds, geometry.midpoint)) leaf = last;
         while (leaf->children) leaf = leaf->children[QuadrantOf(leaf, geometry.midpoint)];
+        last = leaf;
         if (!leaf->edges) leaf->edges = new IndexList;
         leaf->edges->push_back(e);
     }
