@@ -366,9 +366,9 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
     // tree is built from the surface.
     std::unique_ptr<TinQuadTree::TriangleGeometry[]> triangleGeometry(new (std::nothrow)
                                                                           TinQuadTree::TriangleGeometry[count]);
-    std::unique_ptr<TinQuadTree::EdgeGeometry[]> edgeGeometry(
-        triangleGeometry ? new (std::nothrow) TinQuadTree::EdgeGeometry[3 * static_cast<size_t>(count)] : nullptr);
-    bool geometry = edgeGeometry != nullptr;
+    std::unique_ptr<uint32_t[]> edgeEnds(triangleGeometry ? new (std::nothrow) uint32_t[6 * static_cast<size_t>(count)]
+                                                          : nullptr);
+    bool geometry = edgeEnds != nullptr;
     for (uint32_t i = 0; i < count; ++i) {
         geotin_Triangle& t = triangles[i];
         const int* m = &out.triangleList[3 * static_cast<size_t>(i)];
@@ -385,15 +385,18 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
         AddTriangleAreas(c[0], c[1], c[2]);
         if (!geometry) continue;
         triangleGeometry[i] = TinQuadTree::GeometryOf(c[0], c[1], c[2]);
-        for (int k = 0; k < 3; ++k)
-            if (t.e[k] != GEOTIN_NONE && t.e[k] >= firstNew)
-                edgeGeometry[t.e[k]] = TinQuadTree::GeometryOf(c[k], c[(k + 1) % 3]);
+        for (int k = 0; k < 3; ++k) {
+            if (t.e[k] == GEOTIN_NONE || t.e[k] < firstNew) continue;
+            edgeEnds[2 * static_cast<size_t>(t.e[k])] = static_cast<uint32_t>(m[k]);
+            edgeEnds[2 * static_cast<size_t>(t.e[k]) + 1] = static_cast<uint32_t>(m[(k + 1) % 3]);
+        }
     }
     void* edgeBlock = edges;
     if (GrowArray(edgeBlock, edgeCount, sizeof(geotin_Edge))) edges = static_cast<geotin_Edge*>(edgeBlock);
-    for (uint32_t i = 0; i < edgeCount; ++i)
+    for (uint32_t i = 0; !breaklines.empty() && i < edgeCount; ++i)
         if (breaklines.count(PairKey(edges[i].p1, edges[i].p2))) edges[i].flags |= GEOTIN_EdgeBreakLine;
 
+    const zul_vector<double> eastNorth = std::move(out.pointList);
     out.Clear();
     CheckTriangleEdgeAssociations();
     MarkBoundaryPoints();
@@ -402,7 +405,8 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
     // built from the surface, which reports the unusable ones.
     for (uint32_t i = 0; i < pointCount && geometry; ++i)
         geometry = !((points[i].flags & GEOTIN_PointInUse) && (points[i].flags & GEOTIN_PointDeleted));
-    if (geometry) tinQuadTree->Build(this, triangleGeometry.get(), edgeGeometry.get());
+    const TinQuadTree::EdgeEnds ends{eastNorth.data(), edgeEnds.get()};
+    if (geometry) tinQuadTree->Build(this, triangleGeometry.get(), &ends);
     else RebuildTinQuadTree();
     if (result) UpdateAllBoundaries();
     convexHull = (flags & GEOTIN_TriConvexHull) != 0;
