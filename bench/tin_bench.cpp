@@ -1,9 +1,11 @@
 // Triangulating a TIN against the constrained Delaunay triangulation it is built on,
-// called directly on the same 1,000,000 random points in the same process.
+// called directly on the same 1,000,000 random points in the same process, and read out
+// as corner and neighbour numbers as any caller of it would.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include <cstdio>
@@ -21,9 +23,10 @@ constexpr int kPoints = 1000000;
 
 using K = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Vb = CGAL::Triangulation_vertex_base_with_info_2<int, K>;
-using Fb = CGAL::Constrained_triangulation_face_base_2<K>;
+using Fb = CGAL::Triangulation_face_base_with_info_2<int, K, CGAL::Constrained_triangulation_face_base_2<K>>;
 using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
-// The triangulation under the facade, with the points' numbers as vertex info.
+// The triangulation under the facade, with the points' numbers as vertex info and faces
+// numbered through their info.
 using CDT = CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::Exact_predicates_tag>;
 
 const std::vector<geo_nee>& RandomPoints()
@@ -51,7 +54,19 @@ void BM_CgalDirect(benchmark::State& state)
     for (auto _ : state) {
         CDT cdt;
         cdt.insert(input.begin(), input.end());
-        benchmark::DoNotOptimize(cdt.number_of_faces());
+        // What a caller needs to use the faces: corners and neighbours by number.
+        int faces = 0;
+        for (CDT::Face_handle f : cdt.all_face_handles()) f->info() = cdt.is_infinite(f) ? -1 : faces++;
+        std::vector<int> corners(3 * static_cast<size_t>(faces)), neighbours(3 * static_cast<size_t>(faces));
+        for (CDT::Face_handle f : cdt.finite_face_handles()) {
+            const int t = f->info();
+            for (int k = 0; k < 3; ++k) {
+                corners[3 * t + k] = f->vertex(k)->info();
+                neighbours[3 * t + k] = f->neighbor(k)->info();
+            }
+        }
+        benchmark::DoNotOptimize(corners.data());
+        benchmark::DoNotOptimize(neighbours.data());
     }
 }
 

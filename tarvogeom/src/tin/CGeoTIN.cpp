@@ -274,17 +274,19 @@ int CGeoTIN::GetTriangle(unsigned long i, unsigned long& e0, unsigned long& e1, 
 void CGeoTIN::UpdatePlaneEquation(geotin_Triangle* t)
 {
     if (t->v[0] == GEOTIN_NONE) return;
-    const geotin_Point& p0 = points[t->v[0]];
-    const geotin_Point& p1 = points[t->v[1]];
-    const geotin_Point& p2 = points[t->v[2]];
+    SetPlane(*t, Nee(t->v[0]), Nee(t->v[1]), Nee(t->v[2]));
+}
+
+void CGeoTIN::SetPlane(geotin_Triangle& t, const geo_nee& p0, const geo_nee& p1, const geo_nee& p2)
+{
     const double a = (p1.elevation - p2.elevation) * (p0.north - p1.north) -
                      (p1.north - p2.north) * (p0.elevation - p1.elevation);
     const double b = (p1.east - p2.east) * (p0.elevation - p1.elevation) -
                      (p1.elevation - p2.elevation) * (p0.east - p1.east);
     const double c = (p1.north - p2.north) * (p0.east - p1.east) - (p1.east - p2.east) * (p0.north - p1.north);
-    t->a = static_cast<float>(a);
-    t->b = static_cast<float>(b);
-    t->c = static_cast<float>(c);
+    t.a = static_cast<float>(a);
+    t.b = static_cast<float>(b);
+    t.c = static_cast<float>(c);
 }
 
 void CGeoTIN::MaxMinNEE()
@@ -345,18 +347,17 @@ void CGeoTIN::GridTransform(CGeo7PTrans& transformation)
 
 void CGeoTIN::RebuildTinQuadTree()
 {
-    tinQuadTree->Reset(this);
-    for (uint32_t i = 0; i < triangleCount; ++i) tinQuadTree->addTriangle(i);
-    tinQuadTree->Compact();
-    for (uint32_t i = 0; i < edgeCount; ++i) tinQuadTree->addEdge(i);
-    tinQuadTree->Compact();
-    tinQuadTree->QueueSelection();
+    tinQuadTree->Build(this);
 }
 
 void CGeoTIN::AddTriangleAreas(const geotin_Triangle& t)
 {
     if (t.v[0] == GEOTIN_NONE || (t.flags & GEOTIN_TriangleDeleted)) return;
-    const geo_nee a = Nee(t.v[0]), b = Nee(t.v[1]), c = Nee(t.v[2]);
+    AddTriangleAreas(Nee(t.v[0]), Nee(t.v[1]), Nee(t.v[2]));
+}
+
+void CGeoTIN::AddTriangleAreas(const geo_nee& a, const geo_nee& b, const geo_nee& c)
+{
     area += geo_triangle_area(a, b, c);
     area3D += geo_triangle_area3D(a, b, c);
 }

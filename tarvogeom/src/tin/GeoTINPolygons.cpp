@@ -213,31 +213,36 @@ int CGeoTIN::getConnectedRegions(zul_vector<int>& component) const
 {
     component.assign(triangleCount, -1);
     if (triangleCount == 0) return 0;
-    int next = 0;
-    zul_vector<uint32_t> work;
-    for (uint32_t i = 0; i < triangleCount; ++i) {
-        if (!ValidTriangle(triangles[i]) || component[i] >= 0) continue;
-        component[i] = next;
-        work.assign(1, i);
-        while (!work.empty()) {
-            const uint32_t t = work.front();
-            work.front() = work.back();
-            work.pop_back();
-            for (int k = 0; k < 3; ++k) {
-                const uint32_t e = triangles[t].e[k];
-                if (e == GEOTIN_NONE) {
-                    zul_AssertFailed(kGeoTIN, __LINE__);
-                    continue;
-                }
-                if (!(edges[e].flags & GEOTIN_EdgeInterior)) continue;
-                const uint32_t other = static_cast<uint32_t>(edges[e].t1 + edges[e].t2 - t);
-                if (other < triangleCount && ValidTriangle(triangles[other]) && component[other] < 0) {
-                    component[other] = next;
-                    work.push_back(other);
-                }
+    // Triangles joined across interior edges, merged in one pass in index order (a flood
+    // fill would wander over the arrays); a component is numbered by its lowest triangle.
+    zul_vector<uint32_t> parent(triangleCount);
+    // One byte per triangle is read for neighbours instead of the whole triangle.
+    zul_vector<uint8_t> valid(triangleCount);
+    for (uint32_t i = 0; i < triangleCount; ++i) parent[i] = i, valid[i] = ValidTriangle(triangles[i]);
+    auto root = [&parent](uint32_t t) {
+        while (parent[t] != t) t = parent[t] = parent[parent[t]];
+        return t;
+    };
+    for (uint32_t t = 0; t < triangleCount; ++t) {
+        if (!valid[t]) continue;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t e = triangles[t].e[k];
+            if (e == GEOTIN_NONE) {
+                zul_AssertFailed(kGeoTIN, __LINE__);
+                continue;
             }
+            if (!(edges[e].flags & GEOTIN_EdgeInterior)) continue;
+            const uint32_t other = static_cast<uint32_t>(edges[e].t1 + edges[e].t2 - t);
+            if (other >= triangleCount || !valid[other]) continue;
+            const uint32_t a = root(t), b = root(other);
+            if (a != b) parent[std::max(a, b)] = std::min(a, b);
         }
-        ++next;
+    }
+    int next = 0;
+    for (uint32_t i = 0; i < triangleCount; ++i) {
+        if (!valid[i]) continue;
+        const uint32_t r = root(i);
+        component[i] = r == i ? next++ : component[r];
     }
     return next;
 }

@@ -1,5 +1,6 @@
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -70,11 +71,16 @@ bool CGeoTIN::isAllInLine() const
 
 void CGeoTIN::BuildTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_Triangle* n1, geotin_Triangle* n2)
 {
+    if (LinkTriangleEdges(t, n0, n1, n2)) UpdatePlaneEquation(t);
+}
+
+bool CGeoTIN::LinkTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_Triangle* n1, geotin_Triangle* n2)
+{
     t->e[0] = t->e[1] = t->e[2] = GEOTIN_NONE;
     if ((n0 && (n0 == n1 || n0 == n2)) || (n1 && n1 == n2) || t->v[0] == t->v[1] || t->v[1] == t->v[2] ||
         t->v[0] == t->v[2]) {
         t->v[0] = GEOTIN_NONE;
-        return;
+        return false;
     }
     geotin_Triangle* neighbour[3] = {n0, n1, n2};
     const uint32_t self = static_cast<uint32_t>(t - triangles);
@@ -92,7 +98,7 @@ void CGeoTIN::BuildTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin
             if (n->e[k] == GEOTIN_NONE) {
                 zul_AssertFailed(kGeoTIN, __LINE__);
                 t->v[0] = GEOTIN_NONE;
-                return;
+                return false;
             }
             geotin_Edge& e = edges[n->e[k]];
             int pos1 = -1, pos2 = -1;
@@ -108,7 +114,7 @@ void CGeoTIN::BuildTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin
             break;
         }
     }
-    UpdatePlaneEquation(t);
+    return true;
 }
 
 namespace {
@@ -351,23 +357,57 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
         const int n = out.neighborList.empty() ? -1 : out.neighborList[3 * i + corner];
         return n < 0 ? nullptr : &triangles[n];
     };
+    // Corners are read from the triangulator's output, whose points come in a spatially
+    // coherent order; the surface's own points keep the caller's order, which is not.
+    auto corner = [&out](int m) {
+        return geo_nee{out.pointList[2 * m + 1], out.pointList[2 * m], out.pointAttributes[m]};
+    };
+    // Left uninitialised: every entry the tree reads is written below. Without them the
+    // tree is built from the surface.
+    std::unique_ptr<TinQuadTree::TriangleGeometry[]> triangleGeometry(new (std::nothrow)
+                                                                          TinQuadTree::TriangleGeometry[count]);
+    std::unique_ptr<uint32_t[]> edgeEnds(triangleGeometry ? new (std::nothrow) uint32_t[6 * static_cast<size_t>(count)]
+                                                          : nullptr);
+    bool geometry = edgeEnds != nullptr;
     for (uint32_t i = 0; i < count; ++i) {
         geotin_Triangle& t = triangles[i];
-        for (int k = 0; k < 3; ++k) t.v[k] = v[out.triangleList[3 * i + k]];
+        const int* m = &out.triangleList[3 * static_cast<size_t>(i)];
+        for (int k = 0; k < 3; ++k) t.v[k] = v[m[k]];
         t.flags = 0;
-        BuildTriangleEdges(&t, neighbour(i, 2), neighbour(i, 0), neighbour(i, 1));
-        AddTriangleAreas(t);
+        const uint32_t firstNew = edgeCount;
+        if (!LinkTriangleEdges(&t, neighbour(i, 2), neighbour(i, 0), neighbour(i, 1))) {
+            if (edgeCount != firstNew) geometry = false;  // edges left by a failed check
+            if (geometry) triangleGeometry[i].valid = false;
+            continue;
+        }
+        const geo_nee c[3] = {corner(m[0]), corner(m[1]), corner(m[2])};
+        SetPlane(t, c[0], c[1], c[2]);
+        AddTriangleAreas(c[0], c[1], c[2]);
+        if (!geometry) continue;
+        triangleGeometry[i] = TinQuadTree::GeometryOf(c[0], c[1], c[2]);
+        for (int k = 0; k < 3; ++k) {
+            if (t.e[k] == GEOTIN_NONE || t.e[k] < firstNew) continue;
+            edgeEnds[2 * static_cast<size_t>(t.e[k])] = static_cast<uint32_t>(m[k]);
+            edgeEnds[2 * static_cast<size_t>(t.e[k]) + 1] = static_cast<uint32_t>(m[(k + 1) % 3]);
+        }
     }
     void* edgeBlock = edges;
     if (GrowArray(edgeBlock, edgeCount, sizeof(geotin_Edge))) edges = static_cast<geotin_Edge*>(edgeBlock);
-    for (uint32_t i = 0; i < edgeCount; ++i)
+    for (uint32_t i = 0; !breaklines.empty() && i < edgeCount; ++i)
         if (breaklines.count(PairKey(edges[i].p1, edges[i].p2))) edges[i].flags |= GEOTIN_EdgeBreakLine;
 
+    const zul_vector<double> eastNorth = std::move(out.pointList);
     out.Clear();
     CheckTriangleEdgeAssociations();
     MarkBoundaryPoints();
     int result = setEdgesForPolygons() ? 1 : 0;
-    RebuildTinQuadTree();
+    // The geometry above serves only while every corner is a usable point; else the tree is
+    // built from the surface, which reports the unusable ones.
+    for (uint32_t i = 0; i < pointCount && geometry; ++i)
+        geometry = !((points[i].flags & GEOTIN_PointInUse) && (points[i].flags & GEOTIN_PointDeleted));
+    const TinQuadTree::EdgeEnds ends{eastNorth.data(), edgeEnds.get()};
+    if (geometry) tinQuadTree->Build(this, triangleGeometry.get(), &ends);
+    else RebuildTinQuadTree();
     if (result) UpdateAllBoundaries();
     convexHull = (flags & GEOTIN_TriConvexHull) != 0;
     return result;

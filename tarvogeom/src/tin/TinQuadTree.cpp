@@ -63,6 +63,13 @@ double Above(double v)
     return c == v ? c + 1.0 : c;
 }
 
+// The quadrant of a node whose children are its own quadrants (as a bulk build makes them)
+// that holds a point of the node's cell: the first child that contains it.
+int QuadrantOf(const TinQuadTree::Node* node, const TinQuadTree::Vector2d& p)
+{
+    return (p.x < node->children[1]->bounds.left ? 0 : 1) + (p.y >= node->children[0]->bounds.bottom ? 0 : 2);
+}
+
 bool PointUsable(const geotin_Point& p)
 {
     return p.flags != 0 && !(p.flags & GEOTIN_PointDeleted) && (p.flags & GEOTIN_PointInUse);
@@ -148,36 +155,52 @@ bool TinQuadTree::MakeRoot()
     return root != nullptr;
 }
 
+TinQuadTree::TriangleGeometry TinQuadTree::GeometryOf(const geo_nee& a, const geo_nee& b, const geo_nee& c)
+{
+    const double third = 1.0 / 3.0;
+    TriangleGeometry g{};
+    g.centroid.x = (b.east + a.east + c.east) * third;
+    g.centroid.y = (b.north + a.north + c.north) * third;
+    g.rect.left = std::min({a.east, b.east, c.east});
+    g.rect.right = std::max({a.east, b.east, c.east});
+    g.rect.bottom = std::min({a.north, b.north, c.north});
+    g.rect.top = std::max({a.north, b.north, c.north});
+    g.valid = true;
+    return g;
+}
+
+TinQuadTree::EdgeGeometry TinQuadTree::GeometryOf(const geo_nee& a, const geo_nee& b)
+{
+    return {{(b.east + a.east) * 0.5, (b.north + a.north) * 0.5},
+            {std::min(a.east, b.east), std::max(a.north, b.north), std::max(a.east, b.east), std::min(a.north, b.north)}};
+}
+
 bool TinQuadTree::calculateTriangleGeometry(unsigned long index, Vector2d& centroid, Rect& rect) const
 {
     const geotin_Triangle& t = tin->nthTriangle(index);
     if ((t.flags & GEOTIN_TriangleDeleted) || t.v[0] == GEOTIN_NONE) return false;
-    const geotin_Point* p[3];
+    geo_nee p[3];
     for (int k = 0; k < 3; ++k) {
-        p[k] = &tin->nthPoint(t.v[k]);
-        Check(PointUsable(*p[k]), 450 + k);
+        Check(PointUsable(tin->nthPoint(t.v[k])), 450 + k);
+        tin->GetNEE(t.v[k], p[k]);
     }
-    const double third = 1.0 / 3.0;
-    centroid.x = (p[1]->east + p[0]->east + p[2]->east) * third;
-    centroid.y = (p[1]->north + p[0]->north + p[2]->north) * third;
-    rect.left = std::min({p[0]->east, p[1]->east, p[2]->east});
-    rect.right = std::max({p[0]->east, p[1]->east, p[2]->east});
-    rect.bottom = std::min({p[0]->north, p[1]->north, p[2]->north});
-    rect.top = std::max({p[0]->north, p[1]->north, p[2]->north});
+    const TriangleGeometry g = GeometryOf(p[0], p[1], p[2]);
+    centroid = g.centroid;
+    rect = g.rect;
     return true;
 }
 
 bool TinQuadTree::calculateEdgeGeometry(unsigned long index, Vector2d& midpoint, Rect& rect) const
 {
     const geotin_Edge& e = tin->nthEdge(index);
-    const geotin_Point& a = tin->nthPoint(e.p1);
-    const geotin_Point& b = tin->nthPoint(e.p2);
-    Check(PointUsable(a), 479);
-    Check(PointUsable(b), 480);
-    midpoint.x = (b.east + a.east) * 0.5;
-    midpoint.y = (b.north + a.north) * 0.5;
-    rect = {std::min(a.east, b.east), std::max(a.north, b.north), std::max(a.east, b.east),
-            std::min(a.north, b.north)};
+    Check(PointUsable(tin->nthPoint(e.p1)), 479);
+    Check(PointUsable(tin->nthPoint(e.p2)), 480);
+    geo_nee a{}, b{};
+    tin->GetNEE(e.p1, a);
+    tin->GetNEE(e.p2, b);
+    const EdgeGeometry g = GeometryOf(a, b);
+    midpoint = g.midpoint;
+    rect = g.rect;
     return true;
 }
 
@@ -284,6 +307,103 @@ void TinQuadTree::Split(Node* leaf, bool bulk)
         }
         delete edgeList;
     }
+}
+
+void TinQuadTree::BuildNode(Node* node, Placed* first, Placed* last, Placed* scratch, const TriangleGeometry* geometry)
+{
+    // Every triangle whose centroid falls in the cell passes through the node, so the split
+    // decision depends only on which ones they are, and the extent is the cell grown by
+    // their rectangles: at a leaf directly, above it through the children's extents.
+    const size_t count = static_cast<size_t>(last - first);
+    if (count < static_cast<size_t>(std::max(capacity, 2))) {
+        if (count) {
+            node->triangles = new IndexList;
+            node->triangles->reserve(count);
+            for (const Placed* p = first; p != last; ++p) {
+                Grow(node->extent, geometry[p->index].rect);
+                node->triangles->push_back(p->index);
+            }
+        }
+        return;
+    }
+    node->children = new Node*[4];
+    for (int i = 0; i < 4; ++i) node->children[i] = NewNode(Quadrant(node->bounds, i));
+    // A stable partition keeps each child's indices rising, as routing them in order would.
+    auto childOf = [node](const Vector2d& c) { return ContainsPoint(node->bounds, c) ? QuadrantOf(node, c) : 4; };
+    size_t start[5] = {};
+    for (const Placed* p = first; p != last; ++p) ++start[childOf(p->centroid)];
+    for (size_t i = 4, total = count; i-- > 0;) start[i] = (total -= start[i]);
+    size_t fill[4] = {start[0], start[1], start[2], start[3]};
+    for (const Placed* p = first; p != last; ++p) {
+        const int child = childOf(p->centroid);
+        if (child < 4) {
+            scratch[fill[child]++] = *p;
+            continue;
+        }
+        zul_AssertFailed(kSource, 557);
+        Grow(node->extent, geometry[p->index].rect);
+    }
+    // The children's indices now lie in the scratch array; this node's part of the first
+    // array is theirs to partition into.
+    for (int i = 0; i < 4; ++i) {
+        BuildNode(node->children[i], scratch + start[i], scratch + fill[i], first + start[i], geometry);
+        Grow(node->extent, node->children[i]->extent);
+    }
+}
+
+void TinQuadTree::Build(CGeoTIN* surface, const TriangleGeometry* givenTriangles, const EdgeEnds* givenEdges)
+{
+    Reset(surface);
+    Check(tin != nullptr, 148);
+    if (!tin) return;
+    const size_t triangleCount = tin->NumberOfTriangles();
+    if (triangleCount && !MakeRoot()) zul_AssertFailed(kSource, 159);
+    if (root) {
+        zul_vector<TriangleGeometry> computed;
+        if (!givenTriangles) computed.resize(triangleCount);
+        const TriangleGeometry* geometry = givenTriangles ? givenTriangles : computed.data();
+        zul_vector<Placed> placed;
+        placed.reserve(triangleCount);
+        for (size_t i = 0; i < triangleCount; ++i) {
+            if (!givenTriangles) computed[i].valid = calculateTriangleGeometry(i, computed[i].centroid, computed[i].rect);
+            if (!geometry[i].valid) continue;
+            Check(StrictlyContains(root->bounds, geometry[i].rect), 178);
+            placed.push_back({static_cast<uint32_t>(i), geometry[i].centroid});
+        }
+        zul_vector<Placed> scratch(placed.size());
+        BuildNode(root, placed.data(), placed.data() + placed.size(), scratch.data(), geometry);
+    }
+    const size_t edgeCount = tin->NumberOfEdges();
+    // The leaves tile the root, and edges come in the triangles' coherent order: most lie in
+    // the leaf of the edge before.
+    Node* last = nullptr;
+    for (size_t e = 0; e < edgeCount; ++e) {
+        if (!root) {
+            addEdge(e);
+            continue;
+        }
+        EdgeGeometry geometry{};
+        if (givenEdges) {
+            const double* a = givenEdges->eastNorth + 2 * static_cast<size_t>(givenEdges->ends[2 * e]);
+            const double* b = givenEdges->eastNorth + 2 * static_cast<size_t>(givenEdges->ends[2 * e + 1]);
+            geometry = GeometryOf(geo_nee{a[1], a[0], 0.0}, geo_nee{b[1], b[0], 0.0});
+        } else {
+            calculateEdgeGeometry(e, geometry.midpoint, geometry.rect);
+        }
+        Check(StrictlyContains(root->bounds, geometry.rect), 238);
+        if (root->children && !ContainsPoint(root->bounds, geometry.midpoint)) {
+            zul_AssertFailed(kSource, 647);
+            continue;
+        }
+        Node* leaf = root;
+        if (last && ContainsPoint(last->bounds, geometry.midpoint)) leaf = last;
+        while (leaf->children) leaf = leaf->children[QuadrantOf(leaf, geometry.midpoint)];
+        last = leaf;
+        if (!leaf->edges) leaf->edges = new IndexList;
+        leaf->edges->push_back(e);
+    }
+    Compact();
+    QueueSelection();
 }
 
 void TinQuadTree::addTriangle(unsigned long index)

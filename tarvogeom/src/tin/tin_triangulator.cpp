@@ -10,14 +10,12 @@
 #include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
-#include <CGAL/property_map.h>
 #include <CGAL/spatial_sort.h>
 
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <map>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -41,6 +39,23 @@ using CDT = CGAL::Constrained_triangulation_plus_2<
     CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::Exact_predicates_tag>>;
 using Vertex_handle = CDT::Vertex_handle;
 using Face_handle = CDT::Face_handle;
+
+// An input point with what it carries into its vertex.
+struct InputPoint {
+    Point point;
+    double z;
+    int input;
+    int marker;
+};
+
+// Reads the point of an input point, for the spatial sort.
+struct InputPointMap {
+    using key_type = InputPoint;
+    using value_type = Point;
+    using reference = const Point&;
+    using category = boost::readable_property_map_tag;
+    friend const Point& get(InputPointMap, const InputPoint& p) { return p.point; }
+};
 
 constexpr int kStopped = 2;
 constexpr size_t kBatch = 16384;
@@ -198,36 +213,40 @@ int geotin_triangulate(const wchar_t* switches, geotin_TriangulateIO* in, geotin
     if (in->pointList.size() < 2 * n) return kStopped;
     if (!Report(progress, 0)) return kStopped;
 
-    std::vector<Point> points;
-    points.reserve(n);
-    for (size_t i = 0; i < n; ++i) points.emplace_back(in->pointList[2 * i], in->pointList[2 * i + 1]);
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    using SortTraits = CGAL::Spatial_sort_traits_adapter_2<K, CGAL::Pointer_property_map<Point>::type>;
-    CGAL::spatial_sort(order.begin(), order.end(), SortTraits(CGAL::make_property_map(points)));
-
-    CDT cdt;
-    std::vector<Vertex_handle> handle(n);
+    // The points are sorted with what they carry, so that inserting them in that order reads
+    // memory in order too.
     const bool attributes = in->numberOfPointAttributes > 0 && in->pointAttributes.size() >= n;
     const bool markers = in->pointMarkers.size() >= n;
+    std::vector<InputPoint> sorted;
+    sorted.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        sorted.push_back({Point(in->pointList[2 * i], in->pointList[2 * i + 1]), attributes ? in->pointAttributes[i] : 0.0,
+                          static_cast<int>(i), markers ? in->pointMarkers[i] : 0});
+    CGAL::spatial_sort(sorted.begin(), sorted.end(), CGAL::Spatial_sort_traits_adapter_2<K, InputPointMap>());
+
+    CDT cdt;
+    // Handles by input number, needed only to insert segments between input points.
+    const bool segments = sw.poly && in->numberOfSegments > 0;
+    std::vector<Vertex_handle> handle(segments ? n : 0);
     Face_handle hint;
     for (size_t k = 0; k < n; ++k) {
         if (k % kBatch == 0 && !Report(progress, static_cast<int>(80.0 * static_cast<double>(k) / n))) return kStopped;
-        const auto i = static_cast<size_t>(order[k]);
+        const InputPoint& p = sorted[k];
         const size_t before = cdt.number_of_vertices();
-        const Vertex_handle v = cdt.insert(points[i], hint);
+        const Vertex_handle v = cdt.insert(p.point, hint);
         hint = v->face();
-        handle[i] = v;
+        if (segments) handle[p.input] = v;
         // Of coincident points the first given is kept, as the caller numbers them.
-        if (cdt.number_of_vertices() > before || v->info().input > static_cast<int>(i)) {
-            v->info().input = static_cast<int>(i);
-            v->info().marker = markers ? in->pointMarkers[i] : 0;
-            v->info().z = attributes ? in->pointAttributes[i] : 0.0;
+        if (cdt.number_of_vertices() > before || v->info().input > p.input) {
+            v->info().input = p.input;
+            v->info().marker = p.marker;
+            v->info().z = p.z;
         }
     }
+    std::vector<InputPoint>().swap(sorted);
 
     std::map<CDT::Constraint_id, int> constraintMarker;
-    if (sw.poly && cdt.dimension() == 2) {
+    if (segments && cdt.dimension() == 2) {
         const size_t m = std::min(static_cast<size_t>(std::max(in->numberOfSegments, 0)), in->segmentList.size() / 2);
         for (size_t s = 0; s < m; ++s) {
             const int a = in->segmentList[2 * s], b = in->segmentList[2 * s + 1];
@@ -267,36 +286,31 @@ int geotin_triangulate(const wchar_t* switches, geotin_TriangulateIO* in, geotin
     }
     if (!Report(progress, 95)) return kStopped;
 
-    // Faces of the domain get their output numbers; so do the vertices they use.
+    // Faces of the domain get their output numbers; so do the vertices they use, in the
+    // triangulation's own order, which is spatially coherent: the caller finds each input
+    // point by its marker, so its numbering does not depend on this order.
     int faces = 0;
-    std::vector<Vertex_handle> byInput(n);
-    std::vector<Vertex_handle> made;
-    for (Face_handle f : cdt.all_face_handles()) f->info() = -1;
     for (Vertex_handle v : cdt.finite_vertex_handles()) v->info().out = sw.jettison ? -2 : -1;
-    for (Face_handle f : cdt.finite_face_handles()) {
-        if (!f->is_in_domain()) continue;
+    for (Face_handle f : cdt.all_face_handles()) {
+        if (cdt.is_infinite(f) || !f->is_in_domain()) {
+            f->info() = -1;
+            continue;
+        }
         f->info() = faces++;
         for (int k = 0; k < 3; ++k) f->vertex(k)->info().out = -1;
     }
+    int count = 0;
+    out->pointList.reserve(2 * cdt.number_of_vertices());
+    out->pointAttributes.reserve(cdt.number_of_vertices());
+    out->pointMarkers.reserve(cdt.number_of_vertices());
     for (Vertex_handle v : cdt.finite_vertex_handles()) {
         if (v->info().out == -2) continue;
-        if (v->info().input >= 0) byInput[v->info().input] = v;
-        else made.push_back(v);
-    }
-    int count = 0;
-    auto emit = [&](Vertex_handle v) {
         v->info().out = count++;
         out->pointList.push_back(v->point().x());
         out->pointList.push_back(v->point().y());
         out->pointAttributes.push_back(v->info().z);
         out->pointMarkers.push_back(v->info().input >= 0 ? v->info().marker : 0);
-    };
-    out->pointList.reserve(2 * n);
-    out->pointAttributes.reserve(n);
-    out->pointMarkers.reserve(n);
-    for (Vertex_handle v : byInput)
-        if (v != nullptr) emit(v);
-    for (Vertex_handle v : made) emit(v);
+    }
     out->numberOfPoints = count;
     out->numberOfPointAttributes = 1;
 

@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "tarvogeom/geom/CGeo7PTrans.h"
+#include "tarvogeom/geom/geo_functions.h"
 #include "tin_fixtures.h"
 
 namespace {
@@ -293,6 +296,105 @@ TEST(TinQuadTreeIndex, CloneIsIndependentOfItsSource)
     clone->Select({-10, 10, 10, -10});
     EXPECT_EQ(Listed(clone->GetSelectedTriangles()), 32u);
     EXPECT_FALSE(std::is_copy_constructible_v<TinQuadTree>);
+}
+
+// Random points, scattered in the order given, as a caller's survey would come in.
+std::vector<geo_nee> Scattered(int n)
+{
+    std::vector<geo_nee> points;
+    uint64_t state = 7;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
+    for (int i = 0; i < n; ++i) points.push_back({next() * 500.0, next() * 300.0, next() * 20.0});
+    return points;
+}
+
+// The tree that adding every triangle and then every edge one at a time makes.
+std::unique_ptr<TinQuadTree> AddedOneByOne(CGeoTIN& tin, int capacity)
+{
+    auto tree = std::make_unique<TinQuadTree>(capacity);
+    tree->Reset(&tin);
+    for (unsigned long t = 0; t < tin.NumberOfTriangles(); ++t) tree->addTriangle(t);
+    tree->Compact();
+    for (unsigned long e = 0; e < tin.NumberOfEdges(); ++e) tree->addEdge(e);
+    tree->Compact();
+    return tree;
+}
+
+// Compares two trees node by node; counts the leaves.
+void ExpectSameTree(const TinQuadTree::Node* a, const TinQuadTree::Node* b, int& leaves)
+{
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (!a) return;
+    for (auto [x, y] : {std::pair{a->bounds, b->bounds}, std::pair{a->extent, b->extent}}) {
+        EXPECT_EQ(x.left, y.left);
+        EXPECT_EQ(x.top, y.top);
+        EXPECT_EQ(x.right, y.right);
+        EXPECT_EQ(x.bottom, y.bottom);
+    }
+    for (auto [x, y] : {std::pair{a->triangles, b->triangles}, std::pair{a->edges, b->edges}}) {
+        ASSERT_EQ(x == nullptr, y == nullptr);
+        if (x) {
+            EXPECT_EQ(*x, *y);
+        }
+    }
+    ASSERT_EQ(a->children == nullptr, b->children == nullptr);
+    if (!a->children) {
+        ++leaves;
+        return;
+    }
+    for (int i = 0; i < 4; ++i) ExpectSameTree(a->children[i], b->children[i], leaves);
+}
+
+TEST(TinQuadTreeIndex, BuildMakesTheTreeOfAddingOneByOne)
+{
+    TestTIN tin;
+    AddAll(tin, Scattered(3000));
+    ASSERT_EQ(tin.Triangulate(GEOTIN_TriConvexHull, 0, 0, nullptr, nullptr), 1);
+    ASSERT_GT(tin.NumberOfTriangles(), 5000u);
+    struct Case {
+        int capacity;
+        int leaves;
+    };
+    // Capacity 2 splits at every second triangle: the deepest tree there is.
+    for (const Case c : {Case{2, 0}, Case{16, 0}, Case{512, 0}}) {
+        SCOPED_TRACE(c.capacity);
+        const auto expected = AddedOneByOne(tin, c.capacity);
+        TinQuadTree built(c.capacity);
+        built.Build(&tin);
+        int leaves = 0;
+        ExpectSameTree(built.Root(), expected->Root(), leaves);
+        EXPECT_GT(leaves, 4);
+        EXPECT_TRUE(built.SelectionPending());
+    }
+    // The surface's own tree, built from the triangulator's output while triangulating.
+    const auto expected = AddedOneByOne(tin, 512);
+    int leaves = 0;
+    ExpectSameTree(tin.GetTinQuadTree()->Root(), expected->Root(), leaves);
+    EXPECT_GT(leaves, 4);
+}
+
+TEST(TinTriangulatePlanes, PlanesAndAreasAreThoseOfTheSurfacePoints)
+{
+    TestTIN tin;
+    AddAll(tin, Scattered(2000));
+    ASSERT_EQ(tin.Triangulate(GEOTIN_TriConvexHull, 0, 0, nullptr, nullptr), 1);
+    double area = 0.0, area3D = 0.0;
+    for (unsigned long i = 0; i < tin.NumberOfTriangles(); ++i) {
+        geotin_Triangle t = tin.nthTriangle(i);
+        tin.UpdatePlaneEquation(&t);
+        ASSERT_EQ(t.a, tin.nthTriangle(i).a) << i;
+        ASSERT_EQ(t.b, tin.nthTriangle(i).b) << i;
+        ASSERT_EQ(t.c, tin.nthTriangle(i).c) << i;
+        geo_nee p[3];
+        for (int k = 0; k < 3; ++k) tin.GetNEE(t.v[k], p[k]);
+        area += geo_triangle_area(p[0], p[1], p[2]);
+        area3D += geo_triangle_area3D(p[0], p[1], p[2]);
+    }
+    EXPECT_EQ(tin.Area(), area);
+    EXPECT_EQ(tin.Area3D(), area3D);
 }
 
 } // namespace

@@ -200,11 +200,14 @@ public:
 protected:
     void resetTriangulation();
     void UpdatePlaneEquation(geotin_Triangle* t);
+    static void SetPlane(geotin_Triangle& t, const geo_nee& p0, const geo_nee& p1, const geo_nee& p2);
     void MaxMinNEE();
     void RebuildTinQuadTree();
 
     bool isAllInLine() const;
     void BuildTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_Triangle* n1, geotin_Triangle* n2);
+    // BuildTriangleEdges without the plane; false when t ends up unused.
+    bool LinkTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_Triangle* n1, geotin_Triangle* n2);
     void AssignTriangleNeighbours(geotin_TriNeighbours* neighbours, unsigned long t);
     void AssignTriangleNeighboursFast(geotin_TriNeighbours* neighbours, unsigned long t,
                                       zul_vector<unsigned long>* trianglesOfPoint);
@@ -232,6 +235,7 @@ protected:
     void FreeCrossings();
     void SetRebuildFlags();
     void AddTriangleAreas(const geotin_Triangle& t);
+    void AddTriangleAreas(const geo_nee& a, const geo_nee& b, const geo_nee& c);
     int FinishTopology(geotin_TriNeighbours* neighbours, geotin_Progress progress, void* context, double from,
                        double span, geotin_Error* error);
     geo_nee Nee(uint32_t i) const { return {points[i].north, points[i].east, points[i].elevation}; }

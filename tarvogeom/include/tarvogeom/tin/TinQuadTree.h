@@ -2,6 +2,8 @@
 // leaves hold index lists, and a window asks for the lists of the leaves it may meet.
 #pragma once
 
+#include <cstdint>
+
 #include "baseutil/zul_memory.h"
 #include "tarvogeom/geom/geo_types.h"
 
@@ -39,6 +41,10 @@ public:
         Rect rect;
         bool valid;
     };
+    struct EdgeGeometry {
+        Vector2d midpoint;
+        Rect rect;
+    };
 
     explicit TinQuadTree(int capacity);
     // Nodes, lists and the cache are owned: a shallow copy would free them twice. Clone
@@ -59,6 +65,16 @@ public:
     void Clone(CGeoTIN* tin, const TinQuadTree& source);
     void Compact();
     void freeTriData();
+    // The tree that Reset, addTriangle for every triangle, Compact, addEdge for every edge
+    // and Compact make, built by partitioning instead of routing one index at a time.
+    // Geometry may be given, for each triangle, and for the edges as plan coordinates in an
+    // order of the caller's (easting, northing per point) with the numbers of each edge's
+    // two end points among them; else it is computed from the surface.
+    struct EdgeEnds {
+        const double* eastNorth;
+        const uint32_t* ends;
+    };
+    void Build(CGeoTIN* tin, const TriangleGeometry* triangles = nullptr, const EdgeEnds* edges = nullptr);
     void addTriangle(unsigned long index);
     void addEdge(unsigned long index);
     void insertTriangle(unsigned long index);
@@ -68,6 +84,9 @@ public:
     void AddContourSegment(unsigned long index);
     void RemoveContourSegments();
     bool calculateTriangleGeometry(unsigned long index, Vector2d& centroid, Rect& rect) const;
+    // Centroid and bounding rectangle of corners a, b, c; midpoint and rectangle of a side.
+    static TriangleGeometry GeometryOf(const geo_nee& a, const geo_nee& b, const geo_nee& c);
+    static EdgeGeometry GeometryOf(const geo_nee& a, const geo_nee& b);
     bool calculateEdgeGeometry(unsigned long index, Vector2d& midpoint, Rect& rect) const;
     void expandTree(const Rect& rect);
 
@@ -87,6 +106,11 @@ private:
     void RouteTriangle(Node* node, unsigned long index, const Vector2d& centroid, const Rect& rect, bool bulk);
     void RouteEdge(unsigned long index, const Vector2d& midpoint, bool bulk);
     void Split(Node* leaf, bool bulk);
+    struct Placed {
+        uint32_t index;
+        Vector2d centroid;
+    };
+    void BuildNode(Node* node, Placed* first, Placed* last, Placed* scratch, const TriangleGeometry* geometry);
     void SelectNode(Node* node, const Rect& rect);
     Node* LeafAt(const Vector2d& point, int missLine);
     void RemoveFrom(IndexList* list, unsigned long index, int missLine);
