@@ -18,13 +18,7 @@ extern char** environ;
 
 namespace {
 
-pid_t Start() {
-    const std::string path = (zultest::BinDir() / "fieldhost").string();
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-    return pid;
-}
+pid_t Start() { return zultest::SpawnFromBin("fieldhost"); }
 
 // Whether a running copy holds the lock: the event is then reset.
 bool LockHeld() {
@@ -34,22 +28,8 @@ bool LockHeld() {
     return held;
 }
 
-bool WaitFor(const std::function<bool()>& done, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-// Exit code of the child, or -1 when it does not end in time.
-int WaitExit(pid_t pid, int seconds) {
-    int status = 0;
-    bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds);
-    if (!ended) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+bool WaitFor(const std::function<bool()>& done, int seconds) { return zultest::WaitUntil(done, seconds); }
+int WaitExit(pid_t pid, int seconds) { return zultest::WaitChildExit(pid, seconds); }
 
 TEST(SingleInstance, SecondCopyEndsAndTheLockDiesWithItsHolder) {
     ASSERT_FALSE(LockHeld());
