@@ -299,6 +299,7 @@ CZulString& GetDefaultCodeLibraryFileName(CZulString& out) {
 CZulString& GetCopyrightNotice(CZulString& out) {
     return Set(out, L"Copyright \u00A9 Veltra. All rights reserved.");
 }
+CZulString& GetNoticeLine(CZulString& out) { return GetCopyrightNotice(out); }
 CZulString& GetCopyrightNoticeTwoLines(CZulString& out) {
     return Set(out, L"Copyright \u00A9 Veltra.\r\nAll rights reserved.");
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/VlxMainApp.h"
+#include "corekit/zul_edition.h"
 #include "win32ce/wce_api.h"
 #include "zultest/zultest.h"
 
@@ -49,6 +50,26 @@ TEST(SingleInstance, SecondCopyEndsAndTheLockDiesWithItsHolder) {
     ASSERT_TRUE(WaitFor(LockHeld, 20)) << "a new copy could not start after the holder died";
     kill(third, SIGKILL);
     WaitExit(third, 20);
+}
+
+TEST(SingleInstance, SecondCopyTellsTheStatusAlarmServerOfAnotherProgramAndEnds) {
+    ASSERT_FALSE(LockHeld());
+    const pid_t first = Start();
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(WaitFor(LockHeld, 20)) << "the first copy never took the lock";
+    // Another program of the device owns the server window; it ends with the wParam of
+    // 0xA347 when that reaches it, with 99 when nothing came.
+    const pid_t server = zultest::SpawnFromBin("wce_window_helper", {"StatusAlarmServer", "WCE_StatusAlarmServer"});
+    ASSERT_GT(server, 0);
+    ASSERT_TRUE(WaitFor([] { return FindStatusAlarmServerWindow() != nullptr; }, 20));
+    const pid_t second = Start();
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitExit(second, 20), 0);
+    EXPECT_EQ(WaitExit(server, 20), 0);
+    // The first copy runs on.
+    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
+    kill(first, SIGKILL);
+    EXPECT_EQ(WaitExit(first, 20), 128 + SIGKILL);
 }
 
 TEST(SingleInstance, FailedStartEndsWithNonZeroCode) {

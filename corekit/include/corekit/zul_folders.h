@@ -113,6 +113,8 @@ ZUL_FOLDER_GETTER(GetShortcutFileName);
 ZUL_FOLDER_GETTER(GetDefaultCodeLibraryFileName);
 ZUL_FOLDER_GETTER(GetCopyrightNotice);
 ZUL_FOLDER_GETTER(GetCopyrightNoticeTwoLines);
+// The one-line legal notice at the foot of the splash.
+ZUL_FOLDER_GETTER(GetNoticeLine);
 
 // Name of the user-interface language from "lng.ini" (empty when there is none).
 ZUL_FOLDER_GETTER(GetLanguageName);

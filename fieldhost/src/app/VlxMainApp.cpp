@@ -4,6 +4,7 @@
 
 #include "DrevikMenu/XmlMenu.h"
 #include "MenuSel/MenuRules.h"
+#include "SplashWnd.h"
 #include "app/VlxMainFrame.h"
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_texts.h"
@@ -16,8 +17,11 @@
 #include "corekit/zul_settings_store.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/styles/DezDbxStyles.h"
+#include "uikit/dlgdef.h"
+#include "uikit/menuwnd.h"
 #include "uikit/msgbox.h"
 #include "uikit/resslots.h"
+#include "uikit/wndfuncs.h"
 #include "uikit/zulcolors.h"
 
 using zul_text::CZulString;
@@ -116,6 +120,27 @@ void RenameOldDefaultJob() {
     zul_util::DeleteFile(marker);
 }
 
+} // namespace
+
+void InstallSplashHost() {
+    TSplashHost host;
+    host.edition = GetProductEdition;
+    host.imagesFolder = [](CZulString& out) { GetProgramImagesFolder(out); };
+    host.displayMode = GetDisplayMode;
+    host.loadPicture = LoadImageFile;
+    host.noticeLine = [](CZulString& out) { GetNoticeLine(out); };
+    host.failedCheck = [](int line, const wchar_t* what) { zul_AssertFailed(".\\Splash", line, what); };
+    host.pushTopLevel = PushActiveWindow;
+    host.removeTopLevel = RemoveActiveWindow;
+    SetSplashHost(host);
+}
+
+namespace {
+
+void StepProgress() {
+    if (IsSplashProgressRequested()) StepSplashProgress();
+}
+
 void FreeSlot(int slot) {
     HINSTANCE lib = GetResourceSlotHandle(slot);
     if (!lib) return;
@@ -148,12 +173,16 @@ CVlxMainApp::CVlxMainApp() {
 CVlxMainApp::~CVlxMainApp() = default;
 
 BOOL CVlxMainApp::Fail(const char* why) {
+    HideSplashScreen();
     m_failure = why;
     zul_Log(0, "start-up failed: %s", why);
     return FALSE;
 }
 
 BOOL CVlxMainApp::InitInstance() {
+    InstallSplashHost();
+    ShowSplashScreen(true);
+    if (IsSplashProgressRequested()) SetSplashProgressRange(4);
     m_programResources = AfxGetResourceHandle();
     if (!LoadResourceLibrary(L"fieldhostres.dll")) return Fail("the resource library fieldhostres cannot be loaded");
     SetResourceSlotHandle(7, AfxGetResourceHandle());
@@ -163,17 +192,20 @@ BOOL CVlxMainApp::InitInstance() {
     AfxSetResourceHandle(GetResourceSlotHandle(7));
     if (m_secondCopy) {
         if (HWND server = FindStatusAlarmServerWindow()) ::PostMessage(server, kMsgSecondCopy, 0, 0);
+        HideSplashScreen();
         return FALSE;
     }
     if (!CheckRequiredPaths()) return Fail("a required data path is missing");
     RestoreUiSettings();
     m_progress |= PROGRESS_UI_SETTINGS;
+    StepProgress();
     LogSystemReport();
     RenameOldDefaultJob();
     m_progress |= PROGRESS_REPORT;
     m_frame = new CVlxMainFrame();
     m_pMainWnd = m_frame;
     m_progress |= PROGRESS_TRANSLATIONS;
+    StepProgress();
     CDezDbxStyles* styles = CDezDbxStyles::instance();
     m_progress |= PROGRESS_STYLES;
     if (!styles || !styles->isOpen) {
@@ -183,8 +215,10 @@ BOOL CVlxMainApp::InitInstance() {
         m_pMainWnd = nullptr;
         return Fail("the styles database is not open");
     }
+    StepProgress();
     ZUL_SUBSYSTEM_MISSING("job-change listener", ".\\vlxMain");
     m_progress |= PROGRESS_JOB_LISTENER;
+    StepProgress();
     SIZE size{};
     GetDisplaySize(size);
     if (!m_frame->Create(nullptr, L"", WS_POPUP | WS_VISIBLE, RECT{0, 0, size.cx, size.cy})) {
@@ -196,8 +230,14 @@ BOOL CVlxMainApp::InitInstance() {
     }
     m_frame->ShowWindow(SW_SHOW);
     m_frame->UpdateWindow();
+    if (CSplashWnd* splash = CSplashWnd::GetCurrent()) {
+        m_splashSteps = 0;
+        if (CProgressCtrl* bar = splash->GetProgressBar()) m_splashSteps = bar->GetPos();
+    }
+    HideSplashWindow();
     m_progress |= PROGRESS_SHOWN;
     m_frame->PostMessage(kMsgStartupDone, 0, 0);
+    HideSplashScreen();
     return TRUE;
 }
 
