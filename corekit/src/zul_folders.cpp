@@ -55,7 +55,9 @@ const wchar_t* KindExtension(int kind) {
 } // namespace
 
 // ---- documents ----
+CZulString& GetDocumentsFolder(CZulString& out) { return out = Documents(); }
 CZulString& GetJobsFolder(CZulString& out) { return Join(out, Documents(), L"/Jobs"); }
+CZulString& GetImagingImportFolder(CZulString& out) { return Join(out, Documents(), L"/IEFiles/VQO3000"); }
 CZulString& GetDefaultJobPath(CZulString& out) {
     CZulString jobs;
     return Join(out, GetJobsFolder(jobs) + L"/Default", KindExtension(4));

@@ -12,9 +12,11 @@
 #define ZUL_KIND_GETTER(name) zul_text::CZulString& name(zul_text::CZulString& out, int kind)
 
 // Under the documents folder.
+ZUL_FOLDER_GETTER(GetDocumentsFolder);
 ZUL_FOLDER_GETTER(GetJobsFolder);
 ZUL_FOLDER_GETTER(GetDefaultJobPath);
 ZUL_FOLDER_GETTER(GetIEFilesFolder);  // created when it is no folder
+ZUL_FOLDER_GETTER(GetImagingImportFolder);
 ZUL_FOLDER_GETTER(GetImagesFolder);
 ZUL_FOLDER_GETTER(GetCameraFolder);
 ZUL_FOLDER_GETTER(GetGeoidsFolder);

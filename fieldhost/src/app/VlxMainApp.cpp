@@ -15,12 +15,15 @@
 #include "corekit/zul_product.h"
 #include "baseutil/zul_format.h"
 #include "corekit/zul_settings_store.h"
+#include "corekit/zul_settings_values.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/styles/DezDbxStyles.h"
 #include "uikit/dlgdef.h"
 #include "uikit/menuwnd.h"
 #include "uikit/msgbox.h"
 #include "uikit/resslots.h"
+#include "uikit/keyboard.h"
+#include "uikit/uisettings.h"
 #include "uikit/wndfuncs.h"
 #include "uikit/zulcolors.h"
 
@@ -73,6 +76,7 @@ const ConnectionSetting kConnections[] = {{2005, zul_comm::kReceiver, false}, {2
                                           {2029, zul_comm::kReceiver, true}, {2030, zul_comm::kTotalStation, true}};
 
 void RestoreUiSettings() {
+    LoadUiSettings();
     ISettingsStore* store = GetSettingsStore();
     if (!store) return;
     for (const ConnectionSetting& c : kConnections) {
@@ -84,9 +88,13 @@ void RestoreUiSettings() {
     if (GetProductEdition() != 5 && store->GetInt(2026, &scheme)) SetColorScheme(scheme);
 }
 
-void SaveUiSettings() {
+void SaveAppUiSettings() {
+    ::SaveUiSettings(false);
     ISettingsStore* store = GetSettingsStore();
     if (!store) return;
+    store->SetInt(2024, IsAutoKeyboardEnabled() ? 1 : 0, true);
+    store->SetInt(2025, IsQwertyKeyboard() ? 1 : 0, true);
+    store->SetInt(2028, GetPortLogging() ? 1 : 0, true);
     store->SetInt(2026, GetColorScheme(), true);
     for (const ConnectionSetting& c : kConnections) store->SetInt(c.id, zul_comm::GetLastConnection(c.selector, c.second), false);
     store->Flush();
@@ -139,6 +147,52 @@ namespace {
 
 void StepProgress() {
     if (IsSplashProgressRequested()) StepSplashProgress();
+}
+
+void CreateDataFolders() {
+    CZulString path, geoMarker;
+    using Getter = CZulString& (*)(CZulString&);
+    for (Getter folder : {GetProgramDataFolder, GetDocumentsFolder, GetDataGeoFolder, GetJobsFolder, GetIEFilesFolder,
+                          GetLanguageFolder, GetGeoidsFolder, GetImagingImportFolder, GetMapCacheFolder, GetImagesFolder,
+                          GetCameraFolder}) {
+        folder(path);
+        // A geo folder that already holds its marker file is left as it is.
+        if (folder == GetDataGeoFolder && zul_util::FileExists(GetGeoMarkerIniPath(geoMarker))) continue;
+        if (!zul_util::IsDirectory(path) && !zul_util::CreateDirectory(path)) zul_LogW(2, L"folder %s cannot be made", path.c_str());
+    }
+}
+
+void RemoveObsoleteProjectionFile() {
+    CZulString geo;
+    const CZulString file = GetInstallGeoFolder(geo) + L"projections/Australia_NZ.xml";
+    if (zul_util::FileExists(file) && !zul_util::DeleteFile(file)) zul_LogW(2, L"%s cannot be deleted", file.c_str());
+}
+
+void RestoreDefaultCodeLibrary() {
+    CZulString data, name;
+    GetInstallDataFolder(data);
+    GetDefaultCodeLibraryFileName(name);
+    const CZulString target = data + L"/" + name;
+    const CZulString source = target + L".orig";
+    if (!zul_util::FileExists(target) && zul_util::FileExists(source) && !zul_util::CopyFile(source, target, false))
+        zul_LogW(2, L"*** error in %s, line %d: %s cannot be restored", L".\\apputils", 738, target.c_str());
+}
+
+// The language file named in "lng.ini"; a name is a file of the language folder, nothing else.
+bool LoadTranslationTable() {
+    CZulString name, folder;
+    GetLanguageName(name);
+    if (name.IsEmpty()) return false;
+    if (name.str().find_first_of(L"/\\") != std::wstring::npos || name == L"." || name == L"..") {
+        zul_LogW(1, L"language file name %s is not a plain file name", name.c_str());
+        return false;
+    }
+    const CZulString path = GetLanguageFolder(folder) + L"/" + name;
+    if (!zul_text::LoadTranslations(path.c_str())) {
+        zul_LogW(1, L"translations %s cannot be read", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 void FreeSlot(int slot) {
@@ -202,8 +256,13 @@ BOOL CVlxMainApp::InitInstance() {
     LogSystemReport();
     RenameOldDefaultJob();
     m_progress |= PROGRESS_REPORT;
+    ZUL_SUBSYSTEM_MISSING("file associations, Start-menu shortcut and run-time copies", ".\\apputils");
+    RestoreDefaultCodeLibrary();
+    CreateDataFolders();
+    RemoveObsoleteProjectionFile();
     m_frame = new CVlxMainFrame();
     m_pMainWnd = m_frame;
+    LoadTranslationTable();
     m_progress |= PROGRESS_TRANSLATIONS;
     StepProgress();
     CDezDbxStyles* styles = CDezDbxStyles::instance();
@@ -265,9 +324,12 @@ int CVlxMainApp::ExitInstance() {
         }
         if (m_progress & PROGRESS_UI_SETTINGS) {
             m_exitSteps.push_back("ui-settings");
-            SaveUiSettings();
+            SaveAppUiSettings();
         }
-        if (m_progress & PROGRESS_TRANSLATIONS) m_exitSteps.push_back("translations");
+        if (m_progress & PROGRESS_TRANSLATIONS) {
+            m_exitSteps.push_back("translations");
+            zul_text::FreeTranslations();
+        }
         m_exitSteps.push_back("menu-settings");
         MenuSettings::Release();
     }
