@@ -90,7 +90,3 @@ HWND FindStatusAlarmServerWindow() {
     return FindWindow(className.c_str(), names.second.c_str());
 }
 
-void BuildEditionTextProvider() {
-    // No edition has its own wording yet: whatever was installed goes.
-    zul_text::SetTextProvider(nullptr);
-}

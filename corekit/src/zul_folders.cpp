@@ -55,7 +55,9 @@ const wchar_t* KindExtension(int kind) {
 } // namespace
 
 // ---- documents ----
+CZulString& GetDocumentsFolder(CZulString& out) { return out = Documents(); }
 CZulString& GetJobsFolder(CZulString& out) { return Join(out, Documents(), L"/Jobs"); }
+CZulString& GetImagingImportFolder(CZulString& out) { return Join(out, Documents(), L"/IEFiles/VQO3000"); }
 CZulString& GetDefaultJobPath(CZulString& out) {
     CZulString jobs;
     return Join(out, GetJobsFolder(jobs) + L"/Default", KindExtension(4));
@@ -299,6 +301,7 @@ CZulString& GetDefaultCodeLibraryFileName(CZulString& out) {
 CZulString& GetCopyrightNotice(CZulString& out) {
     return Set(out, L"Copyright \u00A9 Veltra. All rights reserved.");
 }
+CZulString& GetNoticeLine(CZulString& out) { return GetCopyrightNotice(out); }
 CZulString& GetCopyrightNoticeTwoLines(CZulString& out) {
     return Set(out, L"Copyright \u00A9 Veltra.\r\nAll rights reserved.");
 }

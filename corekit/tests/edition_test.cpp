@@ -5,6 +5,7 @@
 #include <string>
 
 #include "baseutil/zul_texts.h"
+#include "corekit/zul_wording.h"
 #include "win32ce/win32ce.h"
 
 namespace {
@@ -76,11 +77,14 @@ TEST(Edition, QueriesAnswerByTheEditionId) {
     SetProductEdition(0, nullptr);
 }
 
-TEST(Edition, NoEditionWordingIsInstalledYet) {
+TEST(Edition, TheFirstEditionSetInstallsItsWording) {
     SetProductEdition(6, nullptr);
-    EXPECT_EQ(std::wstring(zul_text::Translate(L"Code").c_str()), L"Code");
-    EXPECT_EQ(std::wstring(zul_text::Translate(L"By Code String").c_str()), L"By Code String");
+    EXPECT_EQ(std::wstring(zul_text::Translate(L"Code").c_str()), L"Feature");
+    EXPECT_EQ(std::wstring(zul_text::Translate(L"By Code String").c_str()), L"By Feature String");
+    // The table stays that of the first edition; the words follow the id.
     SetProductEdition(0, nullptr);
+    EXPECT_EQ(std::wstring(zul_text::Translate(L"Code").c_str()), L"Feature");
+    EXPECT_EQ(std::wstring(GetCodeTerm(0, false).c_str()), L"Code");
 }
 
 namespace {

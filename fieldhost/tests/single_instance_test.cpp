@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/VlxMainApp.h"
+#include "corekit/zul_edition.h"
 #include "win32ce/wce_api.h"
 #include "zultest/zultest.h"
 
@@ -18,13 +19,7 @@ extern char** environ;
 
 namespace {
 
-pid_t Start() {
-    const std::string path = (zultest::BinDir() / "fieldhost").string();
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-    return pid;
-}
+pid_t Start() { return zultest::SpawnFromBin("fieldhost"); }
 
 // Whether a running copy holds the lock: the event is then reset.
 bool LockHeld() {
@@ -34,22 +29,8 @@ bool LockHeld() {
     return held;
 }
 
-bool WaitFor(const std::function<bool()>& done, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-// Exit code of the child, or -1 when it does not end in time.
-int WaitExit(pid_t pid, int seconds) {
-    int status = 0;
-    bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds);
-    if (!ended) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+bool WaitFor(const std::function<bool()>& done, int seconds) { return zultest::WaitUntil(done, seconds); }
+int WaitExit(pid_t pid, int seconds) { return zultest::WaitChildExit(pid, seconds); }
 
 TEST(SingleInstance, SecondCopyEndsAndTheLockDiesWithItsHolder) {
     ASSERT_FALSE(LockHeld());
@@ -69,6 +50,26 @@ TEST(SingleInstance, SecondCopyEndsAndTheLockDiesWithItsHolder) {
     ASSERT_TRUE(WaitFor(LockHeld, 20)) << "a new copy could not start after the holder died";
     kill(third, SIGKILL);
     WaitExit(third, 20);
+}
+
+TEST(SingleInstance, SecondCopyTellsTheStatusAlarmServerOfAnotherProgramAndEnds) {
+    ASSERT_FALSE(LockHeld());
+    const pid_t first = Start();
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(WaitFor(LockHeld, 20)) << "the first copy never took the lock";
+    // Another program of the device owns the server window; it ends with the wParam of
+    // 0xA347 when that reaches it, with 99 when nothing came.
+    const pid_t server = zultest::SpawnFromBin("wce_window_helper", {"StatusAlarmServer", "WCE_StatusAlarmServer"});
+    ASSERT_GT(server, 0);
+    ASSERT_TRUE(WaitFor([] { return FindStatusAlarmServerWindow() != nullptr; }, 20));
+    const pid_t second = Start();
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitExit(second, 20), 0);
+    EXPECT_EQ(WaitExit(server, 20), 0);
+    // The first copy runs on.
+    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
+    kill(first, SIGKILL);
+    EXPECT_EQ(WaitExit(first, 20), 128 + SIGKILL);
 }
 
 TEST(SingleInstance, FailedStartEndsWithNonZeroCode) {

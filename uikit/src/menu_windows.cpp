@@ -38,6 +38,8 @@ HBITMAP LoadImageFile(const wchar_t* path) {
     cairo_surface_t* s = cairo_image_surface_create_from_png(utf8.c_str());
     HBITMAP b = FromCairo(s);
     if (s) cairo_surface_destroy(s);
+    // Not a PNG: the device's own bitmap files (splash pictures, backgrounds).
+    if (!b) b = SHLoadDIBitmap(path);
     if (!b) zul_LogW(2, L"picture %s cannot be read", path);
     return b;
 }

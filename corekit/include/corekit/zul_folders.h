@@ -12,9 +12,11 @@
 #define ZUL_KIND_GETTER(name) zul_text::CZulString& name(zul_text::CZulString& out, int kind)
 
 // Under the documents folder.
+ZUL_FOLDER_GETTER(GetDocumentsFolder);
 ZUL_FOLDER_GETTER(GetJobsFolder);
 ZUL_FOLDER_GETTER(GetDefaultJobPath);
 ZUL_FOLDER_GETTER(GetIEFilesFolder);  // created when it is no folder
+ZUL_FOLDER_GETTER(GetImagingImportFolder);
 ZUL_FOLDER_GETTER(GetImagesFolder);
 ZUL_FOLDER_GETTER(GetCameraFolder);
 ZUL_FOLDER_GETTER(GetGeoidsFolder);
@@ -113,6 +115,8 @@ ZUL_FOLDER_GETTER(GetShortcutFileName);
 ZUL_FOLDER_GETTER(GetDefaultCodeLibraryFileName);
 ZUL_FOLDER_GETTER(GetCopyrightNotice);
 ZUL_FOLDER_GETTER(GetCopyrightNoticeTwoLines);
+// The one-line legal notice at the foot of the splash.
+ZUL_FOLDER_GETTER(GetNoticeLine);
 
 // Name of the user-interface language from "lng.ini" (empty when there is none).
 ZUL_FOLDER_GETTER(GetLanguageName);

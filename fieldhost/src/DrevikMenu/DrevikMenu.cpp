@@ -6,6 +6,7 @@
 #include "MenuSel/MenuRules.h"
 #include "baseutil/zul_texts.h"
 #include "baseutil/zul_trace.h"
+#include "corekit/zul_controller.h"
 #include "corekit/zul_folders.h"
 #include "uikit/dlgdef.h"
 #include "uikit/menuwnd.h"
@@ -18,6 +19,10 @@ using zul_text::CZulString;
 namespace {
 
 constexpr const char* kSource = ".\\DrevikMenu";
+constexpr UINT_PTR kBannerTimer = 1;
+constexpr UINT kBannerPeriodMs = 6666;
+// Opened by a tap on the banner.
+constexpr const wchar_t* kMakerInfoPage = L"https://www.veltra.example/info";
 
 struct MenuKind {
     const wchar_t* key;
@@ -51,7 +56,6 @@ const MenuKind kMenus[] = {
 int Row(const wchar_t* key) { return FindCatalogueIndex(key); }
 
 constexpr int kMaxCells = 12;
-constexpr UINT kBannerTimer = 1;
 
 } // namespace
 
@@ -237,13 +241,33 @@ DrevikAbstractMenu::DrevikAbstractMenu(DrevikAbstractMenu* parentMenu, DrevikMen
         m_highlightSize = SIZE{bm.bmWidth, bm.bmHeight};
         m_highlight = static_cast<HBITMAP>(highlight.Detach());
     }
-    // Without the picture library the menu has no banner; the timer only matters with it.
     ComputeGrid();
+    // Without the picture library the menu has no banner and its timer has nothing to do.
+    m_banner = std::make_unique<CMenuBanner>();
+    if (m_banner->HasDecoder()) {
+        BannerStep();
+        ::SetTimer(m_hWnd, kBannerTimer, kBannerPeriodMs, nullptr);
+    }
+}
+
+RECT DrevikAbstractMenu::GetBannerArea() const {
+    RECT client{};
+    if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+    const int rows = m_columns > 0 ? (GetCellCount() + m_columns - 1) / m_columns : 0;
+    client.top = std::min(client.bottom, static_cast<LONG>(m_content.top + rows * m_cellHeight));
+    return client;
+}
+
+void DrevikAbstractMenu::BannerStep() {
+    if (m_banner && m_banner->Step(GetDisplayMode()) && m_hWnd) Invalidate(FALSE);
 }
 
 DrevikAbstractMenu::~DrevikAbstractMenu() {
     m_child.reset();
-    if (GetSafeHwnd()) DestroyWindow();
+    if (GetSafeHwnd()) {
+        ::KillTimer(m_hWnd, kBannerTimer);
+        DestroyWindow();
+    }
     if (m_counted) CountMenuWindow(false);
     if (m_font) DeleteObject(m_font);
     if (m_highlight) DeleteObject(m_highlight);
@@ -408,7 +432,16 @@ LRESULT DrevikAbstractMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_SIZE: ComputeGrid(); break;
+    case WM_SIZE:
+        ComputeGrid();
+        if (m_banner) m_banner->Drop();
+        break;
+    case WM_TIMER:
+        if (wParam == kBannerTimer) {
+            BannerStep();
+            return 0;
+        }
+        break;
     case WM_LBUTTONDOWN: PressItem(HitTest(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); SetCapture(m_hWnd); return 0;
     case WM_MOUSEMOVE: {
         const int hit = HitTest(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -421,7 +454,14 @@ LRESULT DrevikAbstractMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONUP: {
         ReleaseCapture();
         const int hit = HitTest(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        if (hit >= 0) PlayClickSound();
+        if (hit >= 0) {
+            PlayClickSound();
+        } else if (m_banner && m_banner->GetTop() >= 0 && GET_Y_LPARAM(lParam) >= m_banner->GetTop()) {
+            PlayClickSound();
+            m_pressed = m_pointer = -1;
+            if (!LaunchBrowser(kMakerInfoPage, false)) zul_LogW(1, L"the browser could not be started");
+            return 0;
+        }
         ActivateItem(hit);
         return 0;
     }
@@ -455,6 +495,8 @@ void DrevikAbstractMenu::Paint(HDC dc) {
     }
     for (int i = 0; i < GetCellCount(); ++i)
         if (m_cells[static_cast<size_t>(i)].catalogueIndex != kCatalogueDummyItem) DrawCell(dc, i);
+    // Only the main menu shows the banner.
+    if (m_banner && m_depth == 1) m_banner->Draw(dc, GetBannerArea());
 }
 
 void DrevikAbstractMenu::DrawCell(HDC dc, int i) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "DrevikMenu/MenuBanner.h"
 #include "DrevikMenu/XmlMenu.h"
 #include "mfcce/mfc_wnd.h"
 
@@ -83,6 +84,12 @@ public:
     void DropDrawingCache();
     // Grid of the display mode: columns, rows.
     static void GridFor(int mode, int& columns, int& rows, RECT& margins);
+    // The banner below the main menu's icons (null when the window has none).
+    CMenuBanner* GetBanner() const { return m_banner.get(); }
+    // Timer 1: the next banner.
+    void BannerStep();
+    // The area below the last row of icons, in client coordinates.
+    RECT GetBannerArea() const;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -108,6 +115,7 @@ private:
     HBITMAP m_highlight = nullptr;
     SIZE m_highlightSize{};
     bool m_counted = false;
+    std::unique_ptr<CMenuBanner> m_banner;
 };
 
 // The menu window of a key, with its help topic; null for keys that have no menu.

@@ -4,6 +4,7 @@
 
 #include "DrevikMenu/XmlMenu.h"
 #include "MenuSel/MenuRules.h"
+#include "SplashWnd.h"
 #include "app/VlxMainFrame.h"
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_texts.h"
@@ -14,10 +15,16 @@
 #include "corekit/zul_product.h"
 #include "baseutil/zul_format.h"
 #include "corekit/zul_settings_store.h"
+#include "corekit/zul_settings_values.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/styles/DezDbxStyles.h"
+#include "uikit/dlgdef.h"
+#include "uikit/menuwnd.h"
 #include "uikit/msgbox.h"
 #include "uikit/resslots.h"
+#include "uikit/keyboard.h"
+#include "uikit/uisettings.h"
+#include "uikit/wndfuncs.h"
 #include "uikit/zulcolors.h"
 
 using zul_text::CZulString;
@@ -69,6 +76,7 @@ const ConnectionSetting kConnections[] = {{2005, zul_comm::kReceiver, false}, {2
                                           {2029, zul_comm::kReceiver, true}, {2030, zul_comm::kTotalStation, true}};
 
 void RestoreUiSettings() {
+    LoadUiSettings();
     ISettingsStore* store = GetSettingsStore();
     if (!store) return;
     for (const ConnectionSetting& c : kConnections) {
@@ -80,9 +88,13 @@ void RestoreUiSettings() {
     if (GetProductEdition() != 5 && store->GetInt(2026, &scheme)) SetColorScheme(scheme);
 }
 
-void SaveUiSettings() {
+void SaveAppUiSettings() {
+    ::SaveUiSettings(false);
     ISettingsStore* store = GetSettingsStore();
     if (!store) return;
+    store->SetInt(2024, IsAutoKeyboardEnabled() ? 1 : 0, true);
+    store->SetInt(2025, IsQwertyKeyboard() ? 1 : 0, true);
+    store->SetInt(2028, GetPortLogging() ? 1 : 0, true);
     store->SetInt(2026, GetColorScheme(), true);
     for (const ConnectionSetting& c : kConnections) store->SetInt(c.id, zul_comm::GetLastConnection(c.selector, c.second), false);
     store->Flush();
@@ -114,6 +126,73 @@ void RenameOldDefaultJob() {
             std::rename(zul_text::ToUtf8(folder).c_str(), zul_text::ToUtf8(target.Left(target.GetLength() - 4)).c_str());
     }
     zul_util::DeleteFile(marker);
+}
+
+} // namespace
+
+void InstallSplashHost() {
+    TSplashHost host;
+    host.edition = GetProductEdition;
+    host.imagesFolder = [](CZulString& out) { GetProgramImagesFolder(out); };
+    host.displayMode = GetDisplayMode;
+    host.loadPicture = LoadImageFile;
+    host.noticeLine = [](CZulString& out) { GetNoticeLine(out); };
+    host.failedCheck = [](int line, const wchar_t* what) { zul_AssertFailed(".\\Splash", line, what); };
+    host.pushTopLevel = PushActiveWindow;
+    host.removeTopLevel = RemoveActiveWindow;
+    SetSplashHost(host);
+}
+
+namespace {
+
+void StepProgress() {
+    if (IsSplashProgressRequested()) StepSplashProgress();
+}
+
+void CreateDataFolders() {
+    CZulString path, geoMarker;
+    using Getter = CZulString& (*)(CZulString&);
+    for (Getter folder : {GetProgramDataFolder, GetDocumentsFolder, GetDataGeoFolder, GetJobsFolder, GetIEFilesFolder,
+                          GetLanguageFolder, GetGeoidsFolder, GetImagingImportFolder, GetMapCacheFolder, GetImagesFolder,
+                          GetCameraFolder}) {
+        folder(path);
+        // A geo folder that already holds its marker file is left as it is.
+        if (folder == GetDataGeoFolder && zul_util::FileExists(GetGeoMarkerIniPath(geoMarker))) continue;
+        if (!zul_util::IsDirectory(path) && !zul_util::CreateDirectory(path)) zul_LogW(2, L"folder %s cannot be made", path.c_str());
+    }
+}
+
+void RemoveObsoleteProjectionFile() {
+    CZulString geo;
+    const CZulString file = GetInstallGeoFolder(geo) + L"projections/Australia_NZ.xml";
+    if (zul_util::FileExists(file) && !zul_util::DeleteFile(file)) zul_LogW(2, L"%s cannot be deleted", file.c_str());
+}
+
+void RestoreDefaultCodeLibrary() {
+    CZulString data, name;
+    GetInstallDataFolder(data);
+    GetDefaultCodeLibraryFileName(name);
+    const CZulString target = data + L"/" + name;
+    const CZulString source = target + L".orig";
+    if (!zul_util::FileExists(target) && zul_util::FileExists(source) && !zul_util::CopyFile(source, target, false))
+        zul_LogW(2, L"*** error in %s, line %d: %s cannot be restored", L".\\apputils", 738, target.c_str());
+}
+
+// The language file named in "lng.ini"; a name is a file of the language folder, nothing else.
+bool LoadTranslationTable() {
+    CZulString name, folder;
+    GetLanguageName(name);
+    if (name.IsEmpty()) return false;
+    if (name.str().find_first_of(L"/\\") != std::wstring::npos || name == L"." || name == L"..") {
+        zul_LogW(1, L"language file name %s is not a plain file name", name.c_str());
+        return false;
+    }
+    const CZulString path = GetLanguageFolder(folder) + L"/" + name;
+    if (!zul_text::LoadTranslations(path.c_str())) {
+        zul_LogW(1, L"translations %s cannot be read", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 void FreeSlot(int slot) {
@@ -148,12 +227,16 @@ CVlxMainApp::CVlxMainApp() {
 CVlxMainApp::~CVlxMainApp() = default;
 
 BOOL CVlxMainApp::Fail(const char* why) {
+    HideSplashScreen();
     m_failure = why;
     zul_Log(0, "start-up failed: %s", why);
     return FALSE;
 }
 
 BOOL CVlxMainApp::InitInstance() {
+    InstallSplashHost();
+    ShowSplashScreen(true);
+    if (IsSplashProgressRequested()) SetSplashProgressRange(4);
     m_programResources = AfxGetResourceHandle();
     if (!LoadResourceLibrary(L"fieldhostres.dll")) return Fail("the resource library fieldhostres cannot be loaded");
     SetResourceSlotHandle(7, AfxGetResourceHandle());
@@ -163,17 +246,25 @@ BOOL CVlxMainApp::InitInstance() {
     AfxSetResourceHandle(GetResourceSlotHandle(7));
     if (m_secondCopy) {
         if (HWND server = FindStatusAlarmServerWindow()) ::PostMessage(server, kMsgSecondCopy, 0, 0);
+        HideSplashScreen();
         return FALSE;
     }
     if (!CheckRequiredPaths()) return Fail("a required data path is missing");
     RestoreUiSettings();
     m_progress |= PROGRESS_UI_SETTINGS;
+    StepProgress();
     LogSystemReport();
     RenameOldDefaultJob();
     m_progress |= PROGRESS_REPORT;
+    ZUL_SUBSYSTEM_MISSING("file associations, Start-menu shortcut and run-time copies", ".\\apputils");
+    RestoreDefaultCodeLibrary();
+    CreateDataFolders();
+    RemoveObsoleteProjectionFile();
     m_frame = new CVlxMainFrame();
     m_pMainWnd = m_frame;
+    LoadTranslationTable();
     m_progress |= PROGRESS_TRANSLATIONS;
+    StepProgress();
     CDezDbxStyles* styles = CDezDbxStyles::instance();
     m_progress |= PROGRESS_STYLES;
     if (!styles || !styles->isOpen) {
@@ -183,8 +274,10 @@ BOOL CVlxMainApp::InitInstance() {
         m_pMainWnd = nullptr;
         return Fail("the styles database is not open");
     }
+    StepProgress();
     ZUL_SUBSYSTEM_MISSING("job-change listener", ".\\vlxMain");
     m_progress |= PROGRESS_JOB_LISTENER;
+    StepProgress();
     SIZE size{};
     GetDisplaySize(size);
     if (!m_frame->Create(nullptr, L"", WS_POPUP | WS_VISIBLE, RECT{0, 0, size.cx, size.cy})) {
@@ -196,8 +289,14 @@ BOOL CVlxMainApp::InitInstance() {
     }
     m_frame->ShowWindow(SW_SHOW);
     m_frame->UpdateWindow();
+    if (CSplashWnd* splash = CSplashWnd::GetCurrent()) {
+        m_splashSteps = 0;
+        if (CProgressCtrl* bar = splash->GetProgressBar()) m_splashSteps = bar->GetPos();
+    }
+    HideSplashWindow();
     m_progress |= PROGRESS_SHOWN;
     m_frame->PostMessage(kMsgStartupDone, 0, 0);
+    HideSplashScreen();
     return TRUE;
 }
 
@@ -225,9 +324,12 @@ int CVlxMainApp::ExitInstance() {
         }
         if (m_progress & PROGRESS_UI_SETTINGS) {
             m_exitSteps.push_back("ui-settings");
-            SaveUiSettings();
+            SaveAppUiSettings();
         }
-        if (m_progress & PROGRESS_TRANSLATIONS) m_exitSteps.push_back("translations");
+        if (m_progress & PROGRESS_TRANSLATIONS) {
+            m_exitSteps.push_back("translations");
+            zul_text::FreeTranslations();
+        }
         m_exitSteps.push_back("menu-settings");
         MenuSettings::Release();
     }

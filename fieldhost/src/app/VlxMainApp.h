@@ -41,6 +41,9 @@ public:
     // Why the start-up failed; empty after a good start or for a second copy.
     const std::string& GetFailure() const { return m_failure; }
     CVlxMainFrame* GetFrame() const { return m_frame; }
+    // Steps the splash's progress bar had taken when the frame came up; -1 when no splash
+    // was up then.
+    int GetSplashStepsAtShow() const { return m_splashSteps; }
 
     // Free program memory as the start-up sees it; tests replace it.
     static void SetFreeMemoryOverride(long long bytes);
@@ -56,7 +59,11 @@ private:
     std::string m_failure;
     CVlxMainFrame* m_frame = nullptr;
     bool m_exited = false;
+    int m_splashSteps = -1;
 };
+
+// Lets the shared splash find this program's pictures, fonts and windows.
+void InstallSplashHost();
 
 // The whole life of the program: start-up, message loop, exit. The result is the process
 // exit code: 0 after a normal run or for a second copy, 1 when the start-up failed.

@@ -1,5 +1,6 @@
 // Message queues: sent and posted messages, input, painting and timer messages, and the
 // thread end. Delivery order: incoming sends, posts, WM_QUIT, input, WM_PAINT, WM_TIMER.
+#include "wce_remote.h"
 #include "wce_state.h"
 
 #include <algorithm>
@@ -426,6 +427,7 @@ BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!hwnd) return PostThreadMessage(ThisThreadId(), message, wParam, lParam);
+    if (IsRemoteWindow(hwnd)) return PostRemoteMessage(hwnd, message, wParam, lParam);
     Lock lk(S().mu);
     if (hwnd == HWND_BROADCAST) {
         for (uint32_t id : S().topLevel) {

@@ -1,6 +1,7 @@
 // Windows: creation and destruction, the tree and z-order, geometry, visibility, text and
 // dialog items.
 #include "wce_window.h"
+#include "wce_remote.h"
 
 #include <algorithm>
 #include <sstream>
@@ -201,6 +202,20 @@ void ForgetWindowLocked(uint32_t id) {
     NotifyAll();
 }
 
+HWND FindLocalWindow(LPCWSTR className, LPCWSTR windowName) {
+    Lock lk(S().mu);
+    std::wstring cls = className && !IS_INTRESOURCE(className) ? Lower(className) : std::wstring();
+    std::wstring title = windowName ? Lower(windowName) : std::wstring();
+    for (uint32_t id : S().topLevel) {
+        Window* w = FindAnyWindowLocked(id);
+        if (!w || w->destroying) continue;
+        if (className && Lower(w->cls->name) != cls) continue;
+        if (windowName && Lower(w->text) != title) continue;
+        return ToHwnd(id);
+    }
+    return nullptr;
+}
+
 } // namespace wce
 
 using namespace wce;
@@ -288,6 +303,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     if (!IsWindow(hwnd)) return nullptr;
     SendSizeAndMove(hwnd);
     if (style & WS_VISIBLE) ShowWindow(hwnd, (exStyle & WS_EX_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (!(style & WS_CHILD)) PublishWindows();
     return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
@@ -758,17 +774,9 @@ BOOL SetWindowText(HWND hwnd, LPCWSTR text) {
 }
 
 HWND FindWindow(LPCWSTR className, LPCWSTR windowName) {
-    Lock lk(S().mu);
-    std::wstring cls = className && !IS_INTRESOURCE(className) ? Lower(className) : std::wstring();
-    std::wstring title = windowName ? Lower(windowName) : std::wstring();
-    for (uint32_t id : S().topLevel) {
-        Window* w = FindAnyWindowLocked(id);
-        if (!w || w->destroying) continue;
-        if (className && Lower(w->cls->name) != cls) continue;
-        if (windowName && Lower(w->text) != title) continue;
-        return ToHwnd(id);
-    }
-    return nullptr;
+    // Top-level windows of the device's other programs are seen as well.
+    if (HWND local = FindLocalWindow(className, windowName)) return local;
+    return FindRemoteWindow(className, windowName);
 }
 
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam) {

@@ -2,7 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace zultest {
 
@@ -18,5 +22,14 @@ void PointBaseFoldersAt(const std::filesystem::path& root);
 // Whole file as bytes / written from bytes.
 std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
+
+// Polls `done` every 20 ms; false when it stays false for `seconds`.
+bool WaitUntil(const std::function<bool()>& done, int seconds);
+// Starts a program of the bin folder with the arguments (the environment is inherited);
+// -1 when it cannot be started.
+pid_t SpawnFromBin(const std::string& program, const std::vector<std::string>& arguments = {});
+// The child's exit code (128 + signal when a signal ended it); -1 when it did not end in
+// time, and it is then killed.
+int WaitChildExit(pid_t pid, int seconds);
 
 } // namespace zultest
