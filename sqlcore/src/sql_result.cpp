@@ -92,6 +92,8 @@ struct sql_result_state_t {
     void* mutex = nullptr;  // the connection's engine mutex
     std::unique_ptr<sql_error_info_t> error;
     bool end = false;
+    // The engine statement is at its start (reset when it ended): binding needs no reset.
+    bool atStart = false;
     int64_t rows = 0;
     std::vector<std::wstring> fieldNames;
     std::vector<std::pair<std::wstring, int>> paramNames;
@@ -153,6 +155,7 @@ bool reset_state(sql_result_state_t& st, bool clearBindings) {
         st.bound.clear();
     }
     st.end = false;
+    st.atStart = true;
     st.rows = 0;
     return true;
 }
@@ -192,8 +195,13 @@ sql_scalar_val param_value(const sql_result_state_t& st, int index) {
     int count = sqlite3_bind_parameter_count(st.stmt);
     if (index < 0 || index >= count) return false;
     // Reset and bind each enter the connection mutex themselves.
-    // Only a statement that has been stepped needs the engine's reset before binding.
-    if (st.end || st.rows > 0 || sqlite3_stmt_busy(st.stmt)) {
+    // Only a statement that has been stepped needs the engine's reset before binding; one
+    // that ended was reset by its last step.
+    if (st.atStart) {
+        st.error.reset();
+        st.end = false;
+        st.rows = 0;
+    } else if (st.end || st.rows > 0 || sqlite3_stmt_busy(st.stmt)) {
         if (!reset_state(st, false)) return false;
     } else {
         st.error.reset();
@@ -251,7 +259,8 @@ void trace_step(const sql_result_state_t& st, int rc, int64_t before) {
     if (!st.stmt) return 3;
     // The tracked step holds the connection mutex across the step and its report.
     int64_t before = st.rows;
-    int rc = mutexHeld ? txn_track::step_locked(st.stmt) : txn_track::step(st.stmt);
+    int rc = mutexHeld ? txn_track::step_locked(st.stmt, true) : txn_track::step(st.stmt, true);
+    st.atStart = rc == SQLITE_DONE;
     const SqlTraceSwitches& sw = sqlTraceSwitches();
     if ((sw.onSelect > 0 || sw.onInsert > 0 || sw.onUpdate > 0 || sw.onDelete > 0) && st.kind != traceNone) trace_step(st, rc, before);
     if (rc == SQLITE_ROW) {
