@@ -49,6 +49,9 @@ struct DbRegEntry {
     std::map<int, std::unique_ptr<ITransactionEndListener>> commitListeners;
     std::map<int, std::unique_ptr<ITransactionEndListener>> endListeners;
     std::shared_ptr<transacted_objects_t> transactedObjects;
+    // The level, its counters and the row ids are written by the row-change hook, which
+    // runs under the connection's engine mutex; everything else touching them holds that
+    // mutex too (taken before the registry lock), so the hook needs no lock of its own.
     std::unordered_map<std::thread::id, int64_t> lastInsertRowId;
     // The row-change hook's shortcuts to the last writer's row id and the current counters.
     std::thread::id lastRowIdThread;
@@ -157,6 +160,21 @@ void add_changes(DbRegEntry& e, int count) {
     c.second += count;
 }
 
+// Holds the engine mutex of an entry's connection, for reading or moving what the
+// row-change hook writes; the keeper holds the connection's memory meanwhile. Nothing is
+// held for an entry no longer registered: its hook is gone.
+class hook_guard {
+public:
+    explicit hook_guard(const DbRegEntry& e) : m_keeper(keeper_of(e)), m_lock(m_keeper ? e.connection : nullptr) {}
+private:
+    static std::shared_ptr<conn_keeper> keeper_of(const DbRegEntry& e) {
+        std::lock_guard<std::recursive_mutex> g(reg_lock());
+        return e.keeper;
+    }
+    std::shared_ptr<conn_keeper> m_keeper;  // declared first: released after the mutex
+    db_mutex_lock m_lock;
+};
+
 void notify(std::map<int, std::unique_ptr<ITransactionEndListener>>& listeners) {
     for (auto& kv : listeners)
         if (kv.second) kv.second->notify();
@@ -176,7 +194,6 @@ void db_update_hook(void* arg, int op, const char* dbName, const char* table, sq
         return;
     }
     if (!e || sqlite3_stricmp(dbName, "main") != 0) return;
-    std::lock_guard<std::recursive_mutex> g(reg_lock());
     if (op == SQLITE_INSERT) {
         if (e->lastRowIdThread == std::this_thread::get_id()) e->lastRowIdCache->second = rowid;
         else {
@@ -263,6 +280,7 @@ int unregister_conn(sqlite3* db) {
     SatementStoreMan(4, reinterpret_cast<unsigned long>(db), 0, 0);
     std::shared_ptr<conn_keeper> keeper;
     {
+        db_mutex_lock lock(db);
         std::lock_guard<std::recursive_mutex> g(reg_lock());
         e->currentLevel = 0;  // a close inside a transaction rolls it back
         keeper.swap(e->keeper);
@@ -462,6 +480,7 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
     case DBREG_LAST_INSERT_ROWID: {
         EntryPtr e = find_by_number(static_cast<int>(reinterpret_cast<intptr_t>(a)));
         if (!e) return 0;
+        hook_guard hook(*e);
         std::lock_guard<std::recursive_mutex> g(reg_lock());
         auto it = e->lastInsertRowId.find(std::this_thread::get_id());
         if (b) *static_cast<int64_t*>(b) = it == e->lastInsertRowId.end() ? 0 : it->second;
@@ -496,6 +515,7 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
     case DBREG_COUNT_CHANGES: case DBREG_AFFECTED_CHANGES: {
         EntryPtr e = find_by_conn(db);
         if (!e) return 0;
+        hook_guard hook(*e);
         std::lock_guard<std::recursive_mutex> g(reg_lock());
         auto& cnt = e->levelCounters[e->currentLevel];
         if (command == DBREG_COUNT_CHANGES && b) *static_cast<unsigned*>(b) = static_cast<unsigned>(cnt.second);
@@ -518,6 +538,7 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
         EntryPtr e = find_by_conn(db);
         if (!e) return 0;
         intptr_t count = reinterpret_cast<intptr_t>(c);
+        hook_guard hook(*e);
         std::lock_guard<std::recursive_mutex> g(reg_lock());
         if (count > 0) add_changes(*e, static_cast<int>(count));
         return 1;

@@ -3,6 +3,7 @@
 
 #include "baseutil/zul_trace.h"
 #include "sqlcore/value_convert.h"
+#include "sql_result_direct.h"
 
 namespace SQLite {
 
@@ -40,6 +41,7 @@ bool CSqlSelectFoItr::open() {
     bool hasRow = false;
     bool ok = stepPinned(hasRow, &pin);
     if (ok) {
+        copyRow(pin, hasRow);
         m_open = true;
     } else {
         close();
@@ -93,7 +95,14 @@ bool CSqlSelectFoItr::moveToNext() {
         report(__LINE__, kBroken);
         return false;
     }
+    copyRow(pin, hasRow);
     return !isEof();
+}
+
+void CSqlSelectFoItr::copyRow(const CallPin& pin, bool hasRow) {
+    if (!hasRow || !pin.holdsOwn() || !m_direct) return;
+    if (!m_row) m_row = std::make_unique<sql_row_copy>();
+    if (sql_result_copy_row(*m_direct, *m_row)) m_rowCopySerial = m_rowSerial;
 }
 
 bool CSqlSelectFoItr::moveBy(int count) {
@@ -113,6 +122,7 @@ bool CSqlSelectFoItr::moveTo(int index) {
     int64_t steps = index - n + 1;
     if (steps >= 0) return moveBy(static_cast<int>(steps));
     m_stepEnd = -1;
+    ++m_rowSerial;
     if (!m_result->reset(false)) return false;
     m_stepEnd = 0;
     return moveBy(index + 1);
@@ -152,6 +162,8 @@ sql_scalar_val CSqlSelectFoItr::columnValue(int column) const {
         zul_AssertFailed(kSource, __LINE__, L"");
         return sql_scalar_val();
     }
+    if (m_rowCopySerial == m_rowSerial && m_row && column >= 0 && static_cast<size_t>(column) < m_row->columns.size())
+        return sql_row_value(*m_row, column);
     return resultField(column);
 }
 

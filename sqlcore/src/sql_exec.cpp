@@ -29,8 +29,8 @@ sql_scalar_val& sql_scalar_val::operator=(const sql_scalar_val& o) {
     return *this;
 }
 
-sql_scalar_val::~sql_scalar_val() {
-    if (lock) sqlite3_mutex_leave(static_cast<sqlite3_mutex*>(lock));
+void sql_scalar_val::unlock() {
+    sqlite3_mutex_leave(static_cast<sqlite3_mutex*>(lock));
     lock = nullptr;
 }
 

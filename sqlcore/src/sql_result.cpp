@@ -92,6 +92,8 @@ struct sql_result_state_t {
     void* mutex = nullptr;  // the connection's engine mutex
     std::unique_ptr<sql_error_info_t> error;
     bool end = false;
+    // The engine statement is at its start (reset when it ended): binding needs no reset.
+    bool atStart = false;
     int64_t rows = 0;
     std::vector<std::wstring> fieldNames;
     std::vector<std::pair<std::wstring, int>> paramNames;
@@ -153,6 +155,7 @@ bool reset_state(sql_result_state_t& st, bool clearBindings) {
         st.bound.clear();
     }
     st.end = false;
+    st.atStart = true;
     st.rows = 0;
     return true;
 }
@@ -192,8 +195,13 @@ sql_scalar_val param_value(const sql_result_state_t& st, int index) {
     int count = sqlite3_bind_parameter_count(st.stmt);
     if (index < 0 || index >= count) return false;
     // Reset and bind each enter the connection mutex themselves.
-    // Only a statement that has been stepped needs the engine's reset before binding.
-    if (st.end || st.rows > 0 || sqlite3_stmt_busy(st.stmt)) {
+    // Only a statement that has been stepped needs the engine's reset before binding; one
+    // that ended was reset by its last step.
+    if (st.atStart) {
+        st.error.reset();
+        st.end = false;
+        st.rows = 0;
+    } else if (st.end || st.rows > 0 || sqlite3_stmt_busy(st.stmt)) {
         if (!reset_state(st, false)) return false;
     } else {
         st.error.reset();
@@ -251,7 +259,8 @@ void trace_step(const sql_result_state_t& st, int rc, int64_t before) {
     if (!st.stmt) return 3;
     // The tracked step holds the connection mutex across the step and its report.
     int64_t before = st.rows;
-    int rc = mutexHeld ? txn_track::step_locked(st.stmt) : txn_track::step(st.stmt);
+    int rc = mutexHeld ? txn_track::step_locked(st.stmt, true) : txn_track::step(st.stmt, true);
+    st.atStart = rc == SQLITE_DONE;
     const SqlTraceSwitches& sw = sqlTraceSwitches();
     if ((sw.onSelect > 0 || sw.onInsert > 0 || sw.onUpdate > 0 || sw.onDelete > 0) && st.kind != traceNone) trace_step(st, rc, before);
     if (rc == SQLITE_ROW) {
@@ -532,3 +541,67 @@ bool sql_result_bind(sql_result_state_t& state, int index, const sql_scalar_val&
 }
 
 void* sql_result_mutex(const sql_result_state_t& state) { return state.mutex; }
+
+namespace {
+// Into a buffer that keeps its room from row to row.
+void copy_bytes(std::string& to, const void* from, size_t n) {
+    if (to.size() != n) to.resize(n);
+    if (n) std::memcpy(to.data(), from, n);
+}
+} // namespace
+
+bool sql_result_copy_row(const sql_result_state_t& state, sql_row_copy& row) {
+    if (state.error || state.end || state.rows <= 0 || !state.stmt) return false;
+    const int count = sqlite3_column_count(state.stmt);
+    if (row.columns.size() != static_cast<size_t>(count)) row.columns.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        sql_row_copy::column& c = row.columns[static_cast<size_t>(i)];
+        sqlite3_value* cv = sqlite3_column_value(state.stmt, i);
+        switch (sqlite3_value_type(cv)) {
+        case SQLITE_INTEGER:
+            c.type = sql_val_int64;
+            c.integer = sqlite3_value_int64(cv);
+            break;
+        case SQLITE_FLOAT:
+            c.type = sql_val_double;
+            c.real = sqlite3_value_double(cv);
+            break;
+        case SQLITE_TEXT: {
+            c.type = sql_val_text8;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cv));
+            c.present = text != nullptr;
+            if (text) copy_bytes(c.bytes, text, static_cast<size_t>(sqlite3_value_bytes(cv)));
+            break;
+        }
+        case SQLITE_BLOB: {
+            c.type = sql_val_blob;
+            const void* data = sqlite3_value_blob(cv);
+            c.present = data != nullptr;
+            if (data) copy_bytes(c.bytes, data, static_cast<size_t>(sqlite3_value_bytes(cv)));
+            break;
+        }
+        default:
+            c.type = sql_val_null;
+            break;
+        }
+    }
+    return true;
+}
+
+sql_scalar_val sql_row_value(const sql_row_copy& row, int index) {
+    sql_scalar_val v;
+    if (index < 0 || static_cast<size_t>(index) >= row.columns.size()) return v;
+    const sql_row_copy::column& c = row.columns[static_cast<size_t>(index)];
+    v.type = c.type;
+    switch (c.type) {
+    case sql_val_int64: v.value.integer = c.integer; break;
+    case sql_val_double: v.value.real = c.real; break;
+    case sql_val_text8: v.value.text8 = c.present ? c.bytes.c_str() : nullptr; break;
+    case sql_val_blob:
+        v.value.blob.size = c.present ? static_cast<int32_t>(c.bytes.size()) : 0;
+        v.value.blob.data = c.present ? c.bytes.data() : nullptr;
+        break;
+    default: break;
+    }
+    return v;
+}

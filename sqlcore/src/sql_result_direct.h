@@ -3,7 +3,10 @@
 // of the result's state reference. Everything else goes through isql_result.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "sqlcore/sql_exec.h"
 
@@ -18,3 +21,21 @@ sql_scalar_val sql_result_field(const sql_result_state_t& state, int index);
 bool sql_result_bind(sql_result_state_t& state, int index, const sql_scalar_val& value);
 // The engine mutex of the result's connection.
 void* sql_result_mutex(const sql_result_state_t& state);
+
+// The current row's columns, copied: numbers by value, text and blobs into buffers that
+// are kept from row to row, so reading them needs neither the engine nor its mutex.
+struct sql_row_copy {
+    struct column {
+        int type = sql_val_null;
+        bool present = false;  // text or blob the engine handed out
+        int64_t integer = 0;
+        double real = 0;
+        std::string bytes;
+    };
+    std::vector<column> columns;
+};
+// Copies the current row; the caller holds the connection's engine mutex. False (and the
+// copy unusable) when the result has no current row.
+bool sql_result_copy_row(const sql_result_state_t& state, sql_row_copy& row);
+// A column of the copy, pointing into it; null out of range.
+sql_scalar_val sql_row_value(const sql_row_copy& row, int index);

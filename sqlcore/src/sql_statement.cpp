@@ -115,6 +115,7 @@ isql_statement* prepare_sql(const CDbConnection& connection, const wchar_t* sql,
 }
 
 bool CSqlStatementBase::prepare(const Text& sql) {
+    ++m_rowSerial;
     m_queryNumber = ++g_queryCounter;
     m_stepEnd = -1;
     closeAndClean();
@@ -156,6 +157,7 @@ bool CSqlStatementBase::bindScalar(int index, const sql_scalar_val& value) {
     }
     // Binding resets a stepped statement; the result refuses an index out of range itself.
     m_stepEnd = -1;
+    ++m_rowSerial;
     bool ok = index >= 0 && (m_direct ? sql_result_bind(*m_direct, index, value) : m_result->bindParameter(index, value));
     if (!ok) report(__LINE__, kBroken);
     else m_stepEnd = 0;  // a bound statement is at its start, without error
@@ -201,6 +203,7 @@ sql_scalar_val CSqlStatementBase::resultField(int column) const {
 }
 
 bool CSqlStatementBase::stepPinned(bool& hasRow, const CallPin* pin) {
+    ++m_rowSerial;
     const int before = m_stepEnd;
     m_stepEnd = -1;
     if (!m_result) {
@@ -222,6 +225,7 @@ bool CSqlStatementBase::stepPinned(bool& hasRow, const CallPin* pin) {
 
 void CSqlStatementBase::close() {
     m_stepEnd = -1;
+    ++m_rowSerial;
     if (!m_result) return;
     CallPin pin(*this);
     if (m_result->reset(false)) {
@@ -236,6 +240,7 @@ void CSqlStatementBase::close() {
 void CSqlStatementBase::closeAndClean() {
     if (!m_result) return;
     close();
+    ++m_rowSerial;
     m_pinMutex = nullptr;
     m_direct.reset();
     m_result.reset();

@@ -119,6 +119,14 @@ const wchar_t* utf8_2_utf16(const char* text, unsigned int length) {
 bool utf8_2_wide(const char* text, std::wstring& out) {
     if (!text) return false;
     const size_t n = std::strlen(text);
+    // Most stored text is ASCII: byte for character, straight over the string's old text
+    // (a reader loop hands in the same string row after row).
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    if (out.size() != n) out.resize(n);
+    wchar_t* d = out.data();
+    size_t i = 0;
+    for (; i < n && s[i] < 0x80; ++i) d[i] = static_cast<wchar_t>(s[i]);
+    if (i == n) return true;
     out.resize(n + 1);
     // Without the terminator: the string keeps its own.
     out.resize(decode_utf8_into(text, n, out.data()));

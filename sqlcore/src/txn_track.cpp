@@ -202,7 +202,7 @@ int prepare(sqlite3* db, const char* sql, int bytes, sqlite3_stmt** stmt, const 
 }
 
 namespace {
-[[gnu::always_inline]] inline int step_under_mutex(sqlite3_stmt* stmt) {
+[[gnu::always_inline]] inline int step_under_mutex(sqlite3_stmt* stmt, bool resetAtEnd) {
     sqlite3* db = sqlite3_db_handle(stmt);
     int rc = sqlite3_step(stmt);
     // A step that yields a row neither opens nor ends a transaction, and neither does
@@ -210,17 +210,18 @@ namespace {
     // statements count as read-only).
     bool quiet = rc == SQLITE_ROW || (!sqlite3_stmt_readonly(stmt) && db && !sqlite3_get_autocommit(db));
     if (db && !quiet) after_step(db, stmt, rc);
+    if (resetAtEnd && rc == SQLITE_DONE) sqlite3_reset(stmt);  // a finished run resets without error
     return rc;
 }
 } // namespace
 
-int step_locked(sqlite3_stmt* stmt) { return step_under_mutex(stmt); }
+int step_locked(sqlite3_stmt* stmt, bool resetAtEnd) { return step_under_mutex(stmt, resetAtEnd); }
 
-int step(sqlite3_stmt* stmt) {
+int step(sqlite3_stmt* stmt, bool resetAtEnd) {
     sqlite3* db = sqlite3_db_handle(stmt);
     sqlite3_mutex* m = db ? sqlite3_db_mutex(db) : nullptr;
     if (m) sqlite3_mutex_enter(m);
-    int rc = step_under_mutex(stmt);
+    int rc = step_under_mutex(stmt, resetAtEnd);
     if (m) sqlite3_mutex_leave(m);
     return rc;
 }

@@ -14,9 +14,11 @@ void attach(sqlite3* db);
 void detach(sqlite3* db);
 bool attached(sqlite3* db);
 int prepare(sqlite3* db, const char* sql, int bytes, sqlite3_stmt** stmt, const char** tail);
-int step(sqlite3_stmt* stmt);
+// resetAtEnd: a step that ends the statement resets it at once, under the same mutex
+// (what a caller would do before binding or running it again).
+int step(sqlite3_stmt* stmt, bool resetAtEnd = false);
 // The same for a caller that holds the connection's engine mutex already.
-int step_locked(sqlite3_stmt* stmt);
+int step_locked(sqlite3_stmt* stmt, bool resetAtEnd = false);
 int finalize(sqlite3_stmt* stmt);
 // Level: 0 in auto-commit mode, else the open savepoints plus the transaction.
 int level(sqlite3* db);

@@ -112,14 +112,16 @@ bool ValueToDouble(const sql_scalar_val& v, double& out) {
 }
 
 bool ValueToWide(const sql_scalar_val& v, zul_text::CZulString& out) {
-    out.Empty();
     switch (v.type) {
     case sql_val_text8:
     case sql_val_text16: {
-        // Straight into the caller's string: a cursor loop reuses its buffer row after row.
+        // Straight over the caller's old text: a cursor loop reuses its string row after row.
         bool ok = v.type == sql_val_text8 ? utf8_2_wide(v.value.text8, out.str()) : v.value.text16 != nullptr;
         if (ok && v.type == sql_val_text16) out.str().assign(v.value.text16);
-        if (!ok) zul_AssertFailed(kSource, __LINE__, L"");
+        if (!ok) {
+            out.Empty();
+            zul_AssertFailed(kSource, __LINE__, L"");
+        }
         return true;
     }
     case sql_val_double: {
@@ -135,6 +137,7 @@ bool ValueToWide(const sql_scalar_val& v, zul_text::CZulString& out) {
         return true;
     }
     case sql_val_blob: {
+        out.Empty();
         if (v.value.blob.size < 2 || !v.value.blob.data) return true;
         // The bytes are UTF-16LE units, as wide text leaves memory.
         const auto* b = static_cast<const uint8_t*>(v.value.blob.data);
@@ -150,6 +153,7 @@ bool ValueToWide(const sql_scalar_val& v, zul_text::CZulString& out) {
         return true;
     }
     default:
+        out.Empty();
         return true;
     }
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "baseutil/zul_trace.h"
 #include "sqlcore/nested_trans.h"
@@ -177,6 +178,69 @@ TEST(Registry, LastInsertRowIdIsPerThread) {
     }).join();
     EXPECT_EQ(41, db_getLastInsertRowId(t.number));
     t.handle = db;
+}
+
+// The row-change hook counts rows and keeps row ids per connection and per thread: two
+// connections written from three threads at once, while a fourth reads the counters.
+TEST(Registry, ChangeCountersAndRowIdsWithTwoConnectionsFromThreads) {
+    TestDb a("a.db"), b("b.db");
+    // Each insert commits on its own: without syncs, so the test stays quick.
+    ASSERT_TRUE(a.exec("pragma synchronous = off; create table p(id integer primary key, v)"));
+    ASSERT_TRUE(b.exec("pragma synchronous = off; create table p(id integer primary key, v)"));
+    sqlite3* dbA = a.db();
+    sqlite3* dbB = b.db();
+    a.handle.release();  // held handles would keep the other threads out
+    b.handle.release();
+    const unsigned countA0 = db_getCountChanges(dbA), countB0 = db_getCountChanges(dbB);
+    const unsigned affectedA0 = db_getAffectedChanges(dbA), affectedB0 = db_getAffectedChanges(dbB);
+    constexpr int kRows = 300;
+    struct Writer { sqlite3* db; int number; int64_t firstId; };
+    const Writer writers[] = {{dbA, a.number, 1}, {dbA, a.number, 100001}, {dbB, b.number, 500001}};
+    std::atomic<int> failures{0}, running{3};
+    std::vector<int64_t> lastSeen(3, -1);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 3; ++w) {
+        threads.emplace_back([&, w] {
+            const Writer& wr = writers[w];
+            isql_result* r = nullptr;
+            if (!Prepare_SQL(wr.db, L"insert into p(id, v) values (?, 'x')", 0, nullptr, &r) || !r) {
+                ++failures;
+                --running;
+                return;
+            }
+            for (int i = 0; i < kRows; ++i) {
+                r->bindParameter(0, sql_scalar_val(static_cast<int64_t>(wr.firstId + i)));
+                if (r->fetchRow() != 1) ++failures;
+            }
+            r->release();
+            lastSeen[static_cast<size_t>(w)] = db_getLastInsertRowId(wr.number);
+            --running;
+        });
+    }
+    unsigned lastA = countA0, lastB = countB0;
+    int backwards = 0;
+    while (running.load() > 0) {
+        unsigned nA = db_getCountChanges(dbA), nB = db_getCountChanges(dbB);
+        if (nA < lastA || nB < lastB) ++backwards;
+        lastA = nA;
+        lastB = nB;
+        // This thread never inserted: it has no row id of its own on either connection.
+        if (db_getLastInsertRowId(a.number) != 0 || db_getLastInsertRowId(b.number) != 0) ++backwards;
+        std::this_thread::yield();
+    }
+    for (auto& th : threads) th.join();
+    a.handle = dbA;
+    b.handle = dbB;
+    EXPECT_EQ(0, failures.load());
+    EXPECT_EQ(0, backwards);
+    EXPECT_EQ(countA0 + 2 * kRows, db_getCountChanges(dbA));
+    EXPECT_EQ(countB0 + kRows, db_getCountChanges(dbB));
+    EXPECT_EQ(affectedA0 + 2 * kRows, db_getAffectedChanges(dbA));
+    EXPECT_EQ(affectedB0 + kRows, db_getAffectedChanges(dbB));
+    const std::vector<int64_t> expected = {kRows, 100000 + kRows, 500000 + kRows};
+    EXPECT_EQ(expected, lastSeen);
+    EXPECT_EQ(2 * kRows, a.integer(L"select count(*) from p"));
+    EXPECT_EQ(kRows, b.integer(L"select count(*) from p"));
 }
 
 TEST(Registry, TextUtils) {

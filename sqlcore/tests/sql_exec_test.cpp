@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
@@ -198,6 +199,45 @@ TEST(SqlTrace, LogFormattingOfValues) {
     EXPECT_EQ("0xAB0000000000000000000000...", sql_scalar_val_to_log(sql_scalar_val(20, bytes)));
     EXPECT_EQ("0xAB00", sql_scalar_val_to_log(sql_scalar_val(2, bytes)));
     EXPECT_EQ("'w'", sql_scalar_val_to_log(sql_scalar_val(L"w")));
+}
+
+// A statement that ran to its end binds again without an explicit reset and starts over;
+// stepping past the end runs it again from the start, as the engine does.
+TEST(SqlExec, AnEndedStatementBindsAgainAndStartsOver) {
+    TestDb t;
+    ASSERT_TRUE(t.exec("create table q(a); insert into q values (1); insert into q values (2); insert into q values (3);"));
+    isql_result* r = nullptr;
+    ASSERT_TRUE(Prepare_SQL(t.db(), L"select a from q where a >= ? order by a", 0, nullptr, &r));
+    ASSERT_NE(nullptr, r);
+    auto run = [&](int64_t from) {
+        std::vector<int64_t> got;
+        EXPECT_TRUE(r->bindParameter(0, sql_scalar_val(from)));
+        EXPECT_FALSE(r->isEof());
+        EXPECT_EQ(0, r->getRowNumber());
+        while (r->fetchRow() == 0) got.push_back(r->getFieldValue(0).value.integer);
+        EXPECT_TRUE(r->isEof());
+        EXPECT_FALSE(r->hasError());
+        EXPECT_EQ(sql_val_null, r->getFieldValue(0).type);  // no row at the end
+        return got;
+    };
+    EXPECT_EQ((std::vector<int64_t>{2, 3}), run(2));
+    EXPECT_EQ(2, r->getRowNumber());
+    EXPECT_EQ((std::vector<int64_t>{3}), run(3));
+    EXPECT_EQ((std::vector<int64_t>{1, 2, 3}), run(1));
+    EXPECT_EQ(0, r->fetchRow());  // past the end: from the start again
+    EXPECT_EQ(sql_val_int64, r->getParamValue(0).type);
+    EXPECT_EQ(1, r->getParamValue(0).value.integer);
+    r->release();
+    // An insert run again and again through one result counts each row once.
+    const unsigned before = db_getCountChanges(t.db());
+    ASSERT_TRUE(Prepare_SQL(t.db(), L"insert into q values (?)", 0, nullptr, &r));
+    for (int i = 10; i < 15; ++i) {
+        ASSERT_TRUE(r->bindParameter(0, sql_scalar_val(i)));
+        ASSERT_EQ(1, r->fetchRow());
+    }
+    r->release();
+    EXPECT_EQ(before + 5, db_getCountChanges(t.db()));
+    EXPECT_EQ(60, t.integer(L"select sum(a) from q where a >= 10"));
 }
 
 TEST(SqlExec, ThreadsShareOneConnectionThroughTheStore) {

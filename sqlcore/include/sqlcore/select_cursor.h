@@ -1,10 +1,13 @@
 // Forward-only cursor over one SELECT, and the row-id cursor of a table.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "sqlcore/sql_statement.h"
+
+struct sql_row_copy;
 
 namespace SQLite {
 
@@ -72,7 +75,14 @@ protected:
     sql_scalar_val columnValue(int column) const;
 
 private:
+    // Copies the row a step under pin has just reached, while the pin holds the mutex.
+    void copyRow(const CallPin& pin, bool hasRow);
+
     bool m_open = false;
+    // The current row, copied once per step: its values stay valid until the next step
+    // or close without holding the engine mutex.
+    std::unique_ptr<sql_row_copy> m_row;
+    uint64_t m_rowCopySerial = UINT64_MAX;  // m_rowSerial when copied
     mutable int64_t m_scratch = 0;  // the 8 bytes a number hands out as a blob
 };
 

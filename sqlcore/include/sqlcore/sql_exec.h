@@ -49,7 +49,12 @@ struct sql_scalar_val {
     }
     sql_scalar_val(const sql_scalar_val& o) : sql_scalar_val() { *this = o; }
     sql_scalar_val& operator=(const sql_scalar_val& o);
-    ~sql_scalar_val();
+    // Inline: most values hold no lock, and a row's reads make many of them.
+    ~sql_scalar_val() {
+        if (lock) unlock();
+    }
+private:
+    void unlock();
 };
 
 class isql_result {

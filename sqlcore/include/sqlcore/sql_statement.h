@@ -79,6 +79,8 @@ protected:
     CDbConnection* m_connection = nullptr;
     int m_queryNumber = 0;
     int m_stepEnd = -1;
+    // Moves on with every call that can change the engine's current row.
+    uint64_t m_rowSerial = 0;
 };
 
 isql_statement* prepare_sql(const CDbConnection& connection, const wchar_t* sql, int length);
