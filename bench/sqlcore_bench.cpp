@@ -25,8 +25,9 @@ namespace {
 constexpr int kRows = 100000;
 // What db_open sets up, and what a job connection adds.
 const char* const kSetupPlain = "pragma recursive_triggers = 0; pragma secure_delete = 0;";
-const char* const kSetupJob = "pragma recursive_triggers = 0; pragma secure_delete = 0; PRAGMA journal_mode = WAL; "
-                              "PRAGMA locking_mode = NORMAL; PRAGMA temp_store = MEMORY; PRAGMA synchronous = 1;";
+const char* const kSetupJob =
+    "pragma recursive_triggers = 0; pragma secure_delete = 0; PRAGMA journal_mode = WAL; "
+    "PRAGMA locking_mode = NORMAL; PRAGMA temp_store = MEMORY; PRAGMA synchronous = 1;";
 const char* const kTable = "create table if not exists t(a integer, b text, c real)";
 const wchar_t* const kInsertW = L"insert into t(a, b, c) values (?, ?, ?)";
 const wchar_t* const kSelectW = L"select a, b, c from t";
@@ -55,7 +56,8 @@ std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()
 
 sqlite3* raw_open(const char* name, const char* setup) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(fresh_db(name).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    sqlite3_open_v2(fresh_db(name).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                    nullptr);
     sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
     sqlite3_exec(db, kTable, nullptr, nullptr, nullptr);
     return db;
@@ -263,7 +265,12 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        struct Pair { const char* what; const char* layer; const char* raw; double goal; };
+        struct Pair {
+            const char* what;
+            const char* layer;
+            const char* raw;
+            double goal;
+        };
         const Pair pairs[] = {
             {"insert, result object (bind + step)", "BM_ResultInsert", "BM_RawInsert", 1.2},
             {"insert, statement class (bind + step)", "BM_StatementInsert", "BM_RawInsertJob", 1.2},

@@ -29,8 +29,7 @@ using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
 // numbered through their info.
 using CDT = CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::Exact_predicates_tag>;
 
-const std::vector<geo_nee>& RandomPoints()
-{
+const std::vector<geo_nee>& RandomPoints() {
     static const std::vector<geo_nee> points = [] {
         std::vector<geo_nee> out;
         uint64_t state = 20261217;
@@ -45,8 +44,7 @@ const std::vector<geo_nee>& RandomPoints()
     return points;
 }
 
-void BM_CgalDirect(benchmark::State& state)
-{
+void BM_CgalDirect(benchmark::State& state) {
     const auto& points = RandomPoints();
     std::vector<std::pair<K::Point_2, int>> input;
     input.reserve(points.size());
@@ -70,8 +68,7 @@ void BM_CgalDirect(benchmark::State& state)
     }
 }
 
-void BM_Triangulate(benchmark::State& state)
-{
+void BM_Triangulate(benchmark::State& state) {
     const auto& points = RandomPoints();
     CGeoTIN tin;
     tin.AddPoints(static_cast<unsigned long>(points.size()), points.data(), nullptr, 0);
@@ -86,8 +83,7 @@ void BM_Triangulate(benchmark::State& state)
 // Keeps each run's mean real time so the ratio can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
@@ -99,8 +95,7 @@ public:
 BENCHMARK(BM_CgalDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Triangulate)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

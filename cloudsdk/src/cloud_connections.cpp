@@ -10,14 +10,12 @@ using zul_text::CZulString;
 
 // --- connection states -------------------------------------------------------------------
 
-CCloudConnections::CCloudConnections() : CRPCErrors(this)
-{
+CCloudConnections::CCloudConnections() : CRPCErrors(this) {
     m_serverState = {L"Disconnected.", 0};
     m_quilmarState = {L"Disconnected.", 0};
 }
 
-void CCloudConnections::setServerState(int32_t code, const CZulString& text, uint32_t commandId)
-{
+void CCloudConnections::setServerState(int32_t code, const CZulString& text, uint32_t commandId) {
     vxsdk::api::ConnectionState state;
     {
         std::lock_guard lock(m_stateLock);
@@ -28,8 +26,7 @@ void CCloudConnections::setServerState(int32_t code, const CZulString& text, uin
     serverConnection.notify(state);
 }
 
-void CCloudConnections::setQuilmarState(int32_t code, const CZulString& text, uint32_t commandId)
-{
+void CCloudConnections::setQuilmarState(int32_t code, const CZulString& text, uint32_t commandId) {
     zul::cloud::rq1::ConnectionState state;
     {
         std::lock_guard lock(m_stateLock);
@@ -40,35 +37,29 @@ void CCloudConnections::setQuilmarState(int32_t code, const CZulString& text, ui
     quilmarConnection.notify(state);
 }
 
-vxsdk::api::ConnectionState CCloudConnections::getServerState() const
-{
+vxsdk::api::ConnectionState CCloudConnections::getServerState() const {
     std::lock_guard lock(m_stateLock);
     return m_serverState;
 }
 
-zul::cloud::rq1::ConnectionState CCloudConnections::getQuilmarState() const
-{
+zul::cloud::rq1::ConnectionState CCloudConnections::getQuilmarState() const {
     std::lock_guard lock(m_stateLock);
     return m_quilmarState;
 }
 
-extern "C" int IsLoggedInState(int state)
-{
-    return state >= 3 && state <= 6 ? 1 : 0;
-}
+extern "C" int IsLoggedInState(int state) { return state >= 3 && state <= 6 ? 1 : 0; }
 
 // --- chat history line -------------------------------------------------------------------
 
-CZulString FormatChatHistoryLine(const vxsdk::api::VeltraUserInfo& contact, const CZulString& text, int64_t timeMs)
-{
+CZulString FormatChatHistoryLine(const vxsdk::api::VeltraUserInfo& contact, const CZulString& text, int64_t timeMs) {
     CZulString sender = contact.userName.IsEmpty() ? contact.userSurname : contact.userName;
     if (sender.IsEmpty()) ZUL_ASSERT_FAILED("cloudsdk chat line");
 
     CZulString line(L"\r\n");
     const zul_util::CZulTime when(timeMs / 1000);
     const zul_util::CZulTime now = zul_util::CZulTime::GetCurrentTime();
-    const bool today = when.GetYear() >= now.GetYear() && when.GetMonth() >= now.GetMonth() &&
-                       when.GetDay() >= now.GetDay();
+    const bool today =
+        when.GetYear() >= now.GetYear() && when.GetMonth() >= now.GetMonth() && when.GetDay() >= now.GetDay();
     line += when.Format(today ? L"%H:%M:%S " : L"%d %b %H:%M:%S ");
     line += sender;
     line += L": ";
@@ -83,8 +74,7 @@ CZulString FormatChatHistoryLine(const vxsdk::api::VeltraUserInfo& contact, cons
 
 // --- UTF-8 ---------------------------------------------------------------------------------
 
-std::string Utf16ToUtf8(const char16_t* first, const char16_t* last)
-{
+std::string Utf16ToUtf8(const char16_t* first, const char16_t* last) {
     std::wstring wide;
     if (!first || !last || last < first) return {};
     for (const char16_t* p = first; p < last; ++p) {
@@ -100,8 +90,7 @@ std::string Utf16ToUtf8(const char16_t* first, const char16_t* last)
     return zul_text::ToUtf8(CZulString(std::move(wide))).str();
 }
 
-CZulString Utf8ToUtf16(const char* first, const char* last)
-{
+CZulString Utf8ToUtf16(const char* first, const char* last) {
     std::wstring out;
     if (!first || !last || last < first) return CZulString();
     const auto* p = reinterpret_cast<const unsigned char*>(first);
@@ -111,11 +100,23 @@ CZulString Utf8ToUtf16(const char* first, const char* last)
         int extra = 0;
         uint32_t cp = 0;
         uint32_t least = 0;
-        if (lead < 0x80) { cp = lead; }
-        else if ((lead & 0xE0) == 0xC0) { extra = 1; cp = lead & 0x1F; least = 0x80; }
-        else if ((lead & 0xF0) == 0xE0) { extra = 2; cp = lead & 0x0F; least = 0x800; }
-        else if ((lead & 0xF8) == 0xF0) { extra = 3; cp = lead & 0x07; least = 0x10000; }
-        else { extra = -1; }
+        if (lead < 0x80) {
+            cp = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = lead & 0x1F;
+            least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = lead & 0x0F;
+            least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = lead & 0x07;
+            least = 0x10000;
+        } else {
+            extra = -1;
+        }
         bool ok = extra >= 0 && end - p > extra;
         for (int i = 1; ok && i <= extra; ++i) {
             if ((p[i] & 0xC0) != 0x80) ok = false;
@@ -137,9 +138,8 @@ CZulString Utf8ToUtf16(const char* first, const char* last)
 
 namespace {
 
-bool readNumber(const std::string& s, int64_t& value)
-{
-    if (s.empty() || s.size() > 9) return false;  // keeps every sum within 64 bits
+bool readNumber(const std::string& s, int64_t& value) {
+    if (s.empty() || s.size() > 9) return false; // keeps every sum within 64 bits
     value = 0;
     for (char c : s) {
         if (c < '0' || c > '9') return false;
@@ -148,8 +148,7 @@ bool readNumber(const std::string& s, int64_t& value)
     return true;
 }
 
-int monthFromName(std::string name)
-{
+int monthFromName(std::string name) {
     static const char* const names[] = {"january", "february", "march",     "april",   "may",      "june",
                                         "july",    "august",   "september", "october", "november", "december"};
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -160,8 +159,7 @@ int monthFromName(std::string name)
 }
 
 // Days from 1970-01-01 of a proleptic Gregorian date.
-int64_t daysFromCivil(int64_t y, int64_t m, int64_t d)
-{
+int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const int64_t yoe = y - era * 400;
@@ -170,16 +168,14 @@ int64_t daysFromCivil(int64_t y, int64_t m, int64_t d)
     return era * 146097 + doe - 719468;
 }
 
-bool validDate(int64_t y, int64_t m, int64_t d)
-{
+bool validDate(int64_t y, int64_t m, int64_t d) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (y < 1400 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
 }
 
-bool readDate(const std::string& part, int64_t& days)
-{
+bool readDate(const std::string& part, int64_t& days) {
     std::string fields[3];
     int n = 0;
     for (char c : part) {
@@ -197,8 +193,7 @@ bool readDate(const std::string& part, int64_t& days)
     return true;
 }
 
-bool readTime(std::string part, int64_t& micros)
-{
+bool readTime(std::string part, int64_t& micros) {
     micros = 0;
     if (part.empty()) return true;
     bool negative = false;
@@ -220,7 +215,7 @@ bool readTime(std::string part, int64_t& micros)
         const std::string f = part.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
         if (!readNumber(f, fields[i])) return false;
         if (colon == std::string::npos) {
-            if (i == 0) return false;  // an hour alone is no time
+            if (i == 0) return false; // an hour alone is no time
             break;
         }
         if (i == 2) return false;
@@ -239,8 +234,7 @@ bool readTime(std::string part, int64_t& micros)
 
 } // namespace
 
-int64_t IsoTimeToMilliseconds(const CZulString& text)
-{
+int64_t IsoTimeToMilliseconds(const CZulString& text) {
     std::string s = zul_text::ToNarrow(text, zul_text::CP_ANSI).str();
     if (s.empty()) {
         zul_AssertFailed("cloudsdk IsoTimeToMilliseconds", __LINE__, L"empty time");
@@ -250,7 +244,8 @@ int64_t IsoTimeToMilliseconds(const CZulString& text)
     const size_t t = s.find('T');
     int64_t days = 0;
     int64_t micros = 0;
-    if (!readDate(s.substr(0, t), days) || !readTime(t == std::string::npos ? std::string() : s.substr(t + 1), micros)) {
+    if (!readDate(s.substr(0, t), days) ||
+        !readTime(t == std::string::npos ? std::string() : s.substr(t + 1), micros)) {
         zul_AssertFailed("cloudsdk IsoTimeToMilliseconds", __LINE__, L"unreadable time");
         return 0;
     }

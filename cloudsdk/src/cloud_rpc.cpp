@@ -13,27 +13,23 @@ using zul_text::CZulString;
 
 // --- pushed-event router ---------------------------------------------------------------
 
-bool CBayeuxNotificationManager::registerHandler(const CZulString& name, Handler handler)
-{
+bool CBayeuxNotificationManager::registerHandler(const CZulString& name, Handler handler) {
     return m_handlers.emplace(name.str(), std::move(handler)).second;
 }
 
-int32_t CBayeuxNotificationManager::dispatch(const CZulString& name, const vxsdk::json::Value& data)
-{
+int32_t CBayeuxNotificationManager::dispatch(const CZulString& name, const vxsdk::json::Value& data) {
     auto it = m_handlers.find(name.str());
     return it == m_handlers.end() ? 0 : it->second(data);
 }
 
 // --- notification hub --------------------------------------------------------------------
 
-CRPCEventHandling::~CRPCEventHandling()
-{
+CRPCEventHandling::~CRPCEventHandling() {
     forEachList([](auto& list) { list.release(); });
 }
 
 template <class F>
-void CRPCEventHandling::forEachList(F&& f)
-{
+void CRPCEventHandling::forEachList(F&& f) {
     f(commandResults);
     f(logMessages);
     f(userOnline);
@@ -50,41 +46,34 @@ void CRPCEventHandling::forEachList(F&& f)
 namespace {
 
 template <class Interface>
-void addTo(notifications::handler_types<Interface>& list, int32_t kind, ISubscriable* subscriber)
-{
+void addTo(notifications::handler_types<Interface>& list, int32_t kind, ISubscriable* subscriber) {
     if (kind != Interface::kind) return;
     if (auto* target = dynamic_cast<Interface*>(subscriber))
         list.set(subscriber, [target](const typename Interface::record_type& r) { target->onNotification(r); });
 }
 
 template <class Interface>
-void removeFrom(notifications::handler_types<Interface>& list, int32_t kind, ISubscriable* subscriber)
-{
+void removeFrom(notifications::handler_types<Interface>& list, int32_t kind, ISubscriable* subscriber) {
     if (kind == Interface::kind) list.erase(subscriber);
 }
 
 } // namespace
 
-void CRPCEventHandling::subscribe(ISubscriable* subscriber)
-{
+void CRPCEventHandling::subscribe(ISubscriable* subscriber) {
     if (!subscriber) return;
     if (!subscriber->source) subscriber->source = this;
     else if (subscriber->source != this) subscriber->source->unsubscribe(subscriber);
-    for (int32_t kind : subscriber->kinds)
-        forEachList([&](auto& list) { addTo(list, kind, subscriber); });
+    for (int32_t kind : subscriber->kinds) forEachList([&](auto& list) { addTo(list, kind, subscriber); });
 }
 
-void CRPCEventHandling::unsubscribe(ISubscriable* subscriber)
-{
+void CRPCEventHandling::unsubscribe(ISubscriable* subscriber) {
     if (!subscriber) return;
-    for (int32_t kind : subscriber->kinds)
-        forEachList([&](auto& list) { removeFrom(list, kind, subscriber); });
+    for (int32_t kind : subscriber->kinds) forEachList([&](auto& list) { removeFrom(list, kind, subscriber); });
     if (subscriber->source == this) subscriber->source = nullptr;
     else if (subscriber->source) subscriber->source->unsubscribe(subscriber);
 }
 
-void CRPCEventHandling::postLogMessage(int level, const char* fmt, ...)
-{
+void CRPCEventHandling::postLogMessage(int level, const char* fmt, ...) {
     if (level == -1 || !fmt) return;
     va_list args;
     va_start(args, fmt);
@@ -99,42 +88,36 @@ CRPCErrors::CRPCErrors(CRPCEventHandling* owner) : m_owner(owner) {}
 
 CRPCErrors::~CRPCErrors() = default;
 
-void CRPCErrors::addError(const ErrorItem& item)
-{
+void CRPCErrors::addError(const ErrorItem& item) {
     std::lock_guard lock(m_errorLock);
     m_errors.push_front(item);
     // Nobody may fetch the errors for a long time; the oldest go first.
     while (m_errors.size() > kMaxErrors) m_errors.pop_back();
 }
 
-void CRPCErrors::tagNewestError(uint32_t commandId)
-{
+void CRPCErrors::tagNewestError(uint32_t commandId) {
     std::lock_guard lock(m_errorLock);
     if (!m_errors.empty()) m_errors.front().commandId = commandId;
 }
 
-void CRPCErrors::clearErrors()
-{
+void CRPCErrors::clearErrors() {
     std::lock_guard lock(m_errorLock);
     m_errors.clear();
 }
 
-ErrorList CRPCErrors::getErrors()
-{
+ErrorList CRPCErrors::getErrors() {
     std::lock_guard lock(m_errorLock);
     ErrorList copy = m_errors;
     while (m_errors.size() > 3) m_errors.pop_back();
     return copy;
 }
 
-void CRPCErrors::appendErrors(ErrorList& list)
-{
+void CRPCErrors::appendErrors(ErrorList& list) {
     ErrorList errors = getErrors();
     list.splice(list.end(), errors);
 }
 
-ErrorItem CRPCErrors::takeError(uint32_t commandId)
-{
+ErrorItem CRPCErrors::takeError(uint32_t commandId) {
     std::lock_guard lock(m_errorLock);
     for (auto it = m_errors.begin(); it != m_errors.end(); ++it) {
         if (it->commandId == commandId) {
@@ -148,15 +131,13 @@ ErrorItem CRPCErrors::takeError(uint32_t commandId)
 
 // --- command queue -----------------------------------------------------------------------
 
-uint32_t CRPCErrors::nextCommandId()
-{
+uint32_t CRPCErrors::nextCommandId() {
     uint32_t before = m_lastCommandId.fetch_add(1);
     if (before == 0xFFFFFFFFu) before = m_lastCommandId.fetch_add(1);
     return before + 1;
 }
 
-uint32_t CRPCErrors::enqueue(std::unique_ptr<IAsyncCommandBase> command, uintptr_t context, bool urgent)
-{
+uint32_t CRPCErrors::enqueue(std::unique_ptr<IAsyncCommandBase> command, uintptr_t context, bool urgent) {
     const uint32_t id = nextCommandId();
     {
         std::lock_guard lock(m_commandLock);
@@ -173,27 +154,23 @@ uint32_t CRPCErrors::enqueue(std::unique_ptr<IAsyncCommandBase> command, uintptr
     return id;
 }
 
-bool CRPCErrors::isQueued(uint32_t commandId) const
-{
+bool CRPCErrors::isQueued(uint32_t commandId) const {
     std::lock_guard lock(m_commandLock);
     for (const Entry& e : m_commands)
         if (e.id == commandId) return true;
     return false;
 }
 
-size_t CRPCErrors::queuedCount() const
-{
+size_t CRPCErrors::queuedCount() const {
     std::lock_guard lock(m_commandLock);
     return m_commands.size();
 }
 
-void CRPCErrors::notifyResult(uint32_t id, bool cancelled, uintptr_t context, bool success)
-{
+void CRPCErrors::notifyResult(uint32_t id, bool cancelled, uintptr_t context, bool success) {
     if (m_owner) m_owner->commandResults.notify(zul::cloud::AsyncCommandResult{id, cancelled, context, success});
 }
 
-bool CRPCErrors::invokeAsync()
-{
+bool CRPCErrors::invokeAsync() {
     Entry entry;
     {
         std::lock_guard lock(m_commandLock);
@@ -226,8 +203,7 @@ bool CRPCErrors::invokeAsync()
     return true;
 }
 
-bool CRPCErrors::cancelCommand(uint32_t commandId)
-{
+bool CRPCErrors::cancelCommand(uint32_t commandId) {
     uintptr_t context = 0;
     {
         std::lock_guard lock(m_commandLock);
@@ -241,8 +217,7 @@ bool CRPCErrors::cancelCommand(uint32_t commandId)
     return true;
 }
 
-int32_t CRPCErrors::getCommandState(uint32_t commandId)
-{
+int32_t CRPCErrors::getCommandState(uint32_t commandId) {
     const uint32_t c = m_currentCommandId.load();
     if (commandId == c) return 0;
     if (isQueued(commandId)) return 1;
@@ -251,8 +226,7 @@ int32_t CRPCErrors::getCommandState(uint32_t commandId)
     return 2;
 }
 
-void CRPCErrors::flushCommands()
-{
+void CRPCErrors::flushCommands() {
     m_currentCommandId.exchange(0);
     std::lock_guard lock(m_commandLock);
     while (!m_commands.empty()) {
@@ -262,8 +236,7 @@ void CRPCErrors::flushCommands()
     }
 }
 
-int CRPCErrors::asyncCommandsWorker(CRPCErrors* queue)
-{
+int CRPCErrors::asyncCommandsWorker(CRPCErrors* queue) {
     if (!queue) return 1;
     CRPCEventHandling* log = queue->m_owner;
     try {
@@ -285,18 +258,14 @@ int CRPCErrors::asyncCommandsWorker(CRPCErrors* queue)
 ProgressHandler::ProgressHandler(int32_t direction, const CZulString& fileName,
                                  notifications::handler_types<zul::cloud::IFileTransferProgress>* listeners,
                                  uint32_t commandId)
-    : m_listeners(listeners), m_fileName(&fileName), m_direction(direction), m_commandId(commandId)
-{
-}
+    : m_listeners(listeners), m_fileName(&fileName), m_direction(direction), m_commandId(commandId) {}
 
-void ProgressHandler::report(int32_t state, int64_t transferred, int64_t total)
-{
+void ProgressHandler::report(int32_t state, int64_t transferred, int64_t total) {
     if (m_listeners)
         m_listeners->notify(zul::cloud::FileTransferProgress{state, *m_fileName, transferred, total, m_commandId});
 }
 
-void ProgressHandler::progress(int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal, int64_t uploaded)
-{
+void ProgressHandler::progress(int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal, int64_t uploaded) {
     int64_t total = 0;
     int64_t doneCount = 0;
     if (m_direction == 1) {
@@ -315,20 +284,17 @@ void ProgressHandler::progress(int64_t downloadTotal, int64_t downloaded, int64_
     report(m_direction, doneCount, total);
 }
 
-void ProgressHandler::start()
-{
+void ProgressHandler::start() {
     m_lastTotal = m_lastDone = 0;
     report(0, 0, 0);
 }
 
-void ProgressHandler::done()
-{
+void ProgressHandler::done() {
     report(3, m_lastDone, m_lastTotal);
     m_lastTotal = m_lastDone = 0;
 }
 
-void ProgressHandler::failed()
-{
+void ProgressHandler::failed() {
     report(4, m_lastDone, m_lastTotal);
     m_lastTotal = m_lastDone = 0;
 }

@@ -10,14 +10,12 @@ namespace json = vxsdk::json;
 
 // --- header lines and paths ------------------------------------------------------------------
 
-const char* serviceTypeName(int32_t serviceType)
-{
+const char* serviceTypeName(int32_t serviceType) {
     static const char* const names[] = {"FIELD", "AGRICULTURE", "OFFICE", "NIMBREL", "MOBILE", "WEB_AGRICULTURE"};
     return serviceType >= 0 && serviceType < 6 ? names[serviceType] : "";
 }
 
-std::string makeGateHeader(const char* value)
-{
+std::string makeGateHeader(const char* value) {
     if (!value) {
         zul_AssertFailed("Utils", 105, L"");
         return "X-veltra-gate: ";
@@ -25,8 +23,7 @@ std::string makeGateHeader(const char* value)
     return std::string("X-veltra-gate: ") + value;
 }
 
-bool base64Encode(const uint8_t* bytes, size_t count, char* buffer, size_t size)
-{
+bool base64Encode(const uint8_t* bytes, size_t count, char* buffer, size_t size) {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     const size_t needed = (count + 2) / 3 * 4 + 1;
     if (!buffer || needed > size || (count && !bytes)) return false;
@@ -45,8 +42,7 @@ bool base64Encode(const uint8_t* bytes, size_t count, char* buffer, size_t size)
     return true;
 }
 
-std::string makeBasicAuthHeader(const CZulString& userName, const CZulString& password)
-{
+std::string makeBasicAuthHeader(const CZulString& userName, const CZulString& password) {
     std::string credentials = zul_text::ToNarrow(userName, zul_text::CP_ANSI).str();
     credentials += ':';
     credentials += zul_text::ToNarrow(password, zul_text::CP_ANSI).str();
@@ -58,14 +54,12 @@ std::string makeBasicAuthHeader(const CZulString& userName, const CZulString& pa
     return std::string("Authorization: Basic ") + buffer;
 }
 
-std::string hexByte(uint8_t byte)
-{
+std::string hexByte(uint8_t byte) {
     static const char digits[] = "0123456789ABCDEF";
     return {digits[byte >> 4], digits[byte & 0x0F]};
 }
 
-std::string urlEncode(const CZulString& text)
-{
+std::string urlEncode(const CZulString& text) {
     const zul_text::CZulStringA bytes = zul_text::ToNarrow(text, zul_text::CP_ANSI);
     std::string out;
     for (char c : bytes.str()) {
@@ -73,14 +67,12 @@ std::string urlEncode(const CZulString& text)
         if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '~' || b == '-' ||
             b == '_' || b == '.')
             out += c;
-        else
-            out += "%" + hexByte(b);
+        else out += "%" + hexByte(b);
     }
     return out;
 }
 
-uint64_t currentTimeMs()
-{
+uint64_t currentTimeMs() {
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count());
@@ -90,8 +82,7 @@ uint64_t currentTimeMs()
 
 namespace {
 
-std::string fillPattern(const char* pattern, const char* placeholder, const std::string& value)
-{
+std::string fillPattern(const char* pattern, const char* placeholder, const std::string& value) {
     std::string path(pattern ? pattern : "");
     const size_t at = path.find(placeholder);
     if (at != std::string::npos) path.replace(at, 2, value);
@@ -103,52 +94,41 @@ std::string fillPattern(const char* pattern, const char* placeholder, const std:
 JsonRequest::JsonRequest(std::string path) : path(std::move(path)) {}
 
 JsonRequest::JsonRequest(const char* pattern, uint64_t id)
-    : path(fillPattern(pattern, "%d", std::to_string(static_cast<int32_t>(static_cast<uint32_t>(id)))))
-{
-}
+    : path(fillPattern(pattern, "%d", std::to_string(static_cast<int32_t>(static_cast<uint32_t>(id))))) {}
 
 JsonRequest::JsonRequest(const char* pattern, const std::string& value) : path(fillPattern(pattern, "%s", value)) {}
 
-void JsonRequest::setResponse(RestResponse&& response)
-{
+void JsonRequest::setResponse(RestResponse&& response) {
     httpCode = response.httpCode;
     curlCode = response.curlCode;
     replyBytes = std::move(response.body);
     replyText = std::move(response.text);
 }
 
-bool JsonRequest::httpSuccess() const
-{
-    return curlCode == 0 && (httpCode == 200 || httpCode == 201);
-}
+bool JsonRequest::httpSuccess() const { return curlCode == 0 && (httpCode == 200 || httpCode == 201); }
 
-json::Value& JsonRequest::resetBody()
-{
+json::Value& JsonRequest::resetBody() {
     document.SetObject();
     return document;
 }
 
-bool postJson(JsonRequest& request, RestClient& client, int timeoutSeconds)
-{
+bool postJson(JsonRequest& request, RestClient& client, int timeoutSeconds) {
     const std::string body = json::jsonToString(request.document);
     request.setResponse(client.post(request.path, kJsonContentType, body, timeoutSeconds));
     return request.httpSuccess();
 }
 
-bool postJsonForReply(JsonRequest& request, RestClient& client, int timeoutSeconds)
-{
+bool postJsonForReply(JsonRequest& request, RestClient& client, int timeoutSeconds) {
     return postJson(request, client, timeoutSeconds) && json::parseJson(request.document, request.replyText);
 }
 
-bool getJson(JsonRequest& request, RestClient& client, int timeoutSeconds)
-{
+bool getJson(JsonRequest& request, RestClient& client, int timeoutSeconds) {
     request.setResponse(client.get(request.path, timeoutSeconds));
     return request.httpSuccess() && json::parseJson(request.document, request.replyText);
 }
 
 bool loginRequest(RestClient& client, const CZulString& userName, const CZulString& password, int32_t serviceType,
-                  JsonRequest& reply)
-{
+                  JsonRequest& reply) {
     const std::string authorization = makeBasicAuthHeader(userName, password);
     if (authorization.empty()) {
         ErrorReplyJson refused;
@@ -179,8 +159,7 @@ namespace {
 std::atomic<int64_t> g_bayeuxMessageCounter{1};
 }
 
-JsonRequest& initBayeuxRequest(JsonRequest& request, const std::string& path)
-{
+JsonRequest& initBayeuxRequest(JsonRequest& request, const std::string& path) {
     request.path = path;
     request.setResponse(RestResponse());
     json::Value& body = request.resetBody();
@@ -189,15 +168,13 @@ JsonRequest& initBayeuxRequest(JsonRequest& request, const std::string& path)
     return request;
 }
 
-JsonRequest& setChannel(JsonRequest& request, const wchar_t* channel)
-{
+JsonRequest& setChannel(JsonRequest& request, const wchar_t* channel) {
     if (!request.document.IsObject()) request.resetBody();
     json::addMember(L"channel", json::Text(CZulString(channel)), request.document, request.document);
     return request;
 }
 
-bool isSuccessful(const JsonRequest& request)
-{
+bool isSuccessful(const JsonRequest& request) {
     const json::Value& reply = request.document;
     if (!reply.IsArray() || reply.Empty()) return false;
     const json::Value& last = reply[reply.Size() - 1];
@@ -205,8 +182,7 @@ bool isSuccessful(const JsonRequest& request)
     return successful && successful->IsTrue();
 }
 
-void dispatchEvents(const JsonRequest& request, CBayeuxNotificationManager& router)
-{
+void dispatchEvents(const JsonRequest& request, CBayeuxNotificationManager& router) {
     const json::Value& reply = request.document;
     if (!reply.IsArray() || reply.Size() < 2) return;
     for (rapidjson::SizeType i = 0; i + 1 < reply.Size(); ++i) {
@@ -221,8 +197,7 @@ void dispatchEvents(const JsonRequest& request, CBayeuxNotificationManager& rout
     }
 }
 
-std::string& bayeuxReplyToString(const JsonRequest& request, std::string& out)
-{
+std::string& bayeuxReplyToString(const JsonRequest& request, std::string& out) {
     out = json::jsonToString(request.document);
     return out;
 }
@@ -232,8 +207,7 @@ std::string& bayeuxReplyToString(const JsonRequest& request, std::string& out)
 namespace {
 
 template <class Body>
-bool postBody(RestClient& client, const char* path, const Body& body)
-{
+bool postBody(RestClient& client, const char* path, const Body& body) {
     JsonRequest request(path);
     json::toJson(body, request.resetBody(), request.document);
     return postJson(request, client, 60);
@@ -241,16 +215,14 @@ bool postBody(RestClient& client, const char* path, const Body& body)
 
 } // namespace
 
-bool sendForgotPassword(RestClient& client, const CZulString& login)
-{
+bool sendForgotPassword(RestClient& client, const CZulString& login) {
     ForgotPasswordJson body;
     body.username = login;
     return postBody(client, "/restws/forgotPassword", body);
 }
 
 bool sendChangePassword(RestClient& client, const CZulString& userName, const CZulString& oldPassword,
-                        const CZulString& newPassword)
-{
+                        const CZulString& newPassword) {
     ChangePasswordJson body;
     body.newPassword = newPassword;
     body.oldPassword = oldPassword;

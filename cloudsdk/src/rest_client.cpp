@@ -18,8 +18,7 @@ using zul_text::CZulString;
 using zul_text::CZulStringA;
 namespace json = vxsdk::json;
 
-bool errorTextForCode(int32_t code, CZulString& text)
-{
+bool errorTextForCode(int32_t code, CZulString& text) {
     static const std::pair<int32_t, const wchar_t*> table[] = {
         {401, L"Login failed. Please check your login/password and try again."},
         {10003, L"Login failed. Please check your login/password and try again."},
@@ -71,8 +70,7 @@ CURLM* multi(void* p) { return static_cast<CURLM*>(p); }
 
 std::once_flag g_curlInit;
 
-bool isHttps(const std::string& url)
-{
+bool isHttps(const std::string& url) {
     static const char scheme[] = "https://";
     if (url.size() < sizeof(scheme) - 1) return false;
     for (size_t i = 0; i < sizeof(scheme) - 1; ++i)
@@ -82,20 +80,17 @@ bool isHttps(const std::string& url)
 
 bool httpOk(uint32_t code) { return code == 200 || code == 201; }
 
-size_t appendToBody(char* data, size_t size, size_t count, void* user)
-{
+size_t appendToBody(char* data, size_t size, size_t count, void* user) {
     auto* body = static_cast<std::vector<char>*>(user);
     body->insert(body->end(), data, data + size * count);
     return size * count;
 }
 
-size_t writeToFile(char* data, size_t size, size_t count, void* user)
-{
+size_t writeToFile(char* data, size_t size, size_t count, void* user) {
     return std::fwrite(data, size, count, static_cast<FILE*>(user)) * size;
 }
 
-size_t readFromFile(char* buffer, size_t size, size_t count, void* user)
-{
+size_t readFromFile(char* buffer, size_t size, size_t count, void* user) {
     return std::fread(buffer, 1, size * count, static_cast<FILE*>(user));
 }
 
@@ -104,8 +99,7 @@ struct Cursor {
     size_t offset;
 };
 
-size_t readFromCursor(char* buffer, size_t size, size_t count, void* user)
-{
+size_t readFromCursor(char* buffer, size_t size, size_t count, void* user) {
     auto* cursor = static_cast<Cursor*>(user);
     const size_t n = std::min(size * count, cursor->text->size() - cursor->offset);
     std::memcpy(buffer, cursor->text->data() + cursor->offset, n);
@@ -113,8 +107,7 @@ size_t readFromCursor(char* buffer, size_t size, size_t count, void* user)
     return n;
 }
 
-int reportProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow)
-{
+int reportProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
     static_cast<zul::cloud::IProgressHandle*>(user)->progress(dlTotal, dlNow, ulTotal, ulNow);
     return 0;
 }
@@ -122,13 +115,14 @@ int reportProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t 
 std::string localPath(const CZulString& file) { return zul_text::ToUtf8(file).str(); }
 
 struct FileCloser {
-    void operator()(FILE* f) const { if (f) std::fclose(f); }
+    void operator()(FILE* f) const {
+        if (f) std::fclose(f);
+    }
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // A local file to send, with its length; false when it cannot be read.
-bool openForReading(const CZulString& file, FilePtr& f, int64_t& size)
-{
+bool openForReading(const CZulString& file, FilePtr& f, int64_t& size) {
     const std::string local = localPath(file);
     std::error_code ec;
     const auto length = std::filesystem::file_size(local, ec);
@@ -138,8 +132,7 @@ bool openForReading(const CZulString& file, FilePtr& f, int64_t& size)
     return f != nullptr;
 }
 
-int32_t toInt32(double value)
-{
+int32_t toInt32(double value) {
     if (!std::isfinite(value)) return 0;
     if (value >= 2147483647.0) return INT32_MAX;
     if (value <= -2147483648.0) return INT32_MIN;
@@ -163,25 +156,21 @@ struct RestClient::Request {
     int timeout = 0;
 };
 
-RestClient::RestClient()
-{
+RestClient::RestClient() {
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_transfers = curl_multi_init();
 }
 
-RestClient::~RestClient()
-{
+RestClient::~RestClient() {
     if (m_transfers) curl_multi_cleanup(multi(m_transfers));
 }
 
-void RestClient::setTrustedCertificates(const std::string& caFile)
-{
+void RestClient::setTrustedCertificates(const std::string& caFile) {
     std::lock_guard lock(m_cookieLock);
     m_caFile = caFile;
 }
 
-void RestClient::setHeaders(const std::list<std::string>& headers, bool keepSession)
-{
+void RestClient::setHeaders(const std::list<std::string>& headers, bool keepSession) {
     std::lock_guard lock(m_cookieLock);
     m_headers = headers;
     m_keepSession = keepSession;
@@ -189,26 +178,22 @@ void RestClient::setHeaders(const std::list<std::string>& headers, bool keepSess
     if (m_headers.empty() && !keepSession) m_cookies.clear();
 }
 
-std::list<std::string> RestClient::cookies() const
-{
+std::list<std::string> RestClient::cookies() const {
     std::lock_guard lock(m_cookieLock);
     return m_cookies;
 }
 
-std::list<std::string> RestClient::headers() const
-{
+std::list<std::string> RestClient::headers() const {
     std::lock_guard lock(m_cookieLock);
     return m_headers;
 }
 
-bool RestClient::keepSession() const
-{
+bool RestClient::keepSession() const {
     std::lock_guard lock(m_cookieLock);
     return m_keepSession;
 }
 
-RestResponse RestClient::get(const std::string& path, int timeoutSeconds)
-{
+RestResponse RestClient::get(const std::string& path, int timeoutSeconds) {
     Request r;
     r.kind = Kind::Get;
     r.name = "get";
@@ -218,8 +203,7 @@ RestResponse RestClient::get(const std::string& path, int timeoutSeconds)
 }
 
 RestResponse RestClient::post(const std::string& path, const std::string& contentType, const std::string& body,
-                              int timeoutSeconds)
-{
+                              int timeoutSeconds) {
     Request r;
     r.kind = Kind::Post;
     r.name = "post";
@@ -230,8 +214,7 @@ RestResponse RestClient::post(const std::string& path, const std::string& conten
     return perform(r);
 }
 
-RestResponse RestClient::put(const std::string& path, const std::string& contentType, const std::string& body)
-{
+RestResponse RestClient::put(const std::string& path, const std::string& contentType, const std::string& body) {
     Request r;
     r.kind = Kind::Put;
     r.name = "put";
@@ -242,8 +225,7 @@ RestResponse RestClient::put(const std::string& path, const std::string& content
 }
 
 RestResponse RestClient::putFile(const std::string& path, const std::string& contentType, const CZulString& file,
-                                 zul::cloud::IProgressHandle* progress)
-{
+                                 zul::cloud::IProgressHandle* progress) {
     Request r;
     r.kind = Kind::PutFile;
     r.name = "put";
@@ -254,8 +236,7 @@ RestResponse RestClient::putFile(const std::string& path, const std::string& con
 }
 
 RestResponse RestClient::upload(const std::string& path, const CZulString& file, const RestForm& form,
-                                const char* contentType, zul::cloud::IProgressHandle* progress)
-{
+                                const char* contentType, zul::cloud::IProgressHandle* progress) {
     Request r;
     r.kind = Kind::Upload;
     r.name = "upload";
@@ -267,8 +248,7 @@ RestResponse RestClient::upload(const std::string& path, const CZulString& file,
     return sendFile(r, file);
 }
 
-RestResponse RestClient::sendFile(Request& r, const CZulString& file)
-{
+RestResponse RestClient::sendFile(Request& r, const CZulString& file) {
     // A file that cannot be read fails before anything is sent or recorded.
     FilePtr f;
     if (!openForReading(file, f, r.fileSize)) {
@@ -281,23 +261,22 @@ RestResponse RestClient::sendFile(Request& r, const CZulString& file)
 }
 
 RestResponse RestClient::uploadResources(const std::string& path, const CZulString& file,
-                                         const std::vector<CZulString>& targets, zul::cloud::IProgressHandle* progress)
-{
+                                         const std::vector<CZulString>& targets,
+                                         zul::cloud::IProgressHandle* progress) {
     RestForm form;
     for (const CZulString& target : targets) form.emplace_back("path", zul_text::ToUtf8(target).str());
     form.emplace_back("submit", "Upload a resource");
     return upload(path, file, form, "multipart/form-data", progress);
 }
 
-RestResponse RestClient::uploadSupportInfo(const std::string& path, const CZulString& file, const std::string& dumpType)
-{
+RestResponse RestClient::uploadSupportInfo(const std::string& path, const CZulString& file,
+                                           const std::string& dumpType) {
     const RestForm form = {{"dump_type", dumpType}, {"submit", "Upload support info"}};
     return upload(path, file, form, "multipart/form-data", nullptr);
 }
 
 RestResponse RestClient::download(const std::string& path, const CZulString& file, bool overwrite,
-                                  zul::cloud::IProgressHandle* progress, const char* extraHeader)
-{
+                                  zul::cloud::IProgressHandle* progress, const char* extraHeader) {
     RestResponse response;
     const std::string local = localPath(file);
     std::error_code ec;
@@ -324,8 +303,7 @@ RestResponse RestClient::download(const std::string& path, const CZulString& fil
     return perform(r);
 }
 
-RestResponse RestClient::perform(Request& r)
-{
+RestResponse RestClient::perform(Request& r) {
     RestResponse response;
     const std::string url = makeUrl(r.path);
     if (r.kind == Kind::Upload) postLogMessage(0, "upload (%s)", url.c_str());
@@ -367,9 +345,7 @@ RestResponse RestClient::perform(Request& r)
     std::unique_ptr<curl_mime, void (*)(curl_mime*)> mimeGuard(nullptr, curl_mime_free);
     switch (r.kind) {
     case Kind::Get:
-    case Kind::Download:
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        break;
+    case Kind::Download: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
     case Kind::Post:
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body->c_str());
@@ -486,8 +462,7 @@ RestResponse RestClient::perform(Request& r)
     return response;
 }
 
-bool RestClient::transfer(void* easy, RestResponse& response)
-{
+bool RestClient::transfer(void* easy, RestResponse& response) {
     int running = 0;
     {
         std::lock_guard lock(m_transferLock);
@@ -525,15 +500,15 @@ bool RestClient::transfer(void* easy, RestResponse& response)
     }
     if (!complete) complete = completionCheck(easy, response);
     if (!complete) {
-        response.curlCode = boost::this_thread::interruption_requested() ? CURLE_ABORTED_BY_CALLBACK : CURLE_GOT_NOTHING;
+        response.curlCode =
+            boost::this_thread::interruption_requested() ? CURLE_ABORTED_BY_CALLBACK : CURLE_GOT_NOTHING;
         std::lock_guard lock(m_transferLock);
         curl_multi_remove_handle(multi(m_transfers), easy);
     }
     return complete;
 }
 
-bool RestClient::completionCheck(void* easy, RestResponse& response)
-{
+bool RestClient::completionCheck(void* easy, RestResponse& response) {
     std::lock_guard lock(m_transferLock);
     auto found = m_finished.find(easy);
     if (found != m_finished.end()) {
@@ -555,8 +530,7 @@ bool RestClient::completionCheck(void* easy, RestResponse& response)
     return false;
 }
 
-void RestClient::captureCookies(void* easy)
-{
+void RestClient::captureCookies(void* easy) {
     curl_slist* list = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list) != CURLE_OK || !list) return;
     std::list<std::string> fresh;
@@ -570,16 +544,14 @@ void RestClient::captureCookies(void* easy)
     if (!equal) m_cookies = std::move(fresh);
 }
 
-void RestClient::failPendingCommands()
-{
+void RestClient::failPendingCommands() {
     flushCommands();
     const double sent = m_bytesSent.exchange(0) / 1024.0;
     const double received = m_bytesReceived.exchange(0) / 1024.0;
     postLogMessage(0, "request stat: %.2fKb sent, %.2fKb received.", sent, received);
 }
 
-void RestClient::recordError(int32_t kind, const ErrorReplyJson& reply)
-{
+void RestClient::recordError(int32_t kind, const ErrorReplyJson& reply) {
     const CZulString message = reply.message ? *reply.message : CZulString();
     postLogMessage(2, "error type %d code %d occure:%s", toInt32(reply.veltraErrorCode.value_or(0)),
                    toInt32(reply.code.value_or(0)), zul_text::ToNarrow(message, zul_text::CP_ANSI).c_str());
@@ -594,8 +566,7 @@ void RestClient::recordError(int32_t kind, const ErrorReplyJson& reply)
     addError(item);
 }
 
-void RestClient::recordServerError(const CZulString& text, uint32_t httpCode)
-{
+void RestClient::recordServerError(const CZulString& text, uint32_t httpCode) {
     ErrorReplyJson reply;
     json::Document doc;
     if (json::parseJson(doc, text) && doc.IsObject()) {
@@ -609,8 +580,7 @@ void RestClient::recordServerError(const CZulString& text, uint32_t httpCode)
     recordError(1, reply);
 }
 
-void RestClient::recordTransportError(uint32_t curlCode)
-{
+void RestClient::recordTransportError(uint32_t curlCode) {
     ErrorReplyJson reply;
     reply.description = CZulString(L"Failed to query server method.");
     reply.message = zul_text::ToWide(curl_easy_strerror(static_cast<CURLcode>(curlCode)), zul_text::CP_ANSI);

@@ -37,14 +37,12 @@ public:
     void onNotification(const zul::cloud::rq1::ConnectionState& r) override { add(quilmarStates, r); }
 
     template <class T>
-    std::vector<T> get(const std::vector<T>& list) const
-    {
+    std::vector<T> get(const std::vector<T>& list) const {
         std::lock_guard guard(m_lock);
         return list;
     }
     // Log lines as narrow text, for searching.
-    std::vector<std::string> logLines() const
-    {
+    std::vector<std::string> logLines() const {
         std::vector<std::string> lines;
         for (const auto& l : get(logs)) lines.push_back(zul_text::ToUtf8(l.text).str());
         return lines;
@@ -58,8 +56,7 @@ public:
 
 private:
     template <class T>
-    void add(std::vector<T>& list, const T& r)
-    {
+    void add(std::vector<T>& list, const T& r) {
         std::lock_guard guard(m_lock);
         list.push_back(r);
     }

@@ -27,18 +27,20 @@ using tcp = boost::asio::ip::tcp;
 
 namespace {
 
-struct KeyFree { void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); } };
-struct CertFree { void operator()(X509* c) const { X509_free(c); } };
+struct KeyFree {
+    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct CertFree {
+    void operator()(X509* c) const { X509_free(c); }
+};
 using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 using Cert = std::unique_ptr<X509, CertFree>;
 
-void check(bool ok, const char* what)
-{
+void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
 }
 
-void addExtension(X509* cert, X509* issuer, int nid, const char* value)
-{
+void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
@@ -48,8 +50,7 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value)
     X509_EXTENSION_free(ext);
 }
 
-Cert newCertificate(EVP_PKEY* key, const char* commonName, long serial)
-{
+Cert newCertificate(EVP_PKEY* key, const char* commonName, long serial) {
     Cert cert(X509_new());
     X509_set_version(cert.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
@@ -61,8 +62,7 @@ Cert newCertificate(EVP_PKEY* key, const char* commonName, long serial)
     return cert;
 }
 
-std::string pem(X509* cert)
-{
+std::string pem(X509* cert) {
     BIO* bio = BIO_new(BIO_s_mem());
     PEM_write_bio_X509(bio, cert);
     char* data = nullptr;
@@ -72,8 +72,7 @@ std::string pem(X509* cert)
     return text;
 }
 
-std::string pem(EVP_PKEY* key)
-{
+std::string pem(EVP_PKEY* key) {
     BIO* bio = BIO_new(BIO_s_mem());
     PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
     char* data = nullptr;
@@ -86,8 +85,7 @@ std::string pem(EVP_PKEY* key)
 } // namespace
 
 TestCertificates makeCertificates(const std::filesystem::path& dir, const std::string& name,
-                                  const std::string& subjectAltName)
-{
+                                  const std::string& subjectAltName) {
     Key caKey(EVP_EC_gen("P-256"));
     Key serverKey(EVP_EC_gen("P-256"));
     check(caKey && serverKey, "key");
@@ -116,8 +114,7 @@ TestCertificates makeCertificates(const std::filesystem::path& dir, const std::s
     return out;
 }
 
-std::string gzipText(const std::string& text)
-{
+std::string gzipText(const std::string& text) {
     z_stream zs{};
     deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&zs, text.size()) + 32, '\0');
@@ -133,14 +130,12 @@ std::string gzipText(const std::string& text)
 
 // --- recorded requests -----------------------------------------------------------------------
 
-std::string RecordedRequest::header(const std::string& lowerName) const
-{
+std::string RecordedRequest::header(const std::string& lowerName) const {
     auto it = headers.find(lowerName);
     return it == headers.end() ? std::string() : it->second;
 }
 
-std::string RecordedRequest::allHeaders() const
-{
+std::string RecordedRequest::allHeaders() const {
     std::string all;
     for (const auto& h : headers) all += h.first + ": " + h.second + "\n";
     return all;
@@ -148,22 +143,19 @@ std::string RecordedRequest::allHeaders() const
 
 namespace {
 
-std::string lower(std::string s)
-{
+std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-std::string trim(const std::string& s)
-{
+std::string trim(const std::string& s) {
     const size_t a = s.find_first_not_of(" \t");
     if (a == std::string::npos) return {};
     return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
 // The value of `key="..."` (or key=value) inside a header value.
-std::string attribute(const std::string& value, const std::string& key)
-{
+std::string attribute(const std::string& value, const std::string& key) {
     size_t at = 0;
     while ((at = value.find(key + "=", at)) != std::string::npos) {
         if (at == 0 || value[at - 1] == ' ' || value[at - 1] == ';') {
@@ -179,8 +171,7 @@ std::string attribute(const std::string& value, const std::string& key)
     return {};
 }
 
-std::vector<Part> parseMultipart(const std::string& contentType, const std::string& body)
-{
+std::vector<Part> parseMultipart(const std::string& contentType, const std::string& body) {
     std::vector<Part> parts;
     const std::string boundary = attribute(contentType, "boundary");
     if (lower(contentType).find("multipart/") == std::string::npos || boundary.empty()) return parts;
@@ -189,7 +180,7 @@ std::vector<Part> parseMultipart(const std::string& contentType, const std::stri
     while (at != std::string::npos) {
         size_t start = at + delimiter.size();
         if (body.compare(start, 2, "--") == 0) break;
-        start += 2;  // CR LF
+        start += 2; // CR LF
         const size_t next = body.find("\r\n" + delimiter, start);
         if (next == std::string::npos) break;
         const std::string block = body.substr(start, next - start);
@@ -200,7 +191,8 @@ std::vector<Part> parseMultipart(const std::string& contentType, const std::stri
         size_t lineStart = 0;
         while (lineStart <= head.size()) {
             size_t lineEnd = head.find("\r\n", lineStart);
-            const std::string line = head.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
+            const std::string line =
+                head.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
             const size_t colon = line.find(':');
             if (colon != std::string::npos) {
                 const std::string name = lower(line.substr(0, colon));
@@ -226,8 +218,7 @@ std::vector<Part> parseMultipart(const std::string& contentType, const std::stri
 // --- the server ------------------------------------------------------------------------------
 
 struct HttpsPeer::Impl {
-    explicit Impl(const TestCertificates& c) : tls(ssl::context::tls_server), acceptor(io)
-    {
+    explicit Impl(const TestCertificates& c) : tls(ssl::context::tls_server), acceptor(io) {
         tls.use_certificate_chain(net::buffer(c.serverCertPem));
         tls.use_private_key(net::buffer(c.serverKeyPem), ssl::context::pem);
         acceptor.open(tcp::v4());
@@ -258,24 +249,16 @@ struct HttpsPeer::Impl {
 };
 
 HttpsPeer::HttpsPeer(const TestCertificates& certificates, std::chrono::seconds lifetime)
-    : m_impl(std::make_unique<Impl>(certificates))
-{
+    : m_impl(std::make_unique<Impl>(certificates)) {
     m_impl->deadline = std::chrono::steady_clock::now() + lifetime;
     m_impl->acceptor_thread = std::thread([this] { m_impl->acceptLoop(); });
 }
 
-HttpsPeer::~HttpsPeer()
-{
-    stop();
-}
+HttpsPeer::~HttpsPeer() { stop(); }
 
-uint16_t HttpsPeer::port() const
-{
-    return m_impl->acceptor.local_endpoint().port();
-}
+uint16_t HttpsPeer::port() const { return m_impl->acceptor.local_endpoint().port(); }
 
-void HttpsPeer::stop()
-{
+void HttpsPeer::stop() {
     {
         std::lock_guard guard(m_impl->lock);
         if (m_impl->stopping && !m_impl->acceptor_thread.joinable()) return;
@@ -293,32 +276,27 @@ void HttpsPeer::stop()
     for (std::thread& t : connections) t.join();
 }
 
-void HttpsPeer::script(const std::string& target, Reply reply)
-{
+void HttpsPeer::script(const std::string& target, Reply reply) {
     std::lock_guard guard(m_impl->lock);
     m_impl->scripts[target].push_back(std::move(reply));
 }
 
-std::vector<RecordedRequest> HttpsPeer::requests() const
-{
+std::vector<RecordedRequest> HttpsPeer::requests() const {
     std::lock_guard guard(m_impl->lock);
     return m_impl->requests;
 }
 
-size_t HttpsPeer::requestCount() const
-{
+size_t HttpsPeer::requestCount() const {
     std::lock_guard guard(m_impl->lock);
     return m_impl->requests.size();
 }
 
-bool HttpsPeer::waitForRequests(size_t count, std::chrono::milliseconds limit) const
-{
+bool HttpsPeer::waitForRequests(size_t count, std::chrono::milliseconds limit) const {
     std::unique_lock guard(m_impl->lock);
     return m_impl->changed.wait_for(guard, limit, [&] { return m_impl->requests.size() >= count; });
 }
 
-void HttpsPeer::releaseHeld()
-{
+void HttpsPeer::releaseHeld() {
     {
         std::lock_guard guard(m_impl->lock);
         m_impl->released = true;
@@ -326,8 +304,7 @@ void HttpsPeer::releaseHeld()
     m_impl->changed.notify_all();
 }
 
-void HttpsPeer::Impl::acceptLoop()
-{
+void HttpsPeer::Impl::acceptLoop() {
     for (;;) {
         {
             std::lock_guard guard(lock);
@@ -357,14 +334,12 @@ void HttpsPeer::Impl::acceptLoop()
     acceptor.close(ignored);
 }
 
-void HttpsPeer::Impl::forget(int fd)
-{
+void HttpsPeer::Impl::forget(int fd) {
     std::lock_guard guard(lock);
     openSockets.erase(std::remove(openSockets.begin(), openSockets.end(), fd), openSockets.end());
 }
 
-Reply HttpsPeer::Impl::replyFor(const std::string& target)
-{
+Reply HttpsPeer::Impl::replyFor(const std::string& target) {
     auto it = scripts.find(target);
     if (it == scripts.end() || it->second.empty()) {
         Reply missing;
@@ -377,8 +352,7 @@ Reply HttpsPeer::Impl::replyFor(const std::string& target)
     return reply;
 }
 
-void HttpsPeer::Impl::serve(tcp::socket socket)
-{
+void HttpsPeer::Impl::serve(tcp::socket socket) {
     const int fd = socket.native_handle();
     boost::beast::ssl_stream<tcp::socket> stream(std::move(socket), tls);
     boost::system::error_code ec;
@@ -400,12 +374,14 @@ void HttpsPeer::Impl::serve(tcp::socket socket)
         RecordedRequest record;
         record.method = std::string(req.method_string());
         record.target = std::string(req.target());
-        for (const auto& field : req) record.headers.emplace(lower(std::string(field.name_string())), std::string(field.value()));
+        for (const auto& field : req)
+            record.headers.emplace(lower(std::string(field.name_string())), std::string(field.value()));
         std::string cookieLine = record.header("cookie");
         size_t start = 0;
         while (start < cookieLine.size()) {
             size_t end = cookieLine.find(';', start);
-            const std::string pair = trim(cookieLine.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            const std::string pair =
+                trim(cookieLine.substr(start, end == std::string::npos ? std::string::npos : end - start));
             const size_t eq = pair.find('=');
             if (eq != std::string::npos) record.cookies[pair.substr(0, eq)] = pair.substr(eq + 1);
             if (end == std::string::npos) break;

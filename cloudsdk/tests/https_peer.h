@@ -38,10 +38,10 @@ struct Part {
 struct RecordedRequest {
     std::string method;
     std::string target;
-    std::multimap<std::string, std::string> headers;  // names in lower case
+    std::multimap<std::string, std::string> headers; // names in lower case
     std::map<std::string, std::string> cookies;
     std::string body;
-    std::vector<Part> parts;  // of a multipart body
+    std::vector<Part> parts; // of a multipart body
 
     bool has(const std::string& lowerName) const { return headers.count(lowerName) != 0; }
     std::string header(const std::string& lowerName) const;

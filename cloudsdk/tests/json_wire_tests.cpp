@@ -22,8 +22,7 @@ struct SampleJson {
     std::vector<CZulString> tags;
 };
 
-void toJson(const SampleJson& r, json::Value& out, json::Document& doc)
-{
+void toJson(const SampleJson& r, json::Value& out, json::Document& doc) {
     json::addMember(L"name", r.name, out, doc);
     json::addMember(L"count", r.count, out, doc);
     json::addMember(L"id", r.id, out, doc);
@@ -32,8 +31,7 @@ void toJson(const SampleJson& r, json::Value& out, json::Document& doc)
     json::addMember(L"tags", r.tags, out, doc);
 }
 
-bool fromJson(SampleJson& r, const json::Value& in)
-{
+bool fromJson(SampleJson& r, const json::Value& in) {
     if (!in.IsObject()) return false;
     json::readMember(L"name", r.name, in);
     json::readMember(L"count", r.count, in);
@@ -44,16 +42,14 @@ bool fromJson(SampleJson& r, const json::Value& in)
     return true;
 }
 
-std::string write(const SampleJson& r)
-{
+std::string write(const SampleJson& r) {
     json::Document doc;
     doc.SetObject();
     toJson(r, doc, doc);
     return json::jsonToString(doc);
 }
 
-SampleJson read(const char* text, SampleJson start = {})
-{
+SampleJson read(const char* text, SampleJson start = {}) {
     json::Document doc;
     EXPECT_TRUE(json::parseJson(doc, std::string_view(text))) << text;
     fromJson(start, doc);
@@ -62,8 +58,7 @@ SampleJson read(const char* text, SampleJson start = {})
 
 } // namespace
 
-TEST(Json, AbsentFieldsLeaveNoMemberAndListsAreAlwaysWritten)
-{
+TEST(Json, AbsentFieldsLeaveNoMemberAndListsAreAlwaysWritten) {
     EXPECT_EQ(write(SampleJson{}), "{\"tags\":[]}");
     SampleJson full;
     full.name = CZulString(L"a");
@@ -72,12 +67,12 @@ TEST(Json, AbsentFieldsLeaveNoMemberAndListsAreAlwaysWritten)
     full.logged = true;
     full.size = 18446744073709551615ull;
     full.tags = {L"x", L"y"};
-    EXPECT_EQ(write(full), "{\"name\":\"a\",\"count\":-3,\"id\":0.9,\"logged\":true,\"size\":18446744073709551615,"
-                           "\"tags\":[\"x\",\"y\"]}");
+    EXPECT_EQ(write(full),
+              "{\"name\":\"a\",\"count\":-3,\"id\":0.9,\"logged\":true,\"size\":18446744073709551615,"
+              "\"tags\":[\"x\",\"y\"]}");
 }
 
-TEST(Json, IdsAreWrittenInFullAndReadBackTheSame)
-{
+TEST(Json, IdsAreWrittenInFullAndReadBackTheSame) {
     SampleJson r;
     r.id = 1234567.0;
     r.size = 1234567;
@@ -93,16 +88,14 @@ TEST(Json, IdsAreWrittenInFullAndReadBackTheSame)
     }
 }
 
-TEST(Json, NonFiniteRealGoesOutAsNullAndReadsBackAbsent)
-{
+TEST(Json, NonFiniteRealGoesOutAsNullAndReadsBackAbsent) {
     SampleJson r;
     r.id = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(write(r), "{\"id\":null,\"tags\":[]}");
     EXPECT_FALSE(read(write(r).c_str()).id.has_value());
 }
 
-TEST(Json, TextEscapesAndUtf8)
-{
+TEST(Json, TextEscapesAndUtf8) {
     SampleJson r;
     r.name = CZulString(std::wstring(L"\u00e9\t\u0001\"\\") + wchar_t(0x1F600));
     const std::string text = write(r);
@@ -118,8 +111,7 @@ TEST(Json, TextEscapesAndUtf8)
     EXPECT_EQ(write(r), "{\"name\":\"ab\",\"tags\":[]}");
 }
 
-TEST(Json, ReadRulesPerKind)
-{
+TEST(Json, ReadRulesPerKind) {
     struct Case {
         const char* text;
         bool namePresent;
@@ -142,9 +134,13 @@ TEST(Json, ReadRulesPerKind)
         const SampleJson r = read(c.text);
         EXPECT_EQ(r.name.has_value(), c.namePresent) << c.text;
         EXPECT_EQ(r.id.has_value(), c.idPresent) << c.text;
-        if (c.idPresent) { EXPECT_EQ(*r.id, c.id) << c.text; }
+        if (c.idPresent) {
+            EXPECT_EQ(*r.id, c.id) << c.text;
+        }
         EXPECT_EQ(r.count.has_value(), c.countPresent) << c.text;
-        if (c.countPresent) { EXPECT_EQ(*r.count, c.count) << c.text; }
+        if (c.countPresent) {
+            EXPECT_EQ(*r.count, c.count) << c.text;
+        }
         EXPECT_EQ(r.logged.has_value(), c.loggedPresent) << c.text;
     }
     // Null keeps what the field held; another type makes it absent.
@@ -156,8 +152,7 @@ TEST(Json, ReadRulesPerKind)
     EXPECT_FALSE(r.name.has_value());
 }
 
-TEST(Json, ListsResizeToTheArray)
-{
+TEST(Json, ListsResizeToTheArray) {
     SampleJson start;
     start.tags = {L"a", L"b", L"c"};
     EXPECT_EQ(read("{\"tags\":[\"x\",5]}", start).tags, (std::vector<CZulString>{L"x", L"b"}));
@@ -174,8 +169,7 @@ TEST(Json, ListsResizeToTheArray)
     EXPECT_FALSE(json::fromJson(list, json::Value(rapidjson::kObjectType)));
 }
 
-TEST(Json, ParserRefusesWhatIsNoJson)
-{
+TEST(Json, ParserRefusesWhatIsNoJson) {
     json::Document doc;
     const std::string deep(100000, '[');
     const char* bad[] = {"", "{", "[1,]", "{\"a\":1} x", "\"\\uD800\""};
@@ -191,16 +185,14 @@ TEST(Json, ParserRefusesWhatIsNoJson)
 
 // --- header lines and paths -----------------------------------------------------------------
 
-TEST(Wire, PercentEncodingKeepsOnlyUnreservedCharacters)
-{
+TEST(Wire, PercentEncodingKeepsOnlyUnreservedCharacters) {
     EXPECT_EQ(urlEncode(L"a b"), "a%20b");
     EXPECT_EQ(urlEncode(L"Az09-_.~/"), "Az09-_.~%2F");
     EXPECT_EQ(urlEncode(L"J\u00fcrg"), "J%FCrg");
     EXPECT_EQ(hexByte(0xAB), "AB");
 }
 
-TEST(Wire, GateAndServiceTypeNames)
-{
+TEST(Wire, GateAndServiceTypeNames) {
     const char* names[] = {"FIELD", "AGRICULTURE", "OFFICE", "NIMBREL", "MOBILE", "WEB_AGRICULTURE"};
     for (int i = 0; i < 6; ++i) EXPECT_STREQ(serviceTypeName(i), names[i]);
     EXPECT_STREQ(serviceTypeName(6), "");
@@ -208,8 +200,7 @@ TEST(Wire, GateAndServiceTypeNames)
     EXPECT_EQ(makeGateHeader(serviceTypeName(4)), "X-veltra-gate: MOBILE");
 }
 
-TEST(Wire, BasicAuthorisationAndItsLimit)
-{
+TEST(Wire, BasicAuthorisationAndItsLimit) {
     EXPECT_EQ(makeBasicAuthHeader(L"Aladdin", L"open sesame"), "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
     const CZulString user(L"u");
     // "u:" plus the password: 189 bytes fit, 190 are refused rather than cut.
@@ -224,24 +215,21 @@ TEST(Wire, BasicAuthorisationAndItsLimit)
     EXPECT_FALSE(base64Encode(three, 3, small, 4));
 }
 
-TEST(Wire, RequestPathsFromPatterns)
-{
+TEST(Wire, RequestPathsFromPatterns) {
     EXPECT_EQ(JsonRequest("/restws/chat/chatMessageRead/%d", 42ull).path, "/restws/chat/chatMessageRead/42");
     EXPECT_EQ(JsonRequest("/restws/x/%d", 0x1FFFFFFFFull).path, "/restws/x/-1");
     EXPECT_EQ(JsonRequest("/restws/relay/getRelayStreams/%s", std::string("a%20b")).path,
               "/restws/relay/getRelayStreams/a%20b");
 }
 
-TEST(Wire, LoggedInStates)
-{
+TEST(Wire, LoggedInStates) {
     const std::pair<int, int> cases[] = {{2, 0}, {3, 1}, {6, 1}, {7, 0}, {0, 0}};
     for (auto [state, expected] : cases) EXPECT_EQ(IsLoggedInState(state), expected) << state;
 }
 
 // --- Bayeux envelope ------------------------------------------------------------------------
 
-TEST(Bayeux, MessagesAreNumberedAndCarryTheirChannel)
-{
+TEST(Bayeux, MessagesAreNumberedAndCarryTheirChannel) {
     JsonRequest first("");
     JsonRequest second("");
     initBayeuxRequest(first, "/cometd/handshake");
@@ -257,8 +245,7 @@ TEST(Bayeux, MessagesAreNumberedAndCarryTheirChannel)
     EXPECT_EQ(first.path, "/cometd/handshake");
 }
 
-TEST(Bayeux, RepliesSucceedAndRouteTheirEvents)
-{
+TEST(Bayeux, RepliesSucceedAndRouteTheirEvents) {
     struct Case {
         const char* reply;
         bool successful;
@@ -270,7 +257,8 @@ TEST(Bayeux, RepliesSucceedAndRouteTheirEvents)
         {"[{\"successful\":true}]", true, {}},
         {"[{\"channel\":\"chatClosed\",\"data\":3},{\"channel\":\"/x/y\"},{\"channel\":\"/x/z\",\"data\":null},"
          "5,{\"successful\":true}]",
-         true, {L"chatClosed"}},
+         true,
+         {L"chatClosed"}},
         {"{\"successful\":true}", false, {}},
         {"[]", false, {}},
         {"[{\"successful\":\"true\"}]", false, {}},
@@ -282,7 +270,10 @@ TEST(Bayeux, RepliesSucceedAndRouteTheirEvents)
         cloudtest::TestClient router("https://127.0.0.1:1");
         std::vector<std::wstring> routed;
         for (const wchar_t* name : {L"chatMessage", L"chatClosed", L"y", L"z"})
-            router.registerHandler(name, [&routed, name](const json::Value&) { routed.push_back(name); return 0; });
+            router.registerHandler(name, [&routed, name](const json::Value&) {
+                routed.push_back(name);
+                return 0;
+            });
         if (isSuccessful(request)) dispatchEvents(request, router);
         EXPECT_EQ(routed, c.routed) << c.reply;
     }
@@ -294,8 +285,7 @@ TEST(Bayeux, RepliesSucceedAndRouteTheirEvents)
 
 // --- shared text and time functions ---------------------------------------------------------
 
-TEST(Shared, IsoTimes)
-{
+TEST(Shared, IsoTimes) {
     const std::pair<const wchar_t*, int64_t> cases[] = {
         {L"1970-01-01T00:00:01.5Z", 1500},
         {L"2014-03-02T10:00:00", 1393754400000},
@@ -312,12 +302,13 @@ TEST(Shared, IsoTimes)
     for (auto [text, expected] : cases) EXPECT_EQ(IsoTimeToMilliseconds(text), expected) << text;
 }
 
-TEST(Shared, Utf16AndUtf8)
-{
+TEST(Shared, Utf16AndUtf8) {
     const char16_t pair[] = {u'a', 0xD83D, 0xDE00, u'\u00e9'};
     EXPECT_EQ(Utf16ToUtf8(pair, pair + 4), "a\xF0\x9F\x98\x80\xC3\xA9");
     const char16_t lone[] = {0xDC00, u'b'};
-    EXPECT_EQ(Utf16ToUtf8(lone, lone + 2), "\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Utf16ToUtf8(lone, lone + 2),
+              "\xEF\xBF\xBD"
+              "b");
 
     const std::string good = "a\xF0\x9F\x98\x80";
     EXPECT_EQ(Utf8ToUtf16(good.data(), good.data() + good.size()).str(), std::wstring(L"a") + wchar_t(0x1F600));
@@ -325,8 +316,7 @@ TEST(Shared, Utf16AndUtf8)
     EXPECT_EQ(Utf8ToUtf16(bad.data(), bad.data() + bad.size()), L"ok");
 }
 
-TEST(Shared, ChatHistoryLines)
-{
+TEST(Shared, ChatHistoryLines) {
     vxsdk::api::VeltraUserInfo ann;
     ann.userName = L"Ann";
     const zul_util::CZulTime now = zul_util::CZulTime::GetCurrentTime();

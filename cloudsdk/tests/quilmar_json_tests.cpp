@@ -9,8 +9,7 @@ using zul_text::CZulString;
 namespace {
 
 template <class Record>
-std::string write(const Record& r)
-{
+std::string write(const Record& r) {
     json::Document doc;
     doc.SetObject();
     json::toJson(r, doc, doc);
@@ -18,8 +17,7 @@ std::string write(const Record& r)
 }
 
 template <class Record>
-Record read(const char* text, bool expected = true)
-{
+Record read(const char* text, bool expected = true) {
     Record r;
     json::Document doc;
     EXPECT_TRUE(json::parseJson(doc, std::string_view(text))) << text;
@@ -29,8 +27,7 @@ Record read(const char* text, bool expected = true)
 
 } // namespace
 
-TEST(FileExchangeJson, RequestsWriteOnlyPresentMembersInDeclarationOrder)
-{
+TEST(FileExchangeJson, RequestsWriteOnlyPresentMembersInDeclarationOrder) {
     AccountTokenRequestJson token;
     token.username = CZulString(L"ann");
     token.grant_type = CZulString(L"password");
@@ -52,8 +49,7 @@ TEST(FileExchangeJson, RequestsWriteOnlyPresentMembersInDeclarationOrder)
     EXPECT_EQ(write(file), "{\"name\":\"a.svd\",\"fileSize\":12,\"link\":[{\"rel\":\"/rel/file/data\"}]}");
 }
 
-TEST(FileExchangeJson, RepliesReadByTheRecordRules)
-{
+TEST(FileExchangeJson, RepliesReadByTheRecordRules) {
     const auto token = read<TokenReplyJson>("{\"access_token\":\"t\",\"token_type\":\"Bearer\",\"expires_in\":3600.0}");
     EXPECT_EQ(*token.expires_in, 3600);
     EXPECT_FALSE(read<TokenReplyJson>("{\"expires_in\":\"3600\"}").expires_in.has_value());

@@ -21,8 +21,7 @@ using zul_text::CZulString;
 
 namespace {
 
-Reply json(unsigned status, std::string body)
-{
+Reply json(unsigned status, std::string body) {
     Reply r;
     r.status = status;
     r.body = std::move(body);
@@ -31,8 +30,7 @@ Reply json(unsigned status, std::string body)
 
 class Rest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dir = zultest::FreshDir();
         certs = cloudpeer::makeCertificates(dir, "authority");
         peer = std::make_unique<HttpsPeer>(certs, 60s);
@@ -40,19 +38,16 @@ protected:
         client->setTrustedCertificates(certs.caFile);
         client->subscribe(&recorder);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         client->unsubscribe(&recorder);
         peer->stop();
     }
-    RecordedRequest only()
-    {
+    RecordedRequest only() {
         const auto all = peer->requests();
         EXPECT_EQ(all.size(), 1u);
         return all.empty() ? RecordedRequest() : all.front();
     }
-    std::vector<zul::cloud::ErrorItem> errors()
-    {
+    std::vector<zul::cloud::ErrorItem> errors() {
         const auto list = client->getErrors();
         return {list.begin(), list.end()};
     }
@@ -68,8 +63,7 @@ protected:
 
 // --- login ----------------------------------------------------------------------------------
 
-TEST_F(Rest, LoginSendsGateAndForceOnceThenOnlyAuthorisationAndCookies)
-{
+TEST_F(Rest, LoginSendsGateAndForceOnceThenOnlyAuthorisationAndCookies) {
     Reply login = json(200, "{\"userLogin\":\"a b\"}");
     login.setCookies = {"JSESSIONID=abc123; Path=/; Secure"};
     peer->script("/restws/login/a%20b", login);
@@ -101,11 +95,9 @@ TEST_F(Rest, LoginSendsGateAndForceOnceThenOnlyAuthorisationAndCookies)
     EXPECT_EQ(client->headers(), (std::list<std::string>{"Authorization: Basic YSBiOnB3"}));
 }
 
-TEST_F(Rest, LoginGateLineFollowsTheServiceType)
-{
-    const std::pair<int32_t, const char*> cases[] = {{vxsdk::api::MOBILE, "MOBILE"},
-                                                     {vxsdk::api::WEB_AGRICULTURE, "WEB_AGRICULTURE"},
-                                                     {17, nullptr}};
+TEST_F(Rest, LoginGateLineFollowsTheServiceType) {
+    const std::pair<int32_t, const char*> cases[] = {
+        {vxsdk::api::MOBILE, "MOBILE"}, {vxsdk::api::WEB_AGRICULTURE, "WEB_AGRICULTURE"}, {17, nullptr}};
     peer->script("/restws/login/ann", json(200, "{}"));
     for (auto [type, gate] : cases) {
         JsonRequest reply("");
@@ -117,8 +109,7 @@ TEST_F(Rest, LoginGateLineFollowsTheServiceType)
     }
 }
 
-TEST_F(Rest, RefusedLoginForgetsHeadersAndCookies)
-{
+TEST_F(Rest, RefusedLoginForgetsHeadersAndCookies) {
     Reply refused = json(401, "{\"code\":401,\"message\":\"bad credentials\"}");
     refused.setCookies = {"JSESSIONID=zzz; Path=/"};
     peer->script("/restws/login/ann", refused);
@@ -134,8 +125,7 @@ TEST_F(Rest, RefusedLoginForgetsHeadersAndCookies)
     EXPECT_EQ(list[0].text, L"Login failed. Please check your login/password and try again.");
 }
 
-TEST_F(Rest, OverLongCredentialsAreRefusedWithoutSending)
-{
+TEST_F(Rest, OverLongCredentialsAreRefusedWithoutSending) {
     peer->script("/restws/login/ann", json(200, "{}"));
     JsonRequest reply("");
     EXPECT_FALSE(loginRequest(*client, L"ann", CZulString(std::wstring(200, L'p')), vxsdk::api::FIELD, reply));
@@ -148,8 +138,7 @@ TEST_F(Rest, OverLongCredentialsAreRefusedWithoutSending)
     EXPECT_TRUE(client->headers().empty());
 }
 
-TEST_F(Rest, NoSecretReachesAnyLogLine)
-{
+TEST_F(Rest, NoSecretReachesAnyLogLine) {
     Reply login = json(200, "{}");
     login.setCookies = {"JSESSIONID=C00KIEVALUE; Path=/"};
     peer->script("/restws/login/ann", login);
@@ -162,7 +151,7 @@ TEST_F(Rest, NoSecretReachesAnyLogLine)
 
     std::vector<std::string> lines = recorder.logLines();
     for (const std::wstring& line : capture.Lines()) lines.push_back(zul_text::ToUtf8(line).str());
-    EXPECT_EQ(lines.size(), 5u);  // before and after each request, and the recorded error
+    EXPECT_EQ(lines.size(), 5u); // before and after each request, and the recorded error
     for (const std::string& line : lines) {
         for (const char* secret : {"S3cret-pw", "N3w-secret", "YW5uOlMzY3JldC1wdw", "C00KIEVALUE", "Authorization"})
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
@@ -175,8 +164,7 @@ TEST_F(Rest, NoSecretReachesAnyLogLine)
 
 // --- replies and errors ---------------------------------------------------------------------
 
-TEST_F(Rest, RepliesAreJudgedAndErrorsRecorded)
-{
+TEST_F(Rest, RepliesAreJudgedAndErrorsRecorded) {
     struct Case {
         unsigned status;
         const char* body;
@@ -223,23 +211,22 @@ TEST_F(Rest, RepliesAreJudgedAndErrorsRecorded)
     }
 }
 
-TEST_F(Rest, ErrorsRecordedDuringACommandCarryItsId)
-{
+TEST_F(Rest, ErrorsRecordedDuringACommandCarryItsId) {
     peer->script("/restws/fails", json(500, "{\"code\":30004}"));
     struct Call {
         TestClient* client;
         bool run() { return client->get("/restws/fails", 60).httpCode == 200; }
     };
     Call call{client.get()};
-    const uint32_t id = client->enqueue(std::make_unique<vxsdk::details::Async0ArgCaller<Call>>(&call, &Call::run), 0, false);
+    const uint32_t id =
+        client->enqueue(std::make_unique<vxsdk::details::Async0ArgCaller<Call>>(&call, &Call::run), 0, false);
     client->invokeAsync();
     const zul::cloud::ErrorItem item = client->takeError(id);
     EXPECT_EQ(item.code, 30004);
     EXPECT_EQ(item.text, L"Access to the inbox denied.");
 }
 
-TEST_F(Rest, CompressedRepliesArriveDecoded)
-{
+TEST_F(Rest, CompressedRepliesArriveDecoded) {
     const std::string big(5000, 'z');
     Reply r = json(200, "{\"text\":\"" + big + "\"}");
     r.gzip = true;
@@ -249,8 +236,7 @@ TEST_F(Rest, CompressedRepliesArriveDecoded)
     EXPECT_EQ(std::string(response.body.begin(), response.body.end()), r.body);
 }
 
-TEST_F(Rest, JsonRequestsJudgeTheirReplies)
-{
+TEST_F(Rest, JsonRequestsJudgeTheirReplies) {
     peer->script("/restws/empty", json(200, ""));
     JsonRequest read("/restws/empty");
     EXPECT_FALSE(getJson(read, *client, 60));
@@ -268,8 +254,7 @@ TEST_F(Rest, JsonRequestsJudgeTheirReplies)
     EXPECT_EQ(requests[2].header("content-length"), "0");
 }
 
-TEST_F(Rest, PasswordOperationsPostTheirBodies)
-{
+TEST_F(Rest, PasswordOperationsPostTheirBodies) {
     peer->script("/restws/forgotPassword", json(201, ""));
     peer->script("/restws/changePassword", json(200, "{}"));
     EXPECT_TRUE(sendForgotPassword(*client, L"ann"));
@@ -284,14 +269,13 @@ TEST_F(Rest, PasswordOperationsPostTheirBodies)
 
 // --- cookies and stored headers -------------------------------------------------------------
 
-TEST_F(Rest, CookiesLiveOnlyWhileTheSessionIsKept)
-{
+TEST_F(Rest, CookiesLiveOnlyWhileTheSessionIsKept) {
     Reply r = json(200, "{}");
     r.setCookies = {"a=1; Path=/", "b=2; Path=/"};
     peer->script("/restws/set", r);
     peer->script("/restws/plain", json(200, "{}"));
 
-    client->get("/restws/set", 60);  // no session kept: nothing replayed
+    client->get("/restws/set", 60); // no session kept: nothing replayed
     client->setHeaders({"X-Extra: 1"}, true);
     client->get("/restws/set", 60);
     EXPECT_EQ(client->cookies().size(), 2u);
@@ -311,8 +295,7 @@ TEST_F(Rest, CookiesLiveOnlyWhileTheSessionIsKept)
     EXPECT_TRUE(requests[3].cookies.empty());
 }
 
-TEST_F(Rest, StoredHeadersGoWithPostsAlwaysAndWithReadsOnlyInASession)
-{
+TEST_F(Rest, StoredHeadersGoWithPostsAlwaysAndWithReadsOnlyInASession) {
     peer->script("/restws/p", json(200, "{}"));
     client->setHeaders({"X-Stored: yes"}, false);
     client->get("/restws/p", 60);
@@ -327,8 +310,7 @@ TEST_F(Rest, StoredHeadersGoWithPostsAlwaysAndWithReadsOnlyInASession)
 
 // --- transfers ------------------------------------------------------------------------------
 
-TEST_F(Rest, PutsSendTheirBodiesAndFiles)
-{
+TEST_F(Rest, PutsSendTheirBodiesAndFiles) {
     peer->script("/restws/put", json(200, "{}"));
     const std::filesystem::path file = dir / "data.bin";
     zultest::WriteFileBytes(file, std::string("\x01\x02payload", 9));
@@ -345,8 +327,7 @@ TEST_F(Rest, PutsSendTheirBodiesAndFiles)
     EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(Rest, UploadsAreMultipartWithTheFileLast)
-{
+TEST_F(Rest, UploadsAreMultipartWithTheFileLast) {
     peer->script("/restws/resource/upload/", json(200, "{}"));
     peer->script("/restws/asset/dumpUpload", json(201, "{}"));
     const std::filesystem::path file = dir / "job.zip";
@@ -356,9 +337,9 @@ TEST_F(Rest, UploadsAreMultipartWithTheFileLast)
     EXPECT_EQ(client->uploadResources("/restws/resource/upload/", path, {L"/Jobs", L"/\u00c5"}, &progress).httpCode,
               200u);
     EXPECT_EQ(client->uploadSupportInfo("/restws/asset/dumpUpload", path, "SUPPORT_INFO").httpCode, 201u);
-    EXPECT_EQ(client->upload("/restws/resource/upload/", CZulString((dir / "gone").wstring()), {}, nullptr, nullptr)
-                  .curlCode,
-              78u);
+    EXPECT_EQ(
+        client->upload("/restws/resource/upload/", CZulString((dir / "gone").wstring()), {}, nullptr, nullptr).curlCode,
+        78u);
 
     const auto requests = peer->requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -388,8 +369,7 @@ TEST_F(Rest, UploadsAreMultipartWithTheFileLast)
     EXPECT_EQ(reports.back().transferred, reports.back().total);
 }
 
-TEST_F(Rest, DownloadsWriteTheReplyIntoTheFile)
-{
+TEST_F(Rest, DownloadsWriteTheReplyIntoTheFile) {
     Reply image = json(200, std::string(4000, 'i'));
     image.contentType = "image/jpeg";
     peer->script("/restws/admin/projectNotes/imageFlatten/5", image);
@@ -398,8 +378,8 @@ TEST_F(Rest, DownloadsWriteTheReplyIntoTheFile)
     const CZulString path(target.wstring());
     ProgressHandler progress(1, path, &client->fileTransfers, 0);
 
-    RestResponse r = client->download("/restws/admin/projectNotes/imageFlatten/5", path, false, &progress,
-                                      "Accept: image/jpeg");
+    RestResponse r =
+        client->download("/restws/admin/projectNotes/imageFlatten/5", path, false, &progress, "Accept: image/jpeg");
     EXPECT_EQ(r.httpCode, 200u);
     progress.done();
     EXPECT_EQ(zultest::ReadFileBytes(target), std::string(4000, 'i'));
@@ -430,8 +410,7 @@ TEST_F(Rest, DownloadsWriteTheReplyIntoTheFile)
     EXPECT_TRUE(list[0].text.IsEmpty());
 }
 
-TEST_F(Rest, TrafficIsCountedLoggedAndReset)
-{
+TEST_F(Rest, TrafficIsCountedLoggedAndReset) {
     peer->script("/restws/count", json(200, "hello"));
     client->post("/restws/count", "text/plain", std::string(2048, 'b'), 60);
     client->get("/restws/count", 60);
@@ -445,8 +424,7 @@ TEST_F(Rest, TrafficIsCountedLoggedAndReset)
 
 // --- TLS --------------------------------------------------------------------------------------
 
-TEST_F(Rest, OnlyVerifiedHttpsIsSpoken)
-{
+TEST_F(Rest, OnlyVerifiedHttpsIsSpoken) {
     peer->script("/restws/x", json(200, "{}"));
 
     // A certificate from an authority the client does not trust.
@@ -479,8 +457,7 @@ TEST_F(Rest, OnlyVerifiedHttpsIsSpoken)
     EXPECT_EQ(untrustedErrors.front().kind, 2);
 }
 
-TEST_F(Rest, RedirectsAreNotFollowed)
-{
+TEST_F(Rest, RedirectsAreNotFollowed) {
     Reply moved = json(302, "");
     moved.headers = {{"Location", "http://127.0.0.1:" + std::to_string(peer->port()) + "/restws/plain"}};
     peer->script("/restws/moved", moved);
@@ -495,8 +472,7 @@ TEST_F(Rest, RedirectsAreNotFollowed)
 
 // --- waiting --------------------------------------------------------------------------------
 
-TEST_F(Rest, TimeLimits)
-{
+TEST_F(Rest, TimeLimits) {
     Reply slow = json(200, "{}");
     slow.hold = 2500ms;
     peer->script("/restws/slow", slow);
@@ -504,8 +480,7 @@ TEST_F(Rest, TimeLimits)
     EXPECT_EQ(client->get("/restws/slow", -1).httpCode, 200u);
 }
 
-TEST_F(Rest, ConcurrentTransfersGetTheirOwnResults)
-{
+TEST_F(Rest, ConcurrentTransfersGetTheirOwnResults) {
     Reply slow = json(200, "slow");
     slow.hold = 1200ms;
     peer->script("/restws/slow", slow);
@@ -521,8 +496,7 @@ TEST_F(Rest, ConcurrentTransfersGetTheirOwnResults)
     EXPECT_EQ(slowResult.text, L"slow");
 }
 
-TEST_F(Rest, InterruptingAWaitingThreadEndsItsLongPoll)
-{
+TEST_F(Rest, InterruptingAWaitingThreadEndsItsLongPoll) {
     Reply held = json(200, "[{\"successful\":true}]");
     held.hold = 30000ms;
     peer->script("/cometd/connect", held);

@@ -12,8 +12,7 @@ using zul::cloud::ErrorItem;
 
 namespace {
 
-ErrorItem item(int32_t code, uint32_t commandId = 0)
-{
+ErrorItem item(int32_t code, uint32_t commandId = 0) {
     ErrorItem e;
     e.kind = 3;
     e.text = L"error " + std::to_wstring(code);
@@ -22,8 +21,7 @@ ErrorItem item(int32_t code, uint32_t commandId = 0)
     return e;
 }
 
-std::vector<int32_t> codes(const zul::cloud::ErrorList& list)
-{
+std::vector<int32_t> codes(const zul::cloud::ErrorList& list) {
     std::vector<int32_t> out;
     for (const auto& e : list) out.push_back(e.code);
     return out;
@@ -32,8 +30,7 @@ std::vector<int32_t> codes(const zul::cloud::ErrorList& list)
 // A command that records that it ran, and answers as told.
 struct Probe {
     std::vector<int>* ran;
-    bool run(int n)
-    {
+    bool run(int n) {
         ran->push_back(n);
         if (n < 0) throw std::runtime_error("probe failed");
         return n % 2 == 0;
@@ -41,8 +38,7 @@ struct Probe {
     bool fail() const { throw 5; }
 };
 
-std::unique_ptr<IAsyncCommandBase> probeCommand(Probe& p, int n)
-{
+std::unique_ptr<IAsyncCommandBase> probeCommand(Probe& p, int n) {
     return std::make_unique<vxsdk::details::Async1ArgCaller<Probe, int>>(&p, &Probe::run, n);
 }
 
@@ -59,8 +55,7 @@ protected:
 
 } // namespace
 
-TEST(ErrorList, GetErrorsGivesAllNewestFirstThenKeepsThree)
-{
+TEST(ErrorList, GetErrorsGivesAllNewestFirstThenKeepsThree) {
     TestClient client("https://127.0.0.1:1");
     for (int i = 1; i <= 5; ++i) client.addError(item(i));
     EXPECT_EQ(codes(client.getErrors()), (std::vector<int32_t>{5, 4, 3, 2, 1}));
@@ -71,8 +66,7 @@ TEST(ErrorList, GetErrorsGivesAllNewestFirstThenKeepsThree)
     EXPECT_EQ(codes(mine), (std::vector<int32_t>{99, 5, 4, 3}));
 }
 
-TEST(ErrorList, TakeErrorRemovesOnlyTheMatchingItem)
-{
+TEST(ErrorList, TakeErrorRemovesOnlyTheMatchingItem) {
     TestClient client("https://127.0.0.1:1");
     client.addError(item(1, 10));
     client.addError(item(2, 20));
@@ -88,8 +82,7 @@ TEST(ErrorList, TakeErrorRemovesOnlyTheMatchingItem)
     EXPECT_EQ(codes(client.getErrors()), (std::vector<int32_t>{3, 1}));
 }
 
-TEST(ErrorList, IsCappedWhenNobodyFetchesIt)
-{
+TEST(ErrorList, IsCappedWhenNobodyFetchesIt) {
     TestClient client("https://127.0.0.1:1");
     const int total = static_cast<int>(CRPCErrors::kMaxErrors) + 10;
     for (int i = 1; i <= total; ++i) client.addError(item(i));
@@ -99,8 +92,7 @@ TEST(ErrorList, IsCappedWhenNobodyFetchesIt)
     EXPECT_EQ(all.back().code, 11);
 }
 
-TEST(ErrorList, ServerStateWithCommandIdTagsTheNewestError)
-{
+TEST(ErrorList, ServerStateWithCommandIdTagsTheNewestError) {
     TestClient client("https://127.0.0.1:1");
     Recorder recorder;
     client.subscribe(&recorder);
@@ -128,10 +120,9 @@ TEST(ErrorList, ServerStateWithCommandIdTagsTheNewestError)
     client.unsubscribe(&recorder);
 }
 
-TEST_F(Commands, IdsStartAtOneAndSkipZeroWhenTheCounterWraps)
-{
+TEST_F(Commands, IdsStartAtOneAndSkipZeroWhenTheCounterWraps) {
     EXPECT_EQ(client.enqueue(probeCommand(probe, 2), 0, false), 1u);
-    EXPECT_EQ(client.nextCommandId(), 2u);  // a login between two commands
+    EXPECT_EQ(client.nextCommandId(), 2u); // a login between two commands
     EXPECT_EQ(client.enqueue(probeCommand(probe, 2), 0, false), 3u);
 
 
@@ -145,8 +136,7 @@ TEST_F(Commands, IdsStartAtOneAndSkipZeroWhenTheCounterWraps)
     EXPECT_EQ(counter.nextCommandId(), 2u);
 }
 
-TEST_F(Commands, RunInQueueOrderWithUrgentFirstAndNotifyEachResult)
-{
+TEST_F(Commands, RunInQueueOrderWithUrgentFirstAndNotifyEachResult) {
     const uint32_t a = client.enqueue(probeCommand(probe, 2), 100, false);
     const uint32_t b = client.enqueue(probeCommand(probe, 3), 200, false);
     const uint32_t c = client.enqueue(probeCommand(probe, 4), 300, true);
@@ -166,8 +156,7 @@ TEST_F(Commands, RunInQueueOrderWithUrgentFirstAndNotifyEachResult)
     EXPECT_FALSE(client.invokeAsync());
 }
 
-TEST_F(Commands, CancelRemovesAQueuedCommandOnly)
-{
+TEST_F(Commands, CancelRemovesAQueuedCommandOnly) {
     const uint32_t a = client.enqueue(probeCommand(probe, 2), 7, false);
     EXPECT_TRUE(client.cancelCommand(a));
     EXPECT_FALSE(client.cancelCommand(a));
@@ -182,14 +171,16 @@ TEST_F(Commands, CancelRemovesAQueuedCommandOnly)
     EXPECT_TRUE(ran.empty());
 }
 
-TEST_F(Commands, RunningCommandReportsStateZero)
-{
+TEST_F(Commands, RunningCommandReportsStateZero) {
     int32_t seen = -1;
     struct Self {
         CRPCErrors* queue;
         int32_t* seen;
         uint32_t* id;
-        bool look() { *seen = queue->getCommandState(*id); return queue->cancelCommand(*id); }
+        bool look() {
+            *seen = queue->getCommandState(*id);
+            return queue->cancelCommand(*id);
+        }
     };
     uint32_t id = 0;
     Self self{&client, &seen, &id};
@@ -197,14 +188,13 @@ TEST_F(Commands, RunningCommandReportsStateZero)
     client.invokeAsync();
     EXPECT_EQ(seen, 0);
     const auto results = recorder.get(recorder.results);
-    ASSERT_EQ(results.size(), 1u);  // the running command could not be cancelled
+    ASSERT_EQ(results.size(), 1u); // the running command could not be cancelled
     EXPECT_FALSE(results[0].success);
     EXPECT_EQ(client.currentCommandId(), 0u);
     EXPECT_EQ(client.getCommandState(id), 2);
 }
 
-TEST_F(Commands, ThrowingCommandsFailAndTheNextStillRuns)
-{
+TEST_F(Commands, ThrowingCommandsFailAndTheNextStillRuns) {
     client.enqueue(probeCommand(probe, -1), 0, false);
     const Probe& constProbe = probe;
     client.enqueue(std::make_unique<vxsdk::details::Async0ArgCaller<const Probe>>(&constProbe, &Probe::fail), 0, false);
@@ -220,8 +210,7 @@ TEST_F(Commands, ThrowingCommandsFailAndTheNextStillRuns)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "invokeAsync failed with unknown error."), 1);
 }
 
-TEST_F(Commands, SessionEndFailsEveryQueuedCommandThenLogsTheTraffic)
-{
+TEST_F(Commands, SessionEndFailsEveryQueuedCommandThenLogsTheTraffic) {
     const uint32_t a = client.enqueue(probeCommand(probe, 2), 1, false);
     const uint32_t b = client.enqueue(probeCommand(probe, 2), 2, false);
     const uint32_t c = client.enqueue(probeCommand(probe, 2), 3, false);
@@ -240,8 +229,7 @@ TEST_F(Commands, SessionEndFailsEveryQueuedCommandThenLogsTheTraffic)
     EXPECT_EQ(client.queuedCount(), 0u);
 }
 
-TEST_F(Commands, AFullQueueRefusesNewCommandsWithAFailedResult)
-{
+TEST_F(Commands, AFullQueueRefusesNewCommandsWithAFailedResult) {
     for (size_t i = 0; i < CRPCErrors::kMaxQueuedCommands; ++i) client.enqueue(probeCommand(probe, 2), 0, false);
     EXPECT_TRUE(recorder.get(recorder.results).empty());
     const uint32_t refused = client.enqueue(probeCommand(probe, 2), 42, false);
@@ -254,8 +242,7 @@ TEST_F(Commands, AFullQueueRefusesNewCommandsWithAFailedResult)
     EXPECT_FALSE(client.isQueued(refused));
 }
 
-TEST_F(Commands, WorkerRunsQueuedCommandsAndStopsWhenInterrupted)
-{
+TEST_F(Commands, WorkerRunsQueuedCommandsAndStopsWhenInterrupted) {
     boost::thread worker([this] { CRPCErrors::asyncCommandsWorker(&client); });
     client.enqueue(probeCommand(probe, 2), 0, false);
     client.enqueue(probeCommand(probe, 4), 0, false);
@@ -282,8 +269,7 @@ public:
 
 } // namespace
 
-TEST(Hub, SubscriberIsRegisteredOnlyForKindsItImplements)
-{
+TEST(Hub, SubscriberIsRegisteredOnlyForKindsItImplements) {
     TestClient client("https://127.0.0.1:1");
     ResultsOnly subscriber;
     client.subscribe(&subscriber);
@@ -300,8 +286,7 @@ TEST(Hub, SubscriberIsRegisteredOnlyForKindsItImplements)
     EXPECT_EQ(subscriber.source, nullptr);
 }
 
-TEST(Hub, MovingToAnotherHubLeavesTheFirst)
-{
+TEST(Hub, MovingToAnotherHubLeavesTheFirst) {
     TestClient first("https://127.0.0.1:1");
     TestClient second("https://127.0.0.1:1");
     ResultsOnly subscriber;
@@ -312,8 +297,7 @@ TEST(Hub, MovingToAnotherHubLeavesTheFirst)
     second.unsubscribe(&subscriber);
 }
 
-TEST(Hub, SubscriberOutlivingTheClientLosesItsSource)
-{
+TEST(Hub, SubscriberOutlivingTheClientLosesItsSource) {
     ResultsOnly subscriber;
     {
         TestClient client("https://127.0.0.1:1");
@@ -322,8 +306,7 @@ TEST(Hub, SubscriberOutlivingTheClientLosesItsSource)
     EXPECT_EQ(subscriber.source, nullptr);
 }
 
-TEST(Hub, LogLevelMinusOneIsNeverBuilt)
-{
+TEST(Hub, LogLevelMinusOneIsNeverBuilt) {
     TestClient client("https://127.0.0.1:1");
     Recorder recorder;
     client.subscribe(&recorder);
@@ -336,8 +319,7 @@ TEST(Hub, LogLevelMinusOneIsNeverBuilt)
     client.unsubscribe(&recorder);
 }
 
-TEST(Hub, PushedEventsRouteByNameOnce)
-{
+TEST(Hub, PushedEventsRouteByNameOnce) {
     TestClient client("https://127.0.0.1:1");
     int calls = 0;
     EXPECT_TRUE(client.registerHandler(L"chatMessage", [&](const vxsdk::json::Value&) { return ++calls; }));
@@ -350,8 +332,7 @@ TEST(Hub, PushedEventsRouteByNameOnce)
 
 // --- progress ---------------------------------------------------------------------------------
 
-TEST(Progress, ReportsOnlyChangesOfItsDirection)
-{
+TEST(Progress, ReportsOnlyChangesOfItsDirection) {
     TestClient client("https://127.0.0.1:1");
     Recorder recorder;
     client.subscribe(&recorder);
@@ -368,7 +349,10 @@ TEST(Progress, ReportsOnlyChangesOfItsDirection)
     upload.progress(0, 0, 0, 0);
     upload.failed();
     const auto p = recorder.get(recorder.progress);
-    struct Row { int32_t state; int64_t done, total; };
+    struct Row {
+        int32_t state;
+        int64_t done, total;
+    };
     const Row expected[] = {{0, 0, 0}, {1, 10, 100}, {1, 60, 100}, {3, 60, 100}, {0, 0, 0}, {4, 0, 0}};
     ASSERT_EQ(p.size(), std::size(expected));
     for (size_t i = 0; i < p.size(); ++i) {

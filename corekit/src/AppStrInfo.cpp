@@ -56,7 +56,7 @@ bool SetLastPath(const CZulString& chosenPath, const wchar_t* key) {
 
 } // namespace
 
-#define ZUL_LAST_PATH(getter, setter, key, byDefault)                                           \
+#define ZUL_LAST_PATH(getter, setter, key, byDefault) \
     CZulString& getter(CZulString& folder) { return GetLastPath(folder, key, byDefault); } \
     bool setter(const CZulString& chosenPath) { return SetLastPath(chosenPath, key); }
 
@@ -156,7 +156,11 @@ int GetFileKindFromName(const CZulString& name) {
         kind |= bit;
     }
     switch (kind) {
-    case 1: case 2: case 4: case 10: case 12: return kind;
+    case 1:
+    case 2:
+    case 4:
+    case 10:
+    case 12: return kind;
     default: return 0;
     }
 }

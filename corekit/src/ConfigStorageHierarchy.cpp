@@ -152,7 +152,9 @@ CConfigEntry* CConfigGroup::GetEntry(const CZulString& name) {
     return CreateEntry(name);
 }
 
-CConfigEntry* CConfigGroup::GetEntry(const CZulString& name, int number) { return GetEntry(NumberedName(name, number)); }
+CConfigEntry* CConfigGroup::GetEntry(const CZulString& name, int number) {
+    return GetEntry(NumberedName(name, number));
+}
 
 CConfigGroup* CConfigGroup::GetGroup(const CZulString& name) {
     if (GroupsNeedLoading(name)) EnsureGroupsLoaded();
@@ -164,7 +166,9 @@ CConfigGroup* CConfigGroup::GetGroup(const CZulString& name) {
     return created;
 }
 
-CConfigGroup* CConfigGroup::GetGroup(const CZulString& name, int number) { return GetGroup(NumberedName(name, number)); }
+CConfigGroup* CConfigGroup::GetGroup(const CZulString& name, int number) {
+    return GetGroup(NumberedName(name, number));
+}
 
 CZulString& CConfigGroup::GetString(CZulString& out, const CZulString& name) {
     CConfigEntry* entry = GetEntry(name);

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr unsigned kSlotCount = 100;
-constexpr unsigned kTickPeriod = 100;  // ms
+constexpr unsigned kTickPeriod = 100; // ms
 const char* const kSource = "DezTimer";
 
 using SteadyClock = std::chrono::steady_clock;
@@ -37,8 +37,8 @@ struct TTimerSlot {
 // callback of that thread brought down.
 struct TDispatchSignal {
     std::mutex mutex;
-    std::condition_variable cv;      // the dispatcher waits here
-    std::condition_variable idleCv;  // tests wait here for the calls to be made
+    std::condition_variable cv;     // the dispatcher waits here
+    std::condition_variable idleCv; // tests wait here for the calls to be made
     bool signaled = false;
     bool stop = false;
 };
@@ -204,9 +204,7 @@ private:
                 if (signal->stop) return;
             }
             if (std::shared_ptr<CTimerTable> table = weak.lock()) table->MakeDueCalls();
-            {
-                std::lock_guard<std::mutex> lk(signal->mutex);
-            }
+            { std::lock_guard<std::mutex> lk(signal->mutex); }
             signal->idleCv.notify_all();
         }
     }
@@ -215,7 +213,7 @@ private:
     std::recursive_mutex m_queueLock;
     TTimerSlot m_slots[kSlotCount];
     unsigned m_occupied = 0;
-    std::deque<unsigned> m_calls;  // slots whose calls are due, in the order they became due
+    std::deque<unsigned> m_calls; // slots whose calls are due, in the order they became due
     bool m_calling = false;
     std::shared_ptr<TDispatchSignal> m_signal = std::make_shared<TDispatchSignal>();
     std::thread m_dispatcher;
@@ -313,9 +311,7 @@ public:
         m_shutDown = true;
         if (!m_thread.joinable()) return false;
         m_state->stop = true;
-        {
-            std::lock_guard<std::mutex> g(Gate().mutex);
-        }
+        { std::lock_guard<std::mutex> g(Gate().mutex); }
         Gate().cv.notify_all();
         bool ended;
         {

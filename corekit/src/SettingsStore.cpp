@@ -116,8 +116,8 @@ CSettingsStore::CSettingsStore(const CZulString& path) : m_path(path) {
         zul_LogLineW((L"Settings file " + m_path + L" did not read cleanly; kept a copy as " + aside).c_str());
     } else {
         m_writable = false;
-        zul_LogLineW((L"Settings file " + m_path + L" did not read cleanly and cannot be copied; it is not written")
-                         .c_str());
+        zul_LogLineW(
+            (L"Settings file " + m_path + L" did not read cleanly and cannot be copied; it is not written").c_str());
     }
 }
 

@@ -14,17 +14,17 @@ using zul_text::CZulString;
 
 // ---- plain process-wide values ----
 
-#define ZUL_FLAG_VALUE(name, initial)           \
-    static uint8_t g_##name = initial;          \
-    int Set##name(int value) {                  \
+#define ZUL_FLAG_VALUE(name, initial) \
+    static uint8_t g_##name = initial; \
+    int Set##name(int value) { \
         g_##name = static_cast<uint8_t>(value); \
-        return value;                           \
+        return value; \
     }
 #define ZUL_FLAG_PAIR(name, initial) \
-    ZUL_FLAG_VALUE(name, initial)    \
+    ZUL_FLAG_VALUE(name, initial) \
     bool Get##name() { return g_##name != 0; }
-#define ZUL_INT_PAIR(name, initial)                       \
-    static int g_##name = initial;                        \
+#define ZUL_INT_PAIR(name, initial) \
+    static int g_##name = initial; \
     int Set##name(int value) { return g_##name = value; } \
     int Get##name() { return g_##name; }
 
@@ -103,9 +103,7 @@ int GetDisplayLayout() {
     return height < width ? 2 : 0;
 }
 
-bool IsFirmwareCheckDue() {
-    return g_clock() - static_cast<uint32_t>(g_LastFirmwareCheckTime) >= 86400u;
-}
+bool IsFirmwareCheckDue() { return g_clock() - static_cast<uint32_t>(g_LastFirmwareCheckTime) >= 86400u; }
 
 void SetFirmwareCheckClock(uint32_t (*now)()) { g_clock = now ? now : SystemSeconds; }
 
@@ -173,8 +171,10 @@ TDebugModeState& DebugState() {
 void ReadFlag(const zul_util::IniTree& tree, const wchar_t* key, bool& field) {
     CZulString text;
     if (!zul_util::GetIniText(tree, L"Settings", key, text) || text.IsEmpty()) return;
-    static const struct { const wchar_t* word; bool value; } words[] = {
-        {L"0", false}, {L"1", true}, {L"false", false}, {L"true", true}, {L"no", false}, {L"yes", true}};
+    static const struct {
+        const wchar_t* word;
+        bool value;
+    } words[] = {{L"0", false}, {L"1", true}, {L"false", false}, {L"true", true}, {L"no", false}, {L"yes", true}};
     for (const auto& w : words) {
         if (text == w.word) {
             field = w.value;
@@ -192,7 +192,8 @@ void ReadUInt(const zul_util::IniTree& tree, const wchar_t* key, uint32_t& field
 void ReadReal(const zul_util::IniTree& tree, const wchar_t* key, double& field) {
     CZulString text;
     double value = 0.0;
-    if (zul_util::GetIniText(tree, L"Settings", key, text) && zul_util::StrToDouble(text.c_str(), &value)) field = value;
+    if (zul_util::GetIniText(tree, L"Settings", key, text) && zul_util::StrToDouble(text.c_str(), &value))
+        field = value;
 }
 
 void ReadText(const zul_util::IniTree& tree, const wchar_t* key, CZulString& field) {

@@ -61,28 +61,28 @@ int WholePartEnd(const CZulString& s, int unit) {
 double DistanceToMeters(double value, int unit) {
     switch (unit) {
     case 0: return value;
-    case 1: case 3: return zul_math::FeetToMeters(value, true);
-    case 2: case 4: return zul_math::FeetToMeters(value, false);
+    case 1:
+    case 3: return zul_math::FeetToMeters(value, true);
+    case 2:
+    case 4: return zul_math::FeetToMeters(value, false);
     case 5: return zul_math::ChainsToMeters(value, true);
     case 6: return zul_math::ChainsToMeters(value, false);
-    default:
-        Trace(__LINE__, L"unknown distance unit");
-        return kNoValue;
+    default: Trace(__LINE__, L"unknown distance unit"); return kNoValue;
     }
 }
 
 double MetersToDistance(double meters, int unit) {
     switch (unit) {
     case 0: return meters;
-    case 1: case 3: return zul_math::MetersToFeet(meters, true);
-    case 2: case 4: return zul_math::MetersToFeet(meters, false);
+    case 1:
+    case 3: return zul_math::MetersToFeet(meters, true);
+    case 2:
+    case 4: return zul_math::MetersToFeet(meters, false);
     case 5: return zul_math::MetersToChains(meters, true);
     case 6: return zul_math::MetersToChains(meters, false);
     case 8: return meters * 0.001;
     case 11: return meters * 1000.0;
-    default:
-        Trace(__LINE__, L"unknown distance unit");
-        return kNoValue;
+    default: Trace(__LINE__, L"unknown distance unit"); return kNoValue;
     }
 }
 
@@ -106,8 +106,12 @@ double MetersToRangedDistance(double meters, int* unit) {
 
 double LargeDistanceToMeters(double value, const int unit) {
     switch (unit) {
-    case 0: case 8: return value * 1000.0;
-    case 1: case 2: case 3: case 4: return DistanceToMeters(value * kFeetPerMile, unit);
+    case 0:
+    case 8: return value * 1000.0;
+    case 1:
+    case 2:
+    case 3:
+    case 4: return DistanceToMeters(value * kFeetPerMile, unit);
     case 11: return value * 0.001;
     default: return DistanceToMeters(value, unit);
     }
@@ -148,8 +152,8 @@ bool ConvertDistanceUnit(double* value, int fromUnit, int toUnit) {
 }
 
 const wchar_t* GetDistanceUnitAbbreviation(int unit) {
-    static const wchar_t* const names[] = {L"m",     L"USft", L"Ift", L"USfti", L"Ifti", L"USch",
-                                           L"Ich",   L"miles", L"km", L"Iyds",  L"USyds", L"mm"};
+    static const wchar_t* const names[] = {L"m",   L"USft",  L"Ift", L"USfti", L"Ifti",  L"USch",
+                                           L"Ich", L"miles", L"km",  L"Iyds",  L"USyds", L"mm"};
     if (unit < 0 || unit > 11) {
         Trace(__LINE__, L"unknown distance unit");
         return names[0];
@@ -165,12 +169,16 @@ CZulString& FormatDistanceText(CZulString& out, double meters, int decimals, int
     }
     const double value = autoRange ? MetersToRangedDistance(meters, unit) : MetersToDistance(meters, *unit);
     switch (*unit) {
-    case 0: case 1: case 2: case 5: case 6: case 7: case 8: case 11:
-        out = PlainNumber(value, decimals);
-        break;
-    case 3: case 4:
-        FormatFeetInches(out, value, decimals);
-        break;
+    case 0:
+    case 1:
+    case 2:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 11: out = PlainNumber(value, decimals); break;
+    case 3:
+    case 4: FormatFeetInches(out, value, decimals); break;
     default:
         // Already traced by the conversion; a made-up number would mislead.
         out = kOverflowText;
@@ -222,7 +230,10 @@ CZulString& FormatFeetInches(CZulString& out, double feet, int fractionCode) {
 }
 
 bool SplitDistanceUnitSuffix(CZulString& text, int* unit) {
-    struct Suffix { const wchar_t* text; int unit; };
+    struct Suffix {
+        const wchar_t* text;
+        int unit;
+    };
     // Longer suffixes before the shorter ones that end them.
     static const Suffix suffixes[] = {{L"m", 0},   {L"if", 2},  {L"f", 1}, {L"ifti", 4},
                                       {L"fti", 3}, {L"ich", 6}, {L"ch", 5}};
@@ -341,8 +352,8 @@ bool DottedFeetInchToFeet(CZulString& text) {
     if (parts.size() == 4) {
         long long n = 0, d = 0;
         if (!ReadInt(parts[2], n) || !ReadInt(parts[3], d)) return false;
-        const bool knownDenominator = d == 2 || d == 4 || d == 8 || d == 16 || d == 32 || d == 64 ||
-                                      d == 128 || d == 256;
+        const bool knownDenominator =
+            d == 2 || d == 4 || d == 8 || d == 16 || d == 32 || d == 64 || d == 128 || d == 256;
         if (knownDenominator && n < d) {
             if (n < 0) {
                 n = -n;
@@ -358,7 +369,12 @@ bool DottedFeetInchToFeet(CZulString& text) {
 }
 
 bool MarkedFeetInchToFeet(CZulString& text) {
-    struct Token { CZulString text; bool feet = false; bool inch = false; bool fraction() const { return text.Find(L'/') >= 0; } };
+    struct Token {
+        CZulString text;
+        bool feet = false;
+        bool inch = false;
+        bool fraction() const { return text.Find(L'/') >= 0; }
+    };
     std::vector<Token> tokens;
     CZulString current;
     auto flush = [&] {
@@ -370,7 +386,7 @@ bool MarkedFeetInchToFeet(CZulString& text) {
         if (c == L' ' || c == L'\t' || c == L'\'' || c == L'"') {
             flush();
             if (c == L'\'' || c == L'"') {
-                if (tokens.empty()) return false;  // a mark with nothing before it
+                if (tokens.empty()) return false; // a mark with nothing before it
                 (c == L'\'' ? tokens.back().feet : tokens.back().inch) = true;
             }
         } else {
@@ -421,8 +437,7 @@ bool MarkedFeetInchToFeet(CZulString& text) {
             dotted = a.text + L"." + b.text + L"." + fractionParts(c.text);
         } else {
             if (b.feet || b.inch || c.feet || c.inch) return false;
-            dotted = a.feet ? a.text + L".0." + b.text + L"." + c.text
-                            : L"0." + a.text + L"." + b.text + L"." + c.text;
+            dotted = a.feet ? a.text + L".0." + b.text + L"." + c.text : L"0." + a.text + L"." + b.text + L"." + c.text;
         }
         break;
     }
@@ -432,8 +447,7 @@ bool MarkedFeetInchToFeet(CZulString& text) {
         dotted = a.text + L"." + b.text + L"." + c.text + L"." + d.text;
         break;
     }
-    default:
-        return false;
+    default: return false;
     }
     if (!DottedFeetInchToFeet(dotted)) return false;
     text = dotted;
@@ -519,7 +533,8 @@ bool ReadStation(double* meters, const CZulString& text, int stationFormat, int 
     double factor = 0.0;
     switch (stationFormat) {
     case 0: factor = 100.0; break;
-    case 2: case 3: factor = 1000.0; break;
+    case 2:
+    case 3: factor = 1000.0; break;
     case 4: factor = customStationLength; break;
     default: factor = 0.0; break;
     }
@@ -546,8 +561,8 @@ bool ReadStation(double* meters, const CZulString& text, int stationFormat, int 
     double station = 0.0, offset = 0.0;
     if (!ReadDistanceInUnit(t.Left(sep), &station, unit)) return false;
     if (!ReadDistanceInUnit(t.Mid(sep + 1), &offset, unit)) return false;
-    const double value = t.Find(L'-') < 0 ? factor * station + offset
-                                          : -(std::fabs(factor * station) + std::fabs(offset));
+    const double value =
+        t.Find(L'-') < 0 ? factor * station + offset : -(std::fabs(factor * station) + std::fabs(offset));
     const double m = DistanceToMeters(value, unit);
     if (std::isnan(m)) return false;
     *meters = m;
@@ -556,8 +571,7 @@ bool ReadStation(double* meters, const CZulString& text, int stationFormat, int 
 
 } // namespace
 
-bool ParseStationText(double* meters, const CZulString& text, int stationFormat, int unit,
-                      double customStationLength) {
+bool ParseStationText(double* meters, const CZulString& text, int stationFormat, int unit, double customStationLength) {
     if (ReadStation(meters, text, stationFormat, unit, customStationLength)) return true;
     LogUnreadable(L"Station", text);
     return false;
@@ -570,18 +584,19 @@ double AngleToDegrees(double value, int angleUnit) {
     case 0: return zul_math::RadiansToDegrees(value, true);
     case 1: return zul_math::GonsToDegrees(value, true);
     case 2: return zul_math::MilsToDegrees(value, true);
-    case 3: case 5: return zul_math::PackedDmsToDegrees(value);
+    case 3:
+    case 5: return zul_math::PackedDmsToDegrees(value);
     case 4: return value;
     case 6: return zul_math::PackedDmToDegrees(value);
-    default:
-        Trace(__LINE__, L"unknown angle unit");
-        return kNoValue;
+    default: Trace(__LINE__, L"unknown angle unit"); return kNoValue;
     }
 }
 
 double DegreesToAngle(double degrees, int angleUnit, int decimals, bool noWrap) {
     switch (angleUnit) {
-    case 0: case 1: case 2: {
+    case 0:
+    case 1:
+    case 2: {
         static const double turns[] = {6.283185307179586, 400.0, 6400.0};
         double v = angleUnit == 0   ? zul_math::DegreesToRadians(degrees, noWrap)
                    : angleUnit == 1 ? zul_math::DegreesToGons(degrees, noWrap)
@@ -593,11 +608,10 @@ double DegreesToAngle(double degrees, int angleUnit, int decimals, bool noWrap) 
     case 4:
         if (noWrap) return degrees;
         return RoundTo(std::fmod(degrees, 360.0), decimals);
-    case 3: case 5: return zul_math::DegreesToPackedDms(degrees, decimals + 4, noWrap);
+    case 3:
+    case 5: return zul_math::DegreesToPackedDms(degrees, decimals + 4, noWrap);
     case 6: return zul_math::DegreesToPackedDm(degrees, decimals + 4, noWrap);
-    default:
-        Trace(__LINE__, L"unknown angle unit");
-        return kNoValue;
+    default: Trace(__LINE__, L"unknown angle unit"); return kNoValue;
     }
 }
 
@@ -608,8 +622,11 @@ CZulString& FormatAngleValue(CZulString& out, double value, int angleUnit, int d
         return out;
     }
     switch (angleUnit) {
-    case 0: case 1: case 2: out = FixedText(value, decimals); break;
-    case 3: case 5: out = zul_util::FormatDmsText(value, decimals, 1); break;
+    case 0:
+    case 1:
+    case 2: out = FixedText(value, decimals); break;
+    case 3:
+    case 5: out = zul_util::FormatDmsText(value, decimals, 1); break;
     case 4: out = zul_util::FormatDegreesText(value, decimals, 1); break;
     case 6: out = zul_util::FormatDegMinText(value, decimals, 1); break;
     default:
@@ -747,8 +764,10 @@ CZulString& FormatArcSecondsAsMilligons(CZulString& out, double arcSeconds, int 
 
 double SquareMetersToArea(double value, int distanceUnit) {
     switch (distanceUnit) {
-    case 1: case 3: return zul_math::SquareMetersToSquareFeet(value, true);
-    case 2: case 4: return zul_math::SquareMetersToSquareFeet(value, false);
+    case 1:
+    case 3: return zul_math::SquareMetersToSquareFeet(value, true);
+    case 2:
+    case 4: return zul_math::SquareMetersToSquareFeet(value, false);
     case 5: return zul_math::SquareMetersToSquareChains(value, true);
     case 6: return zul_math::SquareMetersToSquareChains(value, false);
     default: return value;
@@ -757,8 +776,10 @@ double SquareMetersToArea(double value, int distanceUnit) {
 
 double CubicMetersToVolume(double value, int distanceUnit) {
     switch (distanceUnit) {
-    case 1: case 3: return zul_math::CubicMetersToCubicFeet(value, true);
-    case 2: case 4: return zul_math::CubicMetersToCubicFeet(value, false);
+    case 1:
+    case 3: return zul_math::CubicMetersToCubicFeet(value, true);
+    case 2:
+    case 4: return zul_math::CubicMetersToCubicFeet(value, false);
     case 5: return zul_math::CubicMetersToCubicChains(value, true);
     case 6: return zul_math::CubicMetersToCubicChains(value, false);
     case 9: return zul_math::CubicMetersToCubicYards(value, false);

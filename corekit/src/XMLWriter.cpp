@@ -63,10 +63,8 @@ bool CXMLWriter::Resume(const CZulString& path, int64_t& offset) {
         offset = -1;
         return false;
     }
-    const size_t mark = bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF &&
-                                static_cast<uint8_t>(bytes[1]) == 0xFE
-                            ? 2
-                            : 0;
+    const size_t mark =
+        bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE ? 2 : 0;
     std::u16string units;
     for (size_t i = mark; i + 1 < bytes.size(); i += 2)
         units += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));

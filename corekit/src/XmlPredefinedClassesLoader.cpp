@@ -88,7 +88,8 @@ bool CXmlPredefinedClassesLoader::Load(const wchar_t* section, const wchar_t* el
                 if (!child.Starts(element)) return false;
                 TPredefinedClass record;
                 record.name = reader.GetAttribute(child.attributes, isClass ? L"Name" : L"Id");
-                if (isClass) record.editable = reader.GetAttribute(child.attributes, L"EnableEdit").CompareNoCase(L"true") == 0;
+                if (isClass)
+                    record.editable = reader.GetAttribute(child.attributes, L"EnableEdit").CompareNoCase(L"true") == 0;
                 ReadChildren(reader, child, true, [&](const TItem& part) {
                     if (part.Starts(L"NumSets")) ReadNumSets(part.attributes, record);
                     else if (part.Starts(L"Tolerances")) ReadTolerances(part.attributes, record);
@@ -124,11 +125,13 @@ void CXmlPredefinedClassesLoader::ReadOptional(const CZulString& attributes, con
 }
 
 void CXmlPredefinedClassesLoader::ReadClassInfo(const CZulString& attributes) {
-    zul_xml::CZulXmlReader words;  // unit words need no open document
+    zul_xml::CZulXmlReader words; // unit words need no open document
     const CZulString angle = words.GetAttribute(attributes, L"AngleUnits");
     if (!angle.IsEmpty()) {
-        const struct { const wchar_t* word; double factor; } angles[] = {
-            {L"sec", 1.0 / 3600.0}, {L"min", 1.0 / 60.0}, {L"deg", 1.0}};
+        const struct {
+            const wchar_t* word;
+            double factor;
+        } angles[] = {{L"sec", 1.0 / 3600.0}, {L"min", 1.0 / 60.0}, {L"deg", 1.0}};
         bool known = false;
         for (const auto& a : angles) {
             if (angle.CompareNoCase(a.word) != 0) continue;
@@ -140,7 +143,10 @@ void CXmlPredefinedClassesLoader::ReadClassInfo(const CZulString& attributes) {
     }
     const CZulString distance = words.GetAttribute(attributes, L"DistUnits");
     if (!distance.IsEmpty()) {
-        const struct { const wchar_t* word; double factor; } distances[] = {{L"mm", 0.001}, {L"m", 1.0}};
+        const struct {
+            const wchar_t* word;
+            double factor;
+        } distances[] = {{L"mm", 0.001}, {L"m", 1.0}};
         bool known = false;
         for (const auto& d : distances) {
             if (distance.CompareNoCase(d.word) != 0) continue;

@@ -101,7 +101,7 @@ void* OpenDeviceLibrary(const wchar_t* devicePath) {
 bool ProbeI2CSignature() {
     void* module = OpenDeviceLibrary(L"\\Windows\\DrumlaAPI.dll");
     if (!module) return false;
-    using GetRegisterFn = int (*)(uint8_t* buffer, uint32_t length, uint32_t address);
+    using GetRegisterFn = int (*)(uint8_t * buffer, uint32_t length, uint32_t address);
     auto fn = reinterpret_cast<GetRegisterFn>(::dlsym(module, "DrumlaGetI2CRegister"));
     bool signature = false;
     if (fn) {
@@ -113,15 +113,13 @@ bool ProbeI2CSignature() {
     return signature;
 }
 
-bool ProbeBrixCe6() {
-    return DeviceIniInt(L"System", L"OsMajor") == 6 && DeviceFileExists(L"\\Windows\\BrixCE.dll");
-}
+bool ProbeBrixCe6() { return DeviceIniInt(L"System", L"OsMajor") == 6 && DeviceFileExists(L"\\Windows\\BrixCE.dll"); }
 
 bool ProbeCameraDriver() {
     // A missing library or entry point is simply no camera, not worth a log line.
     zul_util::ZulModule module = zul_util::LoadLibraryHandle(CameraLibraryName().c_str(), false);
     if (!module) return false;
-    using FirstDriverFn = int (*)(wchar_t* buffer);
+    using FirstDriverFn = int (*)(wchar_t * buffer);
     auto fn = reinterpret_cast<FirstDriverFn>(zul_util::GetLibraryProc(module, "GetFirstCameraDriver", nullptr, false));
     bool found = false;
     if (fn) {
@@ -185,9 +183,8 @@ bool IsTesselProDevice() {
 
 bool HasVornekXPlatformLibrary() {
     static TCachedFlag c;
-    return Cached(c, [] {
-        return DeviceFileExists(L"\\Windows\\HeskX.dll") || DeviceFileExists(L"\\Windows\\VornekXLib.dll");
-    });
+    return Cached(
+        c, [] { return DeviceFileExists(L"\\Windows\\HeskX.dll") || DeviceFileExists(L"\\Windows\\VornekXLib.dll"); });
 }
 
 bool IsBrixCe6Platform() {
@@ -207,10 +204,7 @@ bool IsTarq535Platform() {
 
 bool HasZulBluetoothDriver() {
     static TCachedFlag c;
-    return Cached(c, [] {
-        return IsTarq535Platform() &&
-               RegistryKeyExists(L"Software\\ZUL\\Bluetooth\\Driver");
-    });
+    return Cached(c, [] { return IsTarq535Platform() && RegistryKeyExists(L"Software\\ZUL\\Bluetooth\\Driver"); });
 }
 
 bool HasTarq236CameraMenu() {
@@ -262,9 +256,8 @@ bool IsQuilletDevice() {
 
 bool IsBrennicDevice() {
     static TCachedFlag c;
-    return Cached(c, [] {
-        return DeviceFileExists(L"\\Windows\\brennicapi.dll") || zul_util::IsDirectory(L"\\C_Drive");
-    });
+    return Cached(c,
+                  [] { return DeviceFileExists(L"\\Windows\\brennicapi.dll") || zul_util::IsDirectory(L"\\C_Drive"); });
 }
 
 bool IsPocketPcPlatform() { return DeviceIniValue(L"System", L"PlatformType") == L"PocketPC"; }
@@ -339,7 +332,11 @@ int GetControllerType() {
 }
 
 bool GetControllerModelName(CZulString* model, CZulString* maker) {
-    struct Row { int type; const wchar_t* model; const wchar_t* maker; };
+    struct Row {
+        int type;
+        const wchar_t* model;
+        const wchar_t* maker;
+    };
     static const Row rows[] = {
         {0, L"HRN-2600", L"Orvane"}, {1, L"HRN-250", L"Orvane"}, {2, L"HRN-25", L"Orvane"},
         {4, L"HRN-25", L"Orvane"},   {5, L"HRN-236", L"Orvane"}, {6, L"HRN-336", L"Orvane"},
@@ -360,15 +357,17 @@ bool GetControllerModelName(CZulString* model, CZulString* maker) {
 }
 
 int ControllerTypeFromModelName(const CZulString& modelName) {
-    struct Entry { const wchar_t* name; int type; };
+    struct Entry {
+        const wchar_t* name;
+        int type;
+    };
     // Longer names before the names they contain.
     static const Entry entries[] = {
-        {L"Vexa", 7},       {L"HRN-2600", 0},   {L"Hrn2600", 0},    {L"HRN-250", 1},    {L"Hrn250", 1},
-        {L"HRN-25", 2},     {L"Hrn25", 2},      {L"TARQ535", 4},    {L"TARQ-535", 4},   {L"TARQ236", 5},
-        {L"TARQ-236", 5},   {L"Hrn236", 5},     {L"HRN-236", 5},    {L"TARQ336", 6},    {L"TARQ-336", 6},
-        {L"Hrn336", 6},     {L"HRN-336", 6},    {L"Hrn500", 3},     {L"HRN-500", 3},    {L"Quenby RTK", 9},
-        {L"QuenbyRTK", 9},  {L"Pellor", 9},     {L"Quenby", 8},     {L"PC", 10},        {L"IC", 10},
-        {L"Zembra", 12},
+        {L"Vexa", 7},    {L"HRN-2600", 0},   {L"Hrn2600", 0},   {L"HRN-250", 1}, {L"Hrn250", 1},   {L"HRN-25", 2},
+        {L"Hrn25", 2},   {L"TARQ535", 4},    {L"TARQ-535", 4},  {L"TARQ236", 5}, {L"TARQ-236", 5}, {L"Hrn236", 5},
+        {L"HRN-236", 5}, {L"TARQ336", 6},    {L"TARQ-336", 6},  {L"Hrn336", 6},  {L"HRN-336", 6},  {L"Hrn500", 3},
+        {L"HRN-500", 3}, {L"Quenby RTK", 9}, {L"QuenbyRTK", 9}, {L"Pellor", 9},  {L"Quenby", 8},   {L"PC", 10},
+        {L"IC", 10},     {L"Zembra", 12},
     };
     CZulString text(modelName);
     text.MakeLower();

@@ -89,4 +89,3 @@ HWND FindStatusAlarmServerWindow() {
     const zul_text::CZulString className = L"WCE_" + names.first;
     return FindWindow(className.c_str(), names.second.c_str());
 }
-

@@ -288,7 +288,10 @@ CZulString& GetProductName(CZulString& out) {
 }
 CZulString& GetShortcutFileName(CZulString& out) {
     switch (GetProductEdition()) {
-    case 1: case 2: case 3: case 5:
+    case 1:
+    case 2:
+    case 3:
+    case 5:
         GetProductFullName(out);
         out += L".lnk";
         return out;
@@ -298,9 +301,7 @@ CZulString& GetShortcutFileName(CZulString& out) {
 CZulString& GetDefaultCodeLibraryFileName(CZulString& out) {
     return Set(out, GetProductEdition() == 6 ? L"VELTRADefCodeLibGIS.xml" : L"VELTRADefCodeLib.xml");
 }
-CZulString& GetCopyrightNotice(CZulString& out) {
-    return Set(out, L"Copyright \u00A9 Veltra. All rights reserved.");
-}
+CZulString& GetCopyrightNotice(CZulString& out) { return Set(out, L"Copyright \u00A9 Veltra. All rights reserved."); }
 CZulString& GetNoticeLine(CZulString& out) { return GetCopyrightNotice(out); }
 CZulString& GetCopyrightNoticeTwoLines(CZulString& out) {
     return Set(out, L"Copyright \u00A9 Veltra.\r\nAll rights reserved.");
@@ -354,8 +355,8 @@ CZulString& GetLanguageName(CZulString& out) {
 
 // ---- help ----
 const CZulString* GetHelpFileNames() {
-    static const CZulString names[ZUL_HELP_FILE_COUNT] = {
-        L"vdhConnection.htm", L"vdhMain.htm", L"vdhVez.htm",          L"vdhStake.htm",
-        L"vdhTs.htm",         L"vdhCogo.htm", L"vdhImportExport.htm", L"traverse_calc.htm"};
+    static const CZulString names[ZUL_HELP_FILE_COUNT] = {L"vdhConnection.htm",   L"vdhMain.htm",      L"vdhVez.htm",
+                                                          L"vdhStake.htm",        L"vdhTs.htm",        L"vdhCogo.htm",
+                                                          L"vdhImportExport.htm", L"traverse_calc.htm"};
     return names;
 }

@@ -31,8 +31,9 @@ void GetProductVersionImpl(CZulString* product, CZulString* version, CZulString*
     // Fixed when this file is compiled, like the device's version resource.
     if (date) *date = FormatBuildDate(__DATE__);
     if (version) {
-        *version = CZulString(L"" ZUL_PRODUCT_VERSION) +
-                   zul_text::FormatArgs(zul_text::Translate(L" (build {1})").c_str(), CZulString(L"" ZUL_PRODUCT_BUILD));
+        *version =
+            CZulString(L"" ZUL_PRODUCT_VERSION) +
+            zul_text::FormatArgs(zul_text::Translate(L" (build {1})").c_str(), CZulString(L"" ZUL_PRODUCT_BUILD));
     }
     if (notice) {
         CZulString text;

@@ -43,12 +43,30 @@ void Note(const wchar_t* what, const CZulString& name) { g_journal->push_back(wh
 class CRecEntry : public CConfigEntry {
 public:
     CRecEntry(CConfigGroup* group, const CZulString& name) : CConfigEntry(group, name) {}
-    bool RemoveFromStore() override { Note(L"remove entry ", GetName()); return true; }
-    bool LoadValue(int type) override { Note(L"load value " + std::to_wstring(type) + L" ", GetName()); return true; }
-    bool StoreBool(bool) override { Note(L"store bool ", GetName()); return true; }
-    bool StoreDouble(double) override { Note(L"store double ", GetName()); return true; }
-    bool StoreInt(int) override { Note(L"store int ", GetName()); return true; }
-    bool StoreString(const CZulString&) override { Note(L"store string ", GetName()); return true; }
+    bool RemoveFromStore() override {
+        Note(L"remove entry ", GetName());
+        return true;
+    }
+    bool LoadValue(int type) override {
+        Note(L"load value " + std::to_wstring(type) + L" ", GetName());
+        return true;
+    }
+    bool StoreBool(bool) override {
+        Note(L"store bool ", GetName());
+        return true;
+    }
+    bool StoreDouble(double) override {
+        Note(L"store double ", GetName());
+        return true;
+    }
+    bool StoreInt(int) override {
+        Note(L"store int ", GetName());
+        return true;
+    }
+    bool StoreString(const CZulString&) override {
+        Note(L"store string ", GetName());
+        return true;
+    }
 
 private:
     static void Note(const std::wstring& what, const CZulString& name) { ::Note(what.c_str(), name); }
@@ -104,11 +122,11 @@ TEST_F(ConfigStorage, SettingTheStoredValueAgainWritesNothing) {
     CConfigGroup* group = storage.GetGroup(L"Stake");
     Take();
     CConfigEntry* entry = group->GetEntry(L"Mode");
-    EXPECT_EQ(Take(), (Journal{}));  // a memory-only group creates without asking the store
+    EXPECT_EQ(Take(), (Journal{})); // a memory-only group creates without asking the store
 
     entry->SetInt(3);
-    EXPECT_EQ(Take(), (Journal{L"create Stake", L"group added Stake", L"load value 2 Mode", L"store int Mode",
-                               L"added Mode"}));
+    EXPECT_EQ(Take(),
+              (Journal{L"create Stake", L"group added Stake", L"load value 2 Mode", L"store int Mode", L"added Mode"}));
     entry->SetInt(3);
     EXPECT_EQ(Take(), (Journal{}));
     entry->SetInt(4);

@@ -45,28 +45,71 @@ fs::path MakeDevice(const TDevice& d) {
 } // namespace
 
 TEST(Controller, TypeFromTheSignsOfTheDevice) {
-    struct Case { const char* what; TDevice device; int type; const wchar_t* model; const wchar_t* maker; bool row; };
+    struct Case {
+        const char* what;
+        TDevice device;
+        int type;
+        const wchar_t* model;
+        const wchar_t* maker;
+        bool row;
+    };
     const Case cases[] = {
         {"plain device", {}, -1, L"WinMobile", L"Generic", false},
         {"Pellor over HRN-500",
-         {{"Windows/Pellor_Resources.dll"}, {{L"Ident", L"OrigName", L"HRN-500x"}}, ""}, 8, L"Quenby", L"Orvane", true},
+         {{"Windows/Pellor_Resources.dll"}, {{L"Ident", L"OrigName", L"HRN-500x"}}, ""},
+         8,
+         L"Quenby",
+         L"Orvane",
+         true},
         {"HRN-500", {{}, {{L"Ident", L"OrigName", L"HRN-500x"}}, ""}, 3, L"WinMobile", L"Generic", false},
         {"Vornek X", {{"Windows/VornekXLib.dll"}, {}, ""}, 7, L"Vexa", L"Orvane", true},
         {"Brix on OS 6 before HRN-250",
-         {{"Windows/BrixCE.dll", "Windows/Hrn250Lib.dll"}, {}, "[System]\nOsMajor=6\n"}, 0, L"HRN-2600", L"Orvane", true},
+         {{"Windows/BrixCE.dll", "Windows/Hrn250Lib.dll"}, {}, "[System]\nOsMajor=6\n"},
+         0,
+         L"HRN-2600",
+         L"Orvane",
+         true},
         {"Brix on OS 5 is HRN-250",
-         {{"Windows/BrixCE.dll", "Windows/Hrn250Lib.dll"}, {}, "[System]\nOsMajor=5\n"}, 1, L"HRN-250", L"Orvane", true},
+         {{"Windows/BrixCE.dll", "Windows/Hrn250Lib.dll"}, {}, "[System]\nOsMajor=5\n"},
+         1,
+         L"HRN-250",
+         L"Orvane",
+         true},
         {"TARQ535 with the Bluetooth driver",
-         {{}, {{L"Platform", L"Name", L"TARQ535 Platform"}, {L"Software\\ZUL\\Bluetooth\\Driver", L"Dll", L"bt.dll"}}, ""},
-         2, L"HRN-25", L"Orvane", true},
+         {{},
+          {{L"Platform", L"Name", L"TARQ535 Platform"}, {L"Software\\ZUL\\Bluetooth\\Driver", L"Dll", L"bt.dll"}},
+          ""},
+         2,
+         L"HRN-25",
+         L"Orvane",
+         true},
         {"TARQ535 alone", {{}, {{L"Platform", L"Name", L"TARQ535 Platform"}}, ""}, 4, L"HRN-25", L"Orvane", true},
         {"TARQ236 camera menu", {{"Windows/tarq236_camMenuExt.dll"}, {}, ""}, 5, L"HRN-236", L"Orvane", true},
         {"TARQ336 camera menu", {{"Windows/TARQ336_CAMMENUEXT.DLL"}, {}, ""}, 6, L"HRN-336", L"Orvane", true},
-        {"1024 x 600 screen alone", {{}, {}, "[System]\nScreenWidth=1024\nScreenHeight=600\n"}, 10, L"PC", L"Generic", true},
-        {"1024 x 768 screen", {{}, {}, "[System]\nScreenWidth=1024\nScreenHeight=768\n"}, -1, L"WinMobile", L"Generic", false},
+        {"1024 x 600 screen alone",
+         {{}, {}, "[System]\nScreenWidth=1024\nScreenHeight=600\n"},
+         10,
+         L"PC",
+         L"Generic",
+         true},
+        {"1024 x 768 screen",
+         {{}, {}, "[System]\nScreenWidth=1024\nScreenHeight=768\n"},
+         -1,
+         L"WinMobile",
+         L"Generic",
+         false},
         {"Ferrox by ActiveSync",
-         {{}, {{L"Software\\Microsoft\\ActiveSync", L"DeviceManufacturer", L"Ferrox"}}, ""}, 12, L"Zembra", L"Orvane", true},
-        {"platform name differs in case", {{}, {{L"Platform", L"Name", L"ferrox"}}, ""}, -1, L"WinMobile", L"Generic", false},
+         {{}, {{L"Software\\Microsoft\\ActiveSync", L"DeviceManufacturer", L"Ferrox"}}, ""},
+         12,
+         L"Zembra",
+         L"Orvane",
+         true},
+        {"platform name differs in case",
+         {{}, {{L"Platform", L"Name", L"ferrox"}}, ""},
+         -1,
+         L"WinMobile",
+         L"Generic",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,8 +123,11 @@ TEST(Controller, TypeFromTheSignsOfTheDevice) {
 }
 
 TEST(Controller, I2CSignatureOfTheVendorLibrary) {
-    struct Case { const char* byte; int type; };
-    const Case cases[] = {{"95", 9}, {"64", 9}, {"96", -1}, {"32", -1}};  // 0x5F, 0x40 hold; 0x60, 0x20 do not
+    struct Case {
+        const char* byte;
+        int type;
+    };
+    const Case cases[] = {{"95", 9}, {"64", 9}, {"96", -1}, {"32", -1}}; // 0x5F, 0x40 hold; 0x60, 0x20 do not
     for (const auto& c : cases) {
         SCOPED_TRACE(c.byte);
         const fs::path root = MakeDevice({});
@@ -119,7 +165,10 @@ TEST(Controller, CameraDriverOfTheCameraLibrary) {
     setenv("COREKIT_FAKECAM_NAME", "CAM1:", 1);
     EXPECT_FALSE(HasHandcamCameraDriver());
 
-    struct Case { const char* name; bool camera; };
+    struct Case {
+        const char* name;
+        bool camera;
+    };
     const Case cases[] = {{"CAM1:", true}, {"", false}, {nullptr, false}};
     for (const auto& c : cases) {
         if (c.name) setenv("COREKIT_FAKECAM_NAME", c.name, 1);
@@ -139,7 +188,12 @@ TEST(Controller, CameraDriverOfTheCameraLibrary) {
 
 TEST(Controller, SingleFeatureQueries) {
     using Query = bool (*)();
-    struct Case { const char* what; TDevice device; Query query; bool answer; };
+    struct Case {
+        const char* what;
+        TDevice device;
+        Query query;
+        bool answer;
+    };
     const Case cases[] = {
         {"Quillet by its input panel", {{"Windows/QuilletSIP.dll"}, {}, ""}, IsQuilletDevice, true},
         {"no Quillet", {}, IsQuilletDevice, false},
@@ -157,18 +211,31 @@ TEST(Controller, SingleFeatureQueries) {
         {"Corvel2 is not plain", {{}, {{L"Ident", L"OrigName", L"Corvel2 B"}}, ""}, IsPlainController, false},
         {"Tessel Pro", {{}, {{L"Ident", L"OrigName", L"Tessel_Pro"}}, ""}, IsTesselProDevice, true},
         {"Tessel Pro 2", {{}, {{L"Ident", L"OrigName", L"Tessel_Pro2"}}, ""}, IsTesselProDevice, false},
-        {"Pictova 2.1", {{"Windows/BRIXce.dll", "SystemCF/Pictova/duomarkpictovalibraryce.dll"}, {},
-                         "[FileVersions]\n\\SystemCF\\Pictova\\duomarkpictovalibraryce.dll=2.1.0.0\n"},
-         HasPictovaLibrary21, true},
-        {"Pictova 2.0", {{"Windows/BRIXce.dll", "SystemCF/Pictova/duomarkpictovalibraryce.dll"}, {},
-                         "[FileVersions]\n\\SystemCF\\Pictova\\duomarkpictovalibraryce.dll=2.0.9.0\n"},
-         HasPictovaLibrary21, false},
-        {"Pictova 3 without the platform library", {{"SystemCF/Pictova/duomarkpictovalibraryce.dll"}, {},
-                         "[FileVersions]\n\\SystemCF\\Pictova\\duomarkpictovalibraryce.dll=3.0.0.0\n"},
-         HasPictovaLibrary21, false},
-        {"Pictova engine windows", {{}, {}, "[Windows]\nw1=PictovaMain|Pictova\n"
-                                    "w2=#NETCF_AGL_PARK_\\SystemCF\\Pictova\\Pictovaengine.exe|\n"},
-         IsPictovaEngineRunning, true},
+        {"Pictova 2.1",
+         {{"Windows/BRIXce.dll", "SystemCF/Pictova/duomarkpictovalibraryce.dll"},
+          {},
+          "[FileVersions]\n\\SystemCF\\Pictova\\duomarkpictovalibraryce.dll=2.1.0.0\n"},
+         HasPictovaLibrary21,
+         true},
+        {"Pictova 2.0",
+         {{"Windows/BRIXce.dll", "SystemCF/Pictova/duomarkpictovalibraryce.dll"},
+          {},
+          "[FileVersions]\n\\SystemCF\\Pictova\\duomarkpictovalibraryce.dll=2.0.9.0\n"},
+         HasPictovaLibrary21,
+         false},
+        {"Pictova 3 without the platform library",
+         {{"SystemCF/Pictova/duomarkpictovalibraryce.dll"},
+          {},
+          "[FileVersions]\n\\SystemCF\\Pictova\\duomarkpictovalibraryce.dll=3.0.0.0\n"},
+         HasPictovaLibrary21,
+         false},
+        {"Pictova engine windows",
+         {{},
+          {},
+          "[Windows]\nw1=PictovaMain|Pictova\n"
+          "w2=#NETCF_AGL_PARK_\\SystemCF\\Pictova\\Pictovaengine.exe|\n"},
+         IsPictovaEngineRunning,
+         true},
         {"Pictova window alone", {{}, {}, "[Windows]\nw1=PictovaMain|Pictova\n"}, IsPictovaEngineRunning, false},
     };
     for (const auto& c : cases) {
@@ -192,11 +259,14 @@ TEST(Controller, PocketPcPlatformIsAskedAnewWhileIsPocketPcKeepsItsFirstAnswer) 
 }
 
 TEST(Controller, TypeFromModelName) {
-    struct Case { const wchar_t* name; int type; };
+    struct Case {
+        const wchar_t* name;
+        int type;
+    };
     const Case cases[] = {
-        {L"x hrn-250 y", 1}, {L"Stavel", -1},      {L"Quenby RTK", 9}, {L"QUENBY", 8},    {L"Hrn25", 2},
-        {L"HRN-25", 2},      {L"HRN-2600", 0},     {L"Field PC", 10},  {L"Vexa 2", 7},    {L"tarq-336", 6},
-        {L"Zembra", 12},     {L"pellor unit", 9},  {L"HRN-500", 3},    {L"TARQ535", 4},   {L"", -1},
+        {L"x hrn-250 y", 1}, {L"Stavel", -1},     {L"Quenby RTK", 9}, {L"QUENBY", 8},  {L"Hrn25", 2},
+        {L"HRN-25", 2},      {L"HRN-2600", 0},    {L"Field PC", 10},  {L"Vexa 2", 7},  {L"tarq-336", 6},
+        {L"Zembra", 12},     {L"pellor unit", 9}, {L"HRN-500", 3},    {L"TARQ535", 4}, {L"", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(ControllerTypeFromModelName(c.name), c.type) << c.name;
 }
@@ -214,7 +284,7 @@ TEST(Controller, BrowserIsStartedWithoutAShell) {
 
 TEST(Controller, PictovaEngineIsStartedFromTheDevice) {
     const fs::path root = MakeDevice({});
-    EXPECT_FALSE(StartPictovaEngine());  // not installed
+    EXPECT_FALSE(StartPictovaEngine()); // not installed
 
     const fs::path engine = root / "SystemCF" / "Pictova" / "Pictovaengine.exe";
     const fs::path marker = root / "engine-started";
@@ -227,7 +297,11 @@ TEST(Controller, PictovaEngineIsStartedFromTheDevice) {
 }
 
 TEST(Controller, SerialNumberOfTheDevice) {
-    struct Case { const char* what; std::string deviceIni; const wchar_t* serial; };
+    struct Case {
+        const char* what;
+        std::string deviceIni;
+        const wchar_t* serial;
+    };
     const Case cases[] = {
         {"no device.ini", "", L""},
         {"no serial", "[System]\nOsMajor=6\n", L""},

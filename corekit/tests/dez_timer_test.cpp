@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr unsigned kWait = 10000;  // ms a bounded wait may take before the test fails
+constexpr unsigned kWait = 10000; // ms a bounded wait may take before the test fails
 
 // Ticks on which each timer id was called, shared with the dispatcher thread.
 struct TCallLog {
@@ -118,7 +118,10 @@ std::map<WPARAM, int> TakeTimerMessages(HWND hwnd) {
 } // namespace
 
 TEST_F(DezTimer, IntervalsRoundToWholeTicks) {
-    struct Case { UINT interval; std::vector<unsigned> ticks; };
+    struct Case {
+        UINT interval;
+        std::vector<unsigned> ticks;
+    };
     const Case cases[] = {
         {250, {3, 6, 9}},
         {249, {2, 4, 6, 8}},
@@ -178,7 +181,7 @@ TEST_F(DezTimer, SettingTheSameTimerAgainKeepsOneSlotAndRestartsIt) {
     auto target = std::make_shared<CWindowTarget>(hwnd);
     ASSERT_TRUE(SetDezTimer(target, 5, 300));
     Ticks(2);
-    ASSERT_TRUE(SetDezTimer(target, 5, 300));  // restarts: no firing on tick 3
+    ASSERT_TRUE(SetDezTimer(target, 5, 300)); // restarts: no firing on tick 3
     Ticks(2);
     EXPECT_TRUE(TakeTimerMessages(hwnd).empty());
     Ticks(1);
@@ -286,7 +289,7 @@ TEST_F(DezTimer, UserDataIsTheTimersOwnCopy) {
 }
 
 TEST_F(DezTimer, AfterShutdownEverySetAndKillFails) {
-    EXPECT_TRUE(ShutdownDezTimer());  // never started
+    EXPECT_TRUE(ShutdownDezTimer()); // never started
     HWND hwnd = MakeWindow();
     auto target = std::make_shared<CWindowTarget>(hwnd);
     ASSERT_TRUE(SetDezTimer(target, 1, 100));

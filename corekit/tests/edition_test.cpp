@@ -11,7 +11,10 @@
 namespace {
 
 using Query = bool (*)();
-struct NamedQuery { const char* name; Query query; };
+struct NamedQuery {
+    const char* name;
+    Query query;
+};
 const NamedQuery kQueries[] = {
     {"IsNotLayoutGisOrEdition8", IsNotLayoutGisOrEdition8},
     {"IsNotSiteOrLayoutEdition", IsNotSiteOrLayoutEdition},
@@ -30,8 +33,7 @@ const NamedQuery kQueries[] = {
 TEST(Edition, DefaultsBeforeTheHostSetsTheEdition) {
     EXPECT_EQ(GetProductEdition(), 0);
     EXPECT_EQ(GetHostResources(), nullptr);
-    for (const auto& q : kQueries)
-        EXPECT_EQ(q.query(), std::string(q.name) != "IsLayoutEdition") << q.name;
+    for (const auto& q : kQueries) EXPECT_EQ(q.query(), std::string(q.name) != "IsLayoutEdition") << q.name;
 
     EXPECT_EQ(GetMenuType(), 0);
     EXPECT_EQ(SetMenuType(5), 5);
@@ -50,7 +52,10 @@ TEST(Edition, DefaultsBeforeTheHostSetsTheEdition) {
 
 TEST(Edition, QueriesAnswerByTheEditionId) {
     // Expected answers per edition, in the order of kQueries.
-    struct Row { int edition; bool answers[9]; };
+    struct Row {
+        int edition;
+        bool answers[9];
+    };
     const Row rows[] = {
         {0, {true, true, true, true, true, true, true, false, true}},
         {1, {true, false, true, false, true, true, true, false, true}},

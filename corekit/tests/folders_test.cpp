@@ -23,7 +23,10 @@ std::wstring Data() { return zul_util::GetProgramDataDir().c_str(); }
 
 TEST(Folders, PathsUnderTheBaseFolders) {
     using Getter = CZulString& (*)(CZulString&);
-    struct Case { Getter get; std::wstring want; };
+    struct Case {
+        Getter get;
+        std::wstring want;
+    };
     const Case cases[] = {
         {GetJobsFolder, Docs() + L"/Jobs"},
         {GetDefaultJobPath, Docs() + L"/Jobs/Default.vqr"},
@@ -33,7 +36,7 @@ TEST(Folders, PathsUnderTheBaseFolders) {
         {GetRpcLogPath, Prog() + L"/zuldata/NimbrelRPC/rpcLog.txt"},
         {GetInstallGeoFolder, Prog() + L"/geo/"},
         {GetStylesFilePath, Data() + L"/Styles.tsstyles"},
-        {GetServersFolder, Data() + L"/Servers"},  // a slash, never a backslash
+        {GetServersFolder, Data() + L"/Servers"}, // a slash, never a backslash
         {GetIESettingsIniPath, Data() + L"/FileSettings/IESettings.ini"},
         {GetGeoMarkerIniPath, Data() + L"/geo/_apl2_.ini"},
         {GetMapCacheFolder, Data() + L"/mapcache"},
@@ -70,7 +73,13 @@ TEST(Folders, JobCompanionsAndBackups) {
 }
 
 TEST(Folders, FileKindExtensions) {
-    struct Case { int kind; const wchar_t* ext; const wchar_t* job; const wchar_t* backup; const wchar_t* name; };
+    struct Case {
+        int kind;
+        const wchar_t* ext;
+        const wchar_t* job;
+        const wchar_t* backup;
+        const wchar_t* name;
+    };
     const Case cases[] = {
         {0, L"", L"", L".bak", L""},
         {1, L".tsstyles", L"", L"", L"tsstyles"},
@@ -91,7 +100,12 @@ TEST(Folders, FileKindExtensions) {
 }
 
 TEST(Folders, NamesFollowTheEdition) {
-    struct Case { int edition; const wchar_t* full; const wchar_t* name; const wchar_t* shortcut; };
+    struct Case {
+        int edition;
+        const wchar_t* full;
+        const wchar_t* name;
+        const wchar_t* shortcut;
+    };
     const Case cases[] = {
         {0, L"Veltra Terra", L"Veltra Terra", L"Veltra Terra.lnk"},
         {2, L"Veltra Terra Plan", L"Veltra Terra Plan", L"Veltra Terra Plan.lnk"},
@@ -126,7 +140,10 @@ TEST(Folders, ProgramImagesOverrideAndHelpPages) {
 
 TEST(Folders, LanguageNameFromLngIni) {
     const std::filesystem::path file = std::filesystem::path(Data()) / "lng.ini";
-    struct Case { std::string bytes; std::wstring name; };
+    struct Case {
+        std::string bytes;
+        std::wstring name;
+    };
     const Case cases[] = {
         {"Deutsch\r\n", L"Deutsch"},
         {std::string("\xFF\xFE", 2) + std::string("F\0r\0a\0n\0\xE7\0a\0i\0s\0\r\0\n\0", 18), L"Fran\u00E7ais"},
@@ -144,7 +161,12 @@ TEST(Folders, LanguageNameFromLngIni) {
 }
 
 TEST(Folders, MapCacheOnTheStorageCardOfType5Controllers) {
-    struct Case { const char* what; bool type5; bool card; bool onCard; };
+    struct Case {
+        const char* what;
+        bool type5;
+        bool card;
+        bool onCard;
+    };
     const Case cases[] = {
         {"type 5 with a card", true, true, true},
         {"type 5 without a card", true, false, false},

@@ -46,7 +46,11 @@ using Setter = bool (*)(const CZulString&);
 } // namespace
 
 TEST_F(LastPaths, EachKindFallsBackToItsDefaultFolder) {
-    struct Case { const wchar_t* key; Getter get; Getter byDefault; };
+    struct Case {
+        const wchar_t* key;
+        Getter get;
+        Getter byDefault;
+    };
     const Case cases[] = {
         {L"NimbrelDownloadPath", GetLastNimbrelDownloadPath, nullptr},
         {L"NimbrelUploadPath", GetLastNimbrelUploadPath, nullptr},
@@ -75,7 +79,11 @@ TEST_F(LastPaths, EachKindFallsBackToItsDefaultFolder) {
 }
 
 TEST_F(LastPaths, SettersStoreTheFolderOfTheChosenFile) {
-    struct Case { Getter get; Setter set; const char* folder; };
+    struct Case {
+        Getter get;
+        Setter set;
+        const char* folder;
+    };
     const Case cases[] = {
         {GetLastNimbrelDownloadPath, SetLastNimbrelDownloadPath, "down"},
         {GetLastNimbrelUploadPath, SetLastNimbrelUploadPath, "up"},
@@ -149,7 +157,10 @@ TEST_F(LastPaths, AFailedWriteKeepsEveryStoredFolder) {
 }
 
 TEST(FileKinds, KindFromName) {
-    struct Case { const wchar_t* name; int kind; };
+    struct Case {
+        const wchar_t* name;
+        int kind;
+    };
     const Case cases[] = {
         {L"Styles.tsstyles", 1},
         {L"Road.zod", 2},
@@ -161,7 +172,7 @@ TEST(FileKinds, KindFromName) {
         {L"C:\\jobs\\x.zod\\Road.vqr", 4},
         {L"Styles.tsstyles.bak", 0},
         {L"Road.bak", 0},
-        {L"Road.bak.vqr", 4},  // the walk ends at the backup word
+        {L"Road.bak.vqr", 4}, // the walk ends at the backup word
         {L"Road.txt.vqr", 4},
         {L"Road.vqr.txt", 0},
         {L"Road.zod.vqr", 0},
@@ -179,7 +190,11 @@ TEST(FileKinds, KindFromName) {
 }
 
 TEST(FileKinds, BackupNames) {
-    struct Case { const wchar_t* name; bool ok; const wchar_t* original; };
+    struct Case {
+        const wchar_t* name;
+        bool ok;
+        const wchar_t* original;
+    };
     const Case cases[] = {
         {L"/jobs/Backups/Road!2024-3-15!.vqr.bak", true, L"Road.vqr"},
         {L"Road!2024-03-05!.zod.bak", true, L"Road.zod"},
@@ -202,7 +217,8 @@ TEST(FileKinds, BackupNames) {
 }
 
 TEST(FileKinds, ControlCodes) {
-    for (const wchar_t* code : {L"AS", L"AE", L"C", L"R", L"BEG", L"END"}) EXPECT_TRUE(IsStandardControlCode(code)) << code;
+    for (const wchar_t* code : {L"AS", L"AE", L"C", L"R", L"BEG", L"END"})
+        EXPECT_TRUE(IsStandardControlCode(code)) << code;
     for (const wchar_t* code : {L"as", L"BEGIN", L"c", L"", L" AS"}) EXPECT_FALSE(IsStandardControlCode(code)) << code;
     EXPECT_FALSE(IsStandardControlCode(nullptr));
     EXPECT_TRUE(IsControlCodeC(L"C"));

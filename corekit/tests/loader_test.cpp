@@ -34,7 +34,7 @@ TEST(Loader, KeepsTheModulesLibraryAndLoadsOthersForOneUse) {
     PingFn f1 = nullptr, f2 = nullptr;
     ASSERT_TRUE(LoadExplicitFunction(m1, f1, L"FieldModulesPing", L"fieldmodules.dll"));
     ASSERT_TRUE(LoadExplicitFunction(m2, f2, L"FieldModulesPing", L"fieldmodules.dll"));
-    EXPECT_EQ(m1, nullptr);  // kept by the loader, not for the caller to free
+    EXPECT_EQ(m1, nullptr); // kept by the loader, not for the caller to free
     EXPECT_EQ(m2, nullptr);
     EXPECT_EQ(f1, f2);
     EXPECT_EQ(f1(), 42);

@@ -50,8 +50,8 @@ TEST(PredefinedClasses, ClassesAndCombinationsInFileOrder) {
     EXPECT_EQ(first.hAngleTolerance.value, 5.0);
     EXPECT_EQ(first.doubleHAngleTolerance.value, 6.0);
     EXPECT_EQ(first.hAngleSetsTolerance.value, 7.0);
-    EXPECT_FALSE(first.vAngleCorrection.present);  // no attribute: stays absent
-    EXPECT_EQ(first.distanceSetsTolerance.value, 0.002);  // stored as read, no factor applied
+    EXPECT_FALSE(first.vAngleCorrection.present);        // no attribute: stays absent
+    EXPECT_EQ(first.distanceSetsTolerance.value, 0.002); // stored as read, no factor applied
     EXPECT_EQ(first.distanceEachSetsTolerance.value, 0.003);
     // Bad or missing attributes leave the defaults.
     const TPredefinedClass& second = classes[1];
@@ -65,7 +65,7 @@ TEST(PredefinedClasses, ClassesAndCombinationsInFileOrder) {
     ASSERT_TRUE(loader.LoadClassCombinations(combos));
     ASSERT_EQ(combos.size(), 1u);
     EXPECT_EQ(combos[0].name, L"C1");
-    EXPECT_FALSE(combos[0].editable);  // a combination is never editable
+    EXPECT_FALSE(combos[0].editable); // a combination is never editable
     EXPECT_EQ(combos[0].hAngleCount, 1.0);
 
     EXPECT_DOUBLE_EQ(loader.GetAngleUnitFactor(), 1.0 / 3600.0);
@@ -92,7 +92,12 @@ TEST(PredefinedClasses, DefaultsWithoutInfo) {
 }
 
 TEST(PredefinedClasses, UnitWords) {
-    struct Case { const char* info; double angle; double distance; int traces; };
+    struct Case {
+        const char* info;
+        double angle;
+        double distance;
+        int traces;
+    };
     const Case cases[] = {
         {"AngleUnits=\"MIN\"", 1.0 / 60.0, 1.0, 0},
         {"AngleUnits=\"min\"", 1.0 / 60.0, 1.0, 0},
@@ -103,8 +108,8 @@ TEST(PredefinedClasses, UnitWords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.info);
-        CXmlPredefinedClassesLoader loader(WriteClasses(std::string("<ClassInfo><Info ") + c.info +
-                                                        "/><Other/></ClassInfo>"));
+        CXmlPredefinedClassesLoader loader(
+            WriteClasses(std::string("<ClassInfo><Info ") + c.info + "/><Other/></ClassInfo>"));
         zul_trace::CLogCapture log;
         std::vector<TPredefinedClass> classes;
         EXPECT_FALSE(loader.LoadPredefinedClasses(classes));
@@ -116,15 +121,15 @@ TEST(PredefinedClasses, UnitWords) {
 }
 
 TEST(PredefinedClasses, UnknownElementsInsideAClassAreSkipped) {
-    CXmlPredefinedClassesLoader loader(WriteClasses(
-        "<PredefinedClass><Note>x</Note><Class Name=\"A\"><Extra><NumSets HAngleCount=\"9\"/></Extra>"
-        "<NumSets HAngleCount=\"3\"/></Class></PredefinedClass><After><Class Name=\"Z\"/></After>"));
+    CXmlPredefinedClassesLoader loader(
+        WriteClasses("<PredefinedClass><Note>x</Note><Class Name=\"A\"><Extra><NumSets HAngleCount=\"9\"/></Extra>"
+                     "<NumSets HAngleCount=\"3\"/></Class></PredefinedClass><After><Class Name=\"Z\"/></After>"));
     zul_trace::CLogCapture log;
     std::vector<TPredefinedClass> classes;
     ASSERT_TRUE(loader.LoadPredefinedClasses(classes));
     ASSERT_EQ(classes.size(), 1u);
     EXPECT_EQ(classes[0].hAngleCount, 3.0);
-    EXPECT_EQ(log.Count(L"XmlPredefinedClassesLoader"), 1u);  // "Extra" only; "Note" goes silently
+    EXPECT_EQ(log.Count(L"XmlPredefinedClassesLoader"), 1u); // "Extra" only; "Note" goes silently
 }
 
 TEST(PredefinedClasses, MissingFileAndCopies) {

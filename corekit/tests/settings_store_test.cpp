@@ -14,9 +14,7 @@ using zul_text::CZulString;
 
 namespace {
 
-CZulString PathIn(const std::filesystem::path& dir) {
-    return zul_text::FromUtf8((dir / "VELTRA_Terra.ini").string());
-}
+CZulString PathIn(const std::filesystem::path& dir) { return zul_text::FromUtf8((dir / "VELTRA_Terra.ini").string()); }
 
 zul_util::IniTree ReadBack(const CZulString& path) {
     zul_util::IniTree tree;
@@ -116,7 +114,7 @@ TEST(SettingsStore, BadIdsAndValuesFailClearly) {
         EXPECT_FALSE(store.GetBool(id, &v));
         EXPECT_FALSE(store.GetDouble(id, &d));
         EXPECT_FALSE(store.GetString(id, &s));
-        EXPECT_EQ(v, 77);  // out values untouched
+        EXPECT_EQ(v, 77); // out values untouched
         EXPECT_EQ(d, 7.5);
         EXPECT_EQ(std::wstring(s.c_str()), L"keep");
         EXPECT_FALSE(store.SetInt(id, 1, true));
@@ -138,7 +136,7 @@ TEST(SettingsStore, BadIdsAndValuesFailClearly) {
 
     int v = 0;
     EXPECT_FALSE(store.GetInt(2, &v));  // the unset marker itself reads as unset
-    EXPECT_FALSE(store.GetBool(5, &v));  // "yes" is no number
+    EXPECT_FALSE(store.GetBool(5, &v)); // "yes" is no number
     EXPECT_EQ(v, 0);
     EXPECT_TRUE(store.GetBool(6, &v));
     EXPECT_EQ(v, 2);
@@ -157,7 +155,7 @@ TEST(SettingsStore, CorruptFileIsKeptAndAFailedWriteIsReported) {
         CSettingsStore store(PathIn(dir));
         EXPECT_GE(log.Count(L"did not read cleanly"), 1u);
         int v = 0;
-        EXPECT_TRUE(store.GetInt(2, &v));  // well-formed lines still count
+        EXPECT_TRUE(store.GetInt(2, &v)); // well-formed lines still count
         EXPECT_EQ(v, 1);
         EXPECT_TRUE(store.SetInt(10, 3, true));
     }

@@ -133,13 +133,16 @@ TEST(SettingsValues, RecentCodesKeepTheLastFive) {
 TEST(SettingsValues, FirmwareCheckIsDueAfterADay) {
     SetFirmwareCheckClock(FakeNow);
     g_now = 1700000000u;
-    struct Case { int lastCheck; bool due; };
+    struct Case {
+        int lastCheck;
+        bool due;
+    };
     const Case cases[] = {
         {0, true},
         {static_cast<int>(g_now), false},
         {static_cast<int>(g_now - 86399), false},
         {static_cast<int>(g_now - 86400), true},
-        {static_cast<int>(g_now + 10), true},  // a check "in the future" wraps as unsigned
+        {static_cast<int>(g_now + 10), true}, // a check "in the future" wraps as unsigned
     };
     for (const auto& c : cases) {
         SetLastFirmwareCheckTime(c.lastCheck);
@@ -151,11 +154,14 @@ TEST(SettingsValues, FirmwareCheckIsDueAfterADay) {
 }
 
 TEST(SettingsValues, DebugModeFlagsFollowTheExactWords) {
-    struct Case { const char* value; bool pp; bool adjust; };
+    struct Case {
+        const char* value;
+        bool pp;
+        bool adjust;
+    };
     const Case cases[] = {
-        {"1", true, true},   {"0", false, false}, {"true", true, true}, {"false", false, false},
-        {"yes", true, true}, {"no", false, false}, {"Yes", false, true}, {"TRUE", false, true},
-        {"", false, true},   {"2", false, true},
+        {"1", true, true},    {"0", false, false},  {"true", true, true},  {"false", false, false}, {"yes", true, true},
+        {"no", false, false}, {"Yes", false, true}, {"TRUE", false, true}, {"", false, true},       {"2", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -174,7 +180,7 @@ TEST(SettingsValues, DebugModeValuesOfEachType) {
         "Sarvan.WiFi.B.ssid=Site net\nSarvan.WiFi.B.dhcp=no\nShowPyl200i=1\nBtulDiscoveryTimeout=30\n");
     EXPECT_DOUBLE_EQ(s->rtk3Pdop, 6.5);
     EXPECT_EQ(s->baudRate, 115200u);
-    EXPECT_EQ(s->serialPortVez, 0u);  // not an unsigned number: the default
+    EXPECT_EQ(s->serialPortVez, 0u); // not an unsigned number: the default
     EXPECT_DOUBLE_EQ(s->drapeModeDistance, 0.08);
     EXPECT_EQ(s->wifiBSsid, L"Site net");
     EXPECT_FALSE(s->wifiBDhcp);

@@ -18,17 +18,22 @@ const double kUsFoot = 1200.0 / 3937.0;
 } // namespace
 
 TEST(Units, AutomaticRangeSwitchesUnitsAtTheBounds) {
-    struct Case { double meters; int unit; double value; int rangedUnit; };
+    struct Case {
+        double meters;
+        int unit;
+        double value;
+        int rangedUnit;
+    };
     const Case cases[] = {
-        {1000.0, 0, 1000.0, 0},            // exactly 1000 m stays in meters
+        {1000.0, 0, 1000.0, 0}, // exactly 1000 m stays in meters
         {1000.001, 0, 1.000001, 8},
-        {0.0, 0, 0.0, 11},                 // zero and negative values go to millimeters
+        {0.0, 0, 0.0, 11}, // zero and negative values go to millimeters
         {-5.0, 0, -5000.0, 11},
         {0.5, 0, 0.5, 0},
-        {5280.0 * kUsFoot, 1, 5280.0, 1},  // exactly 5280 ft stays in feet
+        {5280.0 * kUsFoot, 1, 5280.0, 1}, // exactly 5280 ft stays in feet
         {5280.1 * kUsFoot, 1, 5280.1 / 5280.0, 7},
         {5280.1 * 0.3048, 4, 5280.1 / 5280.0, 7},
-        {100000.0, 5, 100000.0 / 20.116840233680467, 5},  // chains never range
+        {100000.0, 5, 100000.0 / 20.116840233680467, 5}, // chains never range
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.meters);
@@ -83,7 +88,12 @@ TEST(Units, DistanceConversionsAndUnknownUnits) {
 }
 
 TEST(Units, DistanceAndFeetInchTexts) {
-    struct Case { double meters; int decimals; int unit; const wchar_t* text; };
+    struct Case {
+        double meters;
+        int decimals;
+        int unit;
+        const wchar_t* text;
+    };
     const Case cases[] = {
         {1e65, 3, 0, L"#####"},
         {-1e65, 3, 0, L"#####"},
@@ -92,7 +102,7 @@ TEST(Units, DistanceAndFeetInchTexts) {
         {NAN, 2, 0, L"0.00"},
         {5.0 * kUsFoot, 0, 3, L"5'0\""},
         {(5.0 + 3.5 / 12) * 0.3048, 1, 4, L"5'3\"1/2"},
-        {2.0, 3, 9, L"#####"},  // a volume unit is no distance
+        {2.0, 3, 9, L"#####"}, // a volume unit is no distance
     };
     for (const auto& c : cases) {
         CZulString s;
@@ -100,17 +110,21 @@ TEST(Units, DistanceAndFeetInchTexts) {
         EXPECT_EQ(Text(FormatDistanceText(s, c.meters, c.decimals, &unit, false)), c.text) << c.meters;
     }
 
-    struct FeetCase { double feet; int code; const wchar_t* text; };
+    struct FeetCase {
+        double feet;
+        int code;
+        const wchar_t* text;
+    };
     const FeetCase feetCases[] = {
-        {5.999, 2, L"6'0\""},                  // numerator 16/16 carries into a whole foot
-        {2.5 / 12, 0, L"0'2\""},               // half to even
+        {5.999, 2, L"6'0\""},    // numerator 16/16 carries into a whole foot
+        {2.5 / 12, 0, L"0'2\""}, // half to even
         {3.5 / 12, 0, L"0'4\""},
         {5.0 + 3.5 / 12, 1, L"5'3\"1/2"},
         {5.0 + 3.25 / 12, 3, L"5'3\"1/4"},
         {1.0 + 1.0 / 256 / 12, 9, L"1'0\"1/256"},
-        {-0.001, 0, L"-0'0\""},                // the minus sign survives rounding to zero
+        {-0.001, 0, L"-0'0\""}, // the minus sign survives rounding to zero
         {-(2.0 + 6.75 / 12), 2, L"-2'6\"3/4"},
-        {9223372036854775808.0 / 12.0, 0, L"#####"},  // 2^63 inches no longer fit
+        {9223372036854775808.0 / 12.0, 0, L"#####"}, // 2^63 inches no longer fit
         {1e19, 0, L"#####"},
         {NAN, 0, L"#####"},
     };
@@ -121,7 +135,14 @@ TEST(Units, DistanceAndFeetInchTexts) {
 }
 
 TEST(Units, StationTexts) {
-    struct Case { double meters; int format; int decimals; int unit; double length; const wchar_t* text; };
+    struct Case {
+        double meters;
+        int format;
+        int decimals;
+        int unit;
+        double length;
+        const wchar_t* text;
+    };
     const Case cases[] = {
         {1234.567, 0, 3, 0, 0.0, L"12+34.567"},
         {5.5, 0, 3, 0, 0.0, L"0+05.500"},
@@ -146,17 +167,24 @@ TEST(Units, StationTexts) {
 }
 
 TEST(Units, StationParsing) {
-    struct Case { const wchar_t* text; int format; int unit; double length; bool ok; double meters; };
+    struct Case {
+        const wchar_t* text;
+        int format;
+        int unit;
+        double length;
+        bool ok;
+        double meters;
+    };
     const Case cases[] = {
         {L"-1+20", 0, 0, 0.0, true, -120.0},
         {L"12+34.5", 0, 0, 0.0, true, 1234.5},
         {L"  +12+34.5", 0, 0, 0.0, true, 1234.5},
-        {L"1/234.5", 0, 0, 0.0, true, 1234.5},     // a slash counts thousands
+        {L"1/234.5", 0, 0, 0.0, true, 1234.5}, // a slash counts thousands
         {L"1+234.5", 2, 0, 0.0, true, 1234.5},
         {L"12+05.25", 4, 0, 100.0, true, 1205.25},
         {L"250", 0, 0, 0.0, true, 250.0},
         {L"1+00", 0, 1, 0.0, true, 100.0 * kUsFoot},
-        {L"1+00f", 0, 0, 0.0, true, 100.0 * kUsFoot},  // a unit suffix replaces the unit
+        {L"1+00f", 0, 0, 0.0, true, 100.0 * kUsFoot}, // a unit suffix replaces the unit
         {L"12+x", 0, 0, 0.0, false, 0.0},
         {L"", 0, 0, 0.0, false, 0.0},
         {L"abc", 0, 0, 0.0, false, 0.0},
@@ -190,9 +218,14 @@ TEST(Units, StationParsing) {
 }
 
 TEST(Units, DistanceSuffixesAndTypedDistances) {
-    struct Case { const wchar_t* text; bool found; int unit; const wchar_t* rest; };
+    struct Case {
+        const wchar_t* text;
+        bool found;
+        int unit;
+        const wchar_t* rest;
+    };
     const Case cases[] = {
-        {L"12.5ft", false, -1, L"12.5ft"},  // "ft" is no suffix of ours
+        {L"12.5ft", false, -1, L"12.5ft"}, // "ft" is no suffix of ours
         {L"12.5f", true, 1, L"12.5"},
         {L"12.5if", true, 2, L"12.5"},
         {L"3.6.1.2fti", true, 3, L"3.6.1.2"},
@@ -210,7 +243,12 @@ TEST(Units, DistanceSuffixesAndTypedDistances) {
         EXPECT_EQ(Text(t), c.rest) << c.text;
     }
 
-    struct Parse { const wchar_t* text; int requested; bool ok; double value; };
+    struct Parse {
+        const wchar_t* text;
+        int requested;
+        bool ok;
+        double value;
+    };
     const Parse parses[] = {
         {L"12.5f", 0, true, 12.5 * kUsFoot},
         {L"12.5if", 1, true, 12.5 * 0.3048 / kUsFoot},
@@ -232,13 +270,17 @@ TEST(Units, DistanceSuffixesAndTypedDistances) {
 }
 
 TEST(Units, FeetInchTexts) {
-    struct Case { const wchar_t* text; bool ok; double feet; };
+    struct Case {
+        const wchar_t* text;
+        bool ok;
+        double feet;
+    };
     const Case cases[] = {
         {L"5.6", true, 5.5},
         {L"5.14", true, 6.0 + 2.0 / 12},
         {L"5.6.1.2", true, 5.541666666666667},
-        {L"5.6.3.3", true, 5.5},           // unknown denominator: the fraction is ignored
-        {L"5.6.3.2", true, 5.5},           // numerator not below the denominator
+        {L"5.6.3.3", true, 5.5}, // unknown denominator: the fraction is ignored
+        {L"5.6.3.2", true, 5.5}, // numerator not below the denominator
         {L"-0.6", true, -0.5},
         {L"0.-6", true, -0.5},
         {L"5.6.-1.2", true, -(5.5 + 1.0 / 24)},
@@ -252,9 +294,9 @@ TEST(Units, FeetInchTexts) {
         {L"5' 3\"", true, 5.25},
         {L"5 3 1 2", true, 5.0 + 3.5 / 12},
         {L"5' 1 2", true, 5.0 + 0.5 / 12},
-        {L"5\"'", false, 0.0},             // one token with both marks
-        {L"1/2'", false, 0.0},             // a fraction of feet
-        {L"1/2 3", false, 0.0},            // the fraction is not last
+        {L"5\"'", false, 0.0},  // one token with both marks
+        {L"1/2'", false, 0.0},  // a fraction of feet
+        {L"1/2 3", false, 0.0}, // the fraction is not last
         {L"1 2 3 4 5", false, 0.0},
         {L"'5", false, 0.0},
     };
@@ -276,11 +318,17 @@ TEST(Units, FeetInchTexts) {
 }
 
 TEST(Units, AnglesToAndFromDegrees) {
-    struct To { double degrees; int unit; int decimals; bool noWrap; double value; };
+    struct To {
+        double degrees;
+        int unit;
+        int decimals;
+        bool noWrap;
+        double value;
+    };
     const To tos[] = {
         {90.0, 1, 4, false, 100.0},
-        {359.999964, 1, 4, false, 0.0},     // 399.99996 gon rounds to 400 and wraps
-        {359.99996, 4, 4, false, 360.0},    // degrees wrap before rounding
+        {359.999964, 1, 4, false, 0.0},  // 399.99996 gon rounds to 400 and wraps
+        {359.99996, 4, 4, false, 360.0}, // degrees wrap before rounding
         {-90.0, 4, 4, true, -90.0},
         {450.0, 4, 2, false, 90.0},
         {180.0, 0, 6, false, 3.141593},
@@ -292,12 +340,16 @@ TEST(Units, AnglesToAndFromDegrees) {
     for (const auto& t : tos)
         EXPECT_NEAR(DegreesToAngle(t.degrees, t.unit, t.decimals, t.noWrap), t.value, 1e-9) << t.degrees;
 
-    struct From { double value; int unit; double degrees; };
+    struct From {
+        double value;
+        int unit;
+        double degrees;
+    };
     const From froms[] = {
         {100.0, 1, 90.0},
         {1600.0, 2, 90.0},
         {3.141592653589793, 0, 180.0},
-        {45.5, 4, 45.5},                   // decimal degrees are degrees
+        {45.5, 4, 45.5}, // decimal degrees are degrees
         {-45.5, 4, -45.5},
         {12.30155, 3, 12.0 + 30.0 / 60 + 15.5 / 3600},
         {12.30155, 5, 12.0 + 30.0 / 60 + 15.5 / 3600},
@@ -315,7 +367,12 @@ TEST(Units, AnglesToAndFromDegrees) {
 }
 
 TEST(Units, AngleTextsAndParsing) {
-    struct Format { double value; int unit; int decimals; const wchar_t* text; };
+    struct Format {
+        double value;
+        int unit;
+        int decimals;
+        const wchar_t* text;
+    };
     const Format formats[] = {
         {1.5708, 0, 4, L"1.5708"},
         {100.0, 1, 3, L"100.000"},
@@ -331,7 +388,12 @@ TEST(Units, AngleTextsAndParsing) {
         EXPECT_EQ(Text(FormatAngleValue(s, f.value, f.unit, f.decimals)), f.text) << f.value;
     }
 
-    struct Parse { const wchar_t* text; int unit; bool ok; double degrees; };
+    struct Parse {
+        const wchar_t* text;
+        int unit;
+        bool ok;
+        double degrees;
+    };
     const Parse parses[] = {
         {L"100", 1, true, 90.0},
         {L"12.3015", 3, true, 12.0 + 30.0 / 60 + 15.0 / 3600},
@@ -341,8 +403,8 @@ TEST(Units, AngleTextsAndParsing) {
         {L"45.5", 4, true, 45.5},
         {L"12.3025", 6, true, 12.0 + 30.25 / 60},
         {L"abc", 4, false, 0.0},
-        {L"12.6015", 3, false, 0.0},       // 60 minutes
-        {L"12.3075", 3, false, 0.0},       // 75 seconds
+        {L"12.6015", 3, false, 0.0}, // 60 minutes
+        {L"12.3075", 3, false, 0.0}, // 75 seconds
         {L"1", 9, false, 0.0},
     };
     for (const auto& p : parses) {
@@ -353,7 +415,13 @@ TEST(Units, AngleTextsAndParsing) {
         }
     }
 
-    struct Geo { const wchar_t* text; bool latitude; int unit; bool ok; double degrees; };
+    struct Geo {
+        const wchar_t* text;
+        bool latitude;
+        int unit;
+        bool ok;
+        double degrees;
+    };
     const Geo geos[] = {
         {L"45.5N", true, 4, true, 45.5},
         {L"45.5S", true, 4, true, -45.5},
@@ -361,7 +429,7 @@ TEST(Units, AngleTextsAndParsing) {
         {L"12.3015W", false, 3, true, -(12.0 + 30.0 / 60 + 15.0 / 3600)},
         {L"12 30.5E", false, 6, true, 12.0 + 30.5 / 60},
         {L"4N5", true, 4, false, 0.0},
-        {L"45.5W", true, 4, false, 0.0},   // no latitude letter
+        {L"45.5W", true, 4, false, 0.0}, // no latitude letter
         {L"N", true, 4, false, 0.0},
     };
     for (const auto& g : geos) {
@@ -386,20 +454,18 @@ TEST(Units, AlternativeHorizontalAndVerticalForms) {
     EXPECT_NEAR(d, 30.0, 1e-12);
     d = 7.0;
     EXPECT_FALSE(ParseHzAngle(L"x", &d, 4, true));
-    EXPECT_EQ(d, 7.0);  // nothing read, nothing turned
+    EXPECT_EQ(d, 7.0); // nothing read, nothing turned
 }
 
 TEST(Units, MilligonsRoundNegativesLikePositives) {
-    struct Case { double arcSeconds; int decimals; const wchar_t* text; };
+    struct Case {
+        double arcSeconds;
+        int decimals;
+        const wchar_t* text;
+    };
     const Case cases[] = {
-        {3.24, 3, L"1"},
-        {3.24, 5, L"1.00"},
-        {48.6, 2, L"20"},
-        {-48.6, 2, L"-20"},
-        {-32.4, 2, L"-10"},
-        {32.4, 2, L"10"},
-        {1.0, 2, L"0"},
-        {-1.0, 2, L"0"},
+        {3.24, 3, L"1"},    {3.24, 5, L"1.00"}, {48.6, 2, L"20"}, {-48.6, 2, L"-20"},
+        {-32.4, 2, L"-10"}, {32.4, 2, L"10"},   {1.0, 2, L"0"},   {-1.0, 2, L"0"},
     };
     for (const auto& c : cases) {
         CZulString s;
@@ -408,7 +474,9 @@ TEST(Units, MilligonsRoundNegativesLikePositives) {
 }
 
 TEST(Units, AreasAndVolumes) {
-    struct Case { double got, want; };
+    struct Case {
+        double got, want;
+    };
     const Case cases[] = {
         {SquareMetersToArea(1.0, 1), 10.76386736111111},
         {SquareMetersToArea(1.0, 4), 10.76391041670972},
@@ -423,8 +491,13 @@ TEST(Units, AreasAndVolumes) {
     for (const auto& c : cases) EXPECT_NEAR(c.got, c.want, 1e-12 * std::fabs(c.want));
     EXPECT_GT(CubicMetersToVolume(1.0, 10), CubicMetersToVolume(1.0, 9) * 0.999);
 
-    struct Text_ { double value; int code; const wchar_t* text; };
-    const Text_ texts[] = {{12345.0, 2, L"1.23"}, {12345.0, 0, L"1"}, {12345.0, 5, L"12345.0"}, {12345.0, -1, L"#####"}};
+    struct Text_ {
+        double value;
+        int code;
+        const wchar_t* text;
+    };
+    const Text_ texts[] = {
+        {12345.0, 2, L"1.23"}, {12345.0, 0, L"1"}, {12345.0, 5, L"12345.0"}, {12345.0, -1, L"#####"}};
     for (const auto& t : texts) {
         CZulString s;
         EXPECT_EQ(Text(FormatAreaHectares(s, t.value, t.code)), t.text);

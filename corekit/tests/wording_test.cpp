@@ -17,7 +17,10 @@ void StartIn(int edition) {
     BuildEditionTextProvider();
 }
 
-struct Looked { bool found; std::wstring value; };
+struct Looked {
+    bool found;
+    std::wstring value;
+};
 Looked LookUp(const wchar_t* text) {
     zul_text::CZulString out = L"untouched";
     const zul_text::ITextProvider* p = zul_text::GetTextProvider();
@@ -29,7 +32,10 @@ Looked LookUp(const wchar_t* text) {
 } // namespace
 
 TEST(EditionWording, EachEditionInstallsItsTableOfTheRightSize) {
-    struct Case { int edition; size_t rows; };
+    struct Case {
+        int edition;
+        size_t rows;
+    };
     const Case cases[] = {{0, 0}, {1, 23}, {2, 132}, {3, 0}, {4, 0}, {5, 8}, {6, 161}, {7, 0}, {8, 0}, {42, 0}};
     for (const Case& c : cases) {
         StartIn(c.edition);
@@ -47,7 +53,12 @@ TEST(EditionWording, EachEditionInstallsItsTableOfTheRightSize) {
 }
 
 TEST(EditionWording, LookupFindsTheWholeTextExactly) {
-    struct Case { int edition; const wchar_t* text; bool found; const wchar_t* value; };
+    struct Case {
+        int edition;
+        const wchar_t* text;
+        bool found;
+        const wchar_t* value;
+    };
     const Case cases[] = {
         // Layout: case and trailing blanks matter; "Resection " and "Resection" are two keys.
         {2, L"Stake Point", true, L"Layout Point"},
@@ -70,8 +81,9 @@ TEST(EditionWording, LookupFindsTheWholeTextExactly) {
         {1, L"Linework", true, L"Polyline"},
         {1, L"Stake Point", false, L"untouched"},
         {1, L"Inverse Linework", true, L"Polyline Report"},
-        {1, L"The selected code string lacks either a horizontal or vertical section. At least one or more "
-            L"horizontal and vertical elements are necessary for staking lineworks.",
+        {1,
+         L"The selected code string lacks either a horizontal or vertical section. At least one or more "
+         L"horizontal and vertical elements are necessary for staking lineworks.",
          true,
          L"The selected code string lacks either a horizontal or vertical section. At least one or more "
          L"horizontal and vertical elements are necessary for staking polylines."},
@@ -122,24 +134,41 @@ TEST(EditionWording, TranslationsGoThroughTheInstalledTable) {
 
 TEST(EditionWording, WordsFollowTheEditionId) {
     using zul_text::CZulString;
-    struct Case { int edition; const wchar_t* expected[16]; };
+    struct Case {
+        int edition;
+        const wchar_t* expected[16];
+    };
     // code, codes, stake, stake short, grade stake, grade short, survey, survey short, calculate,
     // topo, auto topo, auto topo alternative, suffix, layer, layers, by code
     const Case cases[] = {
-        {0, {L"Code", L"Codes", L"Stake", L"Stake", L"Grade Stake", L"Grade Stake", L"Survey", L"Srv", L"Calculate",
-             L"Topo", L"Auto Topo", L"Normal", L"_stk", L"Layer", L"Layers", L"By Code"}},
-        {3, {L"Code", L"Codes", L"Stake", L"Stake", L"Grade Stake", L"Grade Stake", L"Survey", L"Srv", L"Calculate",
-             L"Topo", L"Auto Topo", L"Normal", L"_stk", L"Layer", L"Layers", L"By Code"}},
-        {6, {L"Feature", L"Features", L"Navigate", L"Nav", L"Navigate", L"Nav", L"Collect", L"Col", L"Calc",
-             L"Collect", L"Auto Collect", L"Auto Collect", L"_nav", L"Layer", L"Layers", L"By Code"}},
+        {0,
+         {L"Code", L"Codes", L"Stake", L"Stake", L"Grade Stake", L"Grade Stake", L"Survey", L"Srv", L"Calculate",
+          L"Topo", L"Auto Topo", L"Normal", L"_stk", L"Layer", L"Layers", L"By Code"}},
+        {3,
+         {L"Code", L"Codes", L"Stake", L"Stake", L"Grade Stake", L"Grade Stake", L"Survey", L"Srv", L"Calculate",
+          L"Topo", L"Auto Topo", L"Normal", L"_stk", L"Layer", L"Layers", L"By Code"}},
+        {6,
+         {L"Feature", L"Features", L"Navigate", L"Nav", L"Navigate", L"Nav", L"Collect", L"Col", L"Calc", L"Collect",
+          L"Auto Collect", L"Auto Collect", L"_nav", L"Layer", L"Layers", L"By Code"}},
     };
     for (const Case& c : cases) {
         SetProductEdition(c.edition, nullptr);
-        const CZulString got[16] = {GetCodeTerm(0, false), GetCodeTerm(7, true), GetStakeTerm(false, 0),
-                                    GetStakeTerm(true, 0), GetGradeStakeTerm(false, 0), GetGradeStakeTerm(true, 0),
-                                    GetSurveyTerm(false, 0), GetSurveyTerm(true, 0), GetCalculateTerm(0),
-                                    GetTopoTerm(), GetAutoTopoTerm(false), GetAutoTopoTerm(true), GetStakeSuffix(),
-                                    GetLayerTerm(false), GetLayerTerm(true), GetByCodeOrLayerCaption()};
+        const CZulString got[16] = {GetCodeTerm(0, false),
+                                    GetCodeTerm(7, true),
+                                    GetStakeTerm(false, 0),
+                                    GetStakeTerm(true, 0),
+                                    GetGradeStakeTerm(false, 0),
+                                    GetGradeStakeTerm(true, 0),
+                                    GetSurveyTerm(false, 0),
+                                    GetSurveyTerm(true, 0),
+                                    GetCalculateTerm(0),
+                                    GetTopoTerm(),
+                                    GetAutoTopoTerm(false),
+                                    GetAutoTopoTerm(true),
+                                    GetStakeSuffix(),
+                                    GetLayerTerm(false),
+                                    GetLayerTerm(true),
+                                    GetByCodeOrLayerCaption()};
         for (int i = 0; i < 16; ++i) EXPECT_EQ(W(got[i]), c.expected[i]) << "edition " << c.edition << " word " << i;
         EXPECT_EQ(IsNavigateWording(), c.edition == 6);
     }

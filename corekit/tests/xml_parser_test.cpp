@@ -56,7 +56,13 @@ TEST(XmlReader, PathDuringTheCallbacks) {
 }
 
 TEST(XmlReader, FileErrors) {
-    struct Case { const char* what; bool exists; std::string bytes; const wchar_t* error; bool withPath; };
+    struct Case {
+        const char* what;
+        bool exists;
+        std::string bytes;
+        const wchar_t* error;
+        bool withPath;
+    };
     const Case cases[] = {
         {"empty file", true, "", L"Failed to read ", true},
         {"missing file", false, "", L"Failed to open file", false},
@@ -83,7 +89,7 @@ TEST(XmlReader, ErrorInALaterBuffer) {
     CRecordingParser parser;
     CZulString error;
     EXPECT_FALSE(parser.ParseFile(Wide(WriteDoc(doc)), 64, &error));
-    EXPECT_EQ(parser.GetErrorCode(), 7);  // mismatched tag
+    EXPECT_EQ(parser.GetErrorCode(), 7); // mismatched tag
     EXPECT_EQ(error, L"Failed to parse. Error code: 7");
     EXPECT_STREQ(parser.GetErrorText(), "mismatched tag");
 }
@@ -109,10 +115,10 @@ TEST(XmlReader, TextArrivesInThePiecesExpatMakes) {
     for (const auto& c : parser.calls) {
         if (c.rfind(L"text ", 0) != 0) continue;
         ++pieces;
-        joined += c.substr(5, c.size() - 5 - 4);  // without " @/a"
+        joined += c.substr(5, c.size() - 5 - 4); // without " @/a"
     }
     EXPECT_EQ(joined, L"abcdefgh");
-    EXPECT_EQ(pieces, 3);  // "ab", "cdefg", "h": one piece per buffer
+    EXPECT_EQ(pieces, 3); // "ab", "cdefg", "h": one piece per buffer
 }
 
 TEST(XmlReader, ADocumentThatStopsInsideAnElementFails) {

@@ -34,7 +34,7 @@ TEST(XmlSettings, FileFormatOfEachType) {
         g->SetInt(L"Mode", -7);
         g->SetBool(L"On", true);
         g->SetString(L"Name", L"a<b & \"c\"");
-        g->GetInt(L"Unset", 5);  // typed by the getter, never given a value: not written
+        g->GetInt(L"Unset", 5); // typed by the getter, never given a value: not written
         g->GetGroup(L"Sub")->SetBool(L"Off", false);
     }
     EXPECT_EQ(zultest::ReadFileBytes(file),
@@ -83,7 +83,14 @@ TEST(XmlSettings, TextsRoundTripWhole) {
 }
 
 TEST(XmlSettings, ReadingValuesByType) {
-    struct Case { const char* type; const char* text; int asInt; double asDouble; bool asBool; bool present; };
+    struct Case {
+        const char* type;
+        const char* text;
+        int asInt;
+        double asDouble;
+        bool asBool;
+        bool present;
+    };
     const Case cases[] = {
         {"int", "12abc", 12, 0, false, true},
         {"int", "  -4", -4, 0, false, true},
@@ -168,9 +175,9 @@ TEST(XmlSettings, AStoreOnlyReadIsNotWrittenBack) {
     {
         CXmlSettingsStore store(Wide(file));
         EXPECT_EQ(store.GetGroup(L"g")->GetInt(L"v", 0), 7);
-        store.GetGroup(L"g")->SetInt(L"v", 7);  // the same value changes nothing
+        store.GetGroup(L"g")->SetInt(L"v", 7); // the same value changes nothing
         EXPECT_EQ(store.GetGroup(L"g")->GetInt(L"missing", 3), 3);
-        store.GetGroup(L"new group");          // made in memory only
+        store.GetGroup(L"new group"); // made in memory only
     }
     EXPECT_EQ(zultest::ReadFileBytes(file), original);
 }
@@ -200,7 +207,8 @@ TEST(XmlSettings, MissingFileGivesDefaultsAndTheFirstChangeCreatesIt) {
 
 TEST(XmlSettings, AFailedWriteKeepsTheOldFile) {
     const fs::path file = FreshFile();
-    const std::string original = WrapRoot("<group name=\"g\">\r\n<value name=\"v\" type=\"int\">1</value>\r\n</group>\r\n");
+    const std::string original =
+        WrapRoot("<group name=\"g\">\r\n<value name=\"v\" type=\"int\">1</value>\r\n</group>\r\n");
     zultest::WriteFileBytes(file, original);
     zul_util::SetAtomicWriteHook([](const CZulString&) { return false; });
     {
@@ -238,7 +246,7 @@ TEST(XmlSettings, SharedDataIsSavedByTheLastStore) {
     auto second = std::make_unique<CXmlSettingsStore>(Wide(FreshFile()));
     *second = *first;
     second->GetGroup(L"g")->SetInt(L"v", 9);
-    second->Flush();  // still shared: not yet
+    second->Flush(); // still shared: not yet
     EXPECT_FALSE(fs::exists(file));
     first.reset();
     EXPECT_FALSE(fs::exists(file));

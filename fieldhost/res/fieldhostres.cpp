@@ -25,7 +25,8 @@ TMfcBitmapRes ReadPicture(const std::string& path, int size) {
         b.rgb.resize(static_cast<size_t>(size) * static_cast<size_t>(size));
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
-                const auto* px = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y * h / size) * static_cast<size_t>(stride));
+                const auto* px = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y * h / size) *
+                                                                              static_cast<size_t>(stride));
                 b.rgb[static_cast<size_t>(y * size + x)] = px[x * w / size] & 0xFFFFFF;
             }
     }

@@ -73,7 +73,7 @@ TEST_F(MenuBanner, RotatesBelowTheIconsAndKeepsTheLastGoodPicture) {
     EXPECT_EQ(banner->GetNumber(), 1);
     Paint(main);
     ASSERT_NE(banner->GetBitmap(), nullptr);
-    EXPECT_EQ(SizeOf(banner->GetBitmap()).cx, 200);  // fits at full size
+    EXPECT_EQ(SizeOf(banner->GetBitmap()).cx, 200); // fits at full size
     EXPECT_EQ(SizeOf(banner->GetBitmap()).cy, 60);
     const RECT area = main->GetBannerArea();
     EXPECT_GE(banner->GetTop(), area.top);
@@ -115,9 +115,14 @@ TEST_F(MenuBanner, SubmenusShowNone) {
 
 TEST(MenuBannerNames, FileByNumberAndScreen) {
     CMenuBanner::SetFolder(L"/d");
-    struct Case { int number, mode; const wchar_t* name; };
-    const Case cases[] = {{1, 0, L"/d/banners/vlxBanner1_ppcV.jpeg"}, {2, 1, L"/d/banners/vlxBanner2_QVGA.jpeg"},
-                          {3, 2, L"/d/banners/vlxBanner3_pc.jpeg"},   {1, 3, L"/d/banners/vlxBanner1_ppcH.jpeg"}};
+    struct Case {
+        int number, mode;
+        const wchar_t* name;
+    };
+    const Case cases[] = {{1, 0, L"/d/banners/vlxBanner1_ppcV.jpeg"},
+                          {2, 1, L"/d/banners/vlxBanner2_QVGA.jpeg"},
+                          {3, 2, L"/d/banners/vlxBanner3_pc.jpeg"},
+                          {1, 3, L"/d/banners/vlxBanner1_ppcH.jpeg"}};
     for (const Case& c : cases) EXPECT_EQ(std::wstring(CMenuBanner::GetFileName(c.number, c.mode).c_str()), c.name);
     CMenuBanner::SetFolder(L"");
 }

@@ -58,7 +58,9 @@ protected:
         const RECT r = menu->GetCellScreenRect(cell);
         const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
         HWND under = WindowFromPoint(POINT{x, y});
-        if (under != menu->GetSafeHwnd()) ADD_FAILURE() << "tap lands elsewhere\n" << zul_text::ToUtf8(zul_text::CZulString(WceDumpWindowTree().c_str())).str();
+        if (under != menu->GetSafeHwnd())
+            ADD_FAILURE() << "tap lands elsewhere\n"
+                          << zul_text::ToUtf8(zul_text::CZulString(WceDumpWindowTree().c_str())).str();
         WcePostMouse(WM_LBUTTONDOWN, x, y);
         WcePostMouse(WM_LBUTTONUP, x, y);
         Pump();
@@ -99,7 +101,8 @@ TEST_P(MenuUiProfile, MainMenuIsAnIconGrid) {
     }
     EXPECT_GT(rows, 1);
     Pump();
-    const std::filesystem::path png = dir / ("main-menu-" + zul_text::ToUtf8(zul_text::CZulString(profile.name)).str() + ".png");
+    const std::filesystem::path png =
+        dir / ("main-menu-" + zul_text::ToUtf8(zul_text::CZulString(profile.name)).str() + ".png");
     std::filesystem::remove(png);
     ASSERT_TRUE(RenderToPng(Frame().GetSafeHwnd(), png.wstring().c_str()));
     const std::string bytes = zultest::ReadFileBytes(png);
@@ -178,7 +181,7 @@ TEST_F(MenuUi, EscapeWalksBackThroughTwoLevelsOfSubmenus) {
     EXPECT_EQ(messages->GetKey(), messagesKey);
     EXPECT_EQ(messages->GetParentMenu(), settings);
     const size_t opened = Frame().GetReceivedCommands().size();
-    EXPECT_EQ(opened, 2u);  // one menu change per submenu opened
+    EXPECT_EQ(opened, 2u); // one menu change per submenu opened
 
     // Each Escape goes up one level and says so once; none leaves the program.
     Frame().OnKey(VK_ESCAPE, true);
@@ -214,7 +217,8 @@ TEST_F(MenuUi, EscapeInTheMainMenuAsksBeforeLeaving) {
     }
     // The exit command ends the message loop; the exit undoes the start-up backwards.
     EXPECT_EQ(m_app->Run(), 0);
-    const std::vector<std::string> expected{"job", "styles", "ui-settings", "translations", "menu-settings", "slot-7", "slot-5"};
+    const std::vector<std::string> expected{"job",           "styles", "ui-settings", "translations",
+                                            "menu-settings", "slot-7", "slot-5"};
     EXPECT_EQ(m_app->GetExitSteps(), expected);
     m_app.reset();
 }

@@ -19,22 +19,33 @@ namespace {
 std::wstring W(const zul_text::CZulString& s) { return s.c_str(); }
 
 TEST(SplashNames, FileNameByEditionAndScreen) {
-    struct Case { int edition, mode, height; const wchar_t* name; };
+    struct Case {
+        int edition, mode, height;
+        const wchar_t* name;
+    };
     const Case cases[] = {
-        {3, 0, 640, L"/img/VELTRA_VX_480x640.bmp"},     {3, 0, 800, L"/img/VELTRA_VX_480x800.bmp"},
-        {3, 1, 240, L"/img/VELTRA_VX_320x240.bmp"},     {3, 2, 600, L"/img/VELTRA_VX_1024x600.bmp"},
-        {3, 3, 480, L"/img/VELTRA_VX_640x480.bmp"},     {0, 1, 240, L"/img/VELTRA_Terra_320x240.bmp"},
-        {1, 1, 240, L"/img/VELTRA_Crew_320x240.bmp"},   {2, 1, 240, L"/img/VELTRA_Plan_320x240.bmp"},
-        {5, 1, 240, L"/img/VELTRA_VX_Farm_320x240.bmp"}, {6, 1, 240, L"/img/VELTRA_Mapper_320x240.bmp"},
+        {3, 0, 640, L"/img/VELTRA_VX_480x640.bmp"},
+        {3, 0, 800, L"/img/VELTRA_VX_480x800.bmp"},
+        {3, 1, 240, L"/img/VELTRA_VX_320x240.bmp"},
+        {3, 2, 600, L"/img/VELTRA_VX_1024x600.bmp"},
+        {3, 3, 480, L"/img/VELTRA_VX_640x480.bmp"},
+        {0, 1, 240, L"/img/VELTRA_Terra_320x240.bmp"},
+        {1, 1, 240, L"/img/VELTRA_Crew_320x240.bmp"},
+        {2, 1, 240, L"/img/VELTRA_Plan_320x240.bmp"},
+        {5, 1, 240, L"/img/VELTRA_VX_Farm_320x240.bmp"},
+        {6, 1, 240, L"/img/VELTRA_Mapper_320x240.bmp"},
         // Out of the tables: the part is left out.
-        {4, 1, 240, L"/img/_320x240.bmp"},              {3, 7, 240, L"/img/VELTRA_VX"},
+        {4, 1, 240, L"/img/_320x240.bmp"},
+        {3, 7, 240, L"/img/VELTRA_VX"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(W(GetSplashFileName(L"/img", c.edition, c.mode, c.height)), c.name) << c.edition << " " << c.mode;
 }
 
 TEST(SplashNames, ProgressBarHeightByScreen) {
-    struct Case { int mode, height, bar; };
+    struct Case {
+        int mode, height, bar;
+    };
     const Case cases[] = {{1, 240, 8}, {0, 640, 16}, {0, 800, 32}, {3, 480, 16}, {2, 600, 16}, {1, 800, 16}};
     for (const Case& c : cases) EXPECT_EQ(GetSplashProgressBarHeight(c.mode, c.height), c.bar) << c.mode;
 }
@@ -110,7 +121,7 @@ TEST_F(Splash, CoversTheScreenWithProgressAndNoticeLine) {
     EXPECT_EQ(CSplashWnd::GetCurrent(), nullptr);
     EXPECT_FALSE(IsWindow(window));
     EXPECT_NE(GetMessageBoxParent(), window);
-    HideSplashScreen();  // with no splash: nothing
+    HideSplashScreen(); // with no splash: nothing
     StepSplashProgress();
     EXPECT_EQ(CSplashWnd::GetCurrent(), nullptr);
 }
@@ -145,7 +156,8 @@ TEST_F(Splash, NoPictureNoSplash) {
     // A file that is no picture is reported and shows nothing either.
     zul_text::CZulString folder;
     GetProgramImagesFolder(folder);
-    zultest::WriteFileBytes(std::filesystem::path(zul_text::ToUtf8(folder).str()) / "VELTRA_VX_640x480.bmp", "not a bmp");
+    zultest::WriteFileBytes(std::filesystem::path(zul_text::ToUtf8(folder).str()) / "VELTRA_VX_640x480.bmp",
+                            "not a bmp");
     ShowSplashScreen(true);
     EXPECT_EQ(CSplashWnd::GetCurrent(), nullptr);
 }

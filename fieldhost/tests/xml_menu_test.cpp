@@ -45,7 +45,8 @@ std::string Item(const std::string& name, const std::string& ids, const std::str
 TEST(MenuCatalogue, KeysCommandsAndBitmaps) {
     EXPECT_EQ(FindCatalogueIndex(L"menu_job"), 0);
     EXPECT_EQ(FindCatalogueIndex(L"nimbrl_job"), 160);
-    for (const wchar_t* k : {L"", L"Menu_job", L"no_such_key"}) EXPECT_EQ(FindCatalogueIndex(k), kCatalogueDummyItem) << k;
+    for (const wchar_t* k : {L"", L"Menu_job", L"no_such_key"})
+        EXPECT_EQ(FindCatalogueIndex(k), kCatalogueDummyItem) << k;
     EXPECT_EQ(GetCatalogueCommand(FindCatalogueIndex(L"config_menus")), 34519);
     EXPECT_EQ(GetCatalogueCommand(kCatalogueDummyItem), 0);
     for (int i = 0; i < kCatalogueSize; ++i)
@@ -58,15 +59,17 @@ TEST(MenuCatalogue, KeysCommandsAndBitmaps) {
     EXPECT_NE(GetCatalogueBitmapFor(job, 2), vga);
     EXPECT_NE(GetCatalogueBitmapFor(job, 1), vga);
     // Rows that show one picture share it.
-    EXPECT_EQ(GetCatalogueBitmapFor(FindCatalogueIndex(L"job_edit"), 0), GetCatalogueBitmapFor(FindCatalogueIndex(L"job_save_as"), 0));
+    EXPECT_EQ(GetCatalogueBitmapFor(FindCatalogueIndex(L"job_edit"), 0),
+              GetCatalogueBitmapFor(FindCatalogueIndex(L"job_save_as"), 0));
     EXPECT_EQ(GetCatalogueKey(200), CZulString());
 }
 
 TEST(XmlMenuFile, UnknownKeyVersionAndSingleIdRoundTrip) {
     const fs::path dir = TempDir();
-    WriteText(dir / "in.xml", MenuFile("7", "menu_main",
-                                       Item("Odd", "id=\"no_such_entry\"") + Item("Both", "id_vez=\"job_open\" id_ts=\"job_open\"") +
-                                           Item("Ts only", "id_ts=\"job_new\"") + Item("Override", "id=\"job_info\" id_vez=\"chat\"")));
+    WriteText(dir / "in.xml",
+              MenuFile("7", "menu_main",
+                       Item("Odd", "id=\"no_such_entry\"") + Item("Both", "id_vez=\"job_open\" id_ts=\"job_open\"") +
+                           Item("Ts only", "id_ts=\"job_new\"") + Item("Override", "id=\"job_info\" id_vez=\"chat\"")));
     XmlMenuFile file;
     ASSERT_TRUE(file.Load(W(dir / "in.xml")));
     XmlMenu& root = file.GetRoot();
@@ -131,7 +134,7 @@ TEST(XmlMenuFile, FailedSaveKeepsFlagAndOldFile) {
     const CZulString user = GetUserMenuPath();
     const fs::path userPath(zul_text::ToUtf8(user).str());
     fs::remove_all(userPath);
-    fs::create_directories(userPath);  // a folder where the file should be: the write fails
+    fs::create_directories(userPath); // a folder where the file should be: the write fails
     EXPECT_FALSE(file.SaveIfModified());
     EXPECT_TRUE(file.IsModified());
     fs::remove_all(userPath);
@@ -153,11 +156,12 @@ TEST(XmlMenuFile, FailedSaveKeepsFlagAndOldFile) {
 
 TEST(XmlMenuFile, MoveIntoOwnSubtreeIsRefused) {
     const fs::path dir = TempDir();
-    WriteText(dir / "tree.xml",
-              MenuFile("1", "menu_main",
-                       "<menu name=\"Cogo\" id=\"menu_cogo\" state=\"enabled\">\r\n<menu name=\"Area\" id=\"menu_cogo_area\" "
-                       "state=\"enabled\">\r\n" + Item("Pts", "id=\"cogo_area_by_pts\"") + "</menu>\r\n</menu>\r\n" +
-                           Item("Chat", "id=\"chat\"")));
+    WriteText(
+        dir / "tree.xml",
+        MenuFile("1", "menu_main",
+                 "<menu name=\"Cogo\" id=\"menu_cogo\" state=\"enabled\">\r\n<menu name=\"Area\" id=\"menu_cogo_area\" "
+                 "state=\"enabled\">\r\n" +
+                     Item("Pts", "id=\"cogo_area_by_pts\"") + "</menu>\r\n</menu>\r\n" + Item("Chat", "id=\"chat\"")));
     XmlMenuFile file;
     ASSERT_TRUE(file.Load(W(dir / "tree.xml")));
     XmlMenuNode* cogo = file.GetRoot().GetChild(0);

@@ -17,8 +17,7 @@ public:
 };
 
 template <class Record>
-void readAs(const json::Value& value)
-{
+void readAs(const json::Value& value) {
     Record record;
     json::fromJson(record, value);
     json::Document out;
@@ -29,8 +28,7 @@ void readAs(const json::Value& value)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ReplyClient client;
     static bool registered = [] {
         for (const wchar_t* name : {L"chatMessage", L"logoutForced", L"projectUpdated"})

@@ -5,8 +5,7 @@
 
 #include "cloudsdk/cloud_connections.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* first = reinterpret_cast<const char*>(data);
     const zul_text::CZulString wide = Utf8ToUtf16(first, first + size);
     (void)IsoTimeToMilliseconds(wide);

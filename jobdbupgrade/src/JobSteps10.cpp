@@ -17,7 +17,8 @@ constexpr const char* kSource = "func_10_x_x";
 
 // Adds the column only when the table's stored SQL does not name it yet.
 Statement AddMissingColumn(const std::string& column) {
-    return RawSql{"SELECT Batch_Exec((SELECT " + Literal("ALTER TABLE tblCrdGnssRaw ADD COLUMN " + column + " INTEGER;") +
+    return RawSql{"SELECT Batch_Exec((SELECT " +
+                  Literal("ALTER TABLE tblCrdGnssRaw ADD COLUMN " + column + " INTEGER;") +
                   " FROM [sqlite_master] WHERE upper([type]) = 'TABLE' AND [name] = 'tblCrdGnssRaw' AND [sql] NOT "
                   "LIKE " +
                   Literal("%" + column + "%") + "))"};
@@ -32,20 +33,20 @@ Statements S10_1_1() {
 
 Statements S10_1_3() {
     Statements s;
-    for (const char* t : {"custom_tblLineAlntHals_EquationSet", "custom_tblLineAlntVals_EquationSet",
-                          "on_update_fk_tblLineAlntHals_fkeyStationEquationSet",
-                          "on_update_fk_tblLineAlntVals_fkeyStationEquationSet",
-                          "on_update_fk_tblStationEquations_fkeyStationEquationSet",
-                          "on_delete_key_cascade_tblStationEquationSet_tblStationEquations_fkeyStationEquationSet",
-                          "custom_tblEquationSet_fkeyStationEquationSet_SetNull",
-                          "on_update_field_tblStationEquations_keyStationEquation",
-                          "on_update_field_tblStationEquationSet_keyStationEquationSet",
-                          "on_delete_key_forbide_tblStationEquationSet_tblLineAlntHals_fkeyStationEquationSet",
-                          "on_delete_key_forbide_tblStationEquationSet_tblLineAlntVals_fkeyStationEquationSet"})
+    for (const char* t :
+         {"custom_tblLineAlntHals_EquationSet", "custom_tblLineAlntVals_EquationSet",
+          "on_update_fk_tblLineAlntHals_fkeyStationEquationSet", "on_update_fk_tblLineAlntVals_fkeyStationEquationSet",
+          "on_update_fk_tblStationEquations_fkeyStationEquationSet",
+          "on_delete_key_cascade_tblStationEquationSet_tblStationEquations_fkeyStationEquationSet",
+          "custom_tblEquationSet_fkeyStationEquationSet_SetNull",
+          "on_update_field_tblStationEquations_keyStationEquation",
+          "on_update_field_tblStationEquationSet_keyStationEquationSet",
+          "on_delete_key_forbide_tblStationEquationSet_tblLineAlntHals_fkeyStationEquationSet",
+          "on_delete_key_forbide_tblStationEquationSet_tblLineAlntVals_fkeyStationEquationSet"})
         s.push_back(DropIfExists(K::Trigger, t));
-    for (const char* i : {"ndx_tblLineAlntHals_fkeyStationEquationSet", "ndx_tblLineAlntVals_fkeyStationEquationSet",
-                          "ndx_fkeyStationEquationSet", "ndx_StationEquations_uniqueNameInSet",
-                          "ndx_StationEquationSet_uniqueName"})
+    for (const char* i :
+         {"ndx_tblLineAlntHals_fkeyStationEquationSet", "ndx_tblLineAlntVals_fkeyStationEquationSet",
+          "ndx_fkeyStationEquationSet", "ndx_StationEquations_uniqueNameInSet", "ndx_StationEquationSet_uniqueName"})
         s.push_back(DropIfExists(K::Index, i));
     s.push_back(DropIfExists(K::Table, "tblStationEquations"));
     s.push_back(DropIfExists(K::Table, "tblStationEquationSet"));
@@ -55,22 +56,23 @@ Statements S10_1_3() {
                             {}});
     s.push_back(CreateTable{"tblStationEquations",
                             {{"keyStationEquation", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-                             {"fkeyStationEquationSet", "INTEGER not null DEFAULT 0 REFERENCES "
-                                                        "tblStationEquationSet(keyStationEquationSet) ON DELETE "
-                                                        "CASCADE ON UPDATE CASCADE"},
+                             {"fkeyStationEquationSet",
+                              "INTEGER not null DEFAULT 0 REFERENCES "
+                              "tblStationEquationSet(keyStationEquationSet) ON DELETE "
+                              "CASCADE ON UPDATE CASCADE"},
                              {"EquationName", "TEXT(50) not null DEFAULT '0'"},
                              {"OriginalStation", "REAL not null DEFAULT 0"},
                              {"ForwardStation", "REAL not null DEFAULT 0"}},
                             {}});
-    s.push_back(Index("ndx_tblLineAlntHals_fkeyStationEquationSet", "tblLineAlntHals",
-                      {{"fkeyStationEquationSet", ""}}, true));
-    s.push_back(Index("ndx_tblLineAlntVals_fkeyStationEquationSet", "tblLineAlntVals",
-                      {{"fkeyStationEquationSet", ""}}, true));
+    s.push_back(
+        Index("ndx_tblLineAlntHals_fkeyStationEquationSet", "tblLineAlntHals", {{"fkeyStationEquationSet", ""}}, true));
+    s.push_back(
+        Index("ndx_tblLineAlntVals_fkeyStationEquationSet", "tblLineAlntVals", {{"fkeyStationEquationSet", ""}}, true));
     s.push_back(Index("ndx_fkeyStationEquationSet", "tblStationEquations", {{"fkeyStationEquationSet", ""}}, false));
     s.push_back(Index("ndx_StationEquations_uniqueNameInSet", "tblStationEquations",
                       {{"fkeyStationEquationSet", ""}, {"EquationName", ""}}, true));
-    s.push_back(Index("ndx_StationEquationSet_uniqueName", "tblStationEquationSet", {{"StationEquationSetName", ""}},
-                      true));
+    s.push_back(
+        Index("ndx_StationEquationSet_uniqueName", "tblStationEquationSet", {{"StationEquationSetName", ""}}, true));
     for (const char* t : {"tblLineAlntHals", "tblLineAlntVals"})
         s.push_back(Before(std::string("custom_") + t + "_EquationSet", Event::Delete, t,
                            {Action{"DELETE FROM [tblStationEquationSet] WHERE [keyStationEquationSet] = "
@@ -94,14 +96,13 @@ Statements S10_1_3() {
 Statements S10_1_5() {
     Statements s{DropIfExists(K::Index, "ndx_tblFieldReports_Name"),
                  DropIfExists(K::Index, "ndx_tblFieldReportImages_fkeyImage"),
-                 DropIfExists(K::Table, "tblFieldReports"),
-                 DropIfExists(K::Table, "tblFieldReportImages"),
+                 DropIfExists(K::Table, "tblFieldReports"), DropIfExists(K::Table, "tblFieldReportImages"),
                  DropIfExists(K::Table, "tblImageData")};
-    for (const char* t : {"on_delete_key_cascade_tblFieldReports_tblFieldReportImages_fkeyFieldReport",
-                          "on_update_fk_tblFieldReports_fkeyDataset", "on_update_field_tblFieldReportImages_fkeyFieldReport",
-                          "on_update_fk_tblFieldReportImages_fkeyImage",
-                          "on_delete_key_cascade_tblImageData_tblFieldReportImages_fkeyImage",
-                          "custom_AD_tblFieldReportImages"})
+    for (const char* t :
+         {"on_delete_key_cascade_tblFieldReports_tblFieldReportImages_fkeyFieldReport",
+          "on_update_fk_tblFieldReports_fkeyDataset", "on_update_field_tblFieldReportImages_fkeyFieldReport",
+          "on_update_fk_tblFieldReportImages_fkeyImage",
+          "on_delete_key_cascade_tblImageData_tblFieldReportImages_fkeyImage", "custom_AD_tblFieldReportImages"})
         s.push_back(DropIfExists(K::Trigger, t));
     s.push_back(CreateTable{"tblFieldReports",
                             {{"keyReport", "INTEGER PRIMARY KEY AUTOINCREMENT"},
@@ -122,19 +123,22 @@ Statements S10_1_5() {
                              {"ImageData", "BLOB"}},
                             {}});
     s.push_back(CreateTable{"tblFieldReportImages",
-                            {{"fkeyFieldReport", "INTEGER PRIMARY KEY not null DEFAULT 0 REFERENCES "
-                                                 "tblFieldReports(keyReport) ON DELETE CASCADE ON UPDATE CASCADE"},
-                             {"fkeyImage", "INTEGER not null DEFAULT 0 REFERENCES tblImageData(keyImage) ON DELETE "
-                                           "CASCADE ON UPDATE CASCADE"}},
+                            {{"fkeyFieldReport",
+                              "INTEGER PRIMARY KEY not null DEFAULT 0 REFERENCES "
+                              "tblFieldReports(keyReport) ON DELETE CASCADE ON UPDATE CASCADE"},
+                             {"fkeyImage",
+                              "INTEGER not null DEFAULT 0 REFERENCES tblImageData(keyImage) ON DELETE "
+                              "CASCADE ON UPDATE CASCADE"}},
                             {}});
     s.push_back(Index("ndx_tblFieldReports_Name", "tblFieldReports", {{"Name", ""}}, true));
     s.push_back(Index("ndx_tblFieldReportImages_fkeyImage", "tblFieldReportImages", {{"fkeyImage", ""}}, true));
     s.push_back(OnDeleteKeyCascade("tblFieldReports", "keyReport", "tblFieldReportImages", "fkeyFieldReport"));
     s.push_back(OnUpdateFk("tblFieldReports", "fkeyDataset", "tblDatasets", "keyDataset", true));
-    CreateTrigger once = Before("on_update_field_tblFieldReportImages_fkeyFieldReport", Event::Update,
-                                "tblFieldReportImages",
-                                {AbortWhen{"", "Field [tblFieldReportImages].[fkeyFieldReport] can be set only once in "
-                                               "Insert"}});
+    CreateTrigger once =
+        Before("on_update_field_tblFieldReportImages_fkeyFieldReport", Event::Update, "tblFieldReportImages",
+               {AbortWhen{"",
+                          "Field [tblFieldReportImages].[fkeyFieldReport] can be set only once in "
+                          "Insert"}});
     once.ofColumns = {"fkeyFieldReport"};
     s.push_back(once);
     s.push_back(OnUpdateFk("tblFieldReportImages", "fkeyImage", "tblImageData", "keyImage", false));
@@ -169,57 +173,59 @@ Statements S10_1_6() {
 Statements S10_1_7() {
     Statements s{DropIfExists(K::Index, "ndx_tblJobQuickCodesGroups_Name"),
                  DropIfExists(K::Index, "ndx_tblJobQuickCodes_fkeyJobQuickCodesGroup"),
-                 DropIfExists(K::Table, "tblJobQuickCodes"),
-                 DropIfExists(K::Table, "tblJobQuickCodesGroups")};
-    for (const char* t :
-         {"trg_BU_tblJobQuickCodes", "trg_BI_tblJobQuickCodes", "trg_BU_tblJobQuickCodesGroups", "trg_BD_tblJobQuickCodesGroups"})
+                 DropIfExists(K::Table, "tblJobQuickCodes"), DropIfExists(K::Table, "tblJobQuickCodesGroups")};
+    for (const char* t : {"trg_BU_tblJobQuickCodes", "trg_BI_tblJobQuickCodes", "trg_BU_tblJobQuickCodesGroups",
+                          "trg_BD_tblJobQuickCodesGroups"})
         s.push_back(DropIfExists(K::Trigger, t));
-    s.push_back(CreateTable{"tblJobQuickCodesGroups",
-                            {{"keyQuickCodesGroup", "INTEGER not null PRIMARY KEY AUTOINCREMENT"},
-                             {"Name", "TEXT(50) not null"}},
-                            {}});
-    s.push_back(CreateTable{"tblJobQuickCodes",
-                            {{"keyQuickCode", "INTEGER not null PRIMARY KEY AUTOINCREMENT"},
-                             {"fkeyJobQuickCodesGroup", "INTEGER not null REFERENCES "
-                                                        "tblJobQuickCodesGroups(keyQuickCodesGroup)"},
-                             {"Name", "TEXT(50) not null"},
-                             {"CodeString", "TEXT(50)"},
-                             {"IsActive", "INTEGER not null"}},
-                            {"foreign key(fkeyJobQuickCodesGroup) references [tblJobQuickCodesGroups](keyQuickCodesGroup) "
-                             "on update cascade on delete cascade"}});
+    s.push_back(CreateTable{
+        "tblJobQuickCodesGroups",
+        {{"keyQuickCodesGroup", "INTEGER not null PRIMARY KEY AUTOINCREMENT"}, {"Name", "TEXT(50) not null"}},
+        {}});
+    s.push_back(
+        CreateTable{"tblJobQuickCodes",
+                    {{"keyQuickCode", "INTEGER not null PRIMARY KEY AUTOINCREMENT"},
+                     {"fkeyJobQuickCodesGroup",
+                      "INTEGER not null REFERENCES "
+                      "tblJobQuickCodesGroups(keyQuickCodesGroup)"},
+                     {"Name", "TEXT(50) not null"},
+                     {"CodeString", "TEXT(50)"},
+                     {"IsActive", "INTEGER not null"}},
+                    {"foreign key(fkeyJobQuickCodesGroup) references [tblJobQuickCodesGroups](keyQuickCodesGroup) "
+                     "on update cascade on delete cascade"}});
     s.push_back(Index("ndx_tblJobQuickCodesGroups_Name", "tblJobQuickCodesGroups", {{"Name", ""}}, true));
     s.push_back(Index("ndx_tblJobQuickCodes_fkeyJobQuickCodesGroup", "tblJobQuickCodes",
                       {{"fkeyJobQuickCodesGroup", ""}}, false));
     s.push_back(TrgBU("tblJobQuickCodes", {Fixed{{"keyQuickCode", "fkeyJobQuickCodesGroup", "Name"}, Form::E}}));
-    s.push_back(TrgBI("tblJobQuickCodes", {B("fkeyJobQuickCodesGroup", "tblJobQuickCodesGroups", "keyQuickCodesGroup")}));
+    s.push_back(
+        TrgBI("tblJobQuickCodes", {B("fkeyJobQuickCodesGroup", "tblJobQuickCodesGroups", "keyQuickCodesGroup")}));
     s.push_back(TrgBU("tblJobQuickCodesGroups", {Fixed{{"keyQuickCodesGroup"}, Form::E}}));
-    s.push_back(TrgBD("tblJobQuickCodesGroups",
-                      {Cascade("tblJobQuickCodes", "fkeyJobQuickCodesGroup", "keyQuickCodesGroup")}));
+    s.push_back(
+        TrgBD("tblJobQuickCodesGroups", {Cascade("tblJobQuickCodes", "fkeyJobQuickCodesGroup", "keyQuickCodesGroup")}));
     return s;
 }
 
 const char* const kOffsetSet = "([dLatOffset] <> 0 OR [dLonOffset] <> 0 OR [dHtOffset] <> 0)";
 
 Statements S10_1_9() {
-    Statements s{DropIfExists(K::Index, "ndx_tblCrdBaseSt_fkeyCrdBaseStOffset"),
-                 DropIfExists(K::Index, "ndx_tblMountPoints_fkeyMountPoint"),
-                 DropIfExists(K::Index, "ndx_tblMountPoints_Record"),
-                 DropIfExists(K::Table, "tblCrdBaseStOffsets"),
-                 DropIfExists(K::Table, "tblMountPoints"),
-                 CreateTable{"tblCrdBaseStOffsets",
-                             {{"keyCrdBaseStOffset", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-                              {"dLatOffset", "REAL not null DEFAULT 0"},
-                              {"dLonOffset", "REAL not null DEFAULT 0"},
-                              {"dHtOffset", "REAL not null DEFAULT 0"}},
-                             {}},
-                 CreateTable{"tblMountPoints",
-                             {{"keyMountPoint", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-                              {"IpAddress", "TEXT(2000) not null DEFAULT '0'"},
-                              {"IpPort", "INTEGER not null DEFAULT 0"},
-                              {"MP", "TEXT(1000) collate binary not null DEFAULT '0'"}},
-                             {}},
-                 Index("ndx_tblMountPoints_Record", "tblMountPoints", {{"IpAddress", ""}, {"IpPort", ""}, {"MP", ""}},
-                       true)};
+    Statements s{
+        DropIfExists(K::Index, "ndx_tblCrdBaseSt_fkeyCrdBaseStOffset"),
+        DropIfExists(K::Index, "ndx_tblMountPoints_fkeyMountPoint"),
+        DropIfExists(K::Index, "ndx_tblMountPoints_Record"),
+        DropIfExists(K::Table, "tblCrdBaseStOffsets"),
+        DropIfExists(K::Table, "tblMountPoints"),
+        CreateTable{"tblCrdBaseStOffsets",
+                    {{"keyCrdBaseStOffset", "INTEGER PRIMARY KEY AUTOINCREMENT"},
+                     {"dLatOffset", "REAL not null DEFAULT 0"},
+                     {"dLonOffset", "REAL not null DEFAULT 0"},
+                     {"dHtOffset", "REAL not null DEFAULT 0"}},
+                    {}},
+        CreateTable{"tblMountPoints",
+                    {{"keyMountPoint", "INTEGER PRIMARY KEY AUTOINCREMENT"},
+                     {"IpAddress", "TEXT(2000) not null DEFAULT '0'"},
+                     {"IpPort", "INTEGER not null DEFAULT 0"},
+                     {"MP", "TEXT(1000) collate binary not null DEFAULT '0'"}},
+                    {}},
+        Index("ndx_tblMountPoints_Record", "tblMountPoints", {{"IpAddress", ""}, {"IpPort", ""}, {"MP", ""}}, true)};
     s.push_back(CreateTable{
         "tblCrdBaseSt_New",
         {{"keyCrdBaseSt", "INTEGER PRIMARY KEY AUTOINCREMENT"},
@@ -254,14 +260,28 @@ Statements S10_1_9() {
          "delete restrict",
          "foreign key(fkeyMountPoint) references [tblMountPoints](keyMountPoint) on update cascade on delete "
          "restrict"}});
-    s.push_back(RawSql{"INSERT INTO [tblCrdBaseStOffsets] ([keyCrdBaseStOffset], [dLatOffset], [dLonOffset], "
-                       "[dHtOffset]) SELECT [keyCrdBaseSt], [dLatOffset], [dLonOffset], [dHtOffset] FROM "
-                       "[tblCrdBaseSt] WHERE " +
-                       std::string(kOffsetSet)});
-    const Names copied{"keyCrdBaseSt",  "Name",        "Lat",             "Lon",            "Hgt",
-                       "AntHgt",        "fkeyCrdRawMeas", "fkeyAntennaModel", "AntennaSlant",   "fkeySoPoint",
-                       "BaseNumId",     "fkeyGnssRawForKP", "fkeyKnownPoint",  "UseRelativeAntCal", "AntSource",
-                       "fkeyBaseEquipment", "Decoder"};
+    s.push_back(
+        RawSql{"INSERT INTO [tblCrdBaseStOffsets] ([keyCrdBaseStOffset], [dLatOffset], [dLonOffset], "
+               "[dHtOffset]) SELECT [keyCrdBaseSt], [dLatOffset], [dLonOffset], [dHtOffset] FROM "
+               "[tblCrdBaseSt] WHERE " +
+               std::string(kOffsetSet)});
+    const Names copied{"keyCrdBaseSt",
+                       "Name",
+                       "Lat",
+                       "Lon",
+                       "Hgt",
+                       "AntHgt",
+                       "fkeyCrdRawMeas",
+                       "fkeyAntennaModel",
+                       "AntennaSlant",
+                       "fkeySoPoint",
+                       "BaseNumId",
+                       "fkeyGnssRawForKP",
+                       "fkeyKnownPoint",
+                       "UseRelativeAntCal",
+                       "AntSource",
+                       "fkeyBaseEquipment",
+                       "Decoder"};
     s.push_back(RawSql{"INSERT INTO [tblCrdBaseSt_New] (" + Columns(copied) + ", [fkeyCrdBaseStOffset]) SELECT " +
                        Columns(copied) + ", CASE WHEN " + kOffsetSet +
                        " THEN [keyCrdBaseSt] ELSE NULL END FROM [tblCrdBaseSt]"});
@@ -360,7 +380,8 @@ bool WriteQuickCodes(SQLite::CDbConnection& connection, const std::vector<QuickC
         !addOption.prepare(
             CZulString(L"INSERT INTO [tblJobPrimOpts] ([FieldId], [FieldType], [binaryValue]) VALUES (?, ?, ?)")) ||
         !addOption.bindParameter(0, 4134) || !addOption.bindParameter(1, 2) ||
-        !addOption.bindParameter(2, BlobDataAdapter(name.data(), static_cast<int>(name.size()))) || !RunOnce(addOption)) {
+        !addOption.bindParameter(2, BlobDataAdapter(name.data(), static_cast<int>(name.size()))) ||
+        !RunOnce(addOption)) {
         zul_AssertFailed(kSource, __LINE__, L"");
         return false;
     }
@@ -384,11 +405,10 @@ bool MoveQuickCodesToTables(SQLite::CDbConnection& connection) {
 
 void AddJobSteps10(std::vector<UpgradeStep>& steps) {
     steps.push_back(MakeStep({10, 1, 1}, S10_1_1()));
-    steps.push_back(MakeStep(
-        {10, 1, 2},
-        {Add("tblLineAlntHals", "fkeyStationEquationSet", "INTEGER REFERENCES tblStationEquationSet(keyStationEquationSet)"),
-         Add("tblLineAlntVals", "fkeyStationEquationSet",
-             "INTEGER REFERENCES tblStationEquationSet(keyStationEquationSet)")}));
+    steps.push_back(MakeStep({10, 1, 2}, {Add("tblLineAlntHals", "fkeyStationEquationSet",
+                                              "INTEGER REFERENCES tblStationEquationSet(keyStationEquationSet)"),
+                                          Add("tblLineAlntVals", "fkeyStationEquationSet",
+                                              "INTEGER REFERENCES tblStationEquationSet(keyStationEquationSet)")}));
     steps.push_back(MakeStep({10, 1, 3}, S10_1_3()));
     steps.push_back(MakeStep({10, 1, 5}, S10_1_5()));
     steps.push_back(MakeStep({10, 1, 6}, S10_1_6()));
@@ -402,9 +422,10 @@ void AddJobSteps10(std::vector<UpgradeStep>& steps) {
     steps.push_back(MakeStep({10, 1, 13}, {DropIfExists(K::Index, "ndx_tblLineAlntHals_fkeyStationEquationSet"),
                                            DropIfExists(K::Index, "ndx_tblLineAlntVals_fkeyStationEquationSet")}));
     steps.push_back(MakeStep({10, 1, 14}, {Add("tblCrdBaseSt", "PhysNumId", "INTEGER")}));
-    steps.push_back(MakeStep({10, 1, 15}, {RawSql{"UPDATE [tblCrdImageCamera] SET [ViewOffsetYInM] = -[ViewOffsetYInM], "
-                                                  "[ViewOffsetZInM] = -[ViewOffsetZInM], [ViewRotXtoYInDeg] = "
-                                                  "-[ViewRotXtoYInDeg]"}}));
+    steps.push_back(
+        MakeStep({10, 1, 15}, {RawSql{"UPDATE [tblCrdImageCamera] SET [ViewOffsetYInM] = -[ViewOffsetYInM], "
+                                      "[ViewOffsetZInM] = -[ViewOffsetZInM], [ViewRotXtoYInDeg] = "
+                                      "-[ViewRotXtoYInDeg]"}}));
 }
 
 } // namespace zul_upgrade

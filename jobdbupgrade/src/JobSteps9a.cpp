@@ -52,8 +52,9 @@ Statements S9_0_1() {
                                        B("fkeyObsSession", "tblCrdObsSession", "keyObsSession", true)}));
     Replace(s, TrgBI("tblCrdRawMeas", {toSession}));
     Replace(s, TrgBD("tblCrdRawMeas", {Forbidden{Form::I}}));
-    Replace(s, TrgBU("tblTsShots", {Fixed{{"keyTsShot", "fkeyTsOccupations", "fkeyCrdRawMeas", "fkeyPrismInfo"}, Form::E},
-                                    B("fkeyTargetStation", "tblStations", "keyStation", true)}));
+    Replace(s,
+            TrgBU("tblTsShots", {Fixed{{"keyTsShot", "fkeyTsOccupations", "fkeyCrdRawMeas", "fkeyPrismInfo"}, Form::E},
+                                 B("fkeyTargetStation", "tblStations", "keyStation", true)}));
     Replace(s, TrgBI("tblTsShots", {B("fkeyCrdRawMeas", "tblCrdRawMeas", "keyCrdRawMeas"),
                                     B("fkeyTargetStation", "tblStations", "keyStation"),
                                     B("fkeyTsOccupations", "tblTsOccups", "keyTsOccupations"),
@@ -72,10 +73,10 @@ Statements S9_0_2() {
                  Add("tblResectionOpts", "StdDevHeight", "REAL"),
                  Add("tblResectionOpts", "Orientation", "REAL not null DEFAULT 0"),
                  Add("tblResectionOpts", "ScaleFactor", "REAL")};
-    Replace(s, TrgBU("tblResectionOpts", {Fixed{{"keyResectionOpts", "ResectionMethod", "DistanceAccuracy",
-                                                 "DistancePPM", "HorizontalAngleAccuracy", "VerticalAngleAccuracy",
-                                                 "EstimateScaleFactor"},
-                                                Form::E}}));
+    Replace(
+        s, TrgBU("tblResectionOpts", {Fixed{{"keyResectionOpts", "ResectionMethod", "DistanceAccuracy", "DistancePPM",
+                                             "HorizontalAngleAccuracy", "VerticalAngleAccuracy", "EstimateScaleFactor"},
+                                            Form::E}}));
     Replace(s, TrgBD("tblResectionOpts", {G("tblTsOccups", "fkeyResectionOpts", "keyResectionOpts")}));
     s.push_back(DropIfExists(K::Table, "tblTsShotResiduals"));
     s.push_back(CreateTable{"tblTsShotResiduals",
@@ -162,21 +163,23 @@ Statements S9_1_3() {
     s.push_back(CopyColumns("tblSoPoints", "tblSoPoints_Old",
                             {"keySoPoint", "Name", "Type", "fkeyStationDef", "C1", "C2", "C3", "fkeyDataset",
                              "StationType", "ExraTypeFlags", "fkeyLayer"}));
-    s.push_back(RawSql{"SELECT count(EXECSQL('update [tblStations] set fkeySoPoint = ? where keyStation = ? and "
-                       "fkeySoPoint is null', [fkeySoPoint], [keyStation])) FROM [tblStations_Old]"});
+    s.push_back(
+        RawSql{"SELECT count(EXECSQL('update [tblStations] set fkeySoPoint = ? where keyStation = ? and "
+               "fkeySoPoint is null', [fkeySoPoint], [keyStation])) FROM [tblStations_Old]"});
     s.push_back(DropObject{K::Table, "tblSoPoints_Old", false});
     s.push_back(DropObject{K::Table, "tblStations_Old", false});
     Replace(s, TrgBU("tblSoPoints", {Fixed{{"keySoPoint"}, Form::E}, B("fkeyLayer", "tblLayers", "keyLayers", true),
                                      B("fkeyStationDef", "tblStations", "keyStation", true),
                                      B("fkeyDataset", "tblDatasets", "keyDataset", true)}));
-    Replace(s, TrgBI("tblSoPoints", {B("fkeyLayer", "tblLayers", "keyLayers"),
-                                     B("fkeyStationDef", "tblStations", "keyStation"),
-                                     B("fkeyDataset", "tblDatasets", "keyDataset")}));
+    Replace(s, TrgBI("tblSoPoints",
+                     {B("fkeyLayer", "tblLayers", "keyLayers"), B("fkeyStationDef", "tblStations", "keyStation"),
+                      B("fkeyDataset", "tblDatasets", "keyDataset")}));
     Replace(s, TrgBD("tblSoPoints", PointChildren(false, false)));
     Replace(s, After("trg_AD_tblSoPoints", Event::Delete, "tblSoPoints",
                      {Action{"DELETE FROM [tblStations] WHERE [fkeySoPoint] = old.[keySoPoint]"}}));
-    Replace(s, TrgBU("tblStations", {Fixed{{"keyStation"}, Form::E}, B("fkeyDataset", "tblDatasets", "keyDataset", true),
-                                     B("fkeySoPoint", "tblSoPoints", "keySoPoint", true)}));
+    Replace(s,
+            TrgBU("tblStations", {Fixed{{"keyStation"}, Form::E}, B("fkeyDataset", "tblDatasets", "keyDataset", true),
+                                  B("fkeySoPoint", "tblSoPoints", "keySoPoint", true)}));
     Replace(s, TrgBI("tblStations",
                      {B("fkeyDataset", "tblDatasets", "keyDataset"), B("fkeySoPoint", "tblSoPoints", "keySoPoint")}));
     Replace(s, TrgBD("tblStations", StationChildren(false)));
@@ -187,9 +190,9 @@ Statements S9_1_3() {
     return s;
 }
 
-const Names kCodeColumns{"keyCodeDef", "nameCode",     "LineColor", "LineStyleIndex", "LineWidth",
-                         "MarkColor",  "MarkStyleIndex", "fkeyLayer", "DescName",       "CodeType",
-                         "AttribPrompt", "FillColor",    "FillStyle", "Transparency"};
+const Names kCodeColumns{"keyCodeDef",   "nameCode",       "LineColor", "LineStyleIndex", "LineWidth",
+                         "MarkColor",    "MarkStyleIndex", "fkeyLayer", "DescName",       "CodeType",
+                         "AttribPrompt", "FillColor",      "FillStyle", "Transparency"};
 
 CreateTable CodeDefsTable(bool dtmCheck) {
     CreateTable t{"tblCodeDefs",
@@ -210,8 +213,9 @@ CreateTable CodeDefsTable(bool dtmCheck) {
                    {"DtmFlags", "INTEGER not null DEFAULT 0"}},
                   {}};
     if (dtmCheck) t.constraints.push_back("check( ( 3 = DtmFlags and CodeType in (1, 2) ) or ( DtmFlags in (0, 1) ) )");
-    t.constraints.push_back("foreign key(fkeyLayer) references [tblLayers](keyLayers) on update cascade on delete "
-                            "restrict");
+    t.constraints.push_back(
+        "foreign key(fkeyLayer) references [tblLayers](keyLayers) on update cascade on delete "
+        "restrict");
     return t;
 }
 
@@ -318,14 +322,14 @@ Statements S9_2_7() {
         Index("ndx_tblCrdLaserOffset_fkeyTargetStation", "tblCrdLaserOffset", {{"fkeyTargetStation", ""}}, true));
     s.push_back(Index("ndx_tblCrdLaserOffset_fkeyAzPt", "tblCrdLaserOffset", {{"fkeyAzPt", ""}}, false));
     // Hashed: step 9.3.1 adds its new columns by editing this trigger's text.
-    Replace(s, TrgBU("tblCrdLaserOffset",
-                     {Fixed{{"keyCrdLaserOffset", "fkeyOccPt", "fkeyTargetStation", "HI", "HA", "VA", "SD"}, Form::E,
-                            true},
-                      B("fkeyAzPt", "tblSoPoints", "keySoPoint", true)}));
-    Replace(s, TrgBI("tblCrdLaserOffset", {B("keyCrdLaserOffset", "tblCrdRawMeas", "keyCrdRawMeas"),
-                                           B("fkeyOccPt", "tblSoPoints", "keySoPoint"),
-                                           B("fkeyAzPt", "tblSoPoints", "keySoPoint"),
-                                           B("fkeyTargetStation", "tblStations", "keyStation")}));
+    Replace(
+        s, TrgBU("tblCrdLaserOffset",
+                 {Fixed{{"keyCrdLaserOffset", "fkeyOccPt", "fkeyTargetStation", "HI", "HA", "VA", "SD"}, Form::E, true},
+                  B("fkeyAzPt", "tblSoPoints", "keySoPoint", true)}));
+    Replace(
+        s, TrgBI("tblCrdLaserOffset",
+                 {B("keyCrdLaserOffset", "tblCrdRawMeas", "keyCrdRawMeas"), B("fkeyOccPt", "tblSoPoints", "keySoPoint"),
+                  B("fkeyAzPt", "tblSoPoints", "keySoPoint"), B("fkeyTargetStation", "tblStations", "keyStation")}));
     Replace(s, TrgBD("tblCrdLaserOffset", {Forbidden{Form::I}}));
     Replace(s, Before("trg_BD_tblStations_forbid_tblCrdLaserOffset", Event::Delete, "tblStations",
                       {G("tblCrdLaserOffset", "fkeyTargetStation", "keyStation")}));
@@ -396,10 +400,11 @@ Statements S9_3_3() {
 
 Statements S9_3_4() {
     Statements s;
-    Replace(s, TrgBU("tblCrdLaserOffset",
-                     {Fixed{{"keyCrdLaserOffset", "fkeyTargetStation", "HA", "VA", "SD", "BSVA", "BSHA", "BSSD"},
-                            Form::E},
-                      B("fkeyOccPt", "tblSoPoints", "keySoPoint", true), B("fkeyAzPt", "tblSoPoints", "keySoPoint", true)}));
+    Replace(
+        s,
+        TrgBU("tblCrdLaserOffset",
+              {Fixed{{"keyCrdLaserOffset", "fkeyTargetStation", "HA", "VA", "SD", "BSVA", "BSHA", "BSSD"}, Form::E},
+               B("fkeyOccPt", "tblSoPoints", "keySoPoint", true), B("fkeyAzPt", "tblSoPoints", "keySoPoint", true)}));
     return s;
 }
 
@@ -414,10 +419,11 @@ Statements S9_3_6() {
 
 Statements S9_3_9() {
     Statements s;
-    Replace(s, After("trg_AU_tblSoPoints", Event::Update, "tblSoPoints",
-                     {Action{"SELECT RAISE(IGNORE) WHERE new.[keySoPoint] = old.[keySoPoint] AND (md5(0, "
-                             "new.[Name]) = md5ci(0, old.[Name]) OR new.[Name] LIKE '!%')"},
-                      Action{"UPDATE [tblStations] SET [Name] = new.[Name] WHERE [keyStation] = new.[fkeyStationDef]"}}));
+    Replace(s,
+            After("trg_AU_tblSoPoints", Event::Update, "tblSoPoints",
+                  {Action{"SELECT RAISE(IGNORE) WHERE new.[keySoPoint] = old.[keySoPoint] AND (md5(0, "
+                          "new.[Name]) = md5ci(0, old.[Name]) OR new.[Name] LIKE '!%')"},
+                   Action{"UPDATE [tblStations] SET [Name] = new.[Name] WHERE [keyStation] = new.[fkeyStationDef]"}}));
     return s;
 }
 
@@ -468,17 +474,13 @@ Statement CopyColumns(const std::string& to, const std::string& from, const Name
 }
 
 std::vector<Clause> PointChildren(bool withLaser, bool pointLinesCascade) {
-    std::vector<Clause> c{Cascade("tblCodeAttrVal", "fkeyPoint", "keySoPoint"),
-                          Cascade("tblCodesToPts", "fkeyPoint", "keySoPoint"),
-                          G("tblCrdBaseSt", "fkeySoPoint", "keySoPoint"),
-                          G("tblCrdBaseSt", "fkeyKnownPoint", "keySoPoint"),
-                          G("tblCrdFindStaInfo", "fkeySoPoint", "keySoPoint"),
-                          G("tblCrdGnssOffset", "fkeyAzPt", "keySoPoint")};
+    std::vector<Clause> c{
+        Cascade("tblCodeAttrVal", "fkeyPoint", "keySoPoint"), Cascade("tblCodesToPts", "fkeyPoint", "keySoPoint"),
+        G("tblCrdBaseSt", "fkeySoPoint", "keySoPoint"),       G("tblCrdBaseSt", "fkeyKnownPoint", "keySoPoint"),
+        G("tblCrdFindStaInfo", "fkeySoPoint", "keySoPoint"),  G("tblCrdGnssOffset", "fkeyAzPt", "keySoPoint")};
     for (const char* col : {"fkeyP1", "fkeyP2"}) {
-        if (pointLinesCascade)
-            c.push_back(Cascade("tblCrdPtl", col, "keySoPoint"));
-        else
-            c.push_back(G("tblCrdPtl", col, "keySoPoint"));
+        if (pointLinesCascade) c.push_back(Cascade("tblCrdPtl", col, "keySoPoint"));
+        else c.push_back(G("tblCrdPtl", col, "keySoPoint"));
     }
     for (const Clause& k : std::initializer_list<Clause>{
              G("tblLineAlntHals", "fkeySoPoint", "keySoPoint"), G("tblLineAlntHElmIps", "fkeySoPoint", "keySoPoint"),

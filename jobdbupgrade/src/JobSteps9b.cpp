@@ -54,16 +54,16 @@ std::string PointsToEquipment(const std::string& equipmentKey, bool controller) 
 Statements S9_5_0() {
     Statements s{Add("tblAntennaModels", "SerNum", "TEXT(128) null"),
                  Add("tblCrdBaseSt", "AntSource", "INTEGER not null DEFAULT 0 check( AntSource in (0, 1) )"),
-                 Add("tblCrdBaseSt", "fkeyBaseEquipment", "INTEGER REFERENCES tblObsEquipment(keyObsEquipment) ON "
-                                                          "UPDATE CASCADE"),
+                 Add("tblCrdBaseSt", "fkeyBaseEquipment",
+                     "INTEGER REFERENCES tblObsEquipment(keyObsEquipment) ON "
+                     "UPDATE CASCADE"),
                  Add("tblCrdBaseSt", "Decoder", "INTEGER null"),
                  RawSql{DropTriggersQuery("lower([type]) = 'trigger' AND lower([tbl_name]) = lower('tblCrdBaseSt')",
                                           "drop trigger if exists [@1];", "char(13, 10, 9)")}};
-    const std::vector<Clause> parents{B("fkeyAntennaModel", "tblAntennaModels", "keyAntennaModel"),
-                                      B("fkeyGnssRawForKP", "tblCrdGnssRaw", "keyCrdGnssRaw"),
-                                      B("fkeySoPoint", "tblSoPoints", "keySoPoint"),
-                                      B("fkeyKnownPoint", "tblSoPoints", "keySoPoint"),
-                                      B("fkeyBaseEquipment", "tblObsEquipment", "keyObsEquipment")};
+    const std::vector<Clause> parents{
+        B("fkeyAntennaModel", "tblAntennaModels", "keyAntennaModel"),
+        B("fkeyGnssRawForKP", "tblCrdGnssRaw", "keyCrdGnssRaw"), B("fkeySoPoint", "tblSoPoints", "keySoPoint"),
+        B("fkeyKnownPoint", "tblSoPoints", "keySoPoint"), B("fkeyBaseEquipment", "tblObsEquipment", "keyObsEquipment")};
     std::vector<Clause> update{Fixed{{"keyCrdBaseSt", "fkeyCrdRawMeas"}, Form::E}};
     for (const Clause& c : parents) {
         Parent p = std::get<Parent>(c);
@@ -116,10 +116,10 @@ Statements S9_5_2() {
     Replace(s, TrgBU("tblCodesToPts", {Fixed{{"keyCodesToPoints", "fkeyPoint", "fkeyCodeDef"}, Form::E},
                                        B("fkeyCtrlCode1", "tblCtrlCodesLib", "keyCtrlCode", true),
                                        B("fkeyCtrlCode2", "tblCtrlCodesLib", "keyCtrlCode", true)}));
-    Replace(s, TrgBI("tblCodesToPts", {B("fkeyCodeDef", "tblCodeDefs", "keyCodeDef"),
-                                       B("fkeyCtrlCode1", "tblCtrlCodesLib", "keyCtrlCode"),
-                                       B("fkeyCtrlCode2", "tblCtrlCodesLib", "keyCtrlCode"),
-                                       B("fkeyPoint", "tblSoPoints", "keySoPoint")}));
+    Replace(s,
+            TrgBI("tblCodesToPts",
+                  {B("fkeyCodeDef", "tblCodeDefs", "keyCodeDef"), B("fkeyCtrlCode1", "tblCtrlCodesLib", "keyCtrlCode"),
+                   B("fkeyCtrlCode2", "tblCtrlCodesLib", "keyCtrlCode"), B("fkeyPoint", "tblSoPoints", "keySoPoint")}));
     Replace(s, TrgBD("tblCodesToPts", {Cascade("tblCodeAttrVal", "fkeyCodesToPoints", "keyCodesToPoints")}));
     Replace(s, TrgBU("tblCtrlCodesLib", {Fixed{{"keyCtrlCode", "CtrlCode"}, Form::E}}));
     Replace(s, TrgBD("tblCtrlCodesLib", {Forbidden{Form::I}}));
@@ -133,7 +133,8 @@ Statements S9_5_3() {
     Replace(s, TrgBI("tblCrdObsSession", {B("fkeyObsEquipment", "tblObsEquipment", "keyObsEquipment")}));
     Replace(s, TrgBD("tblCrdObsSession", {Forbidden{Form::I}}));
     s.push_back(DropIfExists(K::Index, "ndx_tblCrdObsSession_SessionName"));
-    s.push_back(Index("ndx_tblCrdObsSession_SessionName", "tblCrdObsSession", {{"SessionName", "collate nocase"}}, true));
+    s.push_back(
+        Index("ndx_tblCrdObsSession_SessionName", "tblCrdObsSession", {{"SessionName", "collate nocase"}}, true));
     Replace(s, TrgBI("tblObsSessionVez", {B("fkeyCrdObsSession", "tblCrdObsSession", "keyObsSession")}));
     s.push_back(DropIfExists(K::View, "vuPoints2Equipment"));
     s.push_back(CreateView{"vuPoints2Equipment", PointsToEquipment("fkeyObsEquipment", false)});
@@ -196,30 +197,31 @@ Statements S9_5_6() {
     return s;
 }
 
-const Names kAngleSetValues{"HAngleCount",         "VAngleCount",           "DistanceCount",
-                            "ReadingDistanceCount", "HAngleTolerance",       "DoubleHAngleTolerance",
-                            "HAngleSetsTolerance",  "VAngleCorrection",      "DistanceSetsTolerance",
-                            "DistanceEachSetsTolerance"};
+const Names kAngleSetValues{"HAngleCount",           "VAngleCount",
+                            "DistanceCount",         "ReadingDistanceCount",
+                            "HAngleTolerance",       "DoubleHAngleTolerance",
+                            "HAngleSetsTolerance",   "VAngleCorrection",
+                            "DistanceSetsTolerance", "DistanceEachSetsTolerance"};
 
 Statements S9_5_8() {
-    Statements s{
-        CreateTable{"tblTsAngleSetClasses",
-                    {{"keyAngleSetClass", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-                     {"Name", "TEXT(255) collate nocase not null DEFAULT '0'"},
-                     {"EnableEdit", "INTEGER not null DEFAULT 0"},
-                     {"HAngleCount", "REAL not null DEFAULT 0 check( HAngleCount >= 0 )"},
-                     {"VAngleCount", "REAL not null DEFAULT 0 check( VAngleCount >= 0 )"},
-                     {"DistanceCount", "REAL not null DEFAULT 0 check( DistanceCount >= 0 )"},
-                     {"ReadingDistanceCount", "REAL check( ReadingDistanceCount is null or ReadingDistanceCount >= 0 )"},
-                     {"HAngleTolerance", "REAL"},
-                     {"DoubleHAngleTolerance", "REAL"},
-                     {"HAngleSetsTolerance", "REAL"},
-                     {"VAngleCorrection", "REAL"},
-                     {"DistanceSetsTolerance", "REAL"},
-                     {"DistanceEachSetsTolerance", "REAL"}},
-                    {}},
-        Index("ndx_tblTsAngleSetClasses_Name", "tblTsAngleSetClasses", {{"Name", ""}}, true, false),
-        Add("tblTsOccups", "fkeyAngleSetClass", "INTEGER")};
+    Statements s{CreateTable{"tblTsAngleSetClasses",
+                             {{"keyAngleSetClass", "INTEGER PRIMARY KEY AUTOINCREMENT"},
+                              {"Name", "TEXT(255) collate nocase not null DEFAULT '0'"},
+                              {"EnableEdit", "INTEGER not null DEFAULT 0"},
+                              {"HAngleCount", "REAL not null DEFAULT 0 check( HAngleCount >= 0 )"},
+                              {"VAngleCount", "REAL not null DEFAULT 0 check( VAngleCount >= 0 )"},
+                              {"DistanceCount", "REAL not null DEFAULT 0 check( DistanceCount >= 0 )"},
+                              {"ReadingDistanceCount",
+                               "REAL check( ReadingDistanceCount is null or ReadingDistanceCount >= 0 )"},
+                              {"HAngleTolerance", "REAL"},
+                              {"DoubleHAngleTolerance", "REAL"},
+                              {"HAngleSetsTolerance", "REAL"},
+                              {"VAngleCorrection", "REAL"},
+                              {"DistanceSetsTolerance", "REAL"},
+                              {"DistanceEachSetsTolerance", "REAL"}},
+                             {}},
+                 Index("ndx_tblTsAngleSetClasses_Name", "tblTsAngleSetClasses", {{"Name", ""}}, true, false),
+                 Add("tblTsOccups", "fkeyAngleSetClass", "INTEGER")};
     Replace(s, TrgBU("tblTsAngleSetClasses", {Fixed{{"keyAngleSetClass", "EnableEdit"}, Form::E}}));
     Replace(s, TrgBD("tblTsAngleSetClasses", {G("tblTsOccups", "fkeyAngleSetClass", "keyAngleSetClass")}));
     const std::string readOnly = "[tblTsAngleSetClasses]: CANNOT UPDATE READONLY RECORD";
@@ -237,24 +239,25 @@ Statements S9_5_8() {
 }
 
 Statements S9_5_9() {
-    Statements s{CreateTable{"tblObsSessionTs",
-                             {{"fkeyCrdObsSession", "INTEGER PRIMARY KEY not null DEFAULT 0"},
-                              {"PPM", "REAL not null default 0"}},
-                             {"foreign key(fkeyCrdObsSession) references [tblCrdObsSession](keyObsSession) on update "
-                              "cascade on delete restrict"}}};
+    Statements s{CreateTable{
+        "tblObsSessionTs",
+        {{"fkeyCrdObsSession", "INTEGER PRIMARY KEY not null DEFAULT 0"}, {"PPM", "REAL not null default 0"}},
+        {"foreign key(fkeyCrdObsSession) references [tblCrdObsSession](keyObsSession) on update "
+         "cascade on delete restrict"}}};
     Replace(s, TrgBU("tblObsSessionTs", {Fixed{{"fkeyCrdObsSession"}, Form::E}}));
     Replace(s, TrgBI("tblObsSessionTs", {B("fkeyCrdObsSession", "tblCrdObsSession", "keyObsSession")}));
     Replace(s, TrgBD("tblObsSessionTs", {Forbidden{Form::I}}));
-    const Names kept{"keyTsOccupations", "fkeySoPoint", "InstrumentHt", "fkeyCrdRawMeas", "fkeyResectionOpts",
-                     "ScaleFactor", "ScaleFactorType", "fkeyAngleSetClass"};
+    const Names kept{"keyTsOccupations",  "fkeySoPoint", "InstrumentHt",    "fkeyCrdRawMeas",
+                     "fkeyResectionOpts", "ScaleFactor", "ScaleFactorType", "fkeyAngleSetClass"};
     Rebuild(s, "tblTsOccups",
             CreateTable{"",
                         {{"keyTsOccupations", "INTEGER PRIMARY KEY AUTOINCREMENT"},
                          {"fkeySoPoint", "INTEGER"},
                          {"InstrumentHt", "REAL"},
                          {"fkeyCrdRawMeas", "INTEGER not null DEFAULT 0"},
-                         {"fkeyResectionOpts", "INTEGER check( fkeyResectionOpts is null or fkeyResectionOpts = "
-                                               "fkeyCrdRawMeas )"},
+                         {"fkeyResectionOpts",
+                          "INTEGER check( fkeyResectionOpts is null or fkeyResectionOpts = "
+                          "fkeyCrdRawMeas )"},
                          {"ScaleFactor", "REAL"},
                          {"ScaleFactorType", "INTEGER not null DEFAULT 0"},
                          {"fkeyAngleSetClass", "INTEGER"}},
@@ -270,8 +273,8 @@ Statements S9_5_9() {
     s.push_back(Add("tblCrdObsSession", "Weather", "TEXT(32) collate nocase null"));
     s.push_back(Add("tblCrdObsSession", "Wind", "TEXT(32) collate nocase null"));
     s.push_back(Add("tblCrdObsSession", "SurveyorName", "TEXT(255) collate nocase null"));
-    for (const auto& [table, other] : {std::pair{"tblObsSessionVez", "tblObsSessionTs"},
-                                       std::pair{"tblObsSessionTs", "tblObsSessionVez"}})
+    for (const auto& [table, other] :
+         {std::pair{"tblObsSessionVez", "tblObsSessionTs"}, std::pair{"tblObsSessionTs", "tblObsSessionVez"}})
         Replace(s, After(std::string("custom_AI_") + table, Event::Insert, table,
                          {AbortWhen{"EXISTS (SELECT 1 FROM " + Br(other) +
                                         " WHERE [fkeyCrdObsSession] = new.[fkeyCrdObsSession])",
@@ -279,7 +282,7 @@ Statements S9_5_9() {
     return s;
 }
 
-const Names kLayerColumns{"keyLayers",      "Name",          "Color",       "LineStyleIndex",
+const Names kLayerColumns{"keyLayers",      "Name",           "Color",         "LineStyleIndex",
                           "LineWidth",      "MarkStyleIndex", "IsSwitchedOff", "Description",
                           "OrderingNumber", "FillColor",      "FillStyle",     "Transparency"};
 
@@ -290,10 +293,8 @@ std::vector<Clause> LayerChildren(bool imported, bool vectorRefsCascade) {
     c.push_back(G("tblLineAlntRoads", "fkeyLayer", "keyLayers"));
     c.push_back(G("tblLineProps", "fkeyLayer", "keyLayers"));
     c.push_back(G("tblSoPoints", "fkeyLayer", "keyLayers"));
-    if (vectorRefsCascade)
-        c.push_back(Cascade("tblVectorImageRefs", "fkeyLayer", "keyLayers"));
-    else
-        c.push_back(G("tblVectorImageRefs", "fkeyLayer", "keyLayers"));
+    if (vectorRefsCascade) c.push_back(Cascade("tblVectorImageRefs", "fkeyLayer", "keyLayers"));
+    else c.push_back(G("tblVectorImageRefs", "fkeyLayer", "keyLayers"));
     return c;
 }
 
@@ -317,15 +318,15 @@ Statements S9_6_0() {
     Names renamed = kLayerColumns;
     renamed[1] = "'Layer-' || [Name] || [keyLayers]";
     std::string select;
-    for (size_t i = 0; i < renamed.size(); ++i)
-        select += (i ? ", " : "") + (i == 1 ? renamed[i] : Br(renamed[i]));
+    for (size_t i = 0; i < renamed.size(); ++i) select += (i ? ", " : "") + (i == 1 ? renamed[i] : Br(renamed[i]));
     s.push_back(RawSql{"INSERT INTO [tblLayers_New] (" + Columns(kLayerColumns) + ") SELECT " + select +
                        " FROM [tblLayers] WHERE [keyLayers] NOT IN (SELECT [keyLayers] FROM [tblLayers_New]) ORDER BY "
                        "[keyLayers]"});
-    s.push_back(RawSql{"SELECT count(EXECSQL('update tblLayers_New set OrderingNumber = (select "
-                       "coalesce(max(OrderingNumber), 0) + 1 from tblLayers_New) where keyLayers = ?', [keyLayers])) "
-                       "FROM [tblLayers] WHERE [OrderingNumber] IN (SELECT [OrderingNumber] FROM [tblLayers] GROUP BY "
-                       "[OrderingNumber] HAVING COUNT(*) > 1)"});
+    s.push_back(
+        RawSql{"SELECT count(EXECSQL('update tblLayers_New set OrderingNumber = (select "
+               "coalesce(max(OrderingNumber), 0) + 1 from tblLayers_New) where keyLayers = ?', [keyLayers])) "
+               "FROM [tblLayers] WHERE [OrderingNumber] IN (SELECT [OrderingNumber] FROM [tblLayers] GROUP BY "
+               "[OrderingNumber] HAVING COUNT(*) > 1)"});
     s.push_back(Index("ndx_tblLayers_OrderingNumber", "tblLayers_New", {{"OrderingNumber", ""}}, true, false));
     s.push_back(DropObject{K::Table, "tblLayers", false});
     s.push_back(RenameTable{"tblLayers_New", "tblLayers"});
@@ -382,11 +383,13 @@ CreateTable ImportedLayersTable(bool withLayers) {
         t.columns.push_back({"fkeyLayers", "INTEGER"});
         t.constraints.push_back("check(null2mask(ParentKey, fkeyLayers) in (0,3))");
     }
-    t.constraints.push_back("foreign key(ParentKey) references [tblImportedLayers](keyImportedLayers) on update "
-                            "cascade on delete cascade");
+    t.constraints.push_back(
+        "foreign key(ParentKey) references [tblImportedLayers](keyImportedLayers) on update "
+        "cascade on delete cascade");
     if (withLayers)
-        t.constraints.push_back("foreign key(fkeyLayers) references [tblLayers](keyLayers) on update cascade on delete "
-                                "cascade");
+        t.constraints.push_back(
+            "foreign key(fkeyLayers) references [tblLayers](keyLayers) on update cascade on delete "
+            "cascade");
     return t;
 }
 
@@ -441,12 +444,12 @@ Statements S9_6_8() {
                               "delete cascade",
                               "foreign key(fkeyPoint2) references [tblSoPoints](keySoPoint) on update cascade on "
                               "delete cascade"}}};
-    Replace(s, TrgBU("tblCrdTwoDistOffset", {Fixed{{"keyTargetStation"}, Form::E},
-                                             B("fkeyPoint1", "tblSoPoints", "keySoPoint", true),
-                                             B("fkeyPoint2", "tblSoPoints", "keySoPoint", true)}));
-    Replace(s, TrgBI("tblCrdTwoDistOffset", {B("keyTargetStation", "tblStations", "keyStation"),
-                                             B("fkeyPoint1", "tblSoPoints", "keySoPoint"),
-                                             B("fkeyPoint2", "tblSoPoints", "keySoPoint")}));
+    Replace(s, TrgBU("tblCrdTwoDistOffset",
+                     {Fixed{{"keyTargetStation"}, Form::E}, B("fkeyPoint1", "tblSoPoints", "keySoPoint", true),
+                      B("fkeyPoint2", "tblSoPoints", "keySoPoint", true)}));
+    Replace(s, TrgBI("tblCrdTwoDistOffset",
+                     {B("keyTargetStation", "tblStations", "keyStation"), B("fkeyPoint1", "tblSoPoints", "keySoPoint"),
+                      B("fkeyPoint2", "tblSoPoints", "keySoPoint")}));
     ExtendTrigger(s, "trg_BD_tblSoPoints",
                   "DELETE FROM [tblCrdTwoDistOffset] WHERE [fkeyPoint1] = old.[keySoPoint]; DELETE FROM "
                   "[tblCrdTwoDistOffset] WHERE [fkeyPoint2] = old.[keySoPoint];",
@@ -489,8 +492,8 @@ Statements S9_6_9() {
         const std::string trigger =
             std::string(var) == "sql1" ? "custom_on_insert_tblCodeAttrVal" : "custom_on_update_tblCodeAttrVal";
         s.push_back(SetVar(var, "trim(" + StoredSql("trigger", trigger) + ")"));
-        s.push_back(SetVar(var, "'    ' || substr(" + Var(var) + ", 1, length(" + Var(var) + ") - 3) || " + Var("text") +
-                                    " || ' END;'"));
+        s.push_back(SetVar(var, "'    ' || substr(" + Var(var) + ", 1, length(" + Var(var) + ") - 3) || " +
+                                    Var("text") + " || ' END;'"));
     }
     s.push_back(DropObject{K::Trigger, "custom_on_update_tblCodeAttrVal", false});
     s.push_back(DropObject{K::Trigger, "custom_on_insert_tblCodeAttrVal", false});
@@ -528,14 +531,16 @@ void AddJobSteps9b(std::vector<UpgradeStep>& steps) {
     steps.push_back(MakeStep({9, 5, 4}, S9_5_4()));
     steps.push_back(MakeStep({9, 5, 5}, S9_5_5()));
     steps.push_back(MakeStep({9, 5, 6}, S9_5_6()));
-    steps.push_back(MakeStep({9, 5, 7}, {Add("tblTsOccups", "Weather", "text[32]"), Add("tblTsOccups", "Wind", "text[32]")}));
+    steps.push_back(
+        MakeStep({9, 5, 7}, {Add("tblTsOccups", "Weather", "text[32]"), Add("tblTsOccups", "Wind", "text[32]")}));
     steps.push_back(MakeStep({9, 5, 8}, S9_5_8()));
     steps.push_back(MakeStep({9, 5, 9}, S9_5_9()));
     steps.push_back(MakeStep({9, 6, 0}, S9_6_0()));
     steps.push_back(MakeStep({9, 6, 1}, {Add("tblTsShots", "BC", "real")}));
     steps.push_back(MakeStep({9, 6, 2}, S9_6_2()));
-    steps.push_back(MakeStep({9, 6, 3}, {DropIfExists(K::View, "vuPoints2Controller"),
-                                         CreateView{"vuPoints2Controller", PointsToEquipment("fkeyCrtlEquipment", true)}}));
+    steps.push_back(
+        MakeStep({9, 6, 3}, {DropIfExists(K::View, "vuPoints2Controller"),
+                             CreateView{"vuPoints2Controller", PointsToEquipment("fkeyCrtlEquipment", true)}}));
     steps.push_back(MakeStep({9, 6, 4}, S9_6_4()));
     steps.push_back(MakeStep({9, 6, 5}, S9_6_5()));
     steps.push_back(MakeStep({9, 6, 6}, {Add("tblTsPrismInfo", "EnableHybridPositioning", "INTEGER not null DEFAULT 0"),

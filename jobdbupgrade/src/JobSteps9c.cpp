@@ -17,11 +17,12 @@ using K = ObjectKind;
 constexpr const char* kSource = "func_9_x_x";
 
 CreateTrigger BackgroundLayerInUse(bool onlyWithLayer) {
-    return Before("custom_BD_tblImportedLayers", Event::Delete, "tblImportedLayers",
-                  {AbortWhen{"old.[isRoot] IS NULL" + std::string(onlyWithLayer ? " AND old.[fkeyLayers] IS NOT NULL" : "") +
-                                 " AND EXISTS (SELECT 1 FROM [vuImportedLayers] WHERE [FileId] = "
-                                 "old.[keyImportedLayers] AND [FileSwitchedOn] = 1)",
-                             "Cannot delete a background layer while it selected for drawing on map"}});
+    return Before(
+        "custom_BD_tblImportedLayers", Event::Delete, "tblImportedLayers",
+        {AbortWhen{"old.[isRoot] IS NULL" + std::string(onlyWithLayer ? " AND old.[fkeyLayers] IS NOT NULL" : "") +
+                       " AND EXISTS (SELECT 1 FROM [vuImportedLayers] WHERE [FileId] = "
+                       "old.[keyImportedLayers] AND [FileSwitchedOn] = 1)",
+                   "Cannot delete a background layer while it selected for drawing on map"}});
 }
 
 Statements S9_7_0() {
@@ -84,8 +85,7 @@ Statements S9_7_3() {
          "foreign key(fkeyRefStation2) references [tblStations](keyStation) on update restrict on delete cascade",
          "foreign key(fkeyCrdRawMeas) references [tblCrdRawMeas](keyCrdRawMeas) on update restrict on delete "
          "cascade"}});
-    s.push_back(
-        Index("ndx_tblCrdTwoDistOffset_fkeyCrdRawMeas", "tblCrdTwoDistOffset", {{"fkeyCrdRawMeas", ""}}, true));
+    s.push_back(Index("ndx_tblCrdTwoDistOffset_fkeyCrdRawMeas", "tblCrdTwoDistOffset", {{"fkeyCrdRawMeas", ""}}, true));
     Replace(s, TrgBD("tblStations", StationChildren(true)));
     Replace(s, TrgBU("tblCrdTwoDistOffset", {Fixed{{"keyTargetStation", "fkeyCrdRawMeas"}, Form::E},
                                              B("fkeyRefStation1", "tblStations", "keyStation", true),
@@ -135,8 +135,9 @@ Statements S9_7_7() {
 Statements S9_7_8() {
     return {DropIfExists(K::Table, "tblLayerAvoidance"),
             CreateTable{"tblLayerAvoidance",
-                        {{"fkeyLayer", "INTEGER PRIMARY KEY not null DEFAULT 0 REFERENCES tblLayers(keyLayers) ON "
-                                       "DELETE CASCADE ON UPDATE CASCADE"},
+                        {{"fkeyLayer",
+                          "INTEGER PRIMARY KEY not null DEFAULT 0 REFERENCES tblLayers(keyLayers) ON "
+                          "DELETE CASCADE ON UPDATE CASCADE"},
                          {"Proximity", "REAL not null DEFAULT 0.0"},
                          {"AvoidanceMode", "INTEGER not null DEFAULT 0"},
                          {"SurfaceMode", "INTEGER not null DEFAULT 0"}},
@@ -197,7 +198,8 @@ bool CollectVectorImageRefs(SQLite::CDbConnection& connection, std::map<CZulStri
 
 bool MatchExistingLayers(SQLite::CDbConnection& connection, std::map<CZulString, VectorFolder, NoCase>& folders) {
     SQLite::CSqlSelectFoItr cursor(connection);
-    if (!cursor.open(CZulString(L"select FolderId, FolderName, FileName, FileId from [vuImportedLayers]"))) return false;
+    if (!cursor.open(CZulString(L"select FolderId, FolderName, FileName, FileId from [vuImportedLayers]")))
+        return false;
     for (; !cursor.isEof(); cursor.moveToNext()) {
         int folderId = 0;
         CZulString folderName, fileName;
@@ -267,8 +269,9 @@ bool MoveVectorImageRefsToImportedLayers(SQLite::CDbConnection& connection) {
     db_handle handle = connection.Pin_DB_Handle();
     if (!handle) return false;
     std::map<CZulString, VectorFolder, NoCase> folders;
-    const bool ok = CollectVectorImageRefs(connection, folders) &&
-                    (folders.empty() || (MatchExistingLayers(connection, folders) && WriteImportedLayers(connection, folders)));
+    const bool ok =
+        CollectVectorImageRefs(connection, folders) &&
+        (folders.empty() || (MatchExistingLayers(connection, folders) && WriteImportedLayers(connection, folders)));
     if (!ok) zul_AssertFailed(kSource, __LINE__, L"");
     return ok;
 }

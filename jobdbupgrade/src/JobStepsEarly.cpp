@@ -165,17 +165,17 @@ Statements S1_708_712() {
 
 Statements S1_708_714() {
     Statements s{DropIfExists(K::Table, "tblXSectTplatesOffsets_NEW")};
-    s.push_back(CreateTable{
-        "tblXSectTplatesOffsets_NEW",
-        {{"keyRdTplatePt", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-         {"fkeyRdTplate", "INTEGER not null DEFAULT 0 REFERENCES tblXSectTplates(keyRdTplate) ON DELETE CASCADE ON "
-                          "UPDATE CASCADE"},
-         {"Name", "TEXT(80) collate nocase"},
-         {"HOffset", "REAL not null DEFAULT 0"},
-         {"VOffset", "REAL not null DEFAULT 0"},
-         {"OrderOnTheOffset", "REAL not null DEFAULT 0"},
-         {"RepresentationType", "INTEGER not null DEFAULT 0"}},
-        {}});
+    s.push_back(CreateTable{"tblXSectTplatesOffsets_NEW",
+                            {{"keyRdTplatePt", "INTEGER PRIMARY KEY AUTOINCREMENT"},
+                             {"fkeyRdTplate",
+                              "INTEGER not null DEFAULT 0 REFERENCES tblXSectTplates(keyRdTplate) ON DELETE CASCADE ON "
+                              "UPDATE CASCADE"},
+                             {"Name", "TEXT(80) collate nocase"},
+                             {"HOffset", "REAL not null DEFAULT 0"},
+                             {"VOffset", "REAL not null DEFAULT 0"},
+                             {"OrderOnTheOffset", "REAL not null DEFAULT 0"},
+                             {"RepresentationType", "INTEGER not null DEFAULT 0"}},
+                            {}});
     s.push_back(
         RawSql{"INSERT INTO [tblXSectTplatesOffsets_NEW] ([keyRdTplatePt], [fkeyRdTplate], [Name], [HOffset], "
                "[VOffset], [OrderOnTheOffset], [RepresentationType]) SELECT X.[keyRdTplatePt], X.[fkeyRdTplate], "
@@ -447,22 +447,26 @@ Statements S8_2_4() {
                        " WHERE [CanBe0] IS NOT 1 AND [typeOfVal] = 0 AND [defVal] IS NULL AND " + kHasMenuItem});
     s.push_back(RawSql{"UPDATE [tblCodeAttrDef] SET [defVal] = " + kFirstMenuItem +
                        " WHERE [typeOfVal] = 0 AND [defVal] IS NOT NULL AND NOT " + kIsMenuItem});
-    s.push_back(RawSql{"UPDATE [tblCodeAttrDef] SET [defVal] = CASE [typeOfVal] WHEN 1 THEN '-' WHEN 2 THEN '0' WHEN 3 "
-                       "THEN '0' WHEN 4 THEN '2010-06-30 00:00:00' WHEN 5 THEN 'False' WHEN 6 THEN '0' WHEN 7 THEN '0' "
-                       "WHEN 8 THEN '-' WHEN 9 THEN '-' END WHERE [defVal] IS NULL AND [CanBe0] IS NOT 1 AND "
-                       "[typeOfVal] BETWEEN 1 AND 9"});
-    s.push_back(RawSql{"UPDATE [tblCodeAttrDef] SET [defVal] = CASE WHEN [typeOfVal] = 4 AND Check_S2DATE([defVal]) IS "
-                       "NOT 1 THEN '2010-06-30 00:00:00' WHEN [typeOfVal] = 5 AND [defVal] NOT IN ('True', 'False') "
-                       "THEN 'False' ELSE [defVal] END WHERE [defVal] IS NOT NULL AND [typeOfVal] IN (4, 5)"});
-    s.push_back(RawSql{"UPDATE [tblCodeAttrVal] SET [textValue] = (SELECT D.[defVal] FROM [tblCodeAttrDef] AS D WHERE "
-                       "D.[keyCodeAttrDef] = [tblCodeAttrVal].[fkeyAttrDef]) WHERE [textValue] IS NOT NULL AND EXISTS "
-                       "(SELECT 1 FROM [tblCodeAttrDef] AS D WHERE D.[keyCodeAttrDef] = [tblCodeAttrVal].[fkeyAttrDef] "
-                       "AND (" +
-                       kInadmissible + "))"});
-    s.push_back(RawSql{"UPDATE [tblCodeAttrVal] SET [textValue] = (SELECT D.[defVal] FROM [tblCodeAttrDef] AS D WHERE "
-                       "D.[keyCodeAttrDef] = [tblCodeAttrVal].[fkeyAttrDef]) WHERE [textValue] IS NULL AND EXISTS "
-                       "(SELECT 1 FROM [tblCodeAttrDef] AS D WHERE D.[keyCodeAttrDef] = [tblCodeAttrVal].[fkeyAttrDef] "
-                       "AND D.[CanBe0] IS NOT 1 AND D.[defVal] IS NOT NULL)"});
+    s.push_back(
+        RawSql{"UPDATE [tblCodeAttrDef] SET [defVal] = CASE [typeOfVal] WHEN 1 THEN '-' WHEN 2 THEN '0' WHEN 3 "
+               "THEN '0' WHEN 4 THEN '2010-06-30 00:00:00' WHEN 5 THEN 'False' WHEN 6 THEN '0' WHEN 7 THEN '0' "
+               "WHEN 8 THEN '-' WHEN 9 THEN '-' END WHERE [defVal] IS NULL AND [CanBe0] IS NOT 1 AND "
+               "[typeOfVal] BETWEEN 1 AND 9"});
+    s.push_back(
+        RawSql{"UPDATE [tblCodeAttrDef] SET [defVal] = CASE WHEN [typeOfVal] = 4 AND Check_S2DATE([defVal]) IS "
+               "NOT 1 THEN '2010-06-30 00:00:00' WHEN [typeOfVal] = 5 AND [defVal] NOT IN ('True', 'False') "
+               "THEN 'False' ELSE [defVal] END WHERE [defVal] IS NOT NULL AND [typeOfVal] IN (4, 5)"});
+    s.push_back(
+        RawSql{"UPDATE [tblCodeAttrVal] SET [textValue] = (SELECT D.[defVal] FROM [tblCodeAttrDef] AS D WHERE "
+               "D.[keyCodeAttrDef] = [tblCodeAttrVal].[fkeyAttrDef]) WHERE [textValue] IS NOT NULL AND EXISTS "
+               "(SELECT 1 FROM [tblCodeAttrDef] AS D WHERE D.[keyCodeAttrDef] = [tblCodeAttrVal].[fkeyAttrDef] "
+               "AND (" +
+               kInadmissible + "))"});
+    s.push_back(
+        RawSql{"UPDATE [tblCodeAttrVal] SET [textValue] = (SELECT D.[defVal] FROM [tblCodeAttrDef] AS D WHERE "
+               "D.[keyCodeAttrDef] = [tblCodeAttrVal].[fkeyAttrDef]) WHERE [textValue] IS NULL AND EXISTS "
+               "(SELECT 1 FROM [tblCodeAttrDef] AS D WHERE D.[keyCodeAttrDef] = [tblCodeAttrVal].[fkeyAttrDef] "
+               "AND D.[CanBe0] IS NOT 1 AND D.[defVal] IS NOT NULL)"});
     return s;
 }
 
@@ -537,8 +541,9 @@ Statements S8_2_9() {
 }
 
 Statements S8_2_10() {
-    return {RawSql{"UPDATE [tblDatasets] SET [DatumId] = 'S_JTSK05' WHERE [ProjectionId] IN ('Czechia-Krovak', "
-                   "'Czechia-CZECH_SW')"}};
+    return {
+        RawSql{"UPDATE [tblDatasets] SET [DatumId] = 'S_JTSK05' WHERE [ProjectionId] IN ('Czechia-Krovak', "
+               "'Czechia-CZECH_SW')"}};
 }
 
 // One text from a query on the schema; NULL gives an empty text.

@@ -48,11 +48,10 @@ const char* const kRowKey = "INTEGER PRIMARY KEY";
 const char* const kReal = "REAL";
 
 Statements VersionHistoryTable() {
-    return {Table("tblVersionHistory",
-                  {{"keyVersionHistory", kKey},
-                   {"Major", "INTEGER NOT NULL DEFAULT 0"},
-                   {"Medium", "INTEGER NOT NULL DEFAULT 0"},
-                   {"Minor", "INTEGER NOT NULL DEFAULT 0"}}),
+    return {Table("tblVersionHistory", {{"keyVersionHistory", kKey},
+                                        {"Major", "INTEGER NOT NULL DEFAULT 0"},
+                                        {"Medium", "INTEGER NOT NULL DEFAULT 0"},
+                                        {"Minor", "INTEGER NOT NULL DEFAULT 0"}}),
             Index("ndx_tblVersionHistory_Major_Medium_Minor", "tblVersionHistory",
                   {{"Major", ""}, {"Medium", ""}, {"Minor", ""}}, true),
             OnUpdateForbidden("tblVersionHistory"), OnDeleteForbidden("tblVersionHistory")};
@@ -60,28 +59,35 @@ Statements VersionHistoryTable() {
 
 // The job's own tables that the steps only extend or rebuild.
 void CoreTables(Statements& s) {
-    s.push_back(Table("tblJobPrimOpts",
-                      {{"FieldId", "INTEGER NOT NULL PRIMARY KEY"}, {"FieldType", "INTEGER NOT NULL"}, {"binaryValue", "BLOB"}}));
-    s.push_back(Table("tblDatasets", {{"keyDataset", kKey},
-                                      {"ProjectionId", "TEXT(50)"},
-                                      {"DatumId", "TEXT(50)"},
-                                      {"CsType", "INTEGER CHECK (CsType IN (0, 1, 2, 3, 4))"},
-                                      {"UseGeoid", "INTEGER NOT NULL DEFAULT 0 CHECK (UseGeoid IN (0, 1))"},
-                                      {"DatumData", "BLOB"},
-                                      {"ProjectionData", "BLOB"},
-                                      {"IsUserDatum", "INTEGER NOT NULL DEFAULT 0 CHECK (IsUserDatum IN (0, 1))"},
-                                      {"IsUserProjection", "INTEGER NOT NULL DEFAULT 0 CHECK (IsUserProjection IN (0, 1))"}}));
-    s.push_back(Table("tblCrdCalibrations",
-                      std::vector<Column>{{"keyCalibration", kKey}, {"Id", "TEXT(50)"}, {"Name", "TEXT(50)"},
-                                          {"Type", "INTEGER NOT NULL DEFAULT 0"}} +
-                          Of("REAL NOT NULL DEFAULT 0",
-                             {"P", "Q", "Ce", "Cn", "Ah", "Bh", "Ch", "L0", "B0", "H0", "Ox", "Oy", "Oh"}) +
-                          std::vector<Column>{{"Placement", "INTEGER NOT NULL DEFAULT 0"},
-                                              {"isConsistent", "INTEGER NOT NULL DEFAULT 0 CHECK (isConsistent IN (0, 1))"},
-                                              {"fkeyOrigDataset", kInt}}));
+    s.push_back(Table(
+        "tblJobPrimOpts",
+        {{"FieldId", "INTEGER NOT NULL PRIMARY KEY"}, {"FieldType", "INTEGER NOT NULL"}, {"binaryValue", "BLOB"}}));
+    s.push_back(
+        Table("tblDatasets", {{"keyDataset", kKey},
+                              {"ProjectionId", "TEXT(50)"},
+                              {"DatumId", "TEXT(50)"},
+                              {"CsType", "INTEGER CHECK (CsType IN (0, 1, 2, 3, 4))"},
+                              {"UseGeoid", "INTEGER NOT NULL DEFAULT 0 CHECK (UseGeoid IN (0, 1))"},
+                              {"DatumData", "BLOB"},
+                              {"ProjectionData", "BLOB"},
+                              {"IsUserDatum", "INTEGER NOT NULL DEFAULT 0 CHECK (IsUserDatum IN (0, 1))"},
+                              {"IsUserProjection", "INTEGER NOT NULL DEFAULT 0 CHECK (IsUserProjection IN (0, 1))"}}));
+    s.push_back(
+        Table("tblCrdCalibrations",
+              std::vector<Column>{{"keyCalibration", kKey},
+                                  {"Id", "TEXT(50)"},
+                                  {"Name", "TEXT(50)"},
+                                  {"Type", "INTEGER NOT NULL DEFAULT 0"}} +
+                  Of("REAL NOT NULL DEFAULT 0",
+                     {"P", "Q", "Ce", "Cn", "Ah", "Bh", "Ch", "L0", "B0", "H0", "Ox", "Oy", "Oh"}) +
+                  std::vector<Column>{{"Placement", "INTEGER NOT NULL DEFAULT 0"},
+                                      {"isConsistent", "INTEGER NOT NULL DEFAULT 0 CHECK (isConsistent IN (0, 1))"},
+                                      {"fkeyOrigDataset", kInt}}));
     s.push_back(Table("tblIdenticalPoints",
-                      std::vector<Column>{{"keyIp", kKey}, {"fkeyCalibration", "INTEGER NOT NULL DEFAULT 0"},
-                                          {"LocalName", "TEXT(50)"}, {"WgsName", "TEXT(50)"}} +
+                      std::vector<Column>{{"keyIp", kKey},
+                                          {"fkeyCalibration", "INTEGER NOT NULL DEFAULT 0"},
+                                          {"LocalName", "TEXT(50)"},
+                                          {"WgsName", "TEXT(50)"}} +
                           Of("REAL NOT NULL DEFAULT 0", {"FromC1", "FromC2", "FromC3", "ToC1", "ToC2", "ToC3"}) +
                           Of(kInt, {"useH", "useV"}) + Of(kReal, {"Rx", "Ry", "Rz"}) +
                           Of(kInt, {"fkeyLocalStation", "fkeyWgsStation"}) +
@@ -127,7 +133,8 @@ void PointTables(Statements& s) {
                                             {"OrderingNumber", "REAL NOT NULL DEFAULT 0"},
                                             {"fkeySoPoint", "INTEGER NOT NULL"}}));
     s.push_back(Table("tblPtsToStakedPts", Of(kInt, {"fkeyStakedStation", "fkeyDesignPoint"})));
-    s.push_back(Table("tblPtsToRoads", Of(kInt, {"fkeyStation", "fkeyAlnt"}) + Of(kReal, {"Chainage", "Offset", "DeltaH"})));
+    s.push_back(
+        Table("tblPtsToRoads", Of(kInt, {"fkeyStation", "fkeyAlnt"}) + Of(kReal, {"Chainage", "Offset", "DeltaH"})));
 }
 
 void CodeAndLayerTables(Statements& s) {
@@ -153,12 +160,11 @@ void CodeAndLayerTables(Statements& s) {
                                          {"MaxLenOfFract", kInt},
                                          {"MenuOrderType", kInt},
                                          {"LastVal", "TEXT"}}));
-    s.push_back(Table("tblCodeAttrVal", {{"fkeyCodesToPoints", kInt},
-                                         {"fkeyAttrDef", kInt},
-                                         {"fkeyPoint", kInt},
-                                         {"textValue", "TEXT(255)"}}));
-    s.push_back(Table("tblCodeAttrMenuLists",
-                      {{"CreationOrdNum", kKey}, {"fkeyAttrDef", kInt}, {"MenuItem", "TEXT(255)"}}));
+    s.push_back(
+        Table("tblCodeAttrVal",
+              {{"fkeyCodesToPoints", kInt}, {"fkeyAttrDef", kInt}, {"fkeyPoint", kInt}, {"textValue", "TEXT(255)"}}));
+    s.push_back(
+        Table("tblCodeAttrMenuLists", {{"CreationOrdNum", kKey}, {"fkeyAttrDef", kInt}, {"MenuItem", "TEXT(255)"}}));
     s.push_back(Keyed("tblCodesToPts", "keyCodesToPoints",
                       Of(kInt, {"fkeyPoint", "fkeyCodeDef"}) + std::vector<Column>{{"CodeString", "TEXT(255)"}} +
                           Of(kInt, {"fkeyCtrlCode1", "fkeyCtrlCode2"})));
@@ -172,10 +178,9 @@ void CodeAndLayerTables(Statements& s) {
                                     {"IsSwitchedOff", "INTEGER NOT NULL DEFAULT 0"},
                                     {"Description", "TEXT(255)"},
                                     {"OrderingNumber", "REAL NOT NULL DEFAULT 0"}}));
-    s.push_back(Table("tblLinePlotAttrs",
-                      std::vector<Column>{{"fkeyLine", kRowKey}} +
-                          Of(kInt, {"LineColor", "LineStyleIndex", "LineWidth", "MarkColor", "MarkStyleIndex",
-                                    "FillColor", "FillStyle", "Transparency"})));
+    s.push_back(Table("tblLinePlotAttrs", std::vector<Column>{{"fkeyLine", kRowKey}} +
+                                              Of(kInt, {"LineColor", "LineStyleIndex", "LineWidth", "MarkColor",
+                                                        "MarkStyleIndex", "FillColor", "FillStyle", "Transparency"})));
     s.push_back(Table("tblLineProps", {{"fkeyPtList", kRowKey},
                                        {"fkeyCodeDef", kInt},
                                        {"CodeString", "TEXT(255)"},
@@ -201,28 +206,37 @@ void RoadTables(Statements& s) {
                           std::vector<Column>{{"IniStation", "REAL NOT NULL DEFAULT 0"}} +
                           Of(kInt, {"fkeyStationEquationSet"})));
     s.push_back(Keyed("tblLineAlntVals", "keyVal",
-                      std::vector<Column>{{"Name", "TEXT(40)"}, {"fkeyCrdDataset", kInt}, {"StartElevation", kReal},
-                                          {"fkeySoPoint", kInt}, {"IniStation", kReal},
+                      std::vector<Column>{{"Name", "TEXT(40)"},
+                                          {"fkeyCrdDataset", kInt},
+                                          {"StartElevation", kReal},
+                                          {"fkeySoPoint", kInt},
+                                          {"IniStation", kReal},
                                           {"fkeyStationEquationSet", kInt}}));
-    s.push_back(Keyed("tblLineAlntHElms", "keyAlntHe",
-                      std::vector<Column>{{"fkeyHal", "INTEGER NOT NULL"}, {"OrderingNumber", "REAL NOT NULL DEFAULT 0"}} +
-                          Of(kReal, {"TurnAngleOrAzimut"}) +
-                          std::vector<Column>{{"TurnAngleIsAzimut", "INTEGER NOT NULL DEFAULT 0"}} +
-                          Of(kReal, {"HLength", "StartCurvature", "EndCurvature"}) + Of(kInt, {"RepresentationType"})));
-    s.push_back(Keyed("tblLineAlntHElmIps", "keyAlntIp",
-                      std::vector<Column>{{"fkeyHal", "INTEGER NOT NULL"}, {"OrderingNumber", "REAL NOT NULL DEFAULT 0"}} +
-                          Of(kReal, {"IpPosCrd1", "IpPosCrd2"}) + Of(kInt, {"fkeyCrdDataset"}) +
-                          Of(kReal, {"SpiralL1", "Radius", "SpiralL2"}) + Of(kInt, {"RepresentationType", "fkeySoPoint"})));
-    s.push_back(Keyed("tblLineAlntVElms", "keyAlntVe",
-                      std::vector<Column>{{"fkeyVal", "INTEGER NOT NULL"}, {"OrderingNumber", "REAL NOT NULL DEFAULT 0"}} +
-                          Of(kReal, {"HLength", "StartGrade", "FinalGrade"}) + Of(kInt, {"RepresentationType"}) +
-                          Of(kReal, {"ArcRadius"})));
-    s.push_back(Keyed("tblLineAlntVElmLSs", "keyAlntVeLs",
-                      std::vector<Column>{{"fkeyVal", "INTEGER NOT NULL"}, {"OrderingNumber", "REAL NOT NULL DEFAULT 0"}} +
-                          Of(kReal, {"Stationing", "HLength", "Height", "ArcRadius"}) + Of(kInt, {"LsType"})));
+    s.push_back(
+        Keyed("tblLineAlntHElms", "keyAlntHe",
+              std::vector<Column>{{"fkeyHal", "INTEGER NOT NULL"}, {"OrderingNumber", "REAL NOT NULL DEFAULT 0"}} +
+                  Of(kReal, {"TurnAngleOrAzimut"}) +
+                  std::vector<Column>{{"TurnAngleIsAzimut", "INTEGER NOT NULL DEFAULT 0"}} +
+                  Of(kReal, {"HLength", "StartCurvature", "EndCurvature"}) + Of(kInt, {"RepresentationType"})));
+    s.push_back(
+        Keyed("tblLineAlntHElmIps", "keyAlntIp",
+              std::vector<Column>{{"fkeyHal", "INTEGER NOT NULL"}, {"OrderingNumber", "REAL NOT NULL DEFAULT 0"}} +
+                  Of(kReal, {"IpPosCrd1", "IpPosCrd2"}) + Of(kInt, {"fkeyCrdDataset"}) +
+                  Of(kReal, {"SpiralL1", "Radius", "SpiralL2"}) + Of(kInt, {"RepresentationType", "fkeySoPoint"})));
+    s.push_back(
+        Keyed("tblLineAlntVElms", "keyAlntVe",
+              std::vector<Column>{{"fkeyVal", "INTEGER NOT NULL"}, {"OrderingNumber", "REAL NOT NULL DEFAULT 0"}} +
+                  Of(kReal, {"HLength", "StartGrade", "FinalGrade"}) + Of(kInt, {"RepresentationType"}) +
+                  Of(kReal, {"ArcRadius"})));
+    s.push_back(
+        Keyed("tblLineAlntVElmLSs", "keyAlntVeLs",
+              std::vector<Column>{{"fkeyVal", "INTEGER NOT NULL"}, {"OrderingNumber", "REAL NOT NULL DEFAULT 0"}} +
+                  Of(kReal, {"Stationing", "HLength", "Height", "ArcRadius"}) + Of(kInt, {"LsType"})));
     s.push_back(Keyed("tblLineAlntXsSfToTemplates", "keyXTplToAlnt",
-                      std::vector<Column>{{"fkeyXsSf", "INTEGER NOT NULL"}, {"Chainage", "REAL NOT NULL DEFAULT 0"},
-                                          {"IsRight", "INTEGER NOT NULL DEFAULT 0"}, {"fkeyXTplate", kInt}}));
+                      std::vector<Column>{{"fkeyXsSf", "INTEGER NOT NULL"},
+                                          {"Chainage", "REAL NOT NULL DEFAULT 0"},
+                                          {"IsRight", "INTEGER NOT NULL DEFAULT 0"},
+                                          {"fkeyXTplate", kInt}}));
     s.push_back(Keyed("tblXSectTplates", "keyRdTplate",
                       std::vector<Column>{{"Name", "TEXT"}} + Of(kReal, {"CutValue", "FillValue"})));
     s.push_back(Table("tblXSectTplatesOffsets", {{"keyRdTplatePt", kKey},
@@ -234,19 +248,26 @@ void RoadTables(Statements& s) {
                                                  {"RepresentationType", kInt}}));
     s.push_back(OnDeleteKeyForbide("tblCodeDefs", "keyCodeDef", "tblXSectTplatesOffsets", "fkeyCodeDef"));
     s.push_back(Keyed("tblXSectSurveyPts", "keyXSectSurvey",
-                      std::vector<Column>{{"Chainage", kReal}, {"fkeySoPoint", kInt}, {"CLFlag", "INTEGER NOT NULL DEFAULT 0"},
+                      std::vector<Column>{{"Chainage", kReal},
+                                          {"fkeySoPoint", kInt},
+                                          {"CLFlag", "INTEGER NOT NULL DEFAULT 0"},
                                           {"fkeyAlignment", kInt}}));
     s.push_back(Keyed("tblCrdFindStaInfo", "keyFindStaMeas",
                       Of(kInt, {"fkeyAlignment", "fkeySoPoint"}) + Of(kReal, {"Chainage", "Offset", "CutFill"})));
 }
 
 void ObservationTables(Statements& s) {
-    s.push_back(Keyed("tblCrdRawMeas", "keyCrdRawMeas",
-                      Of("INTEGER NOT NULL DEFAULT 0", {"MeasType", "MeasExtraType", "SecondsFrom1970", "TimeSystem"}) +
-                          std::vector<Column>{{"fkeyObsSession", kInt}, {"RawNote", "TEXT(255)"}, {"DepthSounder", kReal}}));
+    s.push_back(
+        Keyed("tblCrdRawMeas", "keyCrdRawMeas",
+              Of("INTEGER NOT NULL DEFAULT 0", {"MeasType", "MeasExtraType", "SecondsFrom1970", "TimeSystem"}) +
+                  std::vector<Column>{{"fkeyObsSession", kInt}, {"RawNote", "TEXT(255)"}, {"DepthSounder", kReal}}));
     s.push_back(Keyed("tblTsOccups", "keyTsOccupations",
-                      std::vector<Column>{{"fkeySoPoint", kInt}, {"InstrumentHt", kReal}, {"fkeyCrdRawMeas", kInt},
-                                          {"fkeyResectionOpts", kInt}, {"ScaleFactor", kReal}, {"ScaleFactorType", kInt},
+                      std::vector<Column>{{"fkeySoPoint", kInt},
+                                          {"InstrumentHt", kReal},
+                                          {"fkeyCrdRawMeas", kInt},
+                                          {"fkeyResectionOpts", kInt},
+                                          {"ScaleFactor", kReal},
+                                          {"ScaleFactorType", kInt},
                                           {"fkeyAngleSetClass", kInt}}));
     s.push_back(TrgBD("tblTsOccups", {ChildCascade{"tblTsShots", {"fkeyTsOccupations"}, {"keyTsOccupations"}}}));
     s.push_back(Keyed("tblTsShots", "keyTsShot",
@@ -254,18 +275,21 @@ void ObservationTables(Statements& s) {
                           Of(kReal, {"HAngle", "VAngle", "SDistance", "TargetAntHeight"}) +
                           Of(kInt, {"aFlag", "aFlag2", "fkeyCrdRawMeas", "PrismMode", "EdmMode", "fkeyPrismInfo"}) +
                           Of(kInt, {"TiltCorrection"}) + Of(kReal, {"BC"}) + Of(kInt, {"BCSelection"})));
-    s.push_back(Keyed("tblCrdGnssRaw", "keyCrdGnssRaw",
-                      std::vector<Column>{{"fkeyRoverStation", "INTEGER NOT NULL DEFAULT 0"}, {"fKeyBaseStation", kInt}} +
-                          Of("REAL NOT NULL DEFAULT 0", {"DLat", "DLon", "DHgt"}) +
-                          std::vector<Column>{{"fkeyAntennaModel", "INTEGER NOT NULL DEFAULT 0"},
-                                              {"TargetAntHeight", "REAL NOT NULL DEFAULT 0"},
-                                              {"AntennaSlant", "INTEGER NOT NULL DEFAULT 0"}} +
-                          Of(kReal, {"xx", "yy", "zz"}) + Of(kInt, {"xy", "xz", "yz"}) +
-                          std::vector<Column>{{"SolutionType", "INTEGER NOT NULL DEFAULT 0"}, {"ObsDuration", kInt},
-                                              {"fkeyCrdRawMeas", "INTEGER NOT NULL DEFAULT 0"}, {"NumOfEpochs", kInt}} +
-                          Of(kReal, {"HDop", "VDop"}) +
-                          // The later constellations' counts come with the steps.
-                          Of(kInt, {"NumOfVezSats", "NumOfGlonassSats"})));
+    s.push_back(
+        Keyed("tblCrdGnssRaw", "keyCrdGnssRaw",
+              std::vector<Column>{{"fkeyRoverStation", "INTEGER NOT NULL DEFAULT 0"}, {"fKeyBaseStation", kInt}} +
+                  Of("REAL NOT NULL DEFAULT 0", {"DLat", "DLon", "DHgt"}) +
+                  std::vector<Column>{{"fkeyAntennaModel", "INTEGER NOT NULL DEFAULT 0"},
+                                      {"TargetAntHeight", "REAL NOT NULL DEFAULT 0"},
+                                      {"AntennaSlant", "INTEGER NOT NULL DEFAULT 0"}} +
+                  Of(kReal, {"xx", "yy", "zz"}) + Of(kInt, {"xy", "xz", "yz"}) +
+                  std::vector<Column>{{"SolutionType", "INTEGER NOT NULL DEFAULT 0"},
+                                      {"ObsDuration", kInt},
+                                      {"fkeyCrdRawMeas", "INTEGER NOT NULL DEFAULT 0"},
+                                      {"NumOfEpochs", kInt}} +
+                  Of(kReal, {"HDop", "VDop"}) +
+                  // The later constellations' counts come with the steps.
+                  Of(kInt, {"NumOfVezSats", "NumOfGlonassSats"})));
     s.push_back(Keyed("tblCrdBaseSt", "keyCrdBaseSt",
                       Of(kInt, {"fkeySoPoint", "fkeyKnownPoint"}) + std::vector<Column>{{"Name", "TEXT(50)"}} +
                           Of(kReal, {"Lat", "Lon", "Hgt", "AntHgt"}) +
@@ -275,24 +299,33 @@ void ObservationTables(Statements& s) {
     s.push_back(Keyed("tblCrdObsSession", "keyObsSession",
                       // The controller's equipment and the integrated flag come with the session rebuild.
                       Of(kInt, {"StartSecondsFrom1970", "EndSecondsFrom1970", "fkeyObsEquipment"}) +
-                          std::vector<Column>{{"SessionName", "TEXT(50)"}} + Of(kReal, {"Temperature", "Pressure", "Humidity"}) +
+                          std::vector<Column>{{"SessionName", "TEXT(50)"}} +
+                          Of(kReal, {"Temperature", "Pressure", "Humidity"}) +
                           Of("TEXT(50)", {"Weather", "Wind", "SurveyorName"})));
     s.push_back(Keyed("tblObsEquipment", "keyObsEquipment",
-                      std::vector<Column>{{"ObsType", kInt}, {"ModelName", "TEXT(128)"}, {"ModelSource", kInt},
-                                          {"DeviceId", "TEXT(128)"}, {"DeviceIdSource", kInt}, {"SerialNum", "TEXT(128)"},
-                                          {"SerialNumSource", kInt}, {"FwVer", "TEXT(128)"}, {"HwRev", "TEXT(128)"},
-                                          {"Manufacturer", "TEXT(128)"}, {"TextId", "TEXT(128)"}}));
-    s.push_back(Keyed("tblAntennaModels", "keyAntennaModel",
-                      std::vector<Column>{{"RinexName", "TEXT(64)"}, {"ShortDescription", "TEXT(64)"},
-                                          {"Description", "TEXT(255)"}} +
-                          Of(kReal, {"R", "CL1", "AL1", "CL2", "AL2", "E", "N"}) +
-                          std::vector<Column>{{"SerNum", "TEXT(64)"}, {"VertOffset", kReal}}));
+                      std::vector<Column>{{"ObsType", kInt},
+                                          {"ModelName", "TEXT(128)"},
+                                          {"ModelSource", kInt},
+                                          {"DeviceId", "TEXT(128)"},
+                                          {"DeviceIdSource", kInt},
+                                          {"SerialNum", "TEXT(128)"},
+                                          {"SerialNumSource", kInt},
+                                          {"FwVer", "TEXT(128)"},
+                                          {"HwRev", "TEXT(128)"},
+                                          {"Manufacturer", "TEXT(128)"},
+                                          {"TextId", "TEXT(128)"}}));
+    s.push_back(Keyed(
+        "tblAntennaModels", "keyAntennaModel",
+        std::vector<Column>{{"RinexName", "TEXT(64)"}, {"ShortDescription", "TEXT(64)"}, {"Description", "TEXT(255)"}} +
+            Of(kReal, {"R", "CL1", "AL1", "CL2", "AL2", "E", "N"}) +
+            std::vector<Column>{{"SerNum", "TEXT(64)"}, {"VertOffset", kReal}}));
     s.push_back(Table("tblCrdDLevelRuns", {{"fkeyCrdDlOccStart", kRowKey},
                                            {"Name", "TEXT(50)"},
                                            {"fkeyCrdDlOccFinish", kInt},
                                            {"Description", "TEXT(255)"}}));
-    s.push_back(Table("tblCrdDlOccs",
-                      {{"fkeyCrdRawMeas", kRowKey}, {"SumOfBs", kReal}, {"SumOfFs", kReal}, {"fkeyCrdLevelRun", kInt}}));
+    s.push_back(
+        Table("tblCrdDlOccs",
+              {{"fkeyCrdRawMeas", kRowKey}, {"SumOfBs", kReal}, {"SumOfFs", kReal}, {"fkeyCrdLevelRun", kInt}}));
     s.push_back(Table("tblCrdDlShots", std::vector<Column>{{"fkeyCrdRawMeas", kRowKey}} +
                                            Of(kInt, {"fkeyDlOcc", "fkeyStation"}) +
                                            Of(kReal, {"TopWire", "MidWire", "BtmWire", "Distance"}) +
@@ -301,20 +334,22 @@ void ObservationTables(Statements& s) {
     s.push_back(Table("tblCrdGnssOffset", std::vector<Column>{{"fkeyStation", kRowKey}, {"fkeyStationOrg", kInt}} +
                                               Of(kReal, {"Azimuth", "VAngle", "Distance", "Slope"}) +
                                               Of(kInt, {"fkeyAzPt", "RepresentationType", "fkeyCrdRawMeas"})));
-    s.push_back(Table("tblCrdGnssPtlOffset", std::vector<Column>{{"fkeyStation", kRowKey}} +
-                                                 Of(kInt, {"fkeyStation1", "fkeyStation2"}) +
-                                                 Of(kReal, {"CrdAlong", "CrdAcross", "CrdHgt"}) + Of(kInt, {"fkeyCrdRawMeas"})));
+    s.push_back(Table("tblCrdGnssPtlOffset",
+                      std::vector<Column>{{"fkeyStation", kRowKey}} + Of(kInt, {"fkeyStation1", "fkeyStation2"}) +
+                          Of(kReal, {"CrdAlong", "CrdAcross", "CrdHgt"}) + Of(kInt, {"fkeyCrdRawMeas"})));
     s.push_back(Table("tblCrdPtl", std::vector<Column>{{"fkeyStation", kRowKey}} + Of(kInt, {"fkeyP1", "fkeyP2"}) +
                                        Of(kReal, {"CrdAlong", "CrdAcross", "CrdHgt"})));
-    s.push_back(Keyed("tblMissingLineMeas", "keyMissingLineMeas",
-                      Of(kInt, {"fkeyFirstPt", "fkeySecondPt"}) + Of(kReal, {"dHD", "dVD", "dSD"}) + Of(kInt, {"fkeyCrdRawMeas"})));
+    s.push_back(Keyed(
+        "tblMissingLineMeas", "keyMissingLineMeas",
+        Of(kInt, {"fkeyFirstPt", "fkeySecondPt"}) + Of(kReal, {"dHD", "dVD", "dSD"}) + Of(kInt, {"fkeyCrdRawMeas"})));
     s.push_back(Keyed("tblTapeDimensionMeas", "keyTapeDimensionMeas",
                       Of(kInt, {"fkeyTapeDimensionPts", "fkeyTargetStation"}) + Of(kReal, {"TapeMeas"}) +
                           Of(kInt, {"fkeyCrdRawMeas"})));
     s.push_back(Keyed("tblTapeDimensionPts", "keyTapeDimensionPts", Of(kInt, {"fkeyFirstPt", "fkeySecondPt"})));
-    s.push_back(Keyed("tblExternalNotes", "keyExternalNote",
-                      std::vector<Column>{{"Format", kInt}, {"SecondsFrom1970", kInt}, {"FileName", "TEXT(255)"},
-                                          {"ShortNotes", "TEXT(255)"}}));
+    s.push_back(Keyed(
+        "tblExternalNotes", "keyExternalNote",
+        std::vector<Column>{
+            {"Format", kInt}, {"SecondsFrom1970", kInt}, {"FileName", "TEXT(255)"}, {"ShortNotes", "TEXT(255)"}}));
     s.push_back(Table("tblPtsToExternalNotes", Of("INTEGER NOT NULL", {"fkeyPoint", "fkeyNotes"})));
 }
 
@@ -326,13 +361,14 @@ void ImageTables(Statements& s) {
                       Of(kReal, {"ViewOffsetXInM", "ViewOffsetYInM", "ViewOffsetZInM", "ViewRotYtoZInDeg",
                                  "ViewRotZtoXInDeg", "ViewRotXtoYInDeg"}) +
                           Of(kInt, {"fkeyPhotoCamera"})));
-    s.push_back(Keyed("tblPhotoCamera", "keyCamera",
-                      std::vector<Column>{{"CameraDescription", "TEXT(255)"}} +
-                          Of(kReal, {"FocalLength", "PrincipalPointX", "PrincipalPointY", "ResolutionX", "ResolutionY"}) +
-                          Of(kInt, {"DistortionModel"})));
-    s.push_back(Table("tblPhotoCameraParams", {{"fkeyCamera", "INTEGER NOT NULL"},
-                                               {"ParameterId", "INTEGER NOT NULL"},
-                                               {"ParameterValue", kReal}}));
+    s.push_back(
+        Keyed("tblPhotoCamera", "keyCamera",
+              std::vector<Column>{{"CameraDescription", "TEXT(255)"}} +
+                  Of(kReal, {"FocalLength", "PrincipalPointX", "PrincipalPointY", "ResolutionX", "ResolutionY"}) +
+                  Of(kInt, {"DistortionModel"})));
+    s.push_back(
+        Table("tblPhotoCameraParams",
+              {{"fkeyCamera", "INTEGER NOT NULL"}, {"ParameterId", "INTEGER NOT NULL"}, {"ParameterValue", kReal}}));
     s.push_back(Keyed("tblPhotoImage", "keyImage", {{"fkeyCamera", kInt}, {"ImageFileName", "TEXT(255)"}}));
     s.push_back(Table("tblPhotoCamOriPoints",
                       Of("INTEGER NOT NULL", {"fkeyPhotoImage", "fkeySoPoint"}) + Of(kReal, {"ImageX", "ImageY"})));
@@ -345,14 +381,14 @@ void ImageTables(Statements& s) {
     s.push_back(Table("tblPhotoPolyPts", std::vector<Column>{{"fkeyPhotoPolygon", "INTEGER NOT NULL"},
                                                              {"OrderingNumber", "REAL NOT NULL DEFAULT 0"}} +
                                              Of(kReal, {"ImageX", "ImageY"})));
-    s.push_back(Table("tblPhotoPolyToSessions",
-                      Of("INTEGER NOT NULL", {"fkeyScanSession", "fkeyPhotoPolygon"}) +
-                          Of(kInt, {"fkeyFirstScannedSt", "fkeyLastScannedSt"})));
+    s.push_back(Table("tblPhotoPolyToSessions", Of("INTEGER NOT NULL", {"fkeyScanSession", "fkeyPhotoPolygon"}) +
+                                                    Of(kInt, {"fkeyFirstScannedSt", "fkeyLastScannedSt"})));
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 // A table's columns are written as its store uses them; the ones a step adds later are left
@@ -383,7 +419,8 @@ void LeaveStepsTheirOwn(Statements& catalog) {
             if (!add) continue;
             for (Statement& c : catalog)
                 if (auto* table = std::get_if<CreateTable>(&c); table && SameName(table->name, add->table))
-                    std::erase_if(table->columns, [&](const Column& col) { return SameName(col.name, add->column.name); });
+                    std::erase_if(table->columns,
+                                  [&](const Column& col) { return SameName(col.name, add->column.name); });
         }
 }
 
@@ -407,7 +444,8 @@ bool BuildJobCatalog(SQLite::CDbConnection& connection, size_t steps) {
             zul_AssertFailed(kSource, __LINE__, L"");
             return false;
         }
-    if (!connection.executeSqlScript("INSERT INTO [tblVersionHistory] ([Major], [Medium], [Minor]) VALUES (1, 700, 700);"))
+    if (!connection.executeSqlScript(
+            "INSERT INTO [tblVersionHistory] ([Major], [Medium], [Minor]) VALUES (1, 700, 700);"))
         return false;
     const auto& all = JobUpgradeSteps();
     const size_t count = std::min(steps, all.size());

@@ -4,7 +4,8 @@ namespace zul_upgrade {
 
 namespace {
 
-template <class F> std::string Join(const Names& items, const std::string& separator, F each) {
+template <class F>
+std::string Join(const Names& items, const std::string& separator, F each) {
     std::string out;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i) out += separator;
@@ -247,8 +248,8 @@ CreateTrigger OnDeleteKeyForbide(const std::string& parent, const std::string& k
 
 CreateTrigger OnDeleteKeyCascade(const std::string& parent, const std::string& key, const std::string& child,
                                  const std::string& column) {
-    CreateTrigger t = Family("on_delete_key_cascade_", Timing::Before, Event::Delete, parent + "_" + child + "_" + column,
-                             {ChildCascade{child, {column}, {key}}});
+    CreateTrigger t = Family("on_delete_key_cascade_", Timing::Before, Event::Delete,
+                             parent + "_" + child + "_" + column, {ChildCascade{child, {column}, {key}}});
     t.table = parent;
     return t;
 }
@@ -309,8 +310,8 @@ Statement RunVar(const std::string& name, bool checked) {
 
 void ExtendTrigger(Statements& out, const std::string& name, const std::string& appended, bool checked) {
     out.push_back(SetVar("sql", "trim(" + StoredSql("trigger", name) + ")"));
-    out.push_back(
-        SetVar("sql", "substr(" + Var("sql") + ", 1, length(" + Var("sql") + ") - 3) || " + Literal(appended + " END")));
+    out.push_back(SetVar(
+        "sql", "substr(" + Var("sql") + ", 1, length(" + Var("sql") + ") - 3) || " + Literal(appended + " END")));
     out.push_back(DropIfExists(ObjectKind::Trigger, name));
     out.push_back(RunVar("sql", checked));
 }

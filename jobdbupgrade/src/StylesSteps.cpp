@@ -76,7 +76,8 @@ struct PackedRecord {
 
 enum class Packed { Written, Unsupported, Failed };
 
-template <class T> Packed PackValue(T value, STM::irawstream_t* raw) {
+template <class T>
+Packed PackValue(T value, STM::irawstream_t* raw) {
     return STM::pack_f(value, raw) < 0 ? Packed::Failed : Packed::Written;
 }
 

@@ -70,8 +70,8 @@ std::vector<std::string> IndexesOf(SQLite::CDbConnection& c, const std::string& 
 }
 
 std::vector<std::string> TriggersOf(SQLite::CDbConnection& c, const std::string& table) {
-    return Rows(c, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = " + Literal(table) +
-                       " ORDER BY name");
+    return Rows(
+        c, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = " + Literal(table) + " ORDER BY name");
 }
 
 bool Exists(SQLite::CDbConnection& c, const std::string& type, const std::string& name) {
@@ -85,8 +85,9 @@ std::vector<std::string> Versions(SQLite::CDbConnection& c) {
 
 std::string Dump(SQLite::CDbConnection& c) {
     std::string out;
-    for (const std::string& row : Rows(c, "SELECT type || ' ' || name || ': ' || IFNULL(sql, '') FROM sqlite_master "
-                                          "ORDER BY type, name"))
+    for (const std::string& row : Rows(c,
+                                       "SELECT type || ' ' || name || ': ' || IFNULL(sql, '') FROM sqlite_master "
+                                       "ORDER BY type, name"))
         out += row + "\n";
     for (const std::string& table :
          Rows(c, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name")) {
@@ -181,9 +182,28 @@ CreateTable Keyed(const std::string& name, const std::string& key, std::vector<s
 // The 23 columns the GNSS raw data rebuild copies by position.
 CreateTable GnssRaw() {
     return Keyed("tblCrdGnssRaw", "keyCrdGnssRaw",
-                 {"fkeyRoverStation", "fKeyBaseStation", "DLat", "DLon", "DHgt", "fkeyAntennaModel",
-                  "TargetAntHeight", "AntennaSlant", "xx", "yy", "zz", "xy", "xz", "yz", "SolutionType", "ObsDuration",
-                  "fkeyCrdRawMeas", "NumOfEpochs", "HDop", "VDop", "NumOfVezSats", "NumOfGlonassSats"});
+                 {"fkeyRoverStation",
+                  "fKeyBaseStation",
+                  "DLat",
+                  "DLon",
+                  "DHgt",
+                  "fkeyAntennaModel",
+                  "TargetAntHeight",
+                  "AntennaSlant",
+                  "xx",
+                  "yy",
+                  "zz",
+                  "xy",
+                  "xz",
+                  "yz",
+                  "SolutionType",
+                  "ObsDuration",
+                  "fkeyCrdRawMeas",
+                  "NumOfEpochs",
+                  "HDop",
+                  "VDop",
+                  "NumOfVezSats",
+                  "NumOfGlonassSats"});
 }
 } // namespace
 
@@ -223,8 +243,8 @@ Statements JobSchemaBeforeFirstStep() {
                              {"fkeyAttrDef", "INTEGER"},
                              {"MenuItem", "TEXT(255)"}},
                             {}});
-    CreateTable layers = Keyed("tblLayers", "keyLayers",
-                               {"Color", "LineStyleIndex", "LineWidth", "MarkStyleIndex", "IsSwitchedOff"});
+    CreateTable layers =
+        Keyed("tblLayers", "keyLayers", {"Color", "LineStyleIndex", "LineWidth", "MarkStyleIndex", "IsSwitchedOff"});
     layers.columns.insert(layers.columns.begin() + 1, {"Name", "TEXT(40)"});
     layers.columns.push_back({"Description", "TEXT(255)"});
     layers.columns.push_back({"OrderingNumber", "REAL NOT NULL DEFAULT 0"});
@@ -237,10 +257,9 @@ Statements JobSchemaBeforeFirstStep() {
     s.push_back(Keyed("tblPtsToStakedPts", "keyPtsToStakedPts", {"fkeyDesignPoint", "fkeyStakedStation"}));
     s.push_back(Keyed("tblPtsToRoads", "keyPtsToRoads", {"fkeyStation"}));
     s.push_back(Keyed("tblCrdBgImageData", "keyCrdBgImageData", {"fkeyLayer"}));
-    CreateTable stations =
-        Keyed("tblStations", "keyStation",
-              {"fkeySoPoint", "StationType", "C1", "C2", "C3", "fkeyDataset", "Notes", "DeletedFlag",
-               "SecondsFrom1970", "TimeSystem", "UseInWA", "WaSwitchEnabed"});
+    CreateTable stations = Keyed("tblStations", "keyStation",
+                                 {"fkeySoPoint", "StationType", "C1", "C2", "C3", "fkeyDataset", "Notes", "DeletedFlag",
+                                  "SecondsFrom1970", "TimeSystem", "UseInWA", "WaSwitchEnabed"});
     stations.columns.insert(stations.columns.begin() + 2, {"Name", "TEXT(50)"});
     for (Column& col : stations.columns)
         if (col.name == "StationType" || col.name == "DeletedFlag" || col.name == "SecondsFrom1970" ||
@@ -302,20 +321,21 @@ Statements JobSchemaBeforeFirstStep() {
                         {AbortWhen{"new.[fkeySoPoint] < 0", "old check"}}));
     s.push_back(Keyed("tblStkRepSData", "keySData", {}));
     s.push_back(Keyed("tblTsShots", "keyTsShot", {"fkeyTsOccupations", "fkeyCrdRawMeas", "fkeyTargetStation"}));
-    s.push_back(Keyed("tblCrdBaseSt", "keyCrdBaseSt",
-                      {"fkeySoPoint", "fkeyKnownPoint", "Name", "Lat", "Lon", "Hgt", "AntHgt", "fkeyCrdRawMeas",
-                       "fkeyAntennaModel", "AntennaSlant", "BaseNumId", "dLatOffset", "dLonOffset", "dHtOffset",
-                       "fkeyGnssRawForKP"}));
+    s.push_back(Keyed(
+        "tblCrdBaseSt", "keyCrdBaseSt",
+        {"fkeySoPoint", "fkeyKnownPoint", "Name", "Lat", "Lon", "Hgt", "AntHgt", "fkeyCrdRawMeas", "fkeyAntennaModel",
+         "AntennaSlant", "BaseNumId", "dLatOffset", "dLonOffset", "dHtOffset", "fkeyGnssRawForKP"}));
     std::get<CreateTable>(s.back()).columns.push_back({"UseRelativeAntCal", "INTEGER NOT NULL DEFAULT 0"});
-    s.push_back(Keyed("tblCrdObsSession", "keyObsSession",
-                      {"StartSecondsFrom1970", "EndSecondsFrom1970", "fkeyObsEquipment"}));
+    s.push_back(
+        Keyed("tblCrdObsSession", "keyObsSession", {"StartSecondsFrom1970", "EndSecondsFrom1970", "fkeyObsEquipment"}));
     CreateTable equipment = Keyed("tblObsEquipment", "keyObsEquipment", {"ObsType"});
     equipment.columns.push_back({"TextId", "TEXT(128)"});
     s.push_back(equipment);
     CreateTable antennas = Keyed("tblAntennaModels", "keyAntennaModel", {});
     antennas.columns.push_back({"RinexName", "TEXT(64)"});
     s.push_back(antennas);
-    s.push_back(Keyed("tblCodesToPts", "keyCodesToPoints", {"fkeyPoint", "fkeyCodeDef", "fkeyCtrlCode1", "fkeyCtrlCode2"}));
+    s.push_back(
+        Keyed("tblCodesToPts", "keyCodesToPoints", {"fkeyPoint", "fkeyCodeDef", "fkeyCtrlCode1", "fkeyCtrlCode2"}));
     CreateTable ctrl = Keyed("tblCtrlCodesLib", "keyCtrlCode", {});
     ctrl.columns.push_back({"CtrlCode", "TEXT(50)"});
     s.push_back(ctrl);
@@ -330,8 +350,10 @@ Statements JobSchemaBeforeFirstStep() {
                             {}});
     s.push_back(Keyed("tblCrdDlShots", "keyCrdDlShots", {"fkeyStation", "fkeyCrdRawMeas"}));
     s.push_back(Keyed("tblCrdFindStaInfo", "keyFindStaMeas", {"fkeyAlignment", "fkeySoPoint"}));
-    s.push_back(Keyed("tblCrdGnssOffset", "keyCrdGnssOffset", {"fkeyAzPt", "fkeyStationOrg", "fkeyStation", "fkeyCrdRawMeas"}));
-    s.push_back(Keyed("tblCrdGnssPtlOffset", "keyCrdGnssPtlOffset", {"fkeyStation1", "fkeyStation2", "fkeyStation", "fkeyCrdRawMeas"}));
+    s.push_back(
+        Keyed("tblCrdGnssOffset", "keyCrdGnssOffset", {"fkeyAzPt", "fkeyStationOrg", "fkeyStation", "fkeyCrdRawMeas"}));
+    s.push_back(Keyed("tblCrdGnssPtlOffset", "keyCrdGnssPtlOffset",
+                      {"fkeyStation1", "fkeyStation2", "fkeyStation", "fkeyCrdRawMeas"}));
     s.push_back(Keyed("tblCrdPtl", "keyCrdPtl", {"fkeyP1", "fkeyP2", "fkeyStation"}));
     s.push_back(Keyed("tblIdenticalPoints", "keyIdenticalPoints", {"fkeyLocalStation", "fkeyWgsStation"}));
     s.push_back(Keyed("tblLineAlntHElmIps", "keyHElmIp", {"fkeySoPoint"}));

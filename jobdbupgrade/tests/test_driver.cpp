@@ -184,8 +184,9 @@ TEST(UpgradeDriver, ARerunStepWhoseRowExistsFailsTheWholeUpgrade) {
 TEST(UpgradeDriver, AFailedCommitIsAFailedUpgrade) {
     TestDb db;
     HistoryAt(db.c, {{1, 0, 0}});
-    ASSERT_TRUE(Exec(db.c, "CREATE TABLE p (k INTEGER PRIMARY KEY); CREATE TABLE ch (r INTEGER REFERENCES p(k) "
-                           "DEFERRABLE INITIALLY DEFERRED); PRAGMA foreign_keys=ON;"));
+    ASSERT_TRUE(Exec(db.c,
+                     "CREATE TABLE p (k INTEGER PRIMARY KEY); CREATE TABLE ch (r INTEGER REFERENCES p(k) "
+                     "DEFERRABLE INITIALLY DEFERRED); PRAGMA foreign_keys=ON;"));
     const std::string before = Dump(db.c);
     const auto steps = Finished({MakeStep({2, 0, 0}, {RawSql{"INSERT INTO ch VALUES (5)"}})});
     DbVersion reached{};
@@ -253,8 +254,9 @@ TEST(UpgradeDriver, AJobBetweenTwoStepsStartsWithTheNextOne) {
 TEST(UpgradeDriver, AJobOfTheNineNineLineReachesTheCurrentVersion) {
     TestDb db;
     BuildJobAtStep(db.c, IndexOf("9.7.7"));
-    ASSERT_TRUE(Exec(db.c, "INSERT INTO tblDatasets (keyDataset) VALUES (0);"
-                           "INSERT INTO tblTsPrismInfo (keyPrismInfo, Name, Offset) VALUES (1, 'P', -30);"));
+    ASSERT_TRUE(Exec(db.c,
+                     "INSERT INTO tblDatasets (keyDataset) VALUES (0);"
+                     "INSERT INTO tblTsPrismInfo (keyPrismInfo, Name, Offset) VALUES (1, 'P', -30);"));
     SetVersion(db.c, {9, 9, 3});
     DbVersion reached{};
     ASSERT_EQ(UpgradeJobDB_Explicit(db.c, &reached), 1);

@@ -39,9 +39,10 @@ fs::path JobAt(const DbVersion& version) {
     }
     SQLite::CDbConnection c;
     EXPECT_TRUE(c.open(path.wstring().c_str(), false, false));
-    EXPECT_TRUE(Exec(c, "DROP TRIGGER on_delete_from_tblVersionHistory; DROP TRIGGER on_insert_into_tblVersionHistory;"
-                        "DELETE FROM tblVersionHistory; DELETE FROM tblJobPrimOpts;"
-                        "INSERT INTO tblJobPrimOpts (FieldId, FieldType, binaryValue) VALUES (5, 0, x'05000000');"));
+    EXPECT_TRUE(Exec(c,
+                     "DROP TRIGGER on_delete_from_tblVersionHistory; DROP TRIGGER on_insert_into_tblVersionHistory;"
+                     "DELETE FROM tblVersionHistory; DELETE FROM tblJobPrimOpts;"
+                     "INSERT INTO tblJobPrimOpts (FieldId, FieldType, binaryValue) VALUES (5, 0, x'05000000');"));
     SetVersion(c, version);
     c.close();
     return path;
@@ -53,7 +54,7 @@ TEST(JobOpen, AJobWhoseUpgradeCannotFinishKeepsItsVersionAndItsOptions) {
         size_t optionsQuestions;
         const wchar_t* failure; // the first step the new job's tables cannot take
     } cases[] = {{{9, 8, 1}, 1, L"duplicate column name: fkeyStationEquationSet"},
-                   {{9, 4, 4}, 0, L"duplicate column name: SerNum"}};
+                 {{9, 4, 4}, 0, L"duplicate column name: SerNum"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(V(c.version));
         const fs::path path = JobAt(c.version);

@@ -24,22 +24,24 @@ protected:
 TEST_F(LateStep, PointsShowTheEquipmentAndTheControllerThatMeasuredThem) {
     atWithDataset("9.5.0");
     ASSERT_TRUE(runSteps("9.5.0", "9.6.3"));
-    fill("INSERT INTO tblObsEquipment (keyObsEquipment, ObsType, DeviceId, ModelName) VALUES (1, 1, 'R10', NULL), (2, "
-         "2, NULL, 'CTRL');"
-         "INSERT INTO tblCrdObsSession (keyObsSession, fkeyObsEquipment, fkeyCrtlEquipment, Integrated) VALUES (1, 1, "
-         "2, 1);"
-         "INSERT INTO tblCrdRawMeas (keyCrdRawMeas, fkeyObsSession) VALUES (8, 1);"
-         "INSERT INTO tblStations (keyStation) VALUES (3);"
-         "INSERT INTO tblSoPoints (keySoPoint, Name, fkeyStationDef) VALUES (4, 'A', 3);"
-         "INSERT INTO tblAntennaModels (keyAntennaModel) VALUES (1);"
-         "INSERT INTO tblCrdGnssRaw (keyCrdGnssRaw, fkeyRoverStation, fkeyCrdRawMeas, fkeyAntennaModel) VALUES (1, 3, "
-         "8, 1);");
+    fill(
+        "INSERT INTO tblObsEquipment (keyObsEquipment, ObsType, DeviceId, ModelName) VALUES (1, 1, 'R10', NULL), (2, "
+        "2, NULL, 'CTRL');"
+        "INSERT INTO tblCrdObsSession (keyObsSession, fkeyObsEquipment, fkeyCrtlEquipment, Integrated) VALUES (1, 1, "
+        "2, 1);"
+        "INSERT INTO tblCrdRawMeas (keyCrdRawMeas, fkeyObsSession) VALUES (8, 1);"
+        "INSERT INTO tblStations (keyStation) VALUES (3);"
+        "INSERT INTO tblSoPoints (keySoPoint, Name, fkeyStationDef) VALUES (4, 'A', 3);"
+        "INSERT INTO tblAntennaModels (keyAntennaModel) VALUES (1);"
+        "INSERT INTO tblCrdGnssRaw (keyCrdGnssRaw, fkeyRoverStation, fkeyCrdRawMeas, fkeyAntennaModel) VALUES (1, 3, "
+        "8, 1);");
     EXPECT_EQ(ColumnsOf(db.c, "vuPoints2Equipment"),
               (Strings{"PointId", "StationId", "DefStation", "StationType", "MeasId", "SessionId", "ObsType",
                        "ModelName", "ModelSource", "DeviceId", "DeviceIdSource", "SerialNum", "SerialNumSource",
                        "FwVer", "HwRev", "Manufacturer", "ObsEquipmentId"}));
-    EXPECT_EQ(Text(db.c, "SELECT PointId || ':' || StationId || ':' || DefStation || ':' || MeasId || ':' || SessionId "
-                         "|| ':' || DeviceId || ':' || ObsEquipmentId FROM vuPoints2Equipment"),
+    EXPECT_EQ(Text(db.c,
+                   "SELECT PointId || ':' || StationId || ':' || DefStation || ':' || MeasId || ':' || SessionId "
+                   "|| ':' || DeviceId || ':' || ObsEquipmentId FROM vuPoints2Equipment"),
               "4:3:1:8:1:R10:1");
     EXPECT_EQ(Text(db.c, "SELECT Integrated || ':' || ModelName || ':' || ObsEquipmentId FROM vuPoints2Controller"),
               "1:CTRL:2");
@@ -47,8 +49,9 @@ TEST_F(LateStep, PointsShowTheEquipmentAndTheControllerThatMeasuredThem) {
 }
 
 TEST_F(LateStep, LayersGetUniqueNamesAndOrderingNumbers) {
-    step("9.6.0", "INSERT INTO tblLayers (keyLayers, Name, OrderingNumber) VALUES (1, 'Roads', 1), (2, 'ROADS', 1), "
-                  "(3, 'Trees', 2);");
+    step("9.6.0",
+         "INSERT INTO tblLayers (keyLayers, Name, OrderingNumber) VALUES (1, 'Roads', 1), (2, 'ROADS', 1), "
+         "(3, 'Trees', 2);");
     EXPECT_EQ(Rows(db.c, "SELECT keyLayers || ':' || Name || ':' || OrderingNumber FROM tblLayers ORDER BY keyLayers"),
               (Strings{"1:Roads:3.0", "2:Layer-ROADS2:4.0", "3:Trees:2.0"}));
     EXPECT_EQ(ErrorOf(db.c, "INSERT INTO tblLayers (Name, OrderingNumber) VALUES ('x', 2)"),
@@ -67,22 +70,24 @@ TEST_F(LateStep, TheDeleteTriggersOfPointsAndStationsAreExtendedByText) {
 
 TEST_F(LateStep, AttributeRangesThatStoredValuesBreakAreClearedAndNewValuesAreChecked) {
     at("9.6.9");
-    fill("INSERT INTO tblCodeAttrDef (keyCodeAttrDef, typeOfVal, minVal, maxVal, CanBe0, defVal) VALUES (1, 2, '1', "
-         "'5', 1, NULL), (2, 3, '0.5', '2.5', 1, NULL), (3, 2, '1', '9', 1, NULL);"
-         "INSERT INTO tblCodeAttrVal (fkeyAttrDef, fkeyCodesToPoints, textValue) VALUES (1, 1, '7'), (2, 1, '1.5');");
+    fill(
+        "INSERT INTO tblCodeAttrDef (keyCodeAttrDef, typeOfVal, minVal, maxVal, CanBe0, defVal) VALUES (1, 2, '1', "
+        "'5', 1, NULL), (2, 3, '0.5', '2.5', 1, NULL), (3, 2, '1', '9', 1, NULL);"
+        "INSERT INTO tblCodeAttrVal (fkeyAttrDef, fkeyCodesToPoints, textValue) VALUES (1, 1, '7'), (2, 1, '1.5');");
     ASSERT_TRUE(run("9.6.9"));
-    EXPECT_EQ(Rows(db.c, "SELECT keyCodeAttrDef || ':' || IFNULL(minVal, '-') || ':' || IFNULL(maxVal, '-') FROM "
-                         "tblCodeAttrDef ORDER BY 1"),
+    EXPECT_EQ(Rows(db.c,
+                   "SELECT keyCodeAttrDef || ':' || IFNULL(minVal, '-') || ':' || IFNULL(maxVal, '-') FROM "
+                   "tblCodeAttrDef ORDER BY 1"),
               (Strings{"1:-:-", "2:0.5:2.5", "3:1:9"}));
     EXPECT_FALSE(Exists(db.c, "table", "tmpDummy123456"));
-    ExpectRefused(db.c, {{"INSERT INTO tblCodeAttrVal (fkeyAttrDef, fkeyCodesToPoints, textValue) VALUES (3, 2, '12')",
-                          "[tblCodeAttrVal]: The [textValue] is out of MIN-MAX range"},
-                         {"INSERT INTO tblCodeAttrVal (fkeyAttrDef, fkeyCodesToPoints, textValue) VALUES (2, 2, '0.4')",
-                          "[tblCodeAttrVal]: The [textValue] is out of MIN-MAX range"},
-                         {"INSERT INTO tblCodeAttrVal (fkeyAttrDef, fkeyCodesToPoints, textValue) VALUES (3, 3, '9')",
-                          ""},
-                         {"UPDATE tblCodeAttrVal SET textValue = '10' WHERE fkeyCodesToPoints = 3",
-                          "[tblCodeAttrVal]: The [textValue] is out of MIN-MAX range"}});
+    ExpectRefused(db.c,
+                  {{"INSERT INTO tblCodeAttrVal (fkeyAttrDef, fkeyCodesToPoints, textValue) VALUES (3, 2, '12')",
+                    "[tblCodeAttrVal]: The [textValue] is out of MIN-MAX range"},
+                   {"INSERT INTO tblCodeAttrVal (fkeyAttrDef, fkeyCodesToPoints, textValue) VALUES (2, 2, '0.4')",
+                    "[tblCodeAttrVal]: The [textValue] is out of MIN-MAX range"},
+                   {"INSERT INTO tblCodeAttrVal (fkeyAttrDef, fkeyCodesToPoints, textValue) VALUES (3, 3, '9')", ""},
+                   {"UPDATE tblCodeAttrVal SET textValue = '10' WHERE fkeyCodesToPoints = 3",
+                    "[tblCodeAttrVal]: The [textValue] is out of MIN-MAX range"}});
     EXPECT_EQ(Text(db.c, "SELECT LastVal FROM tblCodeAttrDef WHERE keyCodeAttrDef = 3"), "9");
 }
 
@@ -90,28 +95,32 @@ TEST_F(LateStep, AttributeRangesThatStoredValuesBreakAreClearedAndNewValuesAreCh
 struct VectorRefs : LateStep {
     void with(const std::string& paths) {
         atWithDataset("9.7.1");
-        fill("INSERT INTO tblLayers (keyLayers, Name, OrderingNumber) VALUES (1, 'L1', 1), (2, 'L2', 2);"
-             "INSERT INTO tblVectorImageRefs (keyVectorImageRef, FilePath, fkeyDataset, fkeyLayer) VALUES " +
-             paths + ";");
+        fill(
+            "INSERT INTO tblLayers (keyLayers, Name, OrderingNumber) VALUES (1, 'L1', 1), (2, 'L2', 2);"
+            "INSERT INTO tblVectorImageRefs (keyVectorImageRef, FilePath, fkeyDataset, fkeyLayer) VALUES " +
+            paths + ";");
     }
 };
 
 TEST_F(VectorRefs, ReferencesBecomeImportedLayersByFolder) {
     with("(1, 'Maps\\a.dxf', 0, 1), (2, ' maps/B.dxf ', 0, 2), (3, 'Maps\\Roads\\c.dxf', 0, 1)");
     ASSERT_TRUE(run("9.7.1"));
-    EXPECT_EQ(Rows(db.c, "SELECT keyImportedLayers || ':' || IFNULL(ParentKey, '-') || ':' || IFNULL(isRoot, '-') || "
-                         "':' || Name || ':' || IFNULL(fkeyLayers, '-') || ':' || IFNULL(fkeyDataset, '-') FROM "
-                         "tblImportedLayers ORDER BY keyImportedLayers"),
-              (Strings{"1:-:1:Maps:-:-", "2:1:-:a.dxf:1:0", "3:1:-:B.dxf:2:0", "4:-:1:Maps/Roads:-:-",
-                       "5:4:-:c.dxf:1:0"}));
+    EXPECT_EQ(
+        Rows(db.c,
+             "SELECT keyImportedLayers || ':' || IFNULL(ParentKey, '-') || ':' || IFNULL(isRoot, '-') || "
+             "':' || Name || ':' || IFNULL(fkeyLayers, '-') || ':' || IFNULL(fkeyDataset, '-') FROM "
+             "tblImportedLayers ORDER BY keyImportedLayers"),
+        (Strings{"1:-:1:Maps:-:-", "2:1:-:a.dxf:1:0", "3:1:-:B.dxf:2:0", "4:-:1:Maps/Roads:-:-", "5:4:-:c.dxf:1:0"}));
     EXPECT_EQ(Int(db.c, "SELECT COUNT(*) FROM tblVectorImageRefs"), 0);
-    EXPECT_EQ(Rows(db.c, "SELECT FolderName || '/' || FileName || ':' || FileSwitchedOn FROM vuImportedLayers ORDER "
-                         "BY FileId"),
+    EXPECT_EQ(Rows(db.c,
+                   "SELECT FolderName || '/' || FileName || ':' || FileSwitchedOn FROM vuImportedLayers ORDER "
+                   "BY FileId"),
               (Strings{"Maps/a.dxf:1", "Maps/B.dxf:1", "Maps/Roads/c.dxf:1"}));
     EXPECT_EQ(ErrorOf(db.c, "DELETE FROM tblImportedLayers WHERE keyImportedLayers = 2"),
               "Cannot delete a background layer while it selected for drawing on map");
-    EXPECT_EQ(ErrorOf(db.c, "INSERT INTO tblImportedLayers (ParentKey, Name, fkeyLayers, fkeyDataset) VALUES (1, "
-                            "'x.dxf', 1, 77)"),
+    EXPECT_EQ(ErrorOf(db.c,
+                      "INSERT INTO tblImportedLayers (ParentKey, Name, fkeyLayers, fkeyDataset) VALUES (1, "
+                      "'x.dxf', 1, 77)"),
               "[tblImportedLayers]: FOREIGN KEY [(fkeyDataset) refs [tblDatasets](keyDataset)] DID NOT FIND MANDATORY "
               "RELATION");
     EXPECT_EQ(ErrorOf(db.c, "INSERT INTO tblVectorImageRefs (FilePath) VALUES ('x')"),
@@ -120,11 +129,13 @@ TEST_F(VectorRefs, ReferencesBecomeImportedLayersByFolder) {
 
 TEST_F(VectorRefs, AFolderAndFileAlreadyImportedAreTakenOver) {
     with("(1, 'maps\\A.DXF', 0, 1), (2, 'Maps\\c.dxf', 0, 2)");
-    fill("INSERT INTO tblImportedLayers (keyImportedLayers, isRoot, Name) VALUES (5, 1, 'MAPS');"
-         "INSERT INTO tblImportedLayers (keyImportedLayers, ParentKey, Name, fkeyLayers) VALUES (6, 5, 'a.dxf', 1);");
+    fill(
+        "INSERT INTO tblImportedLayers (keyImportedLayers, isRoot, Name) VALUES (5, 1, 'MAPS');"
+        "INSERT INTO tblImportedLayers (keyImportedLayers, ParentKey, Name, fkeyLayers) VALUES (6, 5, 'a.dxf', 1);");
     ASSERT_TRUE(run("9.7.1"));
-    EXPECT_EQ(Rows(db.c, "SELECT keyImportedLayers || ':' || IFNULL(ParentKey, '-') || ':' || Name || ':' || "
-                         "IFNULL(fkeyLayers, '-') || ':' || IFNULL(fkeyDataset, '-') FROM tblImportedLayers ORDER BY 1"),
+    EXPECT_EQ(Rows(db.c,
+                   "SELECT keyImportedLayers || ':' || IFNULL(ParentKey, '-') || ':' || Name || ':' || "
+                   "IFNULL(fkeyLayers, '-') || ':' || IFNULL(fkeyDataset, '-') FROM tblImportedLayers ORDER BY 1"),
               (Strings{"5:-:MAPS:-:-", "6:5:a.dxf:1:0", "7:5:c.dxf:2:0"}));
     EXPECT_EQ(Int(db.c, "SELECT COUNT(*) FROM tblVectorImageRefs"), 0);
 }
@@ -150,9 +161,10 @@ TEST_F(LateStep, SatelliteCountsAreAddedOnlyWhereMissing) {
 }
 
 TEST_F(LateStep, BaseStationOffsetsMoveIntoTheirOwnTable) {
-    step("10.1.9", "INSERT INTO tblCrdRawMeas (keyCrdRawMeas) VALUES (1), (2), (3);"
-                   "INSERT INTO tblCrdBaseSt (keyCrdBaseSt, fkeyCrdRawMeas, dLatOffset, dLonOffset, dHtOffset) VALUES "
-                   "(1, 1, 0, 0, 0), (2, 2, 0.5, 0, 0), (3, 3, NULL, 0, 0);");
+    step("10.1.9",
+         "INSERT INTO tblCrdRawMeas (keyCrdRawMeas) VALUES (1), (2), (3);"
+         "INSERT INTO tblCrdBaseSt (keyCrdBaseSt, fkeyCrdRawMeas, dLatOffset, dLonOffset, dHtOffset) VALUES "
+         "(1, 1, 0, 0, 0), (2, 2, 0.5, 0, 0), (3, 3, NULL, 0, 0);");
     EXPECT_EQ(Rows(db.c, "SELECT keyCrdBaseSt || ':' || IFNULL(fkeyCrdBaseStOffset, '-') FROM tblCrdBaseSt ORDER BY 1"),
               (Strings{"1:-", "2:2", "3:-"}));
     EXPECT_EQ(Rows(db.c, "SELECT keyCrdBaseStOffset || ':' || dLatOffset FROM tblCrdBaseStOffsets"),
@@ -164,10 +176,12 @@ TEST_F(LateStep, BaseStationOffsetsMoveIntoTheirOwnTable) {
 }
 
 TEST_F(LateStep, CameraMountingValuesChangeSign) {
-    step("10.1.15", "INSERT INTO tblCrdImageCamera (ViewOffsetYInM, ViewOffsetZInM, ViewRotXtoYInDeg) VALUES (0.12, "
-                    "-1.5, 90.0);");
-    EXPECT_EQ(Text(db.c, "SELECT ViewOffsetYInM || ':' || ViewOffsetZInM || ':' || ViewRotXtoYInDeg FROM "
-                         "tblCrdImageCamera"),
+    step("10.1.15",
+         "INSERT INTO tblCrdImageCamera (ViewOffsetYInM, ViewOffsetZInM, ViewRotXtoYInDeg) VALUES (0.12, "
+         "-1.5, 90.0);");
+    EXPECT_EQ(Text(db.c,
+                   "SELECT ViewOffsetYInM || ':' || ViewOffsetZInM || ':' || ViewRotXtoYInDeg FROM "
+                   "tblCrdImageCamera"),
               "-0.12:1.5:-90.0");
 }
 
@@ -204,8 +218,9 @@ TEST_F(LateStep, QuickCodesMoveFromTheOptionIntoTheirTables) {
     ASSERT_TRUE(run("10.1.8"));
     EXPECT_EQ(Rows(db.c, "SELECT keyQuickCodesGroup || ':' || Name FROM tblJobQuickCodesGroups"),
               (Strings{"1:My Quick Codes"}));
-    EXPECT_EQ(Rows(db.c, "SELECT fkeyJobQuickCodesGroup || ':' || Name || ':' || CodeString || ':' || IsActive FROM "
-                         "tblJobQuickCodes"),
+    EXPECT_EQ(Rows(db.c,
+                   "SELECT fkeyJobQuickCodesGroup || ':' || Name || ':' || CodeString || ':' || IsActive FROM "
+                   "tblJobQuickCodes"),
               (Strings{"1:Fence:FE:1"}));
     EXPECT_EQ(Rows(db.c, "SELECT FieldType || ':' || hex(binaryValue) FROM tblJobPrimOpts WHERE FieldId = 4134"),
               (Strings{"2:4D007900200051007500690063006B00200043006F00640065007300"}));
@@ -214,9 +229,10 @@ TEST_F(LateStep, QuickCodesMoveFromTheOptionIntoTheirTables) {
 
 TEST_F(LateStep, QuickCodesCannotJoinAGroupOfTheSameName) {
     at("10.1.8");
-    fill("INSERT INTO tblJobQuickCodesGroups (Name) VALUES ('My Quick Codes');"
-         "INSERT INTO tblJobPrimOpts (FieldId, FieldType, binaryValue) VALUES (3301, 3, " +
-         QuickCodeOption(100, {{"Fence", "FE", 0}}) + ");");
+    fill(
+        "INSERT INTO tblJobQuickCodesGroups (Name) VALUES ('My Quick Codes');"
+        "INSERT INTO tblJobPrimOpts (FieldId, FieldType, binaryValue) VALUES (3301, 3, " +
+        QuickCodeOption(100, {{"Fence", "FE", 0}}) + ");");
     const std::string before = Dump(db.c);
     zul_trace::CLogCapture log;
     EXPECT_FALSE(run("10.1.8"));
@@ -228,8 +244,8 @@ TEST_F(LateStep, AnOptionWithoutQuickCodesChangesNothing) {
         SCOPED_TRACE(value);
         TestDb job;
         BuildJobAtStep(job.c, IndexOf("10.1.8"));
-        ASSERT_TRUE(Exec(job.c, "INSERT INTO tblJobPrimOpts (FieldId, FieldType, binaryValue) VALUES (3301, 3, " +
-                                    value + ");"));
+        ASSERT_TRUE(Exec(
+            job.c, "INSERT INTO tblJobPrimOpts (FieldId, FieldType, binaryValue) VALUES (3301, 3, " + value + ");"));
         EXPECT_TRUE(RunUpgradeSteps(std::span(&JobUpgradeSteps()[IndexOf("10.1.8")], 1), job.c, nullptr));
         EXPECT_EQ(Int(job.c, "SELECT COUNT(*) FROM tblJobQuickCodesGroups"), 0);
         EXPECT_EQ(Int(job.c, "SELECT COUNT(*) FROM tblJobPrimOpts WHERE FieldId = 4134"), 0);

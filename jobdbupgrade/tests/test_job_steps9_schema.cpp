@@ -30,10 +30,9 @@ std::vector<StepObjects> AllSteps() {
          {}},
         {"9.0.3", {"trg_BU_tblTsShotResiduals"}, {}},
         {"9.1.3",
-         {"ndx_tblSoPoints_fkeyStationDef", "ndx_tblSoPoints_Name", "ndx_tblStations_fkeySoPoint",
-          "trg_AI_tblSoPoints", "trg_BU_tblSoPoints", "trg_BI_tblSoPoints", "trg_BD_tblSoPoints",
-          "trg_AD_tblSoPoints", "trg_BU_tblStations", "trg_BI_tblStations", "trg_BD_tblStations",
-          "trg_AU_tblStations"},
+         {"ndx_tblSoPoints_fkeyStationDef", "ndx_tblSoPoints_Name", "ndx_tblStations_fkeySoPoint", "trg_AI_tblSoPoints",
+          "trg_BU_tblSoPoints", "trg_BI_tblSoPoints", "trg_BD_tblSoPoints", "trg_AD_tblSoPoints", "trg_BU_tblStations",
+          "trg_BI_tblStations", "trg_BD_tblStations", "trg_AU_tblStations"},
          {"tblSoPoints_Old", "tblStations_Old", "ndx_tblSoPoints_fkeyLayer"}},
         {"9.1.4",
          {"ndx_tblCodeDefs_nameCode", "trg_BU_tblCodeDefs", "trg_BI_tblCodeDefs", "trg_BD_tblCodeDefs"},
@@ -51,7 +50,8 @@ std::vector<StepObjects> AllSteps() {
          {}},
         {"9.3.0", {"tblEllipsoids", "ndx_tblEllipsoids_Name", "trg_BU_tblEllipsoids"}, {}},
         {"9.3.1", {"trg_BU_tblCrdLaserOffset"}, {}},
-        {"9.3.2", {"ndx_tblCodeDefs_nameCode", "trg_BU_tblCodeDefs", "trg_BI_tblCodeDefs", "trg_BD_tblCodeDefs"},
+        {"9.3.2",
+         {"ndx_tblCodeDefs_nameCode", "trg_BU_tblCodeDefs", "trg_BI_tblCodeDefs", "trg_BD_tblCodeDefs"},
          {"tblCodeDefs_Old"}},
         {"9.3.3", {"ndx_tblSoPoints_Name"}, {}},
         {"9.3.4", {"trg_BU_tblCrdLaserOffset"}, {}},
@@ -95,7 +95,8 @@ std::vector<StepObjects> AllSteps() {
           "ndx_tblTsOccups_fkeyCrdRawMeas", "ndx_tblTsOccups_fkeySoPoint", "trg_BU_tblTsOccups",
           "custom_AU_tblTsOccups_On_tblTsAngleSetClasses", "custom_AI_tblObsSessionVez", "custom_AI_tblObsSessionTs"},
          {"tblTsOccups_New"}},
-        {"9.6.0", {"ndx_tblLayers_Name", "ndx_tblLayers_OrderingNumber", "trg_BU_tblLayers", "trg_BD_tblLayers"},
+        {"9.6.0",
+         {"ndx_tblLayers_Name", "ndx_tblLayers_OrderingNumber", "trg_BU_tblLayers", "trg_BD_tblLayers"},
          {"tblLayers_New"}},
         {"9.6.1", {}, {}},
         {"9.6.2",
@@ -115,7 +116,8 @@ std::vector<StepObjects> AllSteps() {
          {"tblCrdTwoDistOffset", "trg_BU_tblCrdTwoDistOffset", "trg_BI_tblCrdTwoDistOffset", "trg_BD_tblSoPoints",
           "trg_BD_tblStations"},
          {}},
-        {"9.6.9", {"custom_on_update_tblCodeAttrDef", "custom_on_insert_tblCodeAttrVal", "custom_on_update_tblCodeAttrVal"},
+        {"9.6.9",
+         {"custom_on_update_tblCodeAttrDef", "custom_on_insert_tblCodeAttrVal", "custom_on_update_tblCodeAttrVal"},
          {"tmpDummy123456"}},
         {"9.7.0", {"vuImportedLayers", "custom_BD_tblImportedLayers"}, {}},
         {"9.7.1",
@@ -130,7 +132,8 @@ std::vector<StepObjects> AllSteps() {
         {"9.7.4", {}, {}},
         {"9.7.5", {"trg_BU_tblCrdPtl", "trg_BI_tblCrdPtl", "trg_BD_tblSoPoints"}, {}},
         {"9.7.6", {}, {"ndx_tblStkRepCfgFmt_Name_fkeyCfgID"}},
-        {"9.7.7", {"ndx_tblCrdPrismData_Name_Offset", "trg_BU_tblTsPrismInfo", "trg_BD_tblTsPrismInfo"},
+        {"9.7.7",
+         {"ndx_tblCrdPrismData_Name_Offset", "trg_BU_tblTsPrismInfo", "trg_BD_tblTsPrismInfo"},
          {"tblTsPrismInfo_old"}},
         {"9.7.8", {"tblLayerAvoidance"}, {}},
         {"9.8.1", {"tblDtmSurfaceLevels"}, {}},
@@ -151,8 +154,8 @@ std::vector<StepObjects> AllSteps() {
           "ndx_tblFieldReportImages_fkeyImage",
           "on_delete_key_cascade_tblFieldReports_tblFieldReportImages_fkeyFieldReport",
           "on_update_fk_tblFieldReports_fkeyDataset", "on_update_field_tblFieldReportImages_fkeyFieldReport",
-          "on_update_fk_tblFieldReportImages_fkeyImage", "on_delete_key_cascade_tblImageData_tblFieldReportImages_fkeyImage",
-          "custom_AD_tblFieldReportImages"},
+          "on_update_fk_tblFieldReportImages_fkeyImage",
+          "on_delete_key_cascade_tblImageData_tblFieldReportImages_fkeyImage", "custom_AD_tblFieldReportImages"},
          {}},
         {"10.1.6", {"tblRawTilt", "trg_BU_tblRawTilt", "trg_BI_tblRawTilt", "trg_BD_tblRawTilt"}, {}},
         {"10.1.7",
@@ -192,9 +195,12 @@ TEST(JobStepSchema, EachLaterStepRunsOnItsStartVersionAndLeavesItsObjects) {
         DbVersion reached{};
         ASSERT_TRUE(RunUpgradeSteps(std::span(&steps[index], 1), db.c, &reached));
         EXPECT_EQ(V(reached), want.version);
-        for (const std::string& name : want.present) EXPECT_TRUE(Int(db.c, "SELECT COUNT(*) FROM sqlite_master WHERE "
-                                                                           "name = " + Literal(name)) == 1)
-            << name;
+        for (const std::string& name : want.present)
+            EXPECT_TRUE(Int(db.c,
+                            "SELECT COUNT(*) FROM sqlite_master WHERE "
+                            "name = " +
+                                Literal(name)) == 1)
+                << name;
         for (const std::string& name : want.gone)
             EXPECT_EQ(Int(db.c, "SELECT COUNT(*) FROM sqlite_master WHERE name = " + Literal(name)), 0) << name;
     }

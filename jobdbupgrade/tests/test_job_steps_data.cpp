@@ -24,9 +24,10 @@ TEST_F(EarlyStep, RoadNamesThatDifferOnlyInCaseGetTheirKeys) {
 }
 
 TEST_F(EarlyStep, AlignmentNamesUsedTwiceAreRenamedByTheirKeys) {
-    step("8.2.9", "INSERT INTO tblLineAlntHals (keyHal, Name) VALUES (1, 'A'), (2, 'a'), (3, 'B');"
-                  "INSERT INTO tblLineAlntVals (keyVal, Name) VALUES (4, 'v'), (5, 'V');"
-                  "INSERT INTO tblLineAlntXsSf (keyXsSf, Name) VALUES (6, 'x'), (8, 'X'), (9, 'y');");
+    step("8.2.9",
+         "INSERT INTO tblLineAlntHals (keyHal, Name) VALUES (1, 'A'), (2, 'a'), (3, 'B');"
+         "INSERT INTO tblLineAlntVals (keyVal, Name) VALUES (4, 'v'), (5, 'V');"
+         "INSERT INTO tblLineAlntXsSf (keyXsSf, Name) VALUES (6, 'x'), (8, 'X'), (9, 'y');");
     EXPECT_EQ(Rows(db.c, "SELECT Name FROM tblLineAlntHals ORDER BY keyHal"), (Strings{"Hal1", "Hal2", "B"}));
     EXPECT_EQ(Rows(db.c, "SELECT Name FROM tblLineAlntVals ORDER BY keyVal"), (Strings{"Val4", "Val5"}));
     EXPECT_EQ(Rows(db.c, "SELECT Name FROM tblLineAlntXsSf ORDER BY keyXsSf"), (Strings{"XsSf6", "XsSf8", "y"}));
@@ -57,8 +58,9 @@ TEST_F(EarlyStep, ThePointTableIsRebuiltWithThePointNameOrderKeepingRowsTriggers
     at("1.708.713");
     // The old table's UNIQUE name has an index of its own, which cannot be dropped by name.
     EXPECT_EQ(Int(db.c, "SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'sqlite_autoindex_tblSoPoints%'"), 1);
-    fill("INSERT INTO tblSoPoints (keySoPoint, Name, C1) VALUES (4, 'P10', 1.0), (9, 'P9', 2.0);"
-         "INSERT INTO tblStations (keyStation, fkeySoPoint) VALUES (1, 4);");
+    fill(
+        "INSERT INTO tblSoPoints (keySoPoint, Name, C1) VALUES (4, 'P10', 1.0), (9, 'P9', 2.0);"
+        "INSERT INTO tblStations (keyStation, fkeySoPoint) VALUES (1, 4);");
     ASSERT_TRUE(run("1.708.713"));
     EXPECT_EQ(Rows(db.c, "SELECT keySoPoint || ':' || Name || ':' || C1 FROM tblSoPoints ORDER BY keySoPoint"),
               (Strings{"4:P10:1.0", "9:P9:2.0"}));
@@ -70,8 +72,9 @@ TEST_F(EarlyStep, ThePointTableIsRebuiltWithThePointNameOrderKeepingRowsTriggers
 }
 
 TEST_F(EarlyStep, APointTableWithoutTriggersOrIndexesIsRebuiltAllTheSame) {
-    step("1.708.713", "DROP TRIGGER trg_BD_tblSoPoints; DROP INDEX ndx_tblSoPoints_fkeyLayer;"
-                      "INSERT INTO tblSoPoints (keySoPoint, Name) VALUES (2, 'A');");
+    step("1.708.713",
+         "DROP TRIGGER trg_BD_tblSoPoints; DROP INDEX ndx_tblSoPoints_fkeyLayer;"
+         "INSERT INTO tblSoPoints (keySoPoint, Name) VALUES (2, 'A');");
     EXPECT_EQ(ColumnsOf(db.c, "tblSoPoints").size(), 11u);
     EXPECT_EQ(Text(db.c, "SELECT Name FROM tblSoPoints"), "A");
     EXPECT_TRUE(TriggersOf(db.c, "tblSoPoints").empty());
@@ -79,10 +82,11 @@ TEST_F(EarlyStep, APointTableWithoutTriggersOrIndexesIsRebuiltAllTheSame) {
 }
 
 TEST_F(EarlyStep, StakeReportDataLosesItsTimeColumnAndKeepsItsRowsAndGuards) {
-    step("8.2.5", "INSERT INTO tblStkRepCfg (keyCfgID, ReportType, Name) VALUES (1, 2, 'cfg');"
-                  "INSERT INTO tblStkReports (keyReportID, fkeyCfgID, fkeyReportType, Name) VALUES (3, 1, 2, 'r');"
-                  "INSERT INTO tblStkRepCData (keyDataID, fkeyReportID, Data, Time) VALUES (5, 3, x'0102', '2011-01-01 "
-                  "10:00:00');");
+    step("8.2.5",
+         "INSERT INTO tblStkRepCfg (keyCfgID, ReportType, Name) VALUES (1, 2, 'cfg');"
+         "INSERT INTO tblStkReports (keyReportID, fkeyCfgID, fkeyReportType, Name) VALUES (3, 1, 2, 'r');"
+         "INSERT INTO tblStkRepCData (keyDataID, fkeyReportID, Data, Time) VALUES (5, 3, x'0102', '2011-01-01 "
+         "10:00:00');");
     EXPECT_EQ(Rows(db.c, "SELECT keyDataID || ':' || fkeyReportID || ':' || hex(Data) FROM tblStkRepCData"),
               (Strings{"5:3:0102"}));
     EXPECT_EQ(ErrorOf(db.c, "INSERT INTO tblStkRepCData (fkeyReportID, Data) VALUES (44, x'00')"),
@@ -90,10 +94,11 @@ TEST_F(EarlyStep, StakeReportDataLosesItsTimeColumnAndKeepsItsRowsAndGuards) {
 }
 
 TEST_F(EarlyStep, MissingRequiredValuesTakeTheirDefaultOrZero) {
-    step("8.1.4", "INSERT INTO tblCodeAttrDef (keyCodeAttrDef, typeOfVal, defVal, CanBe0) VALUES (1, 1, 'dflt', 0), "
-                  "(2, 1, NULL, 0), (3, 1, 'x', 1);"
-                  "INSERT INTO tblCodeAttrVal (fkeyAttrDef, fkeyPoint, textValue) VALUES (1, 10, NULL), (2, 10, NULL), "
-                  "(3, 10, NULL), (1, 11, 'kept');");
+    step("8.1.4",
+         "INSERT INTO tblCodeAttrDef (keyCodeAttrDef, typeOfVal, defVal, CanBe0) VALUES (1, 1, 'dflt', 0), "
+         "(2, 1, NULL, 0), (3, 1, 'x', 1);"
+         "INSERT INTO tblCodeAttrVal (fkeyAttrDef, fkeyPoint, textValue) VALUES (1, 10, NULL), (2, 10, NULL), "
+         "(3, 10, NULL), (1, 11, 'kept');");
     EXPECT_EQ(Rows(db.c, "SELECT quote(textValue) FROM tblCodeAttrVal ORDER BY keyCodeAttrVal"),
               (Strings{"'dflt'", "'0'", "NULL", "'kept'"}));
     EXPECT_EQ(ErrorOf(db.c, "UPDATE tblCodeAttrVal SET textValue = NULL WHERE fkeyAttrDef = 1"),
@@ -161,10 +166,11 @@ TEST_F(EarlyStep, TheResectionStepReplacesEveryTriggerOfTheOccupations) {
     ASSERT_TRUE(run("8.2.1"));
     EXPECT_EQ(TriggersOf(db.c, "tblTsOccups"),
               (Strings{"trg_BD_tblTsOccups", "trg_BI_tblTsOccups", "trg_BU_tblTsOccups"}));
-    fill("INSERT INTO tblCrdRawMeas (keyCrdRawMeas) VALUES (1);"
-         "INSERT INTO tblResectionOpts (keyResectionOpts) VALUES (1);"
-         "INSERT INTO tblTsOccups (keyTsOccupations, fkeyCrdRawMeas, fkeyResectionOpts) VALUES (1, 1, 1);"
-         "INSERT INTO tblTsShots (fkeyTsOccupations) VALUES (1);");
+    fill(
+        "INSERT INTO tblCrdRawMeas (keyCrdRawMeas) VALUES (1);"
+        "INSERT INTO tblResectionOpts (keyResectionOpts) VALUES (1);"
+        "INSERT INTO tblTsOccups (keyTsOccupations, fkeyCrdRawMeas, fkeyResectionOpts) VALUES (1, 1, 1);"
+        "INSERT INTO tblTsShots (fkeyTsOccupations) VALUES (1);");
     EXPECT_EQ(ErrorOf(db.c, "UPDATE tblResectionOpts SET ResectionMethod = 2"),
               "THE UPDATE OPERATION ON [tblResectionOpts] IS RESTRICTED");
     EXPECT_EQ(ErrorOf(db.c, "DELETE FROM tblTsOccups"), "THE DELETE OPERATION ON [tblTsOccups] IS RESTRICTED");
@@ -182,32 +188,35 @@ TEST_F(EarlyStep, TheResectionStepReplacesEveryTriggerOfTheOccupations) {
 
 TEST_F(EarlyStep, RoadStringSetsCascadeAndRefuseWhatTheyShould) {
     upgraded();
-    fill("INSERT INTO tblLineAlntHals (keyHal, Name) VALUES (1, 'H');"
-         "INSERT INTO tblLineAlntVals (keyVal, Name) VALUES (1, 'V');"
-         "INSERT INTO tblRoadStringSet (keyRoadStringSet, Name) VALUES (1, 'set'), (2, 'used');"
-         "INSERT INTO tblRoadStrings (keyRoadString, Name, fkeyRoadStringSet) VALUES (10, 's', 1);"
-         "INSERT INTO tblRoadString2Alnt VALUES (10, 1, 1);"
-         "INSERT INTO tblLineAlntRoads (keyAlignment, Name, fkeyRdStringSet) VALUES (1, 'road', 2);");
-    ExpectRefused(
-        db.c,
-        {
-            {"INSERT INTO tblRoadStrings (Name, fkeyRoadStringSet) VALUES ('t', 9)",
-             "R.I. VIOLATION BETWEEN CHLID [tblRoadStrings] AND PARENT [tblRoadStringSet]"},
-            {"UPDATE tblRoadStringSet SET keyRoadStringSet = 5 WHERE keyRoadStringSet = 1",
-             "[tblRoadStringSet]: CANNOT UPDATE RESTRICTED FIELDS"},
-            {"DELETE FROM tblRoadStringSet WHERE keyRoadStringSet = 2",
-             "THE CASCADE DELETE OF CHILD [tblLineAlntRoads] FROM PARENT [tblRoadStringSet] IS RESTRICTED"},
-            {"DELETE FROM tblLineAlntHals", "delete on table [tblLineAlntHals] violates foreign key constraint for "
-                                            "[tblRoadString2Alnt].[fkeyHal]"},
-            {"DELETE FROM tblLineAlntVals", "delete on table [tblLineAlntVals] violates foreign key constraint for "
-                                            "[tblRoadString2Alnt].[fkeyVal]"},
-            {"UPDATE tblLineAlntRoads SET fkeyRdStringSet = 7",
-             "update violates foreign key constraint for [tblLineAlntRoads].[fkeyRdStringSet]"},
-            {"UPDATE tblSWActivity SET application = 'x'", ""},
-        });
+    fill(
+        "INSERT INTO tblLineAlntHals (keyHal, Name) VALUES (1, 'H');"
+        "INSERT INTO tblLineAlntVals (keyVal, Name) VALUES (1, 'V');"
+        "INSERT INTO tblRoadStringSet (keyRoadStringSet, Name) VALUES (1, 'set'), (2, 'used');"
+        "INSERT INTO tblRoadStrings (keyRoadString, Name, fkeyRoadStringSet) VALUES (10, 's', 1);"
+        "INSERT INTO tblRoadString2Alnt VALUES (10, 1, 1);"
+        "INSERT INTO tblLineAlntRoads (keyAlignment, Name, fkeyRdStringSet) VALUES (1, 'road', 2);");
+    ExpectRefused(db.c,
+                  {
+                      {"INSERT INTO tblRoadStrings (Name, fkeyRoadStringSet) VALUES ('t', 9)",
+                       "R.I. VIOLATION BETWEEN CHLID [tblRoadStrings] AND PARENT [tblRoadStringSet]"},
+                      {"UPDATE tblRoadStringSet SET keyRoadStringSet = 5 WHERE keyRoadStringSet = 1",
+                       "[tblRoadStringSet]: CANNOT UPDATE RESTRICTED FIELDS"},
+                      {"DELETE FROM tblRoadStringSet WHERE keyRoadStringSet = 2",
+                       "THE CASCADE DELETE OF CHILD [tblLineAlntRoads] FROM PARENT [tblRoadStringSet] IS RESTRICTED"},
+                      {"DELETE FROM tblLineAlntHals",
+                       "delete on table [tblLineAlntHals] violates foreign key constraint for "
+                       "[tblRoadString2Alnt].[fkeyHal]"},
+                      {"DELETE FROM tblLineAlntVals",
+                       "delete on table [tblLineAlntVals] violates foreign key constraint for "
+                       "[tblRoadString2Alnt].[fkeyVal]"},
+                      {"UPDATE tblLineAlntRoads SET fkeyRdStringSet = 7",
+                       "update violates foreign key constraint for [tblLineAlntRoads].[fkeyRdStringSet]"},
+                      {"UPDATE tblSWActivity SET application = 'x'", ""},
+                  });
     fill("UPDATE tblLineAlntRoads SET fkeyRdStringSet = NULL;");
-    EXPECT_EQ(Rows(db.c, "SELECT StringSetName || ':' || StringName || ':' || StringHal FROM vuRoadStrings WHERE "
-                         "StringID IS NOT NULL"),
+    EXPECT_EQ(Rows(db.c,
+                   "SELECT StringSetName || ':' || StringName || ':' || StringHal FROM vuRoadStrings WHERE "
+                   "StringID IS NOT NULL"),
               (Strings{"set:s:1"}));
     fill("DELETE FROM tblRoadStringSet WHERE keyRoadStringSet = 1;");
     EXPECT_EQ(Int(db.c, "SELECT COUNT(*) FROM tblRoadStrings") + Int(db.c, "SELECT COUNT(*) FROM tblRoadString2Alnt"),
@@ -216,11 +225,12 @@ TEST_F(EarlyStep, RoadStringSetsCascadeAndRefuseWhatTheyShould) {
 
 TEST_F(EarlyStep, StakeReportsKeepTheirConfigurationAndData) {
     upgraded();
-    fill("INSERT INTO tblStkRepCfg (keyCfgID, ReportType, Name) VALUES (1, 2, 'cfg');"
-         "INSERT INTO tblStkRepCfgFmt (ItemID, fkeyCfgID, Name) VALUES (1, 1, 'a');"
-         "INSERT INTO tblStkReports (keyReportID, fkeyCfgID, fkeyReportType, Name) VALUES (3, 1, 2, 'r');"
-         "INSERT INTO tblStkRepCData (keyDataID, fkeyReportID, Data) VALUES (5, 3, x'01');"
-         "INSERT INTO tblStkRepRData (fkeyDataID, RefData) VALUES (5, x'02');");
+    fill(
+        "INSERT INTO tblStkRepCfg (keyCfgID, ReportType, Name) VALUES (1, 2, 'cfg');"
+        "INSERT INTO tblStkRepCfgFmt (ItemID, fkeyCfgID, Name) VALUES (1, 1, 'a');"
+        "INSERT INTO tblStkReports (keyReportID, fkeyCfgID, fkeyReportType, Name) VALUES (3, 1, 2, 'r');"
+        "INSERT INTO tblStkRepCData (keyDataID, fkeyReportID, Data) VALUES (5, 3, x'01');"
+        "INSERT INTO tblStkRepRData (fkeyDataID, RefData) VALUES (5, x'02');");
     ExpectRefused(
         db.c,
         {
@@ -238,8 +248,9 @@ TEST_F(EarlyStep, StakeReportsKeepTheirConfigurationAndData) {
         });
     fill("UPDATE tblStkReports SET Name = 'renamed';");
     fill("DELETE FROM tblStkRepCfg;");
-    EXPECT_EQ(Int(db.c, "SELECT (SELECT COUNT(*) FROM tblStkRepCfgFmt) + (SELECT COUNT(*) FROM tblStkReports) + "
-                        "(SELECT COUNT(*) FROM tblStkRepCData) + (SELECT COUNT(*) FROM tblStkRepRData)"),
+    EXPECT_EQ(Int(db.c,
+                  "SELECT (SELECT COUNT(*) FROM tblStkRepCfgFmt) + (SELECT COUNT(*) FROM tblStkReports) + "
+                  "(SELECT COUNT(*) FROM tblStkRepCData) + (SELECT COUNT(*) FROM tblStkRepRData)"),
               0);
 }
 

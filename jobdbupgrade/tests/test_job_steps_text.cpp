@@ -237,9 +237,10 @@ std::vector<Expected> AllSteps() {
                   "DEFAULT 0, [ResectionMethod] INTEGER not null DEFAULT 0, [DistanceAccuracy] REAL not null DEFAULT "
                   "0, [DistancePPM] REAL not null DEFAULT 0, [HorizontalAngleAccuracy] REAL not null DEFAULT 0, "
                   "[VerticalAngleAccuracy] REAL not null DEFAULT 0)")
-             .col("tblTsOccups", "[fkeyResectionOpts] INTEGER CHECK( fkeyResectionOpts is null or fkeyResectionOpts = "
-                                 "fkeyCrdRawMeas ) REFERENCES tblResectionOpts(keyResectionOpts) on delete cascade on "
-                                 "update restrict")
+             .col("tblTsOccups",
+                  "[fkeyResectionOpts] INTEGER CHECK( fkeyResectionOpts is null or fkeyResectionOpts = "
+                  "fkeyCrdRawMeas ) REFERENCES tblResectionOpts(keyResectionOpts) on delete cascade on "
+                  "update restrict")
              .add("SELECT Batch_Exec((SELECT group_concat(replace('drop trigger if exists [@1]', '@1', [name]), '; ') "
                   "FROM [sqlite_master] WHERE [type] = 'trigger' AND lower([tbl_name]) = lower('tblTsOccups')))")
              .rep("trg_BU_tblResectionOpts", "BEFORE UPDATE ON [tblResectionOpts]")

@@ -16,25 +16,100 @@ using zul_text::CZulString;
 namespace {
 
 // The tables the job's stores name, and the activity log the SQL layer fills.
-const std::vector<std::string> kJobTables{
-    "tblVersionHistory", "tblJobPrimOpts", "tblDatasets", "tblEllipsoids", "tblSoPoints", "tblStations",
-    "tblPointPlotAttrs", "tblSetOfPoints", "tblSetOfPtsPoints", "tblPtsToStakedPts", "tblCrdCalibrations",
-    "tblIdenticalPoints", "tblCodeDefs", "tblCodeAttrDef", "tblCodeAttrMenuLists", "tblCodeAttrVal", "tblCodesToPts",
-    "tblCtrlCodesLib", "tblJobQuickCodes", "tblJobQuickCodesGroups", "tblLayers", "tblImportedLayers",
-    "tblLayerAvoidance", "tblLineProps", "tblLinePlotAttrs", "tblCrdBgImageData", "tblDtmSurfaceLevels", "tblTsOccups",
-    "tblTsShots", "tblTsShotResiduals", "tblTsAngleSetClasses", "tblResectionOpts", "tblTsPrismInfo", "tblCrdRawMeas",
-    "tblCrdGnssOffset", "tblCrdGnssPtlOffset", "tblCrdLaserOffset", "tblCrdTwoDistOffset", "tblCrdPtl",
-    "tblTapeDimensionMeas", "tblTapeDimensionPts", "tblExternalNotes", "tblPtsToExternalNotes", "tblCrdDLevelRuns",
-    "tblCrdDlOccs", "tblCrdDlShots", "tblCrdGnssRaw", "tblRawTilt", "tblCrdBaseSt", "tblCrdBaseStOffsets",
-    "tblMountPoints", "tblAntennaModels", "tblCrdObsSession", "tblObsSessionVez", "tblObsSessionTs", "tblObsEquipment",
-    "tblMissingLineMeas", "tblLineAlntRoads", "tblLineAlntHals", "tblLineAlntHElms", "tblLineAlntHElmIps",
-    "tblLineAlntVals", "tblLineAlntVElms", "tblLineAlntVElmLSs", "tblLineAlntXsSf", "tblLineAlntXsSfToTemplates",
-    "tblStationEquationSet", "tblStationEquations", "tblRoadStringSet", "tblRoadStrings", "tblRoadString2Alnt",
-    "tblXSectTplates", "tblXSectTplatesOffsets", "tblXSectSurveyPts", "tblPtsToRoads", "tblCrdFindStaInfo",
-    "tblStkReports", "tblStkRepCData", "tblStkRepCfg", "tblStkRepCfgFmt", "tblFieldReports", "tblFieldReportImages",
-    "tblImageData", "tblCrdImageData", "tblCrdImageCamera", "tblPhotoCamera", "tblPhotoCameraParams",
-    "tblPhotoCamOriPoints", "tblPhotoImage", "tblPhotoScanSession", "tblPhotoPolygon", "tblPhotoPolyPts",
-    "tblPhotoPolyToSessions", "tblSWActivity"};
+const std::vector<std::string> kJobTables{"tblVersionHistory",
+                                          "tblJobPrimOpts",
+                                          "tblDatasets",
+                                          "tblEllipsoids",
+                                          "tblSoPoints",
+                                          "tblStations",
+                                          "tblPointPlotAttrs",
+                                          "tblSetOfPoints",
+                                          "tblSetOfPtsPoints",
+                                          "tblPtsToStakedPts",
+                                          "tblCrdCalibrations",
+                                          "tblIdenticalPoints",
+                                          "tblCodeDefs",
+                                          "tblCodeAttrDef",
+                                          "tblCodeAttrMenuLists",
+                                          "tblCodeAttrVal",
+                                          "tblCodesToPts",
+                                          "tblCtrlCodesLib",
+                                          "tblJobQuickCodes",
+                                          "tblJobQuickCodesGroups",
+                                          "tblLayers",
+                                          "tblImportedLayers",
+                                          "tblLayerAvoidance",
+                                          "tblLineProps",
+                                          "tblLinePlotAttrs",
+                                          "tblCrdBgImageData",
+                                          "tblDtmSurfaceLevels",
+                                          "tblTsOccups",
+                                          "tblTsShots",
+                                          "tblTsShotResiduals",
+                                          "tblTsAngleSetClasses",
+                                          "tblResectionOpts",
+                                          "tblTsPrismInfo",
+                                          "tblCrdRawMeas",
+                                          "tblCrdGnssOffset",
+                                          "tblCrdGnssPtlOffset",
+                                          "tblCrdLaserOffset",
+                                          "tblCrdTwoDistOffset",
+                                          "tblCrdPtl",
+                                          "tblTapeDimensionMeas",
+                                          "tblTapeDimensionPts",
+                                          "tblExternalNotes",
+                                          "tblPtsToExternalNotes",
+                                          "tblCrdDLevelRuns",
+                                          "tblCrdDlOccs",
+                                          "tblCrdDlShots",
+                                          "tblCrdGnssRaw",
+                                          "tblRawTilt",
+                                          "tblCrdBaseSt",
+                                          "tblCrdBaseStOffsets",
+                                          "tblMountPoints",
+                                          "tblAntennaModels",
+                                          "tblCrdObsSession",
+                                          "tblObsSessionVez",
+                                          "tblObsSessionTs",
+                                          "tblObsEquipment",
+                                          "tblMissingLineMeas",
+                                          "tblLineAlntRoads",
+                                          "tblLineAlntHals",
+                                          "tblLineAlntHElms",
+                                          "tblLineAlntHElmIps",
+                                          "tblLineAlntVals",
+                                          "tblLineAlntVElms",
+                                          "tblLineAlntVElmLSs",
+                                          "tblLineAlntXsSf",
+                                          "tblLineAlntXsSfToTemplates",
+                                          "tblStationEquationSet",
+                                          "tblStationEquations",
+                                          "tblRoadStringSet",
+                                          "tblRoadStrings",
+                                          "tblRoadString2Alnt",
+                                          "tblXSectTplates",
+                                          "tblXSectTplatesOffsets",
+                                          "tblXSectSurveyPts",
+                                          "tblPtsToRoads",
+                                          "tblCrdFindStaInfo",
+                                          "tblStkReports",
+                                          "tblStkRepCData",
+                                          "tblStkRepCfg",
+                                          "tblStkRepCfgFmt",
+                                          "tblFieldReports",
+                                          "tblFieldReportImages",
+                                          "tblImageData",
+                                          "tblCrdImageData",
+                                          "tblCrdImageCamera",
+                                          "tblPhotoCamera",
+                                          "tblPhotoCameraParams",
+                                          "tblPhotoCamOriPoints",
+                                          "tblPhotoImage",
+                                          "tblPhotoScanSession",
+                                          "tblPhotoPolygon",
+                                          "tblPhotoPolyPts",
+                                          "tblPhotoPolyToSessions",
+                                          "tblSWActivity"};
 
 std::vector<std::string> Missing(SQLite::CDbConnection& c, const std::vector<std::string>& names,
                                  const std::string& type) {
@@ -54,18 +129,21 @@ std::string ReadFile(const fs::path& path) {
 // Columns with their declared types and constraints, indexes with their columns, triggers by name.
 std::string Shape(SQLite::CDbConnection& c) {
     std::string out;
-    for (const std::string& table : Rows(c, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                            "'sqlite_%' ORDER BY name")) {
+    for (const std::string& table : Rows(c,
+                                         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                         "'sqlite_%' ORDER BY name")) {
         out += table + ":";
         for (const std::string& col :
-             Rows(c, "SELECT name || ' ' || type || ' ' || [notnull] || ' ' || IFNULL(dflt_value, '-') || ' ' || pk "
-                     "FROM pragma_table_info(" +
-                         Literal(table) + ") ORDER BY cid"))
+             Rows(c,
+                  "SELECT name || ' ' || type || ' ' || [notnull] || ' ' || IFNULL(dflt_value, '-') || ' ' || pk "
+                  "FROM pragma_table_info(" +
+                      Literal(table) + ") ORDER BY cid"))
             out += " [" + col + "]";
         out += "\n";
         for (const std::string& index : IndexesOf(c, table)) {
             out += "  index " + index + ":";
-            for (const std::string& col : Rows(c, "SELECT name FROM pragma_index_info(" + Literal(index) + ") ORDER BY seqno"))
+            for (const std::string& col :
+                 Rows(c, "SELECT name FROM pragma_index_info(" + Literal(index) + ") ORDER BY seqno"))
                 out += " " + col;
             out += "\n";
         }
@@ -112,10 +190,12 @@ TEST_F(NewJobSchema, TheScriptMakesTheSameSchemaWithOnlyTheLastVersionRow) {
     EXPECT_EQ(Shape(fresh.c), Shape(replayed.c));
     EXPECT_EQ(Versions(fresh.c), std::vector<std::string>{"10.1.15"});
     // The guards hold in the new job: no going back, no edits of the history.
-    ExpectRefused(fresh.c, {{"INSERT INTO tblVersionHistory(Major,Medium,Minor) VALUES(10,1,14)",
-                             "[tblVersionHistory]: Try to insert an incorrect DB-version"},
-                            {"DELETE FROM tblVersionHistory", "Records removal is not allowed on table [tblVersionHistory]"},
-                            {"UPDATE tblVersionHistory SET Minor = 16", "Records update is not allowed on table [tblVersionHistory]"}});
+    ExpectRefused(
+        fresh.c,
+        {{"INSERT INTO tblVersionHistory(Major,Medium,Minor) VALUES(10,1,14)",
+          "[tblVersionHistory]: Try to insert an incorrect DB-version"},
+         {"DELETE FROM tblVersionHistory", "Records removal is not allowed on table [tblVersionHistory]"},
+         {"UPDATE tblVersionHistory SET Minor = 16", "Records update is not allowed on table [tblVersionHistory]"}});
 }
 
 TEST_F(NewJobSchema, TheWrittenScriptIsTheInstalledOne) {
@@ -130,7 +210,8 @@ TEST_F(NewJobSchema, TheWrittenScriptIsTheInstalledOne) {
 // Old jobs at three versions, upgraded, have the new job's tables, columns, indexes and triggers.
 TEST(NewJobRoundTrip, UpgradedJobsMatchANewJob) {
     TestDb fresh{"new.job"};
-    ASSERT_TRUE(fresh.c.executeSqlFile(CZulString((zultest::BinDir() / "zuldata" / "drevik-newjob.sql").wstring().c_str())));
+    ASSERT_TRUE(
+        fresh.c.executeSqlFile(CZulString((zultest::BinDir() / "zuldata" / "drevik-newjob.sql").wstring().c_str())));
     const std::string expected = Shape(fresh.c);
     for (const char* version : {"9.3.2", "9.8.1", "10.1.7"}) {
         SCOPED_TRACE(version);

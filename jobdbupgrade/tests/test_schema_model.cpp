@@ -109,8 +109,9 @@ protected:
                                 ChildRestrict{"C", {"tid"}, {"id"}, Form::F}}));
         s.push_back(TrgBI("T", {Parent{{"ref"}, "P", {"k"}, Form::B}}));
         MustExec(db.c, s);
-        ASSERT_TRUE(Exec(db.c, "INSERT INTO P VALUES (1); INSERT INTO T VALUES (1, NULL, 1, 'x'), (2, 'b', NULL, 'y');"
-                               "INSERT INTO C VALUES (1);"));
+        ASSERT_TRUE(Exec(db.c,
+                         "INSERT INTO P VALUES (1); INSERT INTO T VALUES (1, NULL, 1, 'x'), (2, 'b', NULL, 'y');"
+                         "INSERT INTO C VALUES (1);"));
     }
     std::string error(const std::string& sql) { return ErrorOf(db.c, sql); }
 };

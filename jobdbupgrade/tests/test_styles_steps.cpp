@@ -168,8 +168,9 @@ TEST(StylesUpgrade, ThePackingFailsTheUpgradeWhenAStyleCannotBeWritten) {
     const Bytes v = Le(3, 4);
     AddField(db.c, 1, 1, 0, &v);
     // A guard of this database's own refuses every change of the styles.
-    ASSERT_TRUE(Exec(db.c, "CREATE TRIGGER [no_change] BEFORE UPDATE OF [StyleData] ON [tblStyles] BEGIN SELECT "
-                           "RAISE(ABORT, 'no'); END;"));
+    ASSERT_TRUE(Exec(db.c,
+                     "CREATE TRIGGER [no_change] BEFORE UPDATE OF [StyleData] ON [tblStyles] BEGIN SELECT "
+                     "RAISE(ABORT, 'no'); END;"));
     const std::string before = Dump(db.c);
     zul_trace::CLogCapture log;
     DbVersion reached{};

@@ -193,9 +193,7 @@ LRESULT CSplashWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         if (CWnd::WindowProc(message, wParam, lParam) == -1) return -1;
         return OnCreate();
-    case WM_PAINT:
-        OnPaint();
-        return 0;
+    case WM_PAINT: OnPaint(); return 0;
     case WM_ACTIVATE: {
         const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
         // Only when it comes up: pulling the foreground back while the main frame takes it

@@ -8,9 +8,9 @@
 
 // What differs between the programs that show the splash.
 struct TSplashHost {
-    int (*edition)() = nullptr;                                 // edition id of the running program
-    void (*imagesFolder)(zul_text::CZulString& out) = nullptr;  // folder of the splash pictures
-    int (*displayMode)() = nullptr;                             // 0 VGA, 1 QVGA, 2 1024x600, 3 VGA landscape
+    int (*edition)() = nullptr;                                // edition id of the running program
+    void (*imagesFolder)(zul_text::CZulString& out) = nullptr; // folder of the splash pictures
+    int (*displayMode)() = nullptr;                            // 0 VGA, 1 QVGA, 2 1024x600, 3 VGA landscape
     HBITMAP (*loadPicture)(const wchar_t* path) = nullptr;
     void (*noticeLine)(zul_text::CZulString& out) = nullptr;
     void (*failedCheck)(int line, const wchar_t* what) = nullptr;

@@ -45,11 +45,10 @@ std::shared_ptr<CZulLibrary> LoadedPlugin(const std::weak_ptr<CZulLibrary>& slot
 // lives there, so the plug-in stays until the last share of the object is gone.
 struct TBorrowedFile {
     std::shared_ptr<CZulLibrary> library;
-    TCSInFileKeyPtr file;  // goes first
+    TCSInFileKeyPtr file; // goes first
 };
 
-long GetPluginFile(std::weak_ptr<CZulLibrary>& slot, const char* entry, const CZulString& path,
-                   TCSInFileKeyPtr& file) {
+long GetPluginFile(std::weak_ptr<CZulLibrary>& slot, const char* entry, const CZulString& path, TCSInFileKeyPtr& file) {
     file.reset();
     std::shared_ptr<CZulLibrary> library;
     if (const long rc = AcquirePlugin(slot, library); rc != 0) return rc;
@@ -67,13 +66,12 @@ long GetPluginFile(std::weak_ptr<CZulLibrary>& slot, const char* entry, const CZ
 void ResetPluginFile(const std::weak_ptr<CZulLibrary>& slot, const CZulString& path) {
     const std::shared_ptr<CZulLibrary> library = LoadedPlugin(slot);
     if (!library) return;
-    if (auto* reset = zul_util::GetFunction<PFN_ResetRTCMFile>(library.get(), "ResetRTCMFile"))
-        reset(path.GetString());
+    if (auto* reset = zul_util::GetFunction<PFN_ResetRTCMFile>(library.get(), "ResetRTCMFile")) reset(path.GetString());
 }
 
 bool Near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
 
-}  // namespace
+} // namespace
 
 // ---- construction ----
 
@@ -127,19 +125,19 @@ long RTCMDataSupport::ParseDatumMessages(const Rtcm1021& m, const Rtcm1023* resi
     m_datumAreaKeyName.Empty();
     // Without a name there is no file title: nothing may be written.
     if (m.targetName.IsEmpty()) return RTCM_E_NO_TARGET_NAME;
-    if (residuals)
-        ParseDatumResiduals(*residuals, m_datum.residuals);
-    else if (m.utilizedIndicator & 1u)
-        return RTCM_E_RESIDUALS_MISSING;
+    if (residuals) ParseDatumResiduals(*residuals, m_datum.residuals);
+    else if (m.utilizedIndicator & 1u) return RTCM_E_RESIDUALS_MISSING;
 
     m_datum.targetDatumName = SanitizeRtcmName(Latin1ToWide(m.targetName));
     m_datum.sourceDatumName = NormalizeSourceDatumName(Latin1ToWide(m.sourceName));
     SetRegionNameByPlateNumber(static_cast<uint32_t>(m.plateNumber));
-    m_datum.sourceEllipsoid = Ellipsoid::FromAxes(scale::SemiMajor(m.sourceSemiMajor), scale::SemiMinor(m.sourceSemiMinor));
-    m_datum.targetEllipsoid = Ellipsoid::FromAxes(scale::SemiMajor(m.targetSemiMajor), scale::SemiMinor(m.targetSemiMinor));
+    m_datum.sourceEllipsoid =
+        Ellipsoid::FromAxes(scale::SemiMajor(m.sourceSemiMajor), scale::SemiMinor(m.sourceSemiMinor));
+    m_datum.targetEllipsoid =
+        Ellipsoid::FromAxes(scale::SemiMajor(m.targetSemiMajor), scale::SemiMinor(m.targetSemiMinor));
 
     m_datum.computationIndicator = static_cast<uint32_t>(m.computationIndicator);
-    const double seven[7] = {m.dX * 0.001, m.dY * 0.001, m.dZ * 0.001, m.R1 * 0.00002,
+    const double seven[7] = {m.dX * 0.001,   m.dY * 0.001,   m.dZ * 0.001,  m.R1 * 0.00002,
                              m.R2 * 0.00002, m.R3 * 0.00002, m.dS * 0.00001};
     for (int i = 0; i < 13; ++i) m_datum.parameters[i] = i < 7 ? seven[i] : 0.0;
     if (m_datum.computationIndicator > 3) return RTCM_E_METHOD;
@@ -159,8 +157,7 @@ long RTCMDataSupport::ParseDatumMessages(const Rtcm1021& m, const Rtcm1023* resi
     if (residuals)
         m_datumAreaKeyName.Format(L"S_%d_%d_T_%d_%d", m.latitudeOrigin, m.longitudeOrigin, residuals->latitudeOrigin,
                                   residuals->longitudeOrigin);
-    else
-        m_datumAreaKeyName.Format(L"S_%d_%d", m.latitudeOrigin, m.longitudeOrigin);
+    else m_datumAreaKeyName.Format(L"S_%d_%d", m.latitudeOrigin, m.longitudeOrigin);
 
     if (const long rc = InitDatumGFF(m_datum); rc != 0) return rc;
     long result = RTCM_E_DATUM_FILE;
@@ -258,7 +255,8 @@ long RTCMDataSupport::InitDatumRegKey(TGenericRegistryKey& area, const DatumData
     v.standardBounds[3] = d.areaOfValidity[3];
     v.heightIndicator = static_cast<int8_t>(d.heightIndicator);
     const RTCMResidualGrid& g = d.residuals;
-    const double bounds[6] = {g.area.south, g.area.extentNS, g.area.west, g.area.extentEW, g.area.stepNS, g.area.stepEW};
+    const double bounds[6] = {g.area.south,    g.area.extentNS, g.area.west,
+                              g.area.extentEW, g.area.stepNS,   g.area.stepEW};
     for (int i = 0; i < 6; ++i) v.targetBounds[i] = bounds[i];
     v.applyHorShifts = g.horShift;
     v.applyVertShifts = g.vertShift;
@@ -311,4 +309,4 @@ long RTCMDataSupport::MergeRTCMDatumfiles(TGenericRegistryKey& target, const TGe
     return MergeRtcmEntries(target, source, ERtcmFileKind::Datum);
 }
 
-}  // namespace zul::cs::rtcm2gff
+} // namespace zul::cs::rtcm2gff

@@ -15,7 +15,7 @@ void FillGrid(const M& m, RTCMResidualGrid& g) {
     g.meanOffsets[2] = m.meanHeightOffset * 0.01;
 }
 
-}  // namespace
+} // namespace
 
 void ParseDatumResiduals(const Rtcm1023& m, RTCMResidualGrid& g) {
     FillGrid(m, g);
@@ -44,8 +44,12 @@ void ParseProjectionResiduals(const Rtcm1024& m, RTCMResidualGrid& g) {
     const int64_t stepN = int64_t(m.northingSpacing) * 10, stepE = int64_t(m.eastingSpacing) * 10;
     g.originLat = double(north);
     g.originLon = double(east);
-    g.area = {double(north) - 1.5 * double(stepN), 3.0 * double(stepN), double(east) - 1.5 * double(stepE),
-              3.0 * double(stepE), double(stepN), double(stepE)};
+    g.area = {double(north) - 1.5 * double(stepN),
+              3.0 * double(stepN),
+              double(east) - 1.5 * double(stepE),
+              3.0 * double(stepE),
+              double(stepN),
+              double(stepE)};
     g.meanOffsets[0] = m.meanNorthingOffset * 0.01;
     g.meanOffsets[1] = m.meanEastingOffset * 0.01;
     for (int i = 0; i < 16; ++i) {
@@ -54,4 +58,4 @@ void ParseProjectionResiduals(const Rtcm1024& m, RTCMResidualGrid& g) {
     }
 }
 
-}  // namespace zul::cs::rtcm2gff
+} // namespace zul::cs::rtcm2gff

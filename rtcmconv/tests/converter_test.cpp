@@ -62,7 +62,9 @@ protected:
         conv = std::make_unique<RTCMDataSupport>(datumFolder.GetString(), prjFolder.GetString());
     }
     CZulString DatumFile(const wchar_t* title) const { return datumFolder + title + L".dff"; }
-    std::string Bytes(const wchar_t* title) const { return zultest::ReadFileBytes(zul_util::ToUtf8Path(DatumFile(title))); }
+    std::string Bytes(const wchar_t* title) const {
+        return zultest::ReadFileBytes(zul_util::ToUtf8Path(DatumFile(title)));
+    }
     std::vector<CZulString> Areas(const wchar_t* title) const {
         TCSInFileKey f(DatumFile(title));
         std::vector<CZulString> names;
@@ -76,7 +78,7 @@ protected:
     std::unique_ptr<RTCMDataSupport> conv;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CConverterTest, AMinimalDatumIsWrittenOnce) {
     ASSERT_EQ(conv->ParseDatumMessages(Minimal1021(), nullptr), 0);
@@ -158,7 +160,7 @@ TEST_F(CConverterTest, RefusedMessagesWriteNothing) {
 TEST_F(CConverterTest, ResidualsNameTheArea) {
     Rtcm1021 m = Minimal1021("DHDN 90 / Bessel");
     m.utilizedIndicator = 1;
-    m.latitudeOrigin = 93600;  // 52 degrees in 2 arc-seconds
+    m.latitudeOrigin = 93600; // 52 degrees in 2 arc-seconds
     m.longitudeOrigin = 18000;
     m.latitudeExtension = 3600;
     m.longitudeExtension = 7200;
@@ -172,7 +174,7 @@ TEST_F(CConverterTest, ResidualsNameTheArea) {
     double b[6];
     ASSERT_TRUE(ReadRegDoubles(target, keys::kBoundariesTargetDatum, b, 6));
     const double halfSecond = M_PI / 180 / 3600 / 2;
-    EXPECT_DOUBLE_EQ(b[4], 15.0 * 2 * halfSecond);  // a spacing of 30 is 15 arc-seconds
+    EXPECT_DOUBLE_EQ(b[4], 15.0 * 2 * halfSecond); // a spacing of 30 is 15 arc-seconds
     EXPECT_DOUBLE_EQ(b[1], 45.0 * 2 * halfSecond);
     EXPECT_DOUBLE_EQ(b[0], (374400 - 45) * halfSecond);
     double mean[3];
@@ -298,7 +300,7 @@ TEST_F(CConverterTest, AFolderThatCannotBeMadeIsReported) {
 
 TEST_F(CConverterTest, ScalingOfTheRecords) {
     Rtcm1021 m = Minimal1021();
-    m.R1 = 50000;  // 1 arc-second
+    m.R1 = 50000; // 1 arc-second
     m.dS = -100000;
     m.dX = 1234;
     m.computationIndicator = 1;
@@ -312,8 +314,8 @@ TEST_F(CConverterTest, ScalingOfTheRecords) {
     EXPECT_DOUBLE_EQ(scale::Rtcm1025Scale(0), 0.993);
     EXPECT_DOUBLE_EQ(scale::From2ArcSeconds(1), 9.69627362219072e-06);
     Rtcm1024 plane;
-    plane.northingOrigin = 500000;  // 5000 km
-    plane.eastingOrigin = 400000000;  // beyond 32 bits once in metres
+    plane.northingOrigin = 500000;   // 5000 km
+    plane.eastingOrigin = 400000000; // beyond 32 bits once in metres
     plane.northingSpacing = 100;
     plane.eastingSpacing = 100;
     RTCMResidualGrid g;
@@ -351,14 +353,14 @@ TEST_F(CConverterTest, CompareDatumDataTolerances) {
 
 TEST_F(CConverterTest, TheWrittenDatumTransforms) {
     Rtcm1021 m = Central1021("Shifted");
-    m.dX = 100000;  // 100 m
+    m.dX = 100000; // 100 m
     m.targetSemiMajor = 7397155;
     m.targetSemiMinor = 6078963;
     ASSERT_EQ(conv->ParseDatumMessages(m, nullptr), 0);
     zul_util::CZulLibrary* lib = zul_util::LoadLibrary(L"rtcmgrids.dll");
     auto* transform = zul_util::GetFunction<PFN_TransformDatum>(lib, "TransformDatum");
     ASSERT_NE(transform, nullptr);
-    double a = 4057352.955, b = 642621.577, c = 4862865.642;  // about 50 N, 9 E
+    double a = 4057352.955, b = 642621.577, c = 4862865.642; // about 50 N, 9 E
     long error = -1;
     ASSERT_EQ(transform((zul_text::ToNarrow(DatumFile(L"Shifted"))).GetString(), 0, &a, &b, &c, nullptr, &error), 1);
     EXPECT_NEAR(a - 4057352.955, 100.0, 1e-6);
@@ -381,7 +383,7 @@ TEST_F(CConverterTest, ThePlugInStaysWhileAnyConverterOrFileHoldsIt) {
     // The other converter goes on without loading anything again.
     ASSERT_EQ(second->ParseDatumMessages(Minimal1021("Other"), nullptr), 0);
     second.reset();
-    EXPECT_FALSE(plugin.expired());  // the file object's share
+    EXPECT_FALSE(plugin.expired()); // the file object's share
     EXPECT_EQ(file->GetRootKey().GetChild(0).GetName(), CZulString(L"ETRS89"));
     file.reset();
     EXPECT_TRUE(plugin.expired());

@@ -34,12 +34,15 @@ bool HasValueOf(const TGenericRegistryKey& key, const wchar_t* name, uint32_t ty
     return key.HasValue(name) && key.GetTypeCode(name) == type && key.GetElementSize(name) == size;
 }
 
-}  // namespace
+} // namespace
 
-RTCMDatumTransformer::RTCMDatumTransformer() : RTCMKeyFileHolder(ERtcmFileKind::Datum), m_localEllipsoid(Wgs84Ellipsoid()) { Wgs84Datum(); }
+RTCMDatumTransformer::RTCMDatumTransformer()
+    : RTCMKeyFileHolder(ERtcmFileKind::Datum), m_localEllipsoid(Wgs84Ellipsoid()) {
+    Wgs84Datum();
+}
 
 long RTCMDatumTransformer::OpenDatumFile(const CZulString& title, const CZulString& folder) {
-    m_areaStatus = RTCM_NOTHING_DONE;  // the next transformation selects in the new file
+    m_areaStatus = RTCM_NOTHING_DONE; // the next transformation selects in the new file
     return OpenKeyFile(title, folder);
 }
 
@@ -50,7 +53,8 @@ long RTCMDatumTransformer::LoadDatumFile() {
     if (!area.IsValid()) return RTCM_E_DATUM_FILE;
     if (!area.HasKey(keys::kStandardDatum)) return RTCM_E_VALUE;
     double axes[2];
-    if (!ReadRegDoubles(TGenericRegistryKey(area, keys::kStandardDatum), keys::kEllipsoid, axes, 2)) return RTCM_E_VALUE;
+    if (!ReadRegDoubles(TGenericRegistryKey(area, keys::kStandardDatum), keys::kEllipsoid, axes, 2))
+        return RTCM_E_VALUE;
     m_localEllipsoid = Ellipsoid::FromAxes(axes[0], axes[1]);
     return m_localEllipsoid.IsValid() ? RTCM_OK : RTCM_E_VALUE;
 }
@@ -106,7 +110,7 @@ long RTCMDatumTransformer::SelectAreaInverse(double lat, double lon) {
     std::lock_guard<std::recursive_mutex> lock(m_file->GetMutex());
     const TGenericRegistryKey entry = m_file->GetRootKey().GetChild(0);
     if (!entry.IsValid()) return m_loadStatus = RTCM_E_DATUM_FILE;
-    if (entry.GetCount() == 0) return RTCM_E_VALUE;  // no area to read
+    if (entry.GetCount() == 0) return RTCM_E_VALUE; // no area to read
     TGenericRegistryKey area;
     bool found = false;
     for (int i = 0; i < entry.GetCount() && !found; ++i) {
@@ -135,7 +139,8 @@ long RTCMDatumTransformer::ReadAreaKey(const TGenericRegistryKey& area) {
     m_localEllipsoid = local;
 
     double params[13];
-    if (!standard.HasValue(keys::kStandardMethod) || !ReadRegDoubles(standard, keys::kDatumStandardParameters, params, 13))
+    if (!standard.HasValue(keys::kStandardMethod) ||
+        !ReadRegDoubles(standard, keys::kDatumStandardParameters, params, 13))
         return RTCM_E_VALUE;
     m_standardMethod = ReadRegUInt32(standard, keys::kStandardMethod, 0);
     if (m_standardMethod > 1) return RTCM_E_METHOD;
@@ -168,8 +173,7 @@ long RTCMDatumTransformer::ReadAreaKey(const TGenericRegistryKey& area) {
     return RTCM_OK;
 }
 
-void RTCMDatumTransformer::InterpolateResiduals(double lat, double lon, double& dLat, double& dLon,
-                                                double& dh) const {
+void RTCMDatumTransformer::InterpolateResiduals(double lat, double lon, double& dLat, double& dLon, double& dh) const {
     if (m_area.applyHorShifts) {
         dLat = InterpolateResidualGrid(m_area.latGrid, m_area.gridArea, lat, lon, m_area.horInterpolation);
         dLon = InterpolateResidualGrid(m_area.lonGrid, m_area.gridArea, lat, lon, m_area.horInterpolation);
@@ -188,10 +192,8 @@ bool RTCMDatumTransformer::ApplyResiduals(double& lat, double& lon, double& h, d
     if ((m_area.applyHorShifts && !IsUsableShift(dLat, dLon)) || (m_area.applyVertShifts && !IsUsableHeightShift(dh)))
         return false;
     const double s = m_area.meanOffsets[2] + dh;
-    if (m_area.heightIndicator == 2)
-        h = hWgs84 - s;
-    else if (m_area.heightIndicator == 1)
-        h = h - s;
+    if (m_area.heightIndicator == 2) h = hWgs84 - s;
+    else if (m_area.heightIndicator == 1) h = h - s;
     lat += m_area.meanOffsets[0] + dLat;
     lon += m_area.meanOffsets[1] + dLon;
     return true;
@@ -222,8 +224,8 @@ bool RTCMDatumTransformer::RemoveResiduals(double& lat, double& lon, double& hei
     if (m_area.applyVertShifts && (m_area.heightIndicator == 1 || m_area.heightIndicator == 2))
         h = height + m_area.meanOffsets[2] + dh;
     double sLat = estLat, sLon = estLon, sH = 0.0;
-    if (!CGeodesyEllipsoid::GeodeticToCartesian(m_localEllipsoid, sLat, sLon, sH) || !m_transform.Forward(sLat, sLon, sH) ||
-        !Wgs84Datum().CartesianToGeodetic(sLat, sLon, sH))
+    if (!CGeodesyEllipsoid::GeodeticToCartesian(m_localEllipsoid, sLat, sLon, sH) ||
+        !m_transform.Forward(sLat, sLon, sH) || !Wgs84Datum().CartesianToGeodetic(sLat, sLon, sH))
         return false;
     lat = estLat;
     lon = estLon;
@@ -243,7 +245,7 @@ bool RTCMDatumTransformer::TransformDatumCore(int mode, double& a, double& b, do
     }
     case 1: {
         double p = a, q = b, r = c;
-        CGeodesyEllipsoid::CartesianToGeodetic(m_localEllipsoid, p, q, r);  // a failure still selects
+        CGeodesyEllipsoid::CartesianToGeodetic(m_localEllipsoid, p, q, r); // a failure still selects
         if ((m_areaStatus = SelectAreaInverse(p, q)) != 0) return false;
         if (!m_transform.Forward(a, b, c)) return false;
         return Wgs84Datum().Inverse(a, b, c);
@@ -256,7 +258,7 @@ bool RTCMDatumTransformer::TransformDatumCore(int mode, double& a, double& b, do
         // The area first: the WGS84 height below needs its transformation, and before the
         // first selection there is none.
         double p = a, q = b, r = c;
-        CGeodesyEllipsoid::CartesianToGeodetic(m_localEllipsoid, a, b, c);  // a failure still selects
+        CGeodesyEllipsoid::CartesianToGeodetic(m_localEllipsoid, a, b, c); // a failure still selects
         if ((m_areaStatus = SelectAreaInverse(a, b)) != 0) return false;
         if (!m_transform.Forward(p, q, r) || !CGeodesyEllipsoid::CartesianToGeodetic(Wgs84Ellipsoid(), p, q, r))
             return false;
@@ -266,4 +268,4 @@ bool RTCMDatumTransformer::TransformDatumCore(int mode, double& a, double& b, do
     }
 }
 
-}  // namespace zul::cs::rtcm
+} // namespace zul::cs::rtcm

@@ -13,15 +13,15 @@ using zul::cs::geodesy::CGeodesyDatumTransform;
 using zul::cs::geodesy::Ellipsoid;
 
 struct RTCMAreaResiduals {
-    double standardRect[4] = {};  // south, latitude extent, west, longitude extent
+    double standardRect[4] = {}; // south, latitude extent, west, longitude extent
     int32_t rows = 0;
     int32_t cols = 0;
-    CGeodesyGrid gridArea;  // its first four values are the target rectangle
+    CGeodesyGrid gridArea; // its first four values are the target rectangle
     int32_t vertInterpolation = 0;
     int32_t horInterpolation = 0;
     bool applyHorShifts = false;
     bool applyVertShifts = false;
-    double meanOffsets[3] = {};  // latitude, longitude (radians), height (metres)
+    double meanOffsets[3] = {}; // latitude, longitude (radians), height (metres)
     double latGrid[kGridNodes] = {};
     double lonGrid[kGridNodes] = {};
     double heightGrid[kGridNodes] = {};
@@ -62,4 +62,4 @@ private:
     long m_areaStatus = RTCM_NOTHING_DONE;
 };
 
-}  // namespace zul::cs::rtcm
+} // namespace zul::cs::rtcm

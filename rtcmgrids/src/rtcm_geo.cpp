@@ -31,14 +31,14 @@ bool Run(const std::string& def, double& x, double& y, double& z) {
 std::string Inverted(const std::string& def) { return "+proj=pipeline +step +inv " + def; }
 
 
-}  // namespace
+} // namespace
 
 bool CGeodesyEllipsoid::CartesianToGeodetic(const Ellipsoid& e, double& a, double& b, double& c) {
     if (!e.IsValid()) return false;
     double x = a, y = b, z = c;
     if (!Run(Inverted("+proj=cart" + Axes(e)), x, y, z)) return false;
-    a = y;  // latitude
-    b = x;  // longitude
+    a = y; // latitude
+    b = x; // longitude
     c = z;
     return true;
 }
@@ -67,8 +67,8 @@ bool CGeodesyDatumTransform::Run(bool inverse, double& a, double& b, double& c) 
     if (!m_built) return false;
     if (!m_shift) return true;
     const std::string helmert = "+proj=helmert +x=" + Num(m_params[0]) + " +y=" + Num(m_params[1]) +
-                                " +z=" + Num(m_params[2]) + " +rx=" + Num(m_params[3]) + " +ry=" +
-                                Num(m_params[4]) + " +rz=" + Num(m_params[5]) + " +s=" + Num(m_params[6] * 1e6) +
+                                " +z=" + Num(m_params[2]) + " +rx=" + Num(m_params[3]) + " +ry=" + Num(m_params[4]) +
+                                " +rz=" + Num(m_params[5]) + " +s=" + Num(m_params[6] * 1e6) +
                                 " +exact +convention=coordinate_frame";
     return geodesy::Run(inverse ? helmert : Inverted(helmert), a, b, c);
 }
@@ -93,16 +93,16 @@ std::string CGeodesyProjectionImpl::EllipsoidDefinition() const { return Axes(m_
 bool CGeodesyProjectionImpl::SharedOpD(double& a, double& b) const {
     double lon = b, lat = a, z = 0.0;
     if (!geodesy::Run(Definition(), lon, lat, z)) return false;
-    a = lat;  // northing
-    b = lon;  // easting
+    a = lat; // northing
+    b = lon; // easting
     return true;
 }
 
 bool CGeodesyProjectionImpl::SharedOpE(double& a, double& b) const {
     double e = b, n = a, z = 0.0;
     if (!geodesy::Run(Inverted(Definition()), e, n, z)) return false;
-    a = n;  // latitude
-    b = e;  // longitude
+    a = n; // latitude
+    b = e; // longitude
     return true;
 }
 
@@ -144,7 +144,7 @@ private:
     bool m_mercator;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<CGeodesyProjectionImpl> CGeodesyProjection::CreateByType(const zul_text::CZulString& type,
                                                                          double semiMajor, double semiMinor) {
@@ -157,4 +157,4 @@ std::unique_ptr<CGeodesyProjectionImpl> CGeodesyProjection::CreateByType(const z
     return nullptr;
 }
 
-}  // namespace zul::cs::geodesy
+} // namespace zul::cs::geodesy

@@ -22,7 +22,7 @@ public:
 // of the coordinate frame, scale as a factor - 1): Inverse applies them, Forward undoes them.
 class CGeodesyDatumTransform {
 public:
-    CGeodesyDatumTransform() = default;  // empty: every operation fails
+    CGeodesyDatumTransform() = default; // empty: every operation fails
     // No shift: WGS84 itself, or a datum sharing its origin.
     explicit CGeodesyDatumTransform(const Ellipsoid& e);
     CGeodesyDatumTransform(const Ellipsoid& e, const double params[7]);
@@ -73,4 +73,4 @@ public:
                                                                 double semiMinor);
 };
 
-}  // namespace zul::cs::geodesy
+} // namespace zul::cs::geodesy

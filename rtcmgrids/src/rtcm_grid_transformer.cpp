@@ -8,7 +8,7 @@ namespace zul::cs::rtcm {
 namespace {
 constexpr const char* kSource = "rtcm_grid_transformer";
 constexpr int kPrjParameters = 16;
-}  // namespace
+} // namespace
 
 RTCMGridTransformer::RTCMGridTransformer() : RTCMKeyFileHolder(ERtcmFileKind::Projection) {}
 
@@ -51,14 +51,12 @@ bool RTCMGridTransformer::TransformGridCore(int direction, double& a, double& b,
     if (m_loadStatus != 0 || !m_projection) return false;
     double x = a, y = b;
     bool ok = false;
-    if (direction == 0)
-        ok = m_projection->SharedOpD(x, y);
-    else if (direction == 1)
-        ok = m_projection->SharedOpE(x, y);
+    if (direction == 0) ok = m_projection->SharedOpD(x, y);
+    else if (direction == 1) ok = m_projection->SharedOpE(x, y);
     if (!ok) return false;
     a = x;
     b = y;
     return true;
 }
 
-}  // namespace zul::cs::rtcm
+} // namespace zul::cs::rtcm

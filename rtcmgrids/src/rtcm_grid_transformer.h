@@ -31,4 +31,4 @@ private:
     geodesy::Ellipsoid m_ellipsoid;
 };
 
-}  // namespace zul::cs::rtcm
+} // namespace zul::cs::rtcm

@@ -24,4 +24,4 @@ TGenericRegistryKey RTCMKeyFileHolder::FirstArea() const {
     return m_file ? m_file->GetRootKey().GetChild(0).GetChild(0) : TGenericRegistryKey();
 }
 
-}  // namespace zul::cs::rtcm
+} // namespace zul::cs::rtcm

@@ -39,4 +39,4 @@ private:
     std::recursive_mutex m_objectMutex;
 };
 
-}  // namespace zul::cs::rtcm
+} // namespace zul::cs::rtcm

@@ -53,10 +53,12 @@ void CubicWeights(double t, double w[4]) {
 // A node of the window; one step beyond the grid is the cubic extrapolation from the
 // three nearest nodes (3 g0 - 3 g1 + g2), so the window never reads outside the grid.
 double WindowNode(const double* g, int r, int c, bool& missing) {
-    if (r < 0) return 3 * WindowNode(g, 0, c, missing) - 3 * WindowNode(g, 1, c, missing) + WindowNode(g, 2, c, missing);
+    if (r < 0)
+        return 3 * WindowNode(g, 0, c, missing) - 3 * WindowNode(g, 1, c, missing) + WindowNode(g, 2, c, missing);
     if (r >= kGridSide)
         return 3 * WindowNode(g, 3, c, missing) - 3 * WindowNode(g, 2, c, missing) + WindowNode(g, 1, c, missing);
-    if (c < 0) return 3 * WindowNode(g, r, 0, missing) - 3 * WindowNode(g, r, 1, missing) + WindowNode(g, r, 2, missing);
+    if (c < 0)
+        return 3 * WindowNode(g, r, 0, missing) - 3 * WindowNode(g, r, 1, missing) + WindowNode(g, r, 2, missing);
     if (c >= kGridSide)
         return 3 * WindowNode(g, r, 3, missing) - 3 * WindowNode(g, r, 2, missing) + WindowNode(g, r, 1, missing);
     const double v = g[r * kGridSide + c];
@@ -100,7 +102,7 @@ double Quadratic(const double* g, const CGeodesyGrid& area, double lat, double l
     return QuadraticThroughThree(area.stepNS, epsLat, rows[0], rows[1], rows[2]);
 }
 
-}  // namespace
+} // namespace
 
 double QuadraticThroughThree(double step, double offset, double vm, double v0, double vp) {
     const double s = offset / step;
@@ -120,4 +122,4 @@ double InterpolateResidualGrid(const double grid[kGridNodes], const CGeodesyGrid
 bool IsUsableShift(double dLat, double dLon) { return dLat < kUsableLimit && dLon < kUsableLimit; }
 bool IsUsableHeightShift(double dh) { return dh < kUsableLimit; }
 
-}  // namespace zul::cs::rtcm
+} // namespace zul::cs::rtcm

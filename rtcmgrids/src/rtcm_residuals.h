@@ -22,4 +22,4 @@ double InterpolateResidualGrid(const double grid[kGridNodes], const CGeodesyGrid
 bool IsUsableShift(double dLat, double dLon);
 bool IsUsableHeightShift(double dh);
 
-}  // namespace zul::cs::rtcm
+} // namespace zul::cs::rtcm

@@ -61,7 +61,7 @@ int IsValidGridWide(const CZulString& name, long* error) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -82,7 +82,8 @@ int IsValidDatum(const char* datumName, const char*, long* error) {
 int TransformDatum(const char* datumName, int mode, double* a, double* b, double* c, const char* aux, long* error) {
     std::lock_guard<std::recursive_mutex> lock(g_datum.GetObjectMutex());
     if (!IsValidDatum(datumName, aux, error)) return 0;
-    return OnCopies(a, b, c, [&](double& x, double& y, double& z) { return g_datum.TransformDatumCore(mode, x, y, z); });
+    return OnCopies(a, b, c,
+                    [&](double& x, double& y, double& z) { return g_datum.TransformDatumCore(mode, x, y, z); });
 }
 
 long GetPtrDatumGFF(const wchar_t* path, TCSInFileKeyPtr* file) {
@@ -117,7 +118,8 @@ int IsValidGrid(const char* gridName, long* error) { return IsValidGridWide(Narr
 int TransformGrid(const char* gridName, int direction, double* a, double* b, double* c, long* error) {
     std::lock_guard<std::recursive_mutex> lock(g_grid.GetObjectMutex());
     if (!IsValidGridWide(Narrow(gridName), error)) return 0;
-    return OnCopies(a, b, c, [&](double& x, double& y, double& z) { return g_grid.TransformGridCore(direction, x, y, z); });
+    return OnCopies(a, b, c,
+                    [&](double& x, double& y, double& z) { return g_grid.TransformGridCore(direction, x, y, z); });
 }
 
 long GetPtrProjectionGFF(const wchar_t* path, TCSInFileKeyPtr* file) {
@@ -131,7 +133,7 @@ long GetPtrProjectionGFF(const wchar_t* path, TCSInFileKeyPtr* file) {
     return RTCM_OK;
 }
 
-}  // extern "C"
+} // extern "C"
 
 // The entry points keep the types the loaders look them up by.
 static_assert(std::is_same_v<decltype(IsValidDatum), PFN_IsValidDatum>);

@@ -30,7 +30,8 @@ protected:
         xyz[0] = latDeg * kDeg;
         xyz[1] = lonDeg * kDeg;
         xyz[2] = h;
-        ASSERT_TRUE(CGeodesyEllipsoid::GeodeticToCartesian(zul::cs::geodesy::Ellipsoid::Wgs84(), xyz[0], xyz[1], xyz[2]));
+        ASSERT_TRUE(
+            CGeodesyEllipsoid::GeodeticToCartesian(zul::cs::geodesy::Ellipsoid::Wgs84(), xyz[0], xyz[1], xyz[2]));
     }
 
     // Local Cartesian coordinates (mode 0) of a WGS84 position, and their plain local
@@ -66,12 +67,12 @@ TRtcmDatumAreaValues AreaWithResiduals(int8_t heightIndicator, bool hor, bool ve
     return v;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(CDatumTest, ForwardSelectionFindsTheFirstContainingArea) {
     TRtcmDatumAreaValues first = BesselArea(47, 5, 8, 10);
     first.parameters[0] = 1.0;
-    TRtcmDatumAreaValues second = BesselArea(50, 8, 5, 5);  // lies inside the first
+    TRtcmDatumAreaValues second = BesselArea(50, 8, 5, 5); // lies inside the first
     second.parameters[0] = 2.0;
     ASSERT_EQ(Open({{L"S_1_1", first}, {L"S_2_2", second}}), 0);
     EXPECT_EQ(datum.SelectAreaForward(51 * kDeg, 9 * kDeg), 0);

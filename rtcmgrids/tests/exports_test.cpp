@@ -27,7 +27,8 @@ protected:
         isValidGrid = zul_util::GetFunction<PFN_IsValidGrid>(lib, "IsValidGrid");
         transformGrid = zul_util::GetFunction<PFN_TransformGrid>(lib, "TransformGrid");
         getProjection = zul_util::GetFunction<PFN_GetPtrProjectionGFF>(lib, "GetPtrProjectionGFF");
-        ASSERT_TRUE(isValidDatum && transformDatum && getDatum && reset && isValidGrid && transformGrid && getProjection);
+        ASSERT_TRUE(isValidDatum && transformDatum && getDatum && reset && isValidGrid && transformGrid &&
+                    getProjection);
         datumFolder = DefaultRtcmFolder(ERtcmFileKind::Datum);
         prjFolder = DefaultRtcmFolder(ERtcmFileKind::Projection);
         ASSERT_TRUE(zul_util::CreateDirectory(datumFolder) && zul_util::CreateDirectory(prjFolder));
@@ -48,7 +49,7 @@ protected:
     CZulString datumFolder, prjFolder;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CPluginTest, ABareNameLoadsFromTheDefaultFolderOnce) {
     ASSERT_EQ(WriteDatumFile(DatumPath(L"Bare"), L"Bare", {{L"S_1_1", BesselArea(47, 5, 8, 10)}}), 0);
@@ -116,14 +117,15 @@ TEST_F(CPluginTest, ResetRereadsTheFileAndHeldObjectsStayAlive) {
     ASSERT_EQ(getDatum(path, &fresh), 0);
     ASSERT_TRUE(fresh);
     EXPECT_NE(fresh.get(), held.get());
-    EXPECT_EQ(fresh->GetRootKey().GetChild(0).GetCount(), 2);  // read again from disk
+    EXPECT_EQ(fresh->GetRootKey().GetChild(0).GetCount(), 2); // read again from disk
     held.reset();
-    EXPECT_EQ(fresh.use_count(), 2);  // ours and the plug-in's
+    EXPECT_EQ(fresh.use_count(), 2); // ours and the plug-in's
 }
 
 TEST_F(CPluginTest, AProjectionResetLeavesTheDatumAlone) {
     ASSERT_EQ(WriteDatumFile(DatumPath(L"Pair"), L"Pair", {{L"S_1_1", BesselArea(47, 5, 8, 10)}}), 0);
-    ASSERT_EQ(WriteProjectionFile(PrjPath(L"Pair"), L"Pair", {{L"S_1_1", L"TMERC", TmercParameters(9, 0.9996, 0, 500000, 0)}}),
+    ASSERT_EQ(WriteProjectionFile(PrjPath(L"Pair"), L"Pair",
+                                  {{L"S_1_1", L"TMERC", TmercParameters(9, 0.9996, 0, 500000, 0)}}),
               0);
     TCSInFileKeyPtr datum, projection;
     ASSERT_EQ(getDatum(DatumPath(L"Pair"), &datum), 0);
@@ -141,8 +143,9 @@ TEST_F(CPluginTest, AProjectionResetLeavesTheDatumAlone) {
 }
 
 TEST_F(CPluginTest, TransformGridTakesTwoDirections) {
-    ASSERT_EQ(WriteProjectionFile(PrjPath(L"Utm"), L"Utm", {{L"S_1_1", L"TMERC", TmercParameters(9, 0.9996, 0, 500000, 0)}}),
-              0);
+    ASSERT_EQ(
+        WriteProjectionFile(PrjPath(L"Utm"), L"Utm", {{L"S_1_1", L"TMERC", TmercParameters(9, 0.9996, 0, 500000, 0)}}),
+        0);
     long error = -1;
     EXPECT_EQ(isValidGrid("Utm", &error), 1);
     EXPECT_EQ(error, 0);

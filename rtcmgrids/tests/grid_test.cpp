@@ -24,7 +24,7 @@ protected:
     RTCMGridTransformer grid;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CGridTest, TransverseMercatorRunsBothWays) {
     // UTM zone 32 as a transverse Mercator; junk after the five parameters is not read.
@@ -33,8 +33,8 @@ TEST_F(CGridTest, TransverseMercatorRunsBothWays) {
     EXPECT_EQ(grid.GetProjection()->GetParameterCount(), 5);
     double a = 0.0, b = 9 * kDeg, c = 123.0;
     ASSERT_TRUE(grid.TransformGridCore(0, a, b, c));
-    EXPECT_NEAR(a, 0.0, 1e-6);       // northing on the equator
-    EXPECT_NEAR(b, 500000.0, 1e-6);  // easting on the central meridian
+    EXPECT_NEAR(a, 0.0, 1e-6);      // northing on the equator
+    EXPECT_NEAR(b, 500000.0, 1e-6); // easting on the central meridian
     EXPECT_EQ(c, 123.0);
     double n = 50 * kDeg, e = 10 * kDeg, h = 0;
     ASSERT_TRUE(grid.TransformGridCore(0, n, e, h));
@@ -55,7 +55,7 @@ TEST_F(CGridTest, EveryTypeRoundTrips) {
     const Case cases[] = {
         {L"TMERC", TmercParameters(9, 1.0, 48, 100000, 200000), 5},
         {L"STER", TmercParameters(5.387638889, 0.9999079, 52.156160556, 155000, 463000), 5},
-        {L"STER", TmercParameters(0, 0.994, 90, 2000000, 2000000), 5},  // polar
+        {L"STER", TmercParameters(0, 0.994, 90, 2000000, 2000000), 5}, // polar
         {L"CASSINI", {10, 48, 1000, 2000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 4},
         {L"MERCATOR", {10, 0, 1000, 2000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 4},
     };

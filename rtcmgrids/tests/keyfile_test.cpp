@@ -16,9 +16,7 @@ namespace {
 
 class CKeyFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = zultest::FreshDir();
-    }
+    void SetUp() override { dir = zultest::FreshDir(); }
     std::filesystem::path dir;
 };
 
@@ -32,7 +30,7 @@ std::vector<CZulString> AreaNames(const CZulString& path) {
 
 const uint8_t kTwoDoubles[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
-}  // namespace
+} // namespace
 
 TEST(RtcmValues, NumbersAcceptOnlyTheirTypeAndSize) {
     const uint8_t eight[8] = {0x2A, 0, 0, 0, 0, 0, 0, 0};
@@ -82,7 +80,7 @@ TEST(RtcmValues, ReadFunctionsFallBackToTheirDefaults) {
     ASSERT_TRUE(k.SetValue(L"wide", RegValueBlock(REG_TYPE_INT, eight, 8)));
     ASSERT_TRUE(k.SetValue(L"int", RegValueInt32(-9)));
     ASSERT_TRUE(k.SetValue(L"text", RegValueString(L"Zürich \U0001F600")));
-    EXPECT_EQ(ReadRegInt32(k, L"wide", 77), 77);  // stored with size 8
+    EXPECT_EQ(ReadRegInt32(k, L"wide", 77), 77); // stored with size 8
     EXPECT_EQ(ReadRegInt32(k, L"int", 77), -9);
     EXPECT_EQ(ReadRegInt8(k, L"int", 3), 3);
     EXPECT_EQ(ReadRegUInt32(k, L"missing", 5u), 5u);
@@ -145,9 +143,9 @@ TEST(RtcmNames, TitlesAreSanitised) {
         {L"   ", L"_"},
         {L"AA11", L"A1"},
         {L"Zürich-Ost", L"Zürich_Ost"},
-        {L"a\u00D7b\u00F7c", L"a_b_c"},  // multiplication and division signs are no letters
+        {L"a\u00D7b\u00F7c", L"a_b_c"}, // multiplication and division signs are no letters
         {L"\u00AA\u00B5\u00BA\u00C0\u00FF", L"\u00AA\u00B5\u00BA\u00C0\u00FF"},
-        {L"x\u00B2\u00BD", L"x_"},  // superscripts and fractions are no decimal digits
+        {L"x\u00B2\u00BD", L"x_"}, // superscripts and fractions are no decimal digits
         {L"", L""},
     };
     for (const Case& c : cases) EXPECT_EQ(SanitizeRtcmName(c.in), CZulString(c.out)) << CZulString(c.in).GetString();
@@ -155,7 +153,7 @@ TEST(RtcmNames, TitlesAreSanitised) {
 
 TEST(RtcmNames, BroadcastNamesAreLatin1) {
     const char bytes[] = {'Z', char(0xFC), 'r', 'i', 'c', 'h', char(0xA4), 0};
-    EXPECT_EQ(Latin1ToWide(bytes), CZulString(L"Z\u00FCrich\u00A4"));  // 0xA4 is the currency sign, not the euro
+    EXPECT_EQ(Latin1ToWide(bytes), CZulString(L"Z\u00FCrich\u00A4")); // 0xA4 is the currency sign, not the euro
 }
 
 TEST(RtcmNames, SourceNamesAreNormalised) {
@@ -164,11 +162,8 @@ TEST(RtcmNames, SourceNamesAreNormalised) {
         const wchar_t* out;
     };
     const Case cases[] = {
-        {L"ITRF2008 (epoch 2010)", L"ITRF"},
-        {L"WGS 84", L"WGS 84"},
-        {L"xWGS84 ETRS89", L"WGS84"},
-        {L"ETRS89/ITRF", L"ETRS89"},
-        {L"DHDN", L"DHDN"},
+        {L"ITRF2008 (epoch 2010)", L"ITRF"}, {L"WGS 84", L"WGS 84"}, {L"xWGS84 ETRS89", L"WGS84"},
+        {L"ETRS89/ITRF", L"ETRS89"},         {L"DHDN", L"DHDN"},
     };
     for (const Case& c : cases) EXPECT_EQ(NormalizeSourceDatumName(c.in), CZulString(c.out));
 }
@@ -184,10 +179,11 @@ TEST_F(CKeyFileTest, AreasAreWrittenOnceInTheirOrder) {
     TCSInFileKey file(path);
     int writes = 0;
     TRtcmDatumAreaValues other = BesselArea(0, 0, 1, 1);
-    EXPECT_EQ(AddRtcmArea(file, ERtcmFileKind::Datum, L"S_1_2", [&](TGenericRegistryKey& k) {
-                  ++writes;
-                  return WriteDatumAreaValues(k, other);
-              }),
+    EXPECT_EQ(AddRtcmArea(file, ERtcmFileKind::Datum, L"S_1_2",
+                          [&](TGenericRegistryKey& k) {
+                              ++writes;
+                              return WriteDatumAreaValues(k, other);
+                          }),
               0);
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(zultest::ReadFileBytes(dir / "D.dff"), before);
@@ -238,9 +234,10 @@ TEST_F(CKeyFileTest, AFailedWriteOfANewFileIsReported) {
     const CZulString path = W(dir / "N.dff");
     {
         CFailingWrites failing;
-        EXPECT_EQ(CreateRtcmKeyFile(path, ERtcmFileKind::Datum, L"N", L"S_0_0",
-                                    [](TGenericRegistryKey& k) { return WriteDatumAreaValues(k, BesselArea(0, 0, 1, 1)); }),
-                  RTCM_E_VALUE);
+        EXPECT_EQ(
+            CreateRtcmKeyFile(path, ERtcmFileKind::Datum, L"N", L"S_0_0",
+                              [](TGenericRegistryKey& k) { return WriteDatumAreaValues(k, BesselArea(0, 0, 1, 1)); }),
+            RTCM_E_VALUE);
     }
     EXPECT_FALSE(zul_util::IsFileExists(path));
 }
@@ -280,18 +277,20 @@ TEST_F(CKeyFileTest, UnusableFilesTakeNoArea) {
 TEST_F(CKeyFileTest, MergePutsNewAreasFirstAndSkipsKnownOnes) {
     const CZulString target = W(dir / "T.dff");
     const CZulString source = W(dir / "S.dff");
-    ASSERT_EQ(WriteDatumFile(target, L"T", {{L"S_1_1", BesselArea(47, 5, 8, 10)}, {L"S_2_2", BesselArea(0, 0, 1, 1)}}), 0);
+    ASSERT_EQ(WriteDatumFile(target, L"T", {{L"S_1_1", BesselArea(47, 5, 8, 10)}, {L"S_2_2", BesselArea(0, 0, 1, 1)}}),
+              0);
     TRtcmDatumAreaValues changed = BesselArea(10, 10, 1, 1);
     changed.standardMethod = 1;
-    ASSERT_EQ(WriteDatumFile(source, L"S",
-                             {{L"S_3_3", BesselArea(1, 1, 1, 1)}, {L"S_1_1", changed}, {L"S_4_4", BesselArea(2, 2, 1, 1)}}),
-              0);
+    ASSERT_EQ(
+        WriteDatumFile(source, L"S",
+                       {{L"S_3_3", BesselArea(1, 1, 1, 1)}, {L"S_1_1", changed}, {L"S_4_4", BesselArea(2, 2, 1, 1)}}),
+        0);
     TCSInFileKey file(target);
     ASSERT_EQ(MergeRtcmKeyFiles(file, source, ERtcmFileKind::Datum), 0);
     EXPECT_EQ(AreaNames(target), (std::vector<CZulString>{L"S_3_3", L"S_4_4", L"S_1_1", L"S_2_2"}));
     TCSInFileKey check(target);
     const TGenericRegistryKey kept(TGenericRegistryKey(check.GetRootKey().GetChild(0), L"S_1_1"), keys::kStandardDatum);
-    EXPECT_EQ(ReadRegUInt32(kept, keys::kStandardMethod, 9), 0u);  // a known area is not replaced
+    EXPECT_EQ(ReadRegUInt32(kept, keys::kStandardMethod, 9), 0u); // a known area is not replaced
     CZulString entryName;
     ReadRegString(entryName, check.GetRootKey().GetChild(0), L"rtcm_datumName", L"");
     EXPECT_EQ(entryName, CZulString(L"T"));

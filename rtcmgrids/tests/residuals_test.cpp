@@ -26,14 +26,14 @@ void Fill(double grid[kGridNodes], double (*f)(double y, double x)) {
         for (int c = 0; c < kGridSide; ++c) grid[r * kGridSide + c] = f(r, c);
 }
 
-}  // namespace
+} // namespace
 
 TEST(RtcmResiduals, QuadraticThroughThreePassesItsPoints) {
     const double a = 3.5, b = -1.25, c = 8.0;
     EXPECT_DOUBLE_EQ(QuadraticThroughThree(1, 0, a, b, c), b);
     EXPECT_DOUBLE_EQ(QuadraticThroughThree(1, 1, a, b, c), c);
     EXPECT_DOUBLE_EQ(QuadraticThroughThree(1, -1, a, b, c), a);
-    EXPECT_DOUBLE_EQ(QuadraticThroughThree(2, 2, a, b, c), c);  // the offset counts in steps
+    EXPECT_DOUBLE_EQ(QuadraticThroughThree(2, 2, a, b, c), c); // the offset counts in steps
     // The parabola y = x^2 at 0.5.
     EXPECT_DOUBLE_EQ(QuadraticThroughThree(1, 0.5, 1, 0, 1), 0.25);
 }
@@ -45,10 +45,14 @@ TEST(RtcmResiduals, BilinearMeetsNodesAndHalvesBetweenThem) {
         double y, x, expected;
     };
     const Case cases[] = {
-        {0, 0, 0},          {1, 2, 14},          {3, 3, 39},         // nodes, corners included
-        {0, 0.5, 0.5},      {2, 1.5, (21 + 24) / 2.0},              // half way along a row: the mean
-        {0.5, 0, 5},        {1.5, 2.5, (14 + 19 + 24 + 29) / 4.0},  // half way down, cell centre
-        {3, 1.5, (31 + 34) / 2.0},                                  // southern edge uses the last cell
+        {0, 0, 0},
+        {1, 2, 14},
+        {3, 3, 39}, // nodes, corners included
+        {0, 0.5, 0.5},
+        {2, 1.5, (21 + 24) / 2.0}, // half way along a row: the mean
+        {0.5, 0, 5},
+        {1.5, 2.5, (14 + 19 + 24 + 29) / 4.0}, // half way down, cell centre
+        {3, 1.5, (31 + 34) / 2.0},             // southern edge uses the last cell
     };
     double lat, lon;
     for (const Case& c : cases) {
@@ -86,7 +90,7 @@ TEST(RtcmResiduals, MissingValuesAndPositionsOutsideAreRefused) {
     double g[kGridNodes];
     Fill(g, [](double y, double x) { return y + x; });
     double lat, lon;
-    At(-0.5, 1, lat, lon);  // north of the grid
+    At(-0.5, 1, lat, lon); // north of the grid
     for (int code : {RTCM_INTERP_CUBIC, RTCM_INTERP_QUADRATIC}) {
         const double v = InterpolateResidualGrid(g, Area(), lat, lon, code);
         EXPECT_EQ(v, kMissingResidual) << code;
@@ -100,10 +104,10 @@ TEST(RtcmResiduals, MissingValuesAndPositionsOutsideAreRefused) {
     EXPECT_TRUE(IsUsableShift(0.0, 0.0));
     EXPECT_TRUE(IsUsableHeightShift(8999.0));
     // A missing node anywhere in the window.
-    g[3 * kGridSide + 3] = kMissingResidual;  // south-east corner
+    g[3 * kGridSide + 3] = kMissingResidual; // south-east corner
     At(2.5, 2.5, lat, lon);
     EXPECT_EQ(InterpolateResidualGrid(g, Area(), lat, lon, RTCM_INTERP_CUBIC), kMissingResidual);
     EXPECT_EQ(InterpolateResidualGrid(g, Area(), lat, lon, RTCM_INTERP_QUADRATIC), kMissingResidual);
-    At(0.5, 0.5, lat, lon);  // far from it: the quadratic window is rows and columns 0 to 2
+    At(0.5, 0.5, lat, lon); // far from it: the quadratic window is rows and columns 0 to 2
     EXPECT_NEAR(InterpolateResidualGrid(g, Area(), lat, lon, RTCM_INTERP_QUADRATIC), 1.0, 1e-9);
 }

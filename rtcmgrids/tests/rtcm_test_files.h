@@ -64,7 +64,7 @@ inline long WriteDatumFile(const CZulString& path, const CZulString& entry, cons
 struct TPrjArea {
     CZulString name;
     CZulString type = L"TMERC";
-    std::vector<double> parameters;  // stored as they are (16 doubles in a good file)
+    std::vector<double> parameters; // stored as they are (16 doubles in a good file)
     double axes[2] = {6378137.0, 6356752.314245};
 };
 
@@ -78,7 +78,8 @@ inline long WriteProjectionFile(const CZulString& path, const CZulString& entry,
         prj.SetValue(keys::kDatumName, RegValueString(entry));
         prj.SetValue(keys::kEllipsoid, RegValueBlock::FromDoubles(a.axes, 2));
         prj.SetValue(keys::kPrjType, RegValueString(a.type));
-        prj.SetValue(keys::kPrjStandardParameters, RegValueBlock::FromDoubles(a.parameters.data(), a.parameters.size()));
+        prj.SetValue(keys::kPrjStandardParameters,
+                     RegValueBlock::FromDoubles(a.parameters.data(), a.parameters.size()));
     }
     return file.SaveAs(path) ? RTCM_OK : RTCM_E_VALUE;
 }
@@ -93,10 +94,12 @@ inline std::vector<double> TmercParameters(double lon0, double k0, double lat0, 
 
 // Every file write fails while this lives, as on a full or removed card.
 struct CFailingWrites {
-    CFailingWrites() { zul_util::SetAtomicWriteHook([](const CZulString&) { return false; }); }
+    CFailingWrites() {
+        zul_util::SetAtomicWriteHook([](const CZulString&) { return false; });
+    }
     ~CFailingWrites() { zul_util::SetAtomicWriteHook({}); }
     CFailingWrites(const CFailingWrites&) = delete;
     CFailingWrites& operator=(const CFailingWrites&) = delete;
 };
 
-}  // namespace rtcmtest
+} // namespace rtcmtest

@@ -68,7 +68,8 @@ bool load(const wchar_t* path) {
     if (!zul_util::FileExists(file) || zul_util::GetFileSize(file) <= 0) return true;
     zul_util::IniTree tree;
     if (!zul_util::ReadIniFile(file, tree)) {
-        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"backup settings \"%s\" cannot be read", file).c_str());
+        zul_AssertFailed(kSource, __LINE__,
+                         zul_text::FormatString(L"backup settings \"%s\" cannot be read", file).c_str());
         return true;
     }
     const bool use = sqlIniGetBool(tree, kSection, L"use-target-folder", false);
@@ -111,7 +112,8 @@ bool save(const wchar_t* path) {
 // A mounted volume under the device root, or a folder the device names as a card.
 bool isStorageCard(const CZulString& root, const zul_util::TZulFileEntry& e) {
     if (e.name.CompareNoCase(L"Storage Card") == 0 || e.name.CompareNoCase(L"SD Card") == 0) return true;
-    struct stat rootStat {}, entryStat {};
+    struct stat rootStat {
+    }, entryStat{};
     const std::string rootPath = zul_util::ToUtf8Path(root);
     const std::string entryPath = zul_util::ToUtf8Path(zul_util::JoinPath(root, e.name));
     if (rootPath.empty() || entryPath.empty()) return false;
@@ -382,9 +384,7 @@ bool JobBackupCFG_man(int code, long a, long b) {
             *reinterpret_cast<long*>(a) = s.version;
         }
         return true;
-    default:
-        zul_AssertFailed(kSource, __LINE__, L"");
-        return false;
+    default: zul_AssertFailed(kSource, __LINE__, L""); return false;
     }
 }
 

@@ -91,12 +91,12 @@ bool is_date_text(const std::wstring_view s) {
     return true;
 }
 
-using delete_fn = std::function<bool(const fs::path&)>;  // false: the file system reported an error
+using delete_fn = std::function<bool(const fs::path&)>; // false: the file system reported an error
 using stop_fn = std::function<bool()>;
 
 // Deletes the job's backups in `folder` beyond the keep-1 newest, never `excluded`.
-bool backup_rotate(const Text& folder, const Text& jobFileName, int keep, const Text& excluded,
-                   const delete_fn& remove, const stop_fn& stop) {
+bool backup_rotate(const Text& folder, const Text& jobFileName, int keep, const Text& excluded, const delete_fn& remove,
+                   const stop_fn& stop) {
     std::error_code ec;
     fs::file_status st = fs::status(to_path(folder), ec);
     if (ec && !fs::exists(st)) return st.type() == fs::file_type::not_found;
@@ -104,7 +104,7 @@ bool backup_rotate(const Text& folder, const Text& jobFileName, int keep, const 
     if (!fs::exists(st)) return true;
     if (!fs::is_directory(st)) return false;
 
-    std::vector<std::pair<Text, fs::path>> candidates;  // date text, path
+    std::vector<std::pair<Text, fs::path>> candidates; // date text, path
     fs::directory_iterator it(to_path(folder), ec), end;
     if (ec) return false;
     for (; it != end; it.increment(ec)) {
@@ -148,7 +148,7 @@ bool plain_remove(const fs::path& p) {
 
 struct backup_job_state_t {
     Text targetFolder;
-    int phase = 1;  // 1 created, 3 started, 7 taken down
+    int phase = 1; // 1 created, 3 started, 7 taken down
     int historyDepth = 3;
     unsigned changeCount = 0;
     sqlite3* connection = nullptr;
@@ -166,7 +166,8 @@ struct backup_job_state_t {
 
     ~backup_job_state_t() {
         if (listenerId > 0 && connection)
-            DbRegistMan(DBREG_REMOVE_END_LISTENER, connection, reinterpret_cast<void*>(static_cast<intptr_t>(listenerId)), nullptr);
+            DbRegistMan(DBREG_REMOVE_END_LISTENER, connection,
+                        reinterpret_cast<void*>(static_cast<intptr_t>(listenerId)), nullptr);
         check.reset();
         phase = 7;
     }
@@ -260,12 +261,14 @@ bool CJobBackupRoutine::start(void* connection, const wchar_t* databasePath, int
     change_listener listener(m_change);
     int id = 0;
     if (!DbRegistMan(DBREG_ADD_END_LISTENER, connection, &listener, &id) || id <= 0) {
-        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"no change listener on \"%s\" (id %d)", databasePath, id).c_str());
+        zul_AssertFailed(kSource, __LINE__,
+                         zul_text::FormatString(L"no change listener on \"%s\" (id %d)", databasePath, id).c_str());
         return false;
     }
     state->listenerId = id;
     if (!Prepare_SQL(connection, L"pragma quick_check(-1)", 0, nullptr, state->check.out()) || !state->check) {
-        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"no integrity check for \"%s\"", databasePath).c_str());
+        zul_AssertFailed(kSource, __LINE__,
+                         zul_text::FormatString(L"no integrity check for \"%s\"", databasePath).c_str());
         return false;
     }
     state->changeCount = db_getCountChanges(connection);
@@ -475,7 +478,8 @@ bool CJobBackupRoutine::checkIntegrity(int*) {
     bool ok = false;
     if (r->reset(false) && r->fetchRow() == 0) {
         sql_scalar_val v = r->getFieldValue(0);
-        if (v.type == sql_val_text8 && v.value.text8) ok = sqlite3_stricmp(v.value.text8, "ok") == 0;  // ASCII, whatever the locale
+        if (v.type == sql_val_text8 && v.value.text8)
+            ok = sqlite3_stricmp(v.value.text8, "ok") == 0; // ASCII, whatever the locale
         else if (v.type == sql_val_text16 && v.value.text16) ok = wide_compare_nocase(v.value.text16, L"ok") == 0;
     }
     r->reset(false);
@@ -622,7 +626,8 @@ int CJobBackupRoutine::makeBackup(int* token, const wchar_t* backupPath) {
     bool copied = copyOnline(db, temp);
     int result = 0;
     if (!copied) {
-        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"the copy \"%s\" could not be written", temp).c_str());
+        zul_AssertFailed(kSource, __LINE__,
+                         zul_text::FormatString(L"the copy \"%s\" could not be written", temp).c_str());
         fail(L"the copy could not be written to", temp);
         result = -1;
     } else if (!putInPlace(temp, path)) {

@@ -75,7 +75,8 @@ void Centre(HWND h) {
     GetWindowRect(h, &r);
     const int w = std::min(r.right - r.left, desk.right - desk.left);
     const int ht = std::min(r.bottom - r.top, desk.bottom - desk.top);
-    MoveWindow(h, desk.left + (desk.right - desk.left - w) / 2, desk.top + (desk.bottom - desk.top - ht) / 2, w, ht, TRUE);
+    MoveWindow(h, desk.left + (desk.right - desk.left - w) / 2, desk.top + (desk.bottom - desk.top - ht) / 2, w, ht,
+               TRUE);
 }
 
 void PaintBackground(HWND h, HDC dc, const TProgressRecord& record) {

@@ -23,8 +23,8 @@ struct ByteView {
 enum TokKind { TNum, TMonth, TAmPm, TSep };
 struct Token {
     TokKind kind;
-    int value;   // number, month 1..12, 0 am / 12 pm, or the separator character
-    int digits;  // digits of a number
+    int value;  // number, month 1..12, 0 am / 12 pm, or the separator character
+    int digits; // digits of a number
 };
 constexpr int kMaxTokens = 16;
 
@@ -106,7 +106,9 @@ int fullYear(const Token& t) {
     return -1;
 }
 
-bool validDate(int y, int m, int d) { return y >= 100 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m); }
+bool validDate(int y, int m, int d) {
+    return y >= 100 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m);
+}
 
 bool isSep(const Token& t, int c) { return t.kind == TSep && t.value == c; }
 bool isDateSep(const Token& t) { return t.kind == TSep && (t.value == '/' || t.value == '-' || t.value == '.'); }
@@ -129,7 +131,8 @@ bool parseDate(const Token* t, int count, SYSTEMTIME& st) {
         int n = 0;
         for (int i = 0; i < count; ++i) {
             if (t[i].kind == TSep) {
-                if (i == 0 || i == count - 1 || !(isSep(t[i], '-') || isSep(t[i], ',') || isSep(t[i], '.'))) return false;
+                if (i == 0 || i == count - 1 || !(isSep(t[i], '-') || isSep(t[i], ',') || isSep(t[i], '.')))
+                    return false;
                 continue;
             }
             if (n == 3) return false;
@@ -198,8 +201,9 @@ bool parseView(const View& v, int length, SYSTEMTIME& out) {
 }
 
 int64_t moment(const SYSTEMTIME& st) {
-    return ((((static_cast<int64_t>(st.wYear) * 13 + st.wMonth) * 32 + st.wDay) * 24 + st.wHour) * 60 +
-            st.wMinute) * 60 + st.wSecond;
+    return ((((static_cast<int64_t>(st.wYear) * 13 + st.wMonth) * 32 + st.wDay) * 24 + st.wHour) * 60 + st.wMinute) *
+               60 +
+           st.wSecond;
 }
 
 // Both texts given as views with lengths; an empty text sorts first, then unparsable ones.
@@ -276,9 +280,7 @@ void sqlCheckS2Date(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_int64 ok = 0;
     SYSTEMTIME st{};
     switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_NULL:
-        ok = 1;
-        break;
+    case SQLITE_NULL: ok = 1; break;
     case SQLITE_TEXT:
         if (*static_cast<const int*>(sqlite3_user_data(ctx)) == kUtf8) {
             const auto* p = sqlite3_value_text(argv[0]);
@@ -288,8 +290,7 @@ void sqlCheckS2Date(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             ok = p && parseView(collation_detail::Utf16LeView{p}, sqlite3_value_bytes16(argv[0]) / 2, st);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     sqlite3_result_int64(ctx, ok);
 }
@@ -318,11 +319,11 @@ int registerCollations(sqlite3* db) {
     const int* encs[] = {&kUtf8, &kUtf16};
     for (const int* enc : encs) {
         void* user = const_cast<int*>(enc);
-        int rc = sqlite3_create_function_v2(db, "Now_DATE2S", 0, *enc | SQLITE_INNOCUOUS, user, sqlNowDate2S,
-                                            nullptr, nullptr, nullptr);
+        int rc = sqlite3_create_function_v2(db, "Now_DATE2S", 0, *enc | SQLITE_INNOCUOUS, user, sqlNowDate2S, nullptr,
+                                            nullptr, nullptr);
         if (rc == SQLITE_OK)
-            rc = sqlite3_create_function_v2(db, "Check_S2DATE", 1, *enc | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC,
-                                            user, sqlCheckS2Date, nullptr, nullptr, nullptr);
+            rc = sqlite3_create_function_v2(db, "Check_S2DATE", 1, *enc | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC, user,
+                                            sqlCheckS2Date, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
     }
     return SQLITE_OK;

@@ -30,12 +30,10 @@ inline int utf16UnitOrder(unsigned x, unsigned y) {
     const unsigned lx = sx ? 0xD800 + ((x - 0x10000) >> 10) : x;
     const unsigned ly = sy ? 0xD800 + ((y - 0x10000) >> 10) : y;
     if (lx != ly) return lx < ly ? -1 : 1;
-    return sx ? 1 : -1;  // the pair has a second unit after the equal first one
+    return sx ? 1 : -1; // the pair has a second unit after the equal first one
 }
 
-inline unsigned foldChar(unsigned u) {
-    return static_cast<unsigned>(zul_text::ToLowerChar(static_cast<wchar_t>(u)));
-}
+inline unsigned foldChar(unsigned u) { return static_cast<unsigned>(zul_text::ToLowerChar(static_cast<wchar_t>(u))); }
 
 template <class View>
 int compareTextRuns(const View& a, int sa, int la, const View& b, int sb, int lb) {
@@ -83,7 +81,7 @@ int pointNameCompare(const View& a, int la, const View& b, int lb) {
         const int ea = runEnd(a, pa, la), eb = runEnd(b, pb, lb);
         const bool da = isDigit(a[pa]), db = isDigit(b[pb]);
         int c;
-        if (da != db) c = da ? -1 : 1;  // a number sorts before text
+        if (da != db) c = da ? -1 : 1; // a number sorts before text
         else if (da) c = compareDigitRuns(a, pa, ea - pa, b, pb, eb - pb);
         else c = compareTextRuns(a, pa, ea - pa, b, pb, eb - pb);
         if (c != 0) return c < 0 ? -1 : 1;

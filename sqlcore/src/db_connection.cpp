@@ -34,7 +34,7 @@ const char* const kSource = "db_connection";
 const wchar_t* const kBroken = L"ASSERTION BROKEN";
 
 std::recursive_mutex& state_lock() {
-    static std::recursive_mutex* m = new std::recursive_mutex();  // outlives static connections
+    static std::recursive_mutex* m = new std::recursive_mutex(); // outlives static connections
     return *m;
 }
 int g_listenerIds = 0;
@@ -94,7 +94,7 @@ public:
         std::shared_ptr<void> oldKeeper;
         int old = detach(oldKeeper);
         oldKeeper.reset();
-        backupEngine.reset();  // stops the backup thread before the database closes
+        backupEngine.reset(); // stops the backup thread before the database closes
         if (old >= 0) db_close(old);
         listeners.clear();
     }
@@ -125,9 +125,9 @@ CDbConnection& CDbConnection::operator=(const CDbConnection& other) {
         std::lock_guard<std::recursive_mutex> g(state_lock());
         old = m_state;
         m_state = other.m_state;
-        db_pin_epoch_bump();  // statements on this object now reach another state
+        db_pin_epoch_bump(); // statements on this object now reach another state
     }
-    old.reset();  // the last reference closes outside the lock
+    old.reset(); // the last reference closes outside the lock
     return *this;
 }
 
@@ -158,7 +158,7 @@ void CDbConnection::BackupEngine_Stop() {
         std::lock_guard<std::recursive_mutex> g(state_lock());
         if (m_state) engine.swap(m_state->backupEngine);
     }
-    engine.reset();  // waits for the thread, outside the lock
+    engine.reset(); // waits for the thread, outside the lock
 }
 
 void CDbConnection::reportError(const char* sourceFile, int line, const wchar_t* text) const {
@@ -172,9 +172,9 @@ void CDbConnection::reportError(const char* sourceFile, int line, const wchar_t*
 }
 
 // The logger gets the system's text; the trace line names what failed.
-#define REPORT_WHAT(text, what)                             \
-    do {                                                    \
-        reportError(kSource, __LINE__, (text));             \
+#define REPORT_WHAT(text, what) \
+    do { \
+        reportError(kSource, __LINE__, (text)); \
         zul_AssertFailed(kSource, __LINE__, Text(what).c_str()); \
     } while (0)
 #define REPORT(text) REPORT_WHAT((text), (text))
@@ -230,7 +230,8 @@ bool CDbConnection::open(const wchar_t* path, bool startBackupEngine, bool check
         db = static_cast<sqlite3*>(static_cast<void*>(h));
     }
     if (guard.descriptor < 0 || !db) {
-        REPORT_WHAT(kBroken, zul_text::FormatString(L"\"%s\" cannot be opened (registration %d)", path, guard.descriptor));
+        REPORT_WHAT(kBroken,
+                    zul_text::FormatString(L"\"%s\" cannot be opened (registration %d)", path, guard.descriptor));
         msg.Format(L"Couldn`t establish connection to DB(\"%s\")", path);
         REPORT(msg.c_str());
         return false;
@@ -243,10 +244,12 @@ bool CDbConnection::open(const wchar_t* path, bool startBackupEngine, bool check
     }
     // Switching to write-ahead logging rewrites the file's header; a caller that may still
     // refuse the file keeps its journal mode until it accepts it (enableWriteAheadLog).
-    const wchar_t* config = (sqlEngineMode() == SqlEngineAsync && db_uses_async_vfs(db))
-        ? L"PRAGMA journal_mode = MEMORY; PRAGMA locking_mode = NORMAL; PRAGMA temp_store = MEMORY; PRAGMA synchronous = 1;"
-        : deferWal ? L"PRAGMA locking_mode = NORMAL; PRAGMA temp_store = MEMORY; PRAGMA synchronous = 1;"
-                   : L"PRAGMA journal_mode = WAL; PRAGMA locking_mode = NORMAL; PRAGMA temp_store = MEMORY; PRAGMA synchronous = 1;";
+    const wchar_t* config =
+        (sqlEngineMode() == SqlEngineAsync && db_uses_async_vfs(db))
+            ? L"PRAGMA journal_mode = MEMORY; PRAGMA locking_mode = NORMAL; PRAGMA temp_store = MEMORY; PRAGMA synchronous = 1;"
+        : deferWal
+            ? L"PRAGMA locking_mode = NORMAL; PRAGMA temp_store = MEMORY; PRAGMA synchronous = 1;"
+            : L"PRAGMA journal_mode = WAL; PRAGMA locking_mode = NORMAL; PRAGMA temp_store = MEMORY; PRAGMA synchronous = 1;";
     {
         db_handle h(guard.descriptor);
         sql_scalar_val rc = Exec_SQLScript(static_cast<void*>(h), sql_scalar_val(config));
@@ -304,8 +307,9 @@ bool CDbConnection::enableWriteAheadLog() {
     if (sqlEngineMode() == SqlEngineAsync && db_uses_async_vfs(db)) return true;
     sql_scalar_val rc = Exec_SQLScript(static_cast<void*>(h), sql_scalar_val(L"PRAGMA journal_mode = WAL;"));
     if (rc.type != sql_val_int64 || rc.value.integer != 0) {
-        zul_AssertFailed(kSource, __LINE__,
-                         (L"journal mode of \"" + GetDbFullPath(static_cast<void*>(h)) + L"\" not switched to WAL").c_str());
+        zul_AssertFailed(
+            kSource, __LINE__,
+            (L"journal mode of \"" + GetDbFullPath(static_cast<void*>(h)) + L"\" not switched to WAL").c_str());
         return false;
     }
     return true;
@@ -396,11 +400,14 @@ bool CDbConnection::transactionEnd(bool commit) {
     void* db = static_cast<void*>(h);
     int level = -1;
     if (!DbRegistMan(DBREG_NESTED_LEVEL, db, &level, nullptr)) {
-        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"the transaction level of \"%s\" cannot be read", db_path_of(h)).c_str());
+        zul_AssertFailed(
+            kSource, __LINE__,
+            zul_text::FormatString(L"the transaction level of \"%s\" cannot be read", db_path_of(h)).c_str());
         return false;
     }
     if (level < 1) {
-        if (level < 0) zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"transaction level %d", level).c_str());
+        if (level < 0)
+            zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"transaction level %d", level).c_str());
         return true;
     }
     unsigned changes = 0;
@@ -485,7 +492,8 @@ void CDbConnection::setSqlLogger(ISqlLogger* logger) {
 Text CDbConnection::getLastError() {
     db_handle h = Pin_DB_Handle();
     if (!h) return Text();
-    const wchar_t* w = utf8_2_utf16(sqlite3_errmsg(static_cast<sqlite3*>(static_cast<void*>(h))), static_cast<unsigned>(-1));
+    const wchar_t* w =
+        utf8_2_utf16(sqlite3_errmsg(static_cast<sqlite3*>(static_cast<void*>(h))), static_cast<unsigned>(-1));
     return Text(w ? w : L"");
 }
 
@@ -497,7 +505,9 @@ int CDbConnection::getLastCreatedRowId() const {
         descriptor = m_state->descriptor;
     }
     int64_t id = 0;
-    if (descriptor < 0 || !DbRegistMan(DBREG_LAST_INSERT_ROWID, reinterpret_cast<void*>(static_cast<intptr_t>(descriptor)), &id, nullptr)) return 0;
+    if (descriptor < 0 ||
+        !DbRegistMan(DBREG_LAST_INSERT_ROWID, reinterpret_cast<void*>(static_cast<intptr_t>(descriptor)), &id, nullptr))
+        return 0;
     return static_cast<int>(static_cast<uint32_t>(id));
 }
 
@@ -610,8 +620,9 @@ bool CDbConnection::executeSqlScript(const char* script) {
     }
     sql_scalar_val rc = Exec_SQLScript(static_cast<void*>(h), sql_scalar_val(script ? script : ""));
     if (rc.type != sql_val_int64 || rc.value.integer != 0) {
-        REPORT_WHAT(kBroken, zul_text::FormatString(L"a script on \"%s\" failed with code %d", db_path_of(h),
-                                                    rc.type == sql_val_int64 ? static_cast<int>(rc.value.integer) : -1));
+        REPORT_WHAT(kBroken,
+                    zul_text::FormatString(L"a script on \"%s\" failed with code %d", db_path_of(h),
+                                           rc.type == sql_val_int64 ? static_cast<int>(rc.value.integer) : -1));
         return false;
     }
     return true;
@@ -624,7 +635,8 @@ bool CDbConnection::executeSqlFile(const Text& path) {
         return false;
     }
     std::string text;
-    if (file.GetSize() > 0) text.assign(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetSize()));
+    if (file.GetSize() > 0)
+        text.assign(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetSize()));
     file.Close();
     std::string normal;
     normal.reserve(text.size() + text.size() / 16);

@@ -81,8 +81,9 @@ int table_pass(sqlite3* db) {
     while (!list->isEof() && !list->hasError()) {
         Text name;
         sql_scalar_val v = list->getFieldValue(0);
-        const wchar_t* w = v.type == sql_val_text8 ? utf8_2_utf16(v.value.text8, static_cast<unsigned>(-1))
-                         : v.type == sql_val_text16 ? v.value.text16 : nullptr;
+        const wchar_t* w = v.type == sql_val_text8    ? utf8_2_utf16(v.value.text8, static_cast<unsigned>(-1))
+                           : v.type == sql_val_text16 ? v.value.text16
+                                                      : nullptr;
         if (!w) {
             trace(__LINE__, L"a table name in the table list is no text");
             return 1;
@@ -103,7 +104,8 @@ int table_pass(sqlite3* db) {
         bool ok = Exec_SQL(db, sql.c_str(), 0, nullptr, r.out()) && r && !r->hasError() && !r->isEof();
         if (!ok && progress.cancelled()) return -1;
         if (!ok) {
-            trace(__LINE__, zul_text::FormatString(L"table %s cannot be read", SQLite::quote_identifier(name.c_str()).c_str()));
+            trace(__LINE__,
+                  zul_text::FormatString(L"table %s cannot be read", SQLite::quote_identifier(name.c_str()).c_str()));
             return 1;
         }
         progress.tableDone(++done, static_cast<int>(names.size()));
@@ -136,7 +138,7 @@ bool Create_SQLITE_DB(const wchar_t* dbPath, const wchar_t* scriptPath, Text* er
     } cleanup;
     cleanup.path = path;
     if (fs::is_directory(path, ec)) {
-        cleanup.removeFile = false;  // never the caller's folder
+        cleanup.removeFile = false; // never the caller's folder
         trace(__LINE__, zul_text::FormatString(L"\"%s\" is a folder, not a database file", dbPath));
         return false;
     }
@@ -159,7 +161,8 @@ bool Create_SQLITE_DB(const wchar_t* dbPath, const wchar_t* scriptPath, Text* er
             trace(__LINE__, zul_text::FormatString(L"creation script \"%s\" cannot be read", scriptPath));
             return false;
         }
-        if (file.GetSize() > 0) script.assign(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetSize()));
+        if (file.GetSize() > 0)
+            script.assign(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetSize()));
         file.Close();
     }
     script = crlf_lines(script);
@@ -215,14 +218,17 @@ bool Check_IsFile_SQLITEDB(const wchar_t* path, DbCommonTypes::DbVersionNumber* 
     if (result && version) {
         *version = DbCommonTypes::DbVersionNumber();
         release_ptr<isql_result> v;
-        if (Exec_SQL(db,
-                     L"select Major, Medium, Minor from [tblVersionHistory] order by Major desc, Medium desc, Minor desc limit 1",
-                     0, nullptr, v.out()) &&
+        if (Exec_SQL(
+                db,
+                L"select Major, Medium, Minor from [tblVersionHistory] order by Major desc, Medium desc, Minor desc limit 1",
+                0, nullptr, v.out()) &&
             v && !v->hasError() && !v->isEof()) {
             int32_t* parts[3] = {&version->major, &version->medium, &version->minor};
             for (int i = 0; i < 3; ++i) {
                 sql_scalar_val c = v->getFieldValue(i);
-                if (c.type != sql_val_int64) trace(__LINE__, zul_text::FormatString(L"tblVersionHistory of \"%s\": version part %d is no integer", path, i));
+                if (c.type != sql_val_int64)
+                    trace(__LINE__, zul_text::FormatString(
+                                        L"tblVersionHistory of \"%s\": version part %d is no integer", path, i));
                 if (c.type == sql_val_int64) *parts[i] = static_cast<int32_t>(c.value.integer);
                 else if (c.type == sql_val_double) *parts[i] = static_cast<int32_t>(c.value.real);
             }
@@ -296,7 +302,8 @@ bool ParseFourPartVersion(const Text& text, uint16_t parts[4]) {
     }
     if (!cur.empty()) pieces.push_back(cur);
     if (pieces.size() < 4) return false;
-    for (int i = 0; i < 4; ++i) parts[i] = static_cast<uint16_t>(std::wcstol(pieces[static_cast<size_t>(i)].c_str(), nullptr, 10));
+    for (int i = 0; i < 4; ++i)
+        parts[i] = static_cast<uint16_t>(std::wcstol(pieces[static_cast<size_t>(i)].c_str(), nullptr, 10));
     return true;
 }
 

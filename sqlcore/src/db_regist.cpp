@@ -61,7 +61,8 @@ struct DbRegEntry {
     std::shared_ptr<conn_keeper> keeper;
     ~DbRegEntry() {
         if (currentLevel != 0)
-            zul_AssertFailed(kSource, __LINE__, ("entry gone at transaction level " + std::to_string(currentLevel)).c_str());
+            zul_AssertFailed(kSource, __LINE__,
+                             ("entry gone at transaction level " + std::to_string(currentLevel)).c_str());
     }
 };
 using EntryPtr = std::shared_ptr<DbRegEntry>;
@@ -78,7 +79,7 @@ std::recursive_mutex& reg_lock() {
     static auto* m = new std::recursive_mutex();
     return *m;
 }
-unsigned g_state = 10;  // DBREG_START running, DBREG_STOP stopped for good, 10 never started
+unsigned g_state = 10; // DBREG_START running, DBREG_STOP stopped for good, 10 never started
 // Never destroyed: the library's own shutdown runs among the static destructors.
 std::shared_ptr<DbRegistry>& g_registry_ref() {
     static auto* p = new std::shared_ptr<DbRegistry>();
@@ -138,7 +139,8 @@ int raise_to(DbRegEntry& e, int L) {
 void lower_to(DbRegEntry& e, int L, bool commit) {
     int c = e.currentLevel;
     if (L < 0 || c < L || !e.levelCounters.count(c) || !e.levelCounters.count(L)) {
-        zul_AssertFailed(kSource, __LINE__, ("no way down from level " + std::to_string(c) + " to " + std::to_string(L)).c_str());
+        zul_AssertFailed(kSource, __LINE__,
+                         ("no way down from level " + std::to_string(c) + " to " + std::to_string(L)).c_str());
         return;
     }
     if (commit && L < c) {
@@ -146,7 +148,8 @@ void lower_to(DbRegEntry& e, int L, bool commit) {
         for (int k = L; k <= c; ++k) sum += e.levelCounters[k].first;
         int total = e.levelCounters[c].second;
         if ((L == 0 && sum != total) || sum > total)
-            zul_AssertFailed(kSource, __LINE__, ("change counts " + std::to_string(sum) + " of " + std::to_string(total)).c_str());
+            zul_AssertFailed(kSource, __LINE__,
+                             ("change counts " + std::to_string(sum) + " of " + std::to_string(total)).c_str());
         e.levelCounters[L] = {sum, total};
     }
     e.currentLevel = L;
@@ -154,7 +157,7 @@ void lower_to(DbRegEntry& e, int L, bool commit) {
 
 void add_changes(DbRegEntry& e, int count) {
     auto& c = e.levelCounters[e.currentLevel];
-    e.currentCounters = &c;  // map nodes stay put: the pointer lives as long as the level
+    e.currentCounters = &c; // map nodes stay put: the pointer lives as long as the level
     e.currentCountersLevel = e.currentLevel;
     c.first += count;
     c.second += count;
@@ -171,7 +174,7 @@ private:
         std::lock_guard<std::recursive_mutex> g(reg_lock());
         return e.keeper;
     }
-    std::shared_ptr<conn_keeper> m_keeper;  // declared first: released after the mutex
+    std::shared_ptr<conn_keeper> m_keeper; // declared first: released after the mutex
     db_mutex_lock m_lock;
 };
 
@@ -234,7 +237,8 @@ int register_conn(sqlite3* db, const char* utf8Path) {
         if (g_state != DBREG_START || !g_registry) return 0;
         auto& r = *g_registry;
         if (r.byConnection.count(db) || r.byNumber.count(static_cast<int>(e->number))) {
-            zul_AssertFailed(kSource, __LINE__, ("\"" + std::string(utf8Path ? utf8Path : "") + "\" is registered already").c_str());
+            zul_AssertFailed(kSource, __LINE__,
+                             ("\"" + std::string(utf8Path ? utf8Path : "") + "\" is registered already").c_str());
             return 0;
         }
         r.byConnection[db] = e;
@@ -268,7 +272,7 @@ int unregister_conn(sqlite3* db) {
         g_registry->byNumber.erase(static_cast<int>(e->number));
         if (g_registry->byConnection.size() != g_registry->byNumber.size()) zul_AssertFailed(kSource, __LINE__, L"");
     }
-    db_pin_epoch_bump();  // pins remembered on this connection are taken afresh
+    db_pin_epoch_bump(); // pins remembered on this connection are taken afresh
     {
         db_mutex_lock lock(db);
         if (lock.held()) {
@@ -282,7 +286,7 @@ int unregister_conn(sqlite3* db) {
     {
         db_mutex_lock lock(db);
         std::lock_guard<std::recursive_mutex> g(reg_lock());
-        e->currentLevel = 0;  // a close inside a transaction rolls it back
+        e->currentLevel = 0; // a close inside a transaction rolls it back
         keeper.swap(e->keeper);
     }
     // Its statement is finalised under the connection's mutex, which is never waited
@@ -337,9 +341,7 @@ int transaction_report(unsigned command, sqlite3* db) {
         if (trace) sql_log(sql_format("{DB:\"%s\"} TRANSACTION IS REVERTED; LEVEL: %d", narrow_name(*e).c_str(), L));
         if (objects) objects->onTransaction(static_cast<int>(e->number), 2, L);
         break;
-    default:
-        zul_AssertFailed(kSource, __LINE__, ("no transaction report " + std::to_string(command)).c_str());
-        break;
+    default: zul_AssertFailed(kSource, __LINE__, ("no transaction report " + std::to_string(command)).c_str()); break;
     }
     return 1;
 }
@@ -408,10 +410,8 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
         }
         return 1;
     }
-    case DBREG_REGISTER:
-        return register_conn(db, static_cast<const char*>(b));
-    case DBREG_UNREGISTER:
-        return unregister_conn(db);
+    case DBREG_REGISTER: return register_conn(db, static_cast<const char*>(b));
+    case DBREG_UNREGISTER: return unregister_conn(db);
     case DBREG_SET_RELEASE_PERMITTED: {
         EntryPtr e = find_by_conn(db);
         if (!e) return 0;
@@ -426,11 +426,15 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
         if (b) *static_cast<bool*>(b) = e->releasePermitted;
         return 1;
     }
-    case DBREG_NESTED_BEGIN: case DBREG_NESTED_COMMIT: case DBREG_NESTED_ROLLBACK: case DBREG_NESTED_LEVEL: {
+    case DBREG_NESTED_BEGIN:
+    case DBREG_NESTED_COMMIT:
+    case DBREG_NESTED_ROLLBACK:
+    case DBREG_NESTED_LEVEL: {
         if (!find_by_conn(db)) return 0;
         // Begin, commit and rollback are the nested-transaction operations 1, 2 and 3.
-        int r = command == DBREG_NESTED_LEVEL ? nestedTransactionLevel(db)
-                                              : nestedTransactionDo(static_cast<int>(command - DBREG_NESTED_BEGIN) + 1, db);
+        int r = command == DBREG_NESTED_LEVEL
+                    ? nestedTransactionLevel(db)
+                    : nestedTransactionDo(static_cast<int>(command - DBREG_NESTED_BEGIN) + 1, db);
         if (b) *static_cast<int*>(b) = r;
         return 1;
     }
@@ -466,7 +470,8 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
         stmt_text_ref ref{static_cast<const wchar_t*>(b), -1};
         isql_statement* s = nullptr;
         if (!SatementStoreMan(3, reinterpret_cast<unsigned long>(db), reinterpret_cast<unsigned long>(&ref),
-                              reinterpret_cast<unsigned long>(&s)) || !s)
+                              reinterpret_cast<unsigned long>(&s)) ||
+            !s)
             return 0;
         if (c) {
             auto** out = static_cast<isql_statement**>(c);
@@ -510,9 +515,11 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
         e.reset();
         return db_engine_close(conn, true) == SQLITE_OK ? 1 : 0;
     }
-    case DBREG_TXN_COMMITTED: case DBREG_TXN_REVERTED: case DBREG_TXN_STARTED:
-        return transaction_report(command, db);
-    case DBREG_COUNT_CHANGES: case DBREG_AFFECTED_CHANGES: {
+    case DBREG_TXN_COMMITTED:
+    case DBREG_TXN_REVERTED:
+    case DBREG_TXN_STARTED: return transaction_report(command, db);
+    case DBREG_COUNT_CHANGES:
+    case DBREG_AFFECTED_CHANGES: {
         EntryPtr e = find_by_conn(db);
         if (!e) return 0;
         hook_guard hook(*e);
@@ -530,9 +537,12 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
         if (c) *static_cast<zul_text::CZulString*>(c) = e->fileName;
         return 1;
     }
-    case DBREG_ADD_COMMIT_LISTENER: case DBREG_ADD_END_LISTENER:
-        return add_listener(db, static_cast<ITransactionEndListener*>(b), static_cast<int*>(c), command == DBREG_ADD_COMMIT_LISTENER);
-    case DBREG_REMOVE_COMMIT_LISTENER: case DBREG_REMOVE_END_LISTENER:
+    case DBREG_ADD_COMMIT_LISTENER:
+    case DBREG_ADD_END_LISTENER:
+        return add_listener(db, static_cast<ITransactionEndListener*>(b), static_cast<int*>(c),
+                            command == DBREG_ADD_COMMIT_LISTENER);
+    case DBREG_REMOVE_COMMIT_LISTENER:
+    case DBREG_REMOVE_END_LISTENER:
         return remove_listener(db, reinterpret_cast<intptr_t>(b), command == DBREG_REMOVE_COMMIT_LISTENER);
     case DBREG_ADD_CHANGES: {
         EntryPtr e = find_by_conn(db);
@@ -563,7 +573,8 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
         if (b) *static_cast<int*>(b) = static_cast<int>(g_registry->byNumber.size());
         return 1;
     }
-    case DBREG_ENGINE_COMMIT: case DBREG_ENGINE_ROLLBACK: {
+    case DBREG_ENGINE_COMMIT:
+    case DBREG_ENGINE_ROLLBACK: {
         EntryPtr e = find_by_conn(db);
         if (!e) return 0;
         std::lock_guard<std::recursive_mutex> g(reg_lock());
@@ -575,7 +586,8 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
             ++e->rollbackCount;
         }
         notify(e->endListeners);
-        if (e->transactedObjects) e->transactedObjects->onTransaction(static_cast<int>(e->number), command == DBREG_ENGINE_COMMIT ? 1 : 2, 0);
+        if (e->transactedObjects)
+            e->transactedObjects->onTransaction(static_cast<int>(e->number), command == DBREG_ENGINE_COMMIT ? 1 : 2, 0);
         return 1;
     }
     case DBREG_SET_TRANSACTED_OBJECTS: {
@@ -593,7 +605,6 @@ extern "C" int DbRegistMan(unsigned command, void* a, void* b, void* c) {
         *static_cast<std::shared_ptr<transacted_objects_t>*>(b) = e->transactedObjects;
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }

@@ -44,7 +44,9 @@ void db_mutex_lock::release() {
 
 db_handle::db_handle() = default;
 
-db_handle::db_handle(int number) { DbRegistMan(DBREG_HANDLE_OF, reinterpret_cast<void*>(static_cast<intptr_t>(number)), this, nullptr); }
+db_handle::db_handle(int number) {
+    DbRegistMan(DBREG_HANDLE_OF, reinterpret_cast<void*>(static_cast<intptr_t>(number)), this, nullptr);
+}
 
 db_handle::db_handle(const db_handle& other) { *this = other; }
 
@@ -114,7 +116,8 @@ bool probe(sqlite3* db, int* code, std::string* message) {
     if (ok && r && r->hasError()) {
         sql_scalar_val e = r->getLastError();
         *code = e.value.error.code;
-        const char* m = e.value.error.info ? utf16_2_utf8(e.value.error.info->text, static_cast<unsigned>(-1)) : nullptr;
+        const char* m =
+            e.value.error.info ? utf16_2_utf8(e.value.error.info->text, static_cast<unsigned>(-1)) : nullptr;
         *message = m ? m : "";
         ok = false;
     } else if (!ok) {
@@ -132,7 +135,8 @@ void close_unregistered(sqlite3* db) {
     DbRegistMan(DBREG_NUMBER_OF, db, &number, nullptr);
     if (number > 0) {
         if (!DbRegistMan(DBREG_CLOSE, reinterpret_cast<void*>(static_cast<intptr_t>(number)), nullptr, nullptr))
-            zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"database number %d does not close", number).c_str());
+            zul_AssertFailed(kSource, __LINE__,
+                             zul_text::FormatString(L"database number %d does not close", number).c_str());
     } else {
         db_engine_close(db, true);
     }
@@ -154,8 +158,8 @@ bool move_companions(const std::string& path, const std::string& suffix, bool ba
             fs::rename(live, aside, ec);
             if (!ec) {
                 moved = true;
-                sql_log(sql_format("SQL: damaged database companion \"%s\" moved aside to \"%s\"",
-                                   (path + ext).c_str(), (path + ext + suffix).c_str()));
+                sql_log(sql_format("SQL: damaged database companion \"%s\" moved aside to \"%s\"", (path + ext).c_str(),
+                                   (path + ext + suffix).c_str()));
             }
         }
     }
@@ -169,7 +173,8 @@ int db_open(const wchar_t* path, bool readOnly, bool create) {
     const char* converted = utf16_2_utf8(path, static_cast<unsigned>(-1));
     if (!converted || !*converted) return -1;
     std::string utf8 = converted;
-    int flags = readOnly ? SQLITE_OPEN_READONLY : (create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE);
+    int flags =
+        readOnly ? SQLITE_OPEN_READONLY : (create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE);
     if (!readOnly) {
         std::error_code ec;
         auto st = fs::status(fs::u8path(utf8), ec);
@@ -195,7 +200,8 @@ int db_open(const wchar_t* path, bool readOnly, bool create) {
         // more try, and moved back when that does not help either.
         const int primary = code & 0xFF;
         const std::string suffix = sql_format(".damaged-%lld", static_cast<long long>(std::time(nullptr)));
-        if ((primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB) || readOnly || !move_companions(utf8, suffix, false))
+        if ((primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB) || readOnly ||
+            !move_companions(utf8, suffix, false))
             return -1;
         rc = db_engine_open(utf8.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK || !probe(db, &code, &message)) {
@@ -204,7 +210,8 @@ int db_open(const wchar_t* path, bool readOnly, bool create) {
             fs::remove(fs::u8path(utf8 + "-wal"), ec);
             fs::remove(fs::u8path(utf8 + "-shm"), ec);
             move_companions(utf8, suffix, true);
-            sql_log(sql_format("SQL: database \"%s\" is damaged (errcode %d); companion files restored", utf8.c_str(), code));
+            sql_log(sql_format("SQL: database \"%s\" is damaged (errcode %d); companion files restored", utf8.c_str(),
+                               code));
             return -1;
         }
     }
@@ -212,7 +219,8 @@ int db_open(const wchar_t* path, bool readOnly, bool create) {
     int number = -1;
     DbRegistMan(DBREG_NUMBER_OF, db, &number, nullptr);
     if (number < 1)
-        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString("\"%s\" opened without a registration number", utf8.c_str()).c_str());
+        zul_AssertFailed(kSource, __LINE__,
+                         zul_text::FormatString("\"%s\" opened without a registration number", utf8.c_str()).c_str());
     return number;
 }
 
@@ -332,8 +340,8 @@ int TextUtils::count_items(const zul_text::CZulString& list, const zul_text::CZu
     return count;
 }
 
-zul_text::CZulString TextUtils::make_list_of_copies(const zul_text::CZulString& text, const zul_text::CZulString& separator,
-                                                    int count) {
+zul_text::CZulString TextUtils::make_list_of_copies(const zul_text::CZulString& text,
+                                                    const zul_text::CZulString& separator, int count) {
     std::wstring out;
     for (int i = 0; i < count; ++i) {
         if (!out.empty()) out += separator.str();

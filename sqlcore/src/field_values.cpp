@@ -196,7 +196,8 @@ public:
     }
     bool getAsInt(int& out) const override {
         int64_t v = 0;
-        if (!parse_int64(value.str(), v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+        if (!parse_int64(value.str(), v) || v < std::numeric_limits<int>::min() ||
+            v > std::numeric_limits<int>::max()) {
             zul_AssertFailed(kSource, __LINE__, (L"text \"" + value.str() + L"\" is no int").c_str());
             return false;
         }
@@ -255,7 +256,9 @@ CFieldValue::CValue* CFieldValue::static_create_value_class(double v) { return n
 CFieldValue::CValue* CFieldValue::static_create_value_class(const zul_text::CZulString& v) {
     return new (std::nothrow) CStringValue(v);
 }
-CFieldValue::CValue* CFieldValue::static_create_value_class(const CBufSharedPtr& v) { return new (std::nothrow) CBlobValue(v); }
+CFieldValue::CValue* CFieldValue::static_create_value_class(const CBufSharedPtr& v) {
+    return new (std::nothrow) CBlobValue(v);
+}
 
 // ---- CFieldValue ----
 
@@ -346,7 +349,8 @@ void CFieldValue::assign(const CFieldValue& other) {
 
 CFieldValue& CFieldValues::operator[](int index) {
     if (index < 0 || index >= count()) {
-        zul_AssertFailed(kSource, __LINE__, ("field " + std::to_string(index) + " of " + std::to_string(count())).c_str());
+        zul_AssertFailed(kSource, __LINE__,
+                         ("field " + std::to_string(index) + " of " + std::to_string(count())).c_str());
         static thread_local CFieldValue spare;
         spare = CFieldValue();
         return spare;
@@ -354,9 +358,7 @@ CFieldValue& CFieldValues::operator[](int index) {
     return m_values[static_cast<size_t>(index)];
 }
 
-const CFieldValue& CFieldValues::operator[](int index) const {
-    return const_cast<CFieldValues&>(*this)[index];
-}
+const CFieldValue& CFieldValues::operator[](int index) const { return const_cast<CFieldValues&>(*this)[index]; }
 
 void CFieldValues::resize(int count) {
     if (count < 0) {

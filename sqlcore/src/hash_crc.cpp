@@ -30,8 +30,8 @@ uint32_t zul_crc32(uint32_t crc, const void* data, size_t n) {
     while (n >= 8) {
         uint32_t lo = c ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
         uint32_t hi = uint32_t(p[4]) | uint32_t(p[5]) << 8 | uint32_t(p[6]) << 16 | uint32_t(p[7]) << 24;
-        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-            t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][hi & 0xFF] ^
+            t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
         p += 8;
         n -= 8;
     }
@@ -57,6 +57,15 @@ bool init_ctx(hash_CTX_base** ctx, const char* source, bool nullPointerResult) {
 }
 } // namespace
 
-template <> bool hash_Init<CRC>(hash_CTX_base** ctx) { return init_ctx<crc32_algo>(ctx, "crc_hash", false); }
-template <> bool hash_Init<MD5>(hash_CTX_base** ctx) { return init_ctx<md5_algo>(ctx, "md5_hash", true); }
-template <> bool hash_Init<GOST34>(hash_CTX_base** ctx) { return init_ctx<gost_algo>(ctx, "gost34_hash", false); }
+template <>
+bool hash_Init<CRC>(hash_CTX_base** ctx) {
+    return init_ctx<crc32_algo>(ctx, "crc_hash", false);
+}
+template <>
+bool hash_Init<MD5>(hash_CTX_base** ctx) {
+    return init_ctx<md5_algo>(ctx, "md5_hash", true);
+}
+template <>
+bool hash_Init<GOST34>(hash_CTX_base** ctx) {
+    return init_ctx<gost_algo>(ctx, "gost34_hash", false);
+}

@@ -10,7 +10,10 @@
 template <class Algo>
 class hash_CTX_impl final : public hash_CTX_base {
 public:
-    explicit hash_CTX_impl(const char* source) : m_source(source) { m_algo.init(); m_state = 1; }
+    explicit hash_CTX_impl(const char* source) : m_source(source) {
+        m_algo.init();
+        m_state = 1;
+    }
     bool update(const void* data, int length) override;
     int state() const override { return m_state; }
     void release() override { delete this; }

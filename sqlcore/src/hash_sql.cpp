@@ -17,7 +17,7 @@ struct agg_state {
     int values;
     int rows;
     int error;
-    int encoding;  // of the connection's main database, read once per group
+    int encoding; // of the connection's main database, read once per group
     hash_CTX_base* ctx;
 };
 
@@ -104,9 +104,7 @@ bool feed(int encoding, hash_CTX_base* ctx, int argc, sqlite3_value** argv, bool
             if (n > 0) ok = ctx->update(b, n) && ok;
             break;
         }
-        default:
-            fed = false;
-            break;
+        default: fed = false; break;
         }
         if (!fed) continue;
         ++values;
@@ -130,7 +128,9 @@ void scalar_fn(sqlite3_context* context, int argc, sqlite3_value** argv) {
         return;
     }
     int values = 0, error = 0;
-    bool ok = argc > 0 ? feed(db_text_encoding(sqlite3_context_db_handle(context)), ctx.get(), argc, argv, Fold, values, error) : true;
+    bool ok = argc > 0 ? feed(db_text_encoding(sqlite3_context_db_handle(context)), ctx.get(), argc, argv, Fold, values,
+                              error)
+                       : true;
     if (!ok || values == 0 || error) sqlite3_result_null(context);
     else result_digest(context, ctx.get());
 }
@@ -172,9 +172,11 @@ void agg_final(sqlite3_context* context) {
 
 template <Algo A, bool Fold>
 bool add(sqlite3* db, const char* scalarName, const char* aggName) {
-    int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;  // pure: triggers and checks may call them
-    return sqlite3_create_function_v2(db, scalarName, -1, flags, nullptr, scalar_fn<A, Fold>, nullptr, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(db, aggName, -1, flags, nullptr, nullptr, agg_step<A, Fold>, agg_final, nullptr) == SQLITE_OK;
+    int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS; // pure: triggers and checks may call them
+    return sqlite3_create_function_v2(db, scalarName, -1, flags, nullptr, scalar_fn<A, Fold>, nullptr, nullptr,
+                                      nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, aggName, -1, flags, nullptr, nullptr, agg_step<A, Fold>, agg_final,
+                                      nullptr) == SQLITE_OK;
 }
 
 } // namespace

@@ -39,8 +39,9 @@ int nestedTransactionDo(int op, sqlite3* db) {
     case 2:
     case 3: {
         if (L == 0) {
-            if (trace) sql_log(op == 2 ? sql_format("SQL: WARN: CANNOT COMMIT ON LEVEL: %d", L)
-                                       : sql_format("SQL: WRN: CANNOT ROLLBACK ON LEVEL: %d", L));
+            if (trace)
+                sql_log(op == 2 ? sql_format("SQL: WARN: CANNOT COMMIT ON LEVEL: %d", L)
+                                : sql_format("SQL: WRN: CANNOT ROLLBACK ON LEVEL: %d", L));
             return 0;
         }
         const char* sp = nullptr;
@@ -69,9 +70,7 @@ int nestedTransactionDo(int op, sqlite3* db) {
         }
         break;
     }
-    default:
-        zul_AssertFailed(kSource, __LINE__, L"");
-        return L;
+    default: zul_AssertFailed(kSource, __LINE__, L""); return L;
     }
     std::string message;
     int rc = txn_track::exec(db, sql.c_str(), &message);

@@ -23,39 +23,39 @@ constexpr uint32_t kMaxPairs = 1000;
 template <class C>
 struct Pcre;
 
-#define ZUL_PCRE_TRAITS(CH, W)                                                                          \
-    template <>                                                                                         \
-    struct Pcre<CH> {                                                                                   \
-        using code = pcre2_code_##W;                                                                    \
-        using match_data = pcre2_match_data_##W;                                                        \
-        using sptr = PCRE2_SPTR##W;                                                                     \
-        using uchar = PCRE2_UCHAR##W;                                                                   \
-        static constexpr int kind = (W == 8 ? 0 : (W == 32 ? 1 : 2));                                   \
-        static code* compile(const CH* p, size_t n, uint32_t o, int* e, PCRE2_SIZE* off,                \
-                             pcre2_compile_context_##W* c) {                                            \
-            return pcre2_compile_##W(reinterpret_cast<sptr>(p), n, o, e, off, c);                       \
-        }                                                                                               \
+#define ZUL_PCRE_TRAITS(CH, W) \
+    template <> \
+    struct Pcre<CH> { \
+        using code = pcre2_code_##W; \
+        using match_data = pcre2_match_data_##W; \
+        using sptr = PCRE2_SPTR##W; \
+        using uchar = PCRE2_UCHAR##W; \
+        static constexpr int kind = (W == 8 ? 0 : (W == 32 ? 1 : 2)); \
+        static code* compile(const CH* p, size_t n, uint32_t o, int* e, PCRE2_SIZE* off, \
+                             pcre2_compile_context_##W* c) { \
+            return pcre2_compile_##W(reinterpret_cast<sptr>(p), n, o, e, off, c); \
+        } \
         static pcre2_compile_context_##W* newContext() { return pcre2_compile_context_create_##W(nullptr); } \
-        static void freeContext(pcre2_compile_context_##W* c) { pcre2_compile_context_free_##W(c); }   \
+        static void freeContext(pcre2_compile_context_##W* c) { pcre2_compile_context_free_##W(c); } \
         static int setNewline(pcre2_compile_context_##W* c, uint32_t v) { return pcre2_set_newline_##W(c, v); } \
         static int setBsr(pcre2_compile_context_##W* c, uint32_t v) { return pcre2_set_bsr_##W(c, v); } \
-        static void free(code* c) { pcre2_code_free_##W(c); }                                           \
-        static int captures(const code* c, uint32_t* n) {                                               \
-            return pcre2_pattern_info_##W(c, PCRE2_INFO_CAPTURECOUNT, n);                               \
-        }                                                                                               \
+        static void free(code* c) { pcre2_code_free_##W(c); } \
+        static int captures(const code* c, uint32_t* n) { \
+            return pcre2_pattern_info_##W(c, PCRE2_INFO_CAPTURECOUNT, n); \
+        } \
         static match_data* newMatchData(uint32_t pairs) { return pcre2_match_data_create_##W(pairs, nullptr); } \
-        static void freeMatchData(match_data* m) { pcre2_match_data_free_##W(m); }                      \
-        static int match(const code* c, const CH* s, size_t n, match_data* m) {                         \
-            return pcre2_match_##W(c, reinterpret_cast<sptr>(s), n, 0, 0, m, nullptr);                  \
-        }                                                                                               \
-        static PCRE2_SIZE* ovector(match_data* m) { return pcre2_get_ovector_pointer_##W(m); }          \
-        static uint32_t ovectorPairs(match_data* m) { return pcre2_get_ovector_count_##W(m); }          \
-        static void errorText(int code, std::string& out) {                                             \
-            uchar buf[256];                                                                             \
-            int n = pcre2_get_error_message_##W(code, buf, 256);                                        \
-            out.clear();                                                                                \
-            for (int i = 0; i < n; ++i) out += static_cast<char>(buf[i] < 128 ? buf[i] : '?');          \
-        }                                                                                               \
+        static void freeMatchData(match_data* m) { pcre2_match_data_free_##W(m); } \
+        static int match(const code* c, const CH* s, size_t n, match_data* m) { \
+            return pcre2_match_##W(c, reinterpret_cast<sptr>(s), n, 0, 0, m, nullptr); \
+        } \
+        static PCRE2_SIZE* ovector(match_data* m) { return pcre2_get_ovector_pointer_##W(m); } \
+        static uint32_t ovectorPairs(match_data* m) { return pcre2_get_ovector_count_##W(m); } \
+        static void errorText(int code, std::string& out) { \
+            uchar buf[256]; \
+            int n = pcre2_get_error_message_##W(code, buf, 256); \
+            out.clear(); \
+            for (int i = 0; i < n; ++i) out += static_cast<char>(buf[i] < 128 ? buf[i] : '?'); \
+        } \
     };
 
 ZUL_PCRE_TRAITS(char, 8)
@@ -82,7 +82,7 @@ bool translateOptions(int classic, Translated& t) {
         {PCRE_EXTENDED, PCRE2_EXTENDED},
         {PCRE_ANCHORED, PCRE2_ANCHORED},
         {PCRE_DOLLAR_ENDONLY, PCRE2_DOLLAR_ENDONLY},
-        {PCRE_EXTRA, 0},  // unknown escapes are always errors now
+        {PCRE_EXTRA, 0}, // unknown escapes are always errors now
         {PCRE_UNGREEDY, PCRE2_UNGREEDY},
         {PCRE_UTF8, PCRE2_UTF},
         {PCRE_NO_AUTO_CAPTURE, PCRE2_NO_AUTO_CAPTURE},
@@ -124,7 +124,7 @@ bool translateOptions(int classic, Translated& t) {
 
 // The library's match results in the classic numbering.
 int classicResult(int rc) {
-    if (rc >= PCRE2_ERROR_UTF32_ERR2 && rc <= PCRE2_ERROR_UTF8_ERR1) return -10;  // BADUTF
+    if (rc >= PCRE2_ERROR_UTF32_ERR2 && rc <= PCRE2_ERROR_UTF8_ERR1) return -10; // BADUTF
     switch (rc) {
     case PCRE2_ERROR_NOMATCH: return -1;
     case PCRE2_ERROR_PARTIAL: return -12;
@@ -151,7 +151,7 @@ int classicResult(int rc) {
     case PCRE2_ERROR_DFA_BADRESTART: return -30;
     case PCRE2_ERROR_JIT_BADOPTION: return -31;
     case PCRE2_ERROR_UNSET: return -33;
-    default: return rc < 0 ? rc - 1000 : rc;  // no classic counterpart
+    default: return rc < 0 ? rc - 1000 : rc; // no classic counterpart
     }
 }
 
@@ -381,14 +381,14 @@ namespace RE {
 
 const char* pcreErrorName(int code) {
     static const char* const names[] = {
-        "PCRE_ERROR_NOMATCH",       "PCRE_ERROR_NULL",          "PCRE_ERROR_BADOPTION",   "PCRE_ERROR_BADMAGIC",
-        "PCRE_ERROR_UNKNOWN_NODE",  "PCRE_ERROR_NOMEMORY",      "PCRE_ERROR_NOSUBSTRING", "PCRE_ERROR_MATCHLIMIT",
-        "PCRE_ERROR_CALLOUT",       "PCRE_ERROR_BADUTF",        "PCRE_ERROR_BADUTF_OFFSET", "PCRE_ERROR_PARTIAL",
-        "PCRE_ERROR_BADPARTIAL",    "PCRE_ERROR_INTERNAL",      "PCRE_ERROR_BADCOUNT",    "PCRE_ERROR_DFA_UITEM",
-        "PCRE_ERROR_DFA_UCOND",     "PCRE_ERROR_DFA_UMLIMIT",   "PCRE_ERROR_DFA_WSSIZE",  "PCRE_ERROR_DFA_RECURSE",
-        "PCRE_ERROR_RECURSIONLIMIT", "PCRE_ERROR_NULLWSLIMIT",  "PCRE_ERROR_BADNEWLINE",  "PCRE_ERROR_BADOFFSET",
-        "PCRE_ERROR_SHORTUTF",      "PCRE_ERROR_RECURSELOOP",   "PCRE_ERROR_JIT_STACKLIMIT", "PCRE_ERROR_BADMODE",
-        "PCRE_ERROR_BADENDIANNESS", "PCRE_ERROR_DFA_BADRESTART", "PCRE_ERROR_JIT_BADOPTION", "PCRE_ERROR_BADLENGTH",
+        "PCRE_ERROR_NOMATCH",        "PCRE_ERROR_NULL",           "PCRE_ERROR_BADOPTION",      "PCRE_ERROR_BADMAGIC",
+        "PCRE_ERROR_UNKNOWN_NODE",   "PCRE_ERROR_NOMEMORY",       "PCRE_ERROR_NOSUBSTRING",    "PCRE_ERROR_MATCHLIMIT",
+        "PCRE_ERROR_CALLOUT",        "PCRE_ERROR_BADUTF",         "PCRE_ERROR_BADUTF_OFFSET",  "PCRE_ERROR_PARTIAL",
+        "PCRE_ERROR_BADPARTIAL",     "PCRE_ERROR_INTERNAL",       "PCRE_ERROR_BADCOUNT",       "PCRE_ERROR_DFA_UITEM",
+        "PCRE_ERROR_DFA_UCOND",      "PCRE_ERROR_DFA_UMLIMIT",    "PCRE_ERROR_DFA_WSSIZE",     "PCRE_ERROR_DFA_RECURSE",
+        "PCRE_ERROR_RECURSIONLIMIT", "PCRE_ERROR_NULLWSLIMIT",    "PCRE_ERROR_BADNEWLINE",     "PCRE_ERROR_BADOFFSET",
+        "PCRE_ERROR_SHORTUTF",       "PCRE_ERROR_RECURSELOOP",    "PCRE_ERROR_JIT_STACKLIMIT", "PCRE_ERROR_BADMODE",
+        "PCRE_ERROR_BADENDIANNESS",  "PCRE_ERROR_DFA_BADRESTART", "PCRE_ERROR_JIT_BADOPTION",  "PCRE_ERROR_BADLENGTH",
         "PCRE_ERROR_UNSET",
     };
     if (code <= -1 && code >= -33) return names[-code - 1];
@@ -405,7 +405,8 @@ const char* quoteMeta<char>(const char* text) {
 template <>
 const wchar_t* quoteMeta<wchar_t>(const wchar_t* text) {
     return quoteInto<wchar_t>(&g_quoteWideKey, text, [](wchar_t c) {
-        if (c < 0x80) return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
+        if (c < 0x80)
+            return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
         locale_t loc = classLocale();
         // Without the fixed locale, escaping is still safe: an escaped non-ASCII
         // character stands for itself.

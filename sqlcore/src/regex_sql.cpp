@@ -42,7 +42,7 @@ RegExpEnginePCRE_t* threadEngine(std::shared_ptr<IRegExpEngine>& hold) {
 
 template <class C, int Kind>
 sqlite3_int64 matchCount(sqlite3_context* ctx, const C* pattern, const C* subject, int subjectLength) {
-    if (subjectLength <= 0) return 0;  // an empty subject is never matched
+    if (subjectLength <= 0) return 0; // an empty subject is never matched
     std::shared_ptr<IRegExpEngine> hold;
     RegExpEnginePCRE_t* engine = threadEngine(hold);
     if (!engine) return 0;

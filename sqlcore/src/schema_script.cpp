@@ -100,10 +100,11 @@ private:
     bool collect() {
         if (!script(m_db, L"select TransBegin();")) return false;
         const WS drop = L"drop table if exists [";
-        if (!script(m_db, drop + kFk + L"]; create temp table [" + kFk +
-                              L"] (id integer, child text collate nocase not null, parent text collate nocase not null, "
-                              L"fd_child text collate nocase not null, fd_parent text collate nocase not null, "
-                              L"on_upd text collate nocase null, on_del text collate nocase null);") ||
+        if (!script(m_db,
+                    drop + kFk + L"]; create temp table [" + kFk +
+                        L"] (id integer, child text collate nocase not null, parent text collate nocase not null, "
+                        L"fd_child text collate nocase not null, fd_parent text collate nocase not null, "
+                        L"on_upd text collate nocase null, on_del text collate nocase null);") ||
             !script(m_db, drop + kFields + L"]; create temp table [" + kFields +
                               L"] ([table] text collate nocase not null, [field] text collate nocase not null, "
                               L"[type] text collate nocase, [notnull] integer not null default 0, "
@@ -118,7 +119,8 @@ private:
         std::vector<WS> tables;
         {
             result_t list;
-            if (!query(m_db, L"select [name] from sqlite_master where [type] = 'table' and [name] not like 'sqlite%'", list))
+            if (!query(m_db, L"select [name] from sqlite_master where [type] = 'table' and [name] not like 'sqlite%'",
+                       list))
                 return false;
             while (!list->isEof()) {
                 WS name;
@@ -128,9 +130,11 @@ private:
             }
         }
         result_t ins;
-        if (!prepare(m_db, WS(L"insert into [") + kFields +
-                               L"] ([table], [field], [type], [notnull], [defval], [pk], [autoinc]) values (?, ?, ?, ?, ?, ?, ?)",
-                     ins))
+        if (!prepare(
+                m_db,
+                WS(L"insert into [") + kFields +
+                    L"] ([table], [field], [type], [notnull], [defval], [pk], [autoinc]) values (?, ?, ?, ?, ?, ?, ?)",
+                ins))
             return false;
         for (const WS& table : tables) {
             result_t info;
@@ -143,25 +147,33 @@ private:
                 std::string t8 = utf16_2_utf8(table.c_str(), static_cast<unsigned>(-1));
                 std::string f8 = utf16_2_utf8(field.c_str(), static_cast<unsigned>(-1));
                 int pk = 0, autoinc = 0;
-                if (t8.size() > 248 || f8.size() > 248) return false;  // names longer than the engine's buffers
+                if (t8.size() > 248 || f8.size() > 248) return false; // names longer than the engine's buffers
                 if (sqlite3_table_column_metadata(m_db, "main", t8.c_str(), f8.c_str(), nullptr, nullptr, nullptr, &pk,
                                                   &autoinc) != SQLITE_OK)
                     return false;
-                std::vector<sql_scalar_val> v = {sql_scalar_val(table.c_str()), sql_scalar_val(field.c_str()),
-                                                 value_of(info.get(), L"type", keep), value_of(info.get(), L"notnull", keep),
-                                                 value_of(info.get(), L"dflt_value", keep), value_of(info.get(), L"pk", keep),
+                std::vector<sql_scalar_val> v = {sql_scalar_val(table.c_str()),
+                                                 sql_scalar_val(field.c_str()),
+                                                 value_of(info.get(), L"type", keep),
+                                                 value_of(info.get(), L"notnull", keep),
+                                                 value_of(info.get(), L"dflt_value", keep),
+                                                 value_of(info.get(), L"pk", keep),
                                                  sql_scalar_val(pk && autoinc ? 1 : 0)};
                 if (!run_insert(ins.get(), v)) return false;
                 if (!next(info.get()) && !info->isEof()) return false;
             }
         }
-        if (!script(m_db, WS(L"update [") + kFields +
-                              L"] set [type] = replace( upper([type]), 'TEXT', 'NVARCHAR') where upper([type]) like 'TEXT%'") ||
-            !script(m_db, WS(L"update [") + kFields +
-                              L"] set [type] = replace( upper([type]), 'BLOB', 'VARBINARY(MAX)') where upper([type]) = 'BLOB'"))
+        if (!script(
+                m_db,
+                WS(L"update [") + kFields +
+                    L"] set [type] = replace( upper([type]), 'TEXT', 'NVARCHAR') where upper([type]) like 'TEXT%'") ||
+            !script(
+                m_db,
+                WS(L"update [") + kFields +
+                    L"] set [type] = replace( upper([type]), 'BLOB', 'VARBINARY(MAX)') where upper([type]) = 'BLOB'"))
             return false;
         result_t insIndex, insDef;
-        if (!prepare(m_db, WS(L"insert into [") + kIndexes + L"] ([table], [index], [unique]) values (?, ?, ?)", insIndex) ||
+        if (!prepare(m_db, WS(L"insert into [") + kIndexes + L"] ([table], [index], [unique]) values (?, ?, ?)",
+                     insIndex) ||
             !prepare(m_db, WS(L"insert into [") + kIndexDef + L"] ([index], [field]) values (?, ?)", insDef))
             return false;
         for (const WS& table : tables) {
@@ -173,23 +185,26 @@ private:
                 WS index;
                 if (!text_of(list.get(), L"name", index)) return false;
                 if (!run_insert(insIndex.get(), {sql_scalar_val(table.c_str()), sql_scalar_val(index.c_str()),
-                                             value_of(list.get(), L"unique", keep)}))
+                                                 value_of(list.get(), L"unique", keep)}))
                     return false;
                 result_t info;
                 if (!query(m_db, L"pragma index_info(" + quoted(index) + L")", info)) return false;
                 while (!info->isEof()) {
                     WS column;
                     if (!text_of(info.get(), L"name", column)) return false;
-                    if (!run_insert(insDef.get(), {sql_scalar_val(index.c_str()), sql_scalar_val(column.c_str())})) return false;
+                    if (!run_insert(insDef.get(), {sql_scalar_val(index.c_str()), sql_scalar_val(column.c_str())}))
+                        return false;
                     if (!next(info.get()) && !info->isEof()) return false;
                 }
                 if (!next(list.get()) && !list->isEof()) return false;
             }
         }
         result_t insFk;
-        if (!prepare(m_db, WS(L"insert into [") + kFk +
-                               L"]([id], [child], [parent], [fd_child], [fd_parent], [on_upd], [on_del]) values (?, ?, ?, ?, ?, ?, ?)",
-                     insFk))
+        if (!prepare(
+                m_db,
+                WS(L"insert into [") + kFk +
+                    L"]([id], [child], [parent], [fd_child], [fd_parent], [on_upd], [on_del]) values (?, ?, ?, ?, ?, ?, ?)",
+                insFk))
             return false;
         for (const WS& table : tables) {
             result_t list;
@@ -197,10 +212,11 @@ private:
             while (!list->isEof()) {
                 std::vector<std::string> keep;
                 keep.reserve(8);
-                if (!run_insert(insFk.get(), {value_of(list.get(), L"id", keep), sql_scalar_val(table.c_str()),
-                                          value_of(list.get(), L"table", keep), value_of(list.get(), L"from", keep),
-                                          value_of(list.get(), L"to", keep), value_of(list.get(), L"on_update", keep),
-                                          value_of(list.get(), L"on_delete", keep)}))
+                if (!run_insert(insFk.get(),
+                                {value_of(list.get(), L"id", keep), sql_scalar_val(table.c_str()),
+                                 value_of(list.get(), L"table", keep), value_of(list.get(), L"from", keep),
+                                 value_of(list.get(), L"to", keep), value_of(list.get(), L"on_update", keep),
+                                 value_of(list.get(), L"on_delete", keep)}))
                     return false;
                 if (!next(list.get()) && !list->isEof()) return false;
             }
@@ -240,8 +256,9 @@ bool generate(sqlite3* db, WS& out) {
     result_t a, b, c, d;
     if (!prepare(db, replace_all(kQueryA, L"[@table]", WS(L"[") + kFields + L"]"), a) ||
         !prepare(db, replace_all(kQueryB, L"[@table]", WS(L"[") + kFields + L"]"), b) ||
-        !prepare(db, replace_all(replace_all(kQueryC, L"[@table1]", WS(L"[") + kIndexes + L"]"), L"[@table2]",
-                                 WS(L"[") + kIndexDef + L"]"),
+        !prepare(db,
+                 replace_all(replace_all(kQueryC, L"[@table1]", WS(L"[") + kIndexes + L"]"), L"[@table2]",
+                             WS(L"[") + kIndexDef + L"]"),
                  c) ||
         !prepare(db, replace_all(kQueryD, L"[@table]", WS(L"[") + kFk + L"]"), d))
         return false;
@@ -270,7 +287,8 @@ bool generate(sqlite3* db, WS& out) {
                 if (!foreign.empty()) foreign += L"\r\n\r\n";
                 foreign += L"-----------------------FOREIGN KEYS FOR [" + table + L"]-----------------------\r\n";
                 foreign += keys;
-                foreign += L"\r\n----------------------------------------------------------------------------------------\r\n";
+                foreign +=
+                    L"\r\n----------------------------------------------------------------------------------------\r\n";
             }
         }
     }

@@ -167,12 +167,12 @@ sql_scalar_val CSqlSelectFoItr::columnValue(int column) const {
     return resultField(column);
 }
 
-#define CURSOR_MUST_BE_OPEN()              \
-    do {                                   \
-        if (!m_open) {                     \
-            report(__LINE__, kBroken);     \
-            return false;                  \
-        }                                  \
+#define CURSOR_MUST_BE_OPEN() \
+    do { \
+        if (!m_open) { \
+            report(__LINE__, kBroken); \
+            return false; \
+        } \
     } while (0)
 
 bool CSqlSelectFoItr::getFieldValue(bool& out, int column) const {
@@ -227,12 +227,8 @@ bool CSqlSelectFoItr::getFieldValue(DbCommonTypes::CFieldValue& out, int column)
         out.setBlob(v);
         return true;
     }
-    case DbCommonTypes::eNull:
-        out.setNull();
-        return true;
-    default:
-        report(__LINE__, kBroken);
-        return false;
+    case DbCommonTypes::eNull: out.setNull(); return true;
+    default: report(__LINE__, kBroken); return false;
     }
 }
 

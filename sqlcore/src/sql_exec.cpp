@@ -36,8 +36,7 @@ void sql_scalar_val::unlock() {
 
 int sql_bind_value(sqlite3_stmt* stmt, int p, const sql_scalar_val& v, bool unknownAsNull) {
     switch (v.type) {
-    case sql_val_null:
-        return sqlite3_bind_null(stmt, p);
+    case sql_val_null: return sqlite3_bind_null(stmt, p);
     case sql_val_text8:
         if (!v.value.text8) return sqlite3_bind_null(stmt, p);
         return sqlite3_bind_text(stmt, p, v.value.text8, -1, SQLITE_TRANSIENT);
@@ -48,16 +47,13 @@ int sql_bind_value(sqlite3_stmt* stmt, int p, const sql_scalar_val& v, bool unkn
         if (!utf16_2_utf8_into(v.value.text16, utf8)) return SQLITE_ERROR;
         return sqlite3_bind_text(stmt, p, utf8.c_str(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     }
-    case sql_val_double:
-        return sqlite3_bind_double(stmt, p, v.value.real);
-    case sql_val_int64:
-        return sqlite3_bind_int64(stmt, p, v.value.integer);
+    case sql_val_double: return sqlite3_bind_double(stmt, p, v.value.real);
+    case sql_val_int64: return sqlite3_bind_int64(stmt, p, v.value.integer);
     case sql_val_blob:
         if (v.value.blob.size < 0 || (v.value.blob.size > 0 && !v.value.blob.data)) return SQLITE_MISUSE;
         if (v.value.blob.size == 0) return sqlite3_bind_zeroblob(stmt, p, 0);
         return sqlite3_bind_blob(stmt, p, v.value.blob.data, v.value.blob.size, SQLITE_TRANSIENT);
-    default:
-        return unknownAsNull ? sqlite3_bind_null(stmt, p) : SQLITE_MISMATCH;
+    default: return unknownAsNull ? sqlite3_bind_null(stmt, p) : SQLITE_MISMATCH;
     }
 }
 
@@ -76,10 +72,8 @@ sql_scalar_val sql_value_from_column(sqlite3_stmt* stmt, int i, void* mutex) {
         v.value.real = sqlite3_value_double(cv);
         return v;
     case SQLITE_TEXT:
-    case SQLITE_BLOB:
-        break;
-    default:
-        return v;
+    case SQLITE_BLOB: break;
+    default: return v;
     }
     // Text and blobs point into the row: the connection stays with this thread while the
     // value lives, and the pointer is taken under it.
@@ -120,29 +114,26 @@ sql_scalar_val sql_scalar_val_from_value(sqlite3_value* value) {
         v.value.blob.data = sqlite3_value_blob(value);
         v.value.blob.size = sqlite3_value_bytes(value);
         break;
-    default:
-        break;
+    default: break;
     }
     return v;
 }
 
 std::string sql_scalar_val_to_log(const sql_scalar_val& v) {
     switch (v.type) {
-    case sql_val_null:
-        return "NULL";
+    case sql_val_null: return "NULL";
     case sql_val_text8:
     case sql_val_text16: {
-        const char* t = v.type == sql_val_text8 ? v.value.text8
-                                                : (v.value.text16 ? utf16_2_char(v.value.text16, static_cast<unsigned>(-1)) : nullptr);
+        const char* t = v.type == sql_val_text8
+                            ? v.value.text8
+                            : (v.value.text16 ? utf16_2_char(v.value.text16, static_cast<unsigned>(-1)) : nullptr);
         if (!t) return "''";
         std::string s = t;
         if (s.size() > 97) return "'" + s.substr(0, 94) + "...'";
         return "'" + s + "'";
     }
-    case sql_val_double:
-        return sql_format("%0.4f", v.value.real);
-    case sql_val_int64:
-        return sql_format("%lld", static_cast<long long>(v.value.integer));
+    case sql_val_double: return sql_format("%0.4f", v.value.real);
+    case sql_val_int64: return sql_format("%lld", static_cast<long long>(v.value.integer));
     case sql_val_blob: {
         const char* hex = bin2hex_utf8(v.value.blob.data, v.value.blob.size);
         if (!hex) return "0x0";
@@ -150,8 +141,7 @@ std::string sql_scalar_val_to_log(const sql_scalar_val& v) {
         if (h.size() > 27) h = h.substr(0, 24) + "...";
         return "0x" + h;
     }
-    default:
-        return "<undef>";
+    default: return "<undef>";
     }
 }
 
@@ -165,10 +155,11 @@ bool Prepare_SQL(void* db, const wchar_t* sql, int n, const sql_scalar_val* args
     stmt_text_ref ref{sql, -1};
     isql_statement* statement = nullptr;
     if (!SatementStoreMan(3, reinterpret_cast<unsigned long>(db), reinterpret_cast<unsigned long>(&ref),
-                          reinterpret_cast<unsigned long>(&statement)) || !statement) {
-        sql_log_error(kSource, __LINE__, sql_format("cannot prepare \"%s\": %s",
-                                                    utf16_2_utf8(sql, static_cast<unsigned>(-1)),
-                                                    conn ? sqlite3_errmsg(conn) : "no connection"));
+                          reinterpret_cast<unsigned long>(&statement)) ||
+        !statement) {
+        sql_log_error(kSource, __LINE__,
+                      sql_format("cannot prepare \"%s\": %s", utf16_2_utf8(sql, static_cast<unsigned>(-1)),
+                                 conn ? sqlite3_errmsg(conn) : "no connection"));
         return false;
     }
     db_stmt_handle h;
@@ -192,8 +183,10 @@ bool Prepare_SQL(void* db, const wchar_t* sql, int n, const sql_scalar_val* args
             sql_scalar_val none;
             const sql_scalar_val& v = (args && p < n) ? args[p] : none;
             if (v.type < sql_val_null || v.type > sql_val_blob || !(*result)->bindParameter(p, v)) {
-                zul_AssertFailed(kSource, __LINE__,
-                                 zul_text::FormatString(L"parameter %d (type %d) of \"%s\" cannot be bound", p + 1, v.type, sql).c_str());
+                zul_AssertFailed(
+                    kSource, __LINE__,
+                    zul_text::FormatString(L"parameter %d (type %d) of \"%s\" cannot be bound", p + 1, v.type, sql)
+                        .c_str());
                 h.reset(nullptr);
                 release_ptr<isql_result> gone(std::exchange(*result, nullptr));
                 return false;
@@ -206,7 +199,8 @@ bool Prepare_SQL(void* db, const wchar_t* sql, int n, const sql_scalar_val* args
         sql_scalar_val none;
         const sql_scalar_val& v = (args && p - 1 < n) ? args[p - 1] : none;
         if (sql_bind_value(h.get(), p, v, false) != SQLITE_OK) {
-            zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"parameter %d of \"%s\" cannot be bound", p, sql).c_str());
+            zul_AssertFailed(kSource, __LINE__,
+                             zul_text::FormatString(L"parameter %d of \"%s\" cannot be bound", p, sql).c_str());
             h.reset(nullptr);
             statement->release(false);
             return false;

@@ -44,7 +44,8 @@ void sqlExecSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     stmt_text_ref ref{sql.c_str(), -1};
     isql_statement* statement = nullptr;
     if (!SatementStoreMan(3, reinterpret_cast<unsigned long>(db), reinterpret_cast<unsigned long>(&ref),
-                          reinterpret_cast<unsigned long>(&statement)) || !statement) {
+                          reinterpret_cast<unsigned long>(&statement)) ||
+        !statement) {
         zul_AssertFailed(kSourceSql, __LINE__, L"");
         sqlite3_result_null(ctx);
         return;
@@ -68,8 +69,7 @@ void sqlExecSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             }
             if (bound) {
                 int rc;
-                while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-                }
+                while ((rc = sqlite3_step(s)) == SQLITE_ROW) {}
                 done = rc == SQLITE_DONE;
             }
             sqlite3_reset(s);

@@ -71,6 +71,6 @@ void sql_open_close_lock_t::unlock() {
 }
 
 sql_open_close_lock_t& sqlOpenCloseLock() {
-    static auto* lock = new sql_open_close_lock_t();  // outlives every static user
+    static auto* lock = new sql_open_close_lock_t(); // outlives every static user
     return *lock;
 }

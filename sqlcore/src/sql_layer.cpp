@@ -177,7 +177,10 @@ void* perThreadEntry(const void* key, void* (*creator)(), void (*cleanup)(void*)
 void* db_mutex(sqlite3* db) { return db ? sqlite3_db_mutex(db) : nullptr; }
 bool db_in_transaction(sqlite3* db) { return db && !sqlite3_get_autocommit(db); }
 int db_transaction_level(sqlite3* db) { return txn_track::level(db); }
-bool db_uses_async_vfs(sqlite3* db) { (void)db; return false; }
+bool db_uses_async_vfs(sqlite3* db) {
+    (void)db;
+    return false;
+}
 
 int db_text_encoding(sqlite3* db) {
     if (!db) return 0;
@@ -227,8 +230,9 @@ bool asyncWriterEnsureStarted() {
     std::lock_guard<std::mutex> g(g_writerLock);
     if (g_writerState == 1) {
         g_writerState = 0;
-        sql_log("SQL: asynchronous writer cannot start: the engine has no asynchronous file layer; "
-                "databases open synchronously");
+        sql_log(
+            "SQL: asynchronous writer cannot start: the engine has no asynchronous file layer; "
+            "databases open synchronously");
     }
     return g_writerState == 2;
 }

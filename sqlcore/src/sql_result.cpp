@@ -41,7 +41,7 @@ private:
     std::atomic<bool> m_busy{false};
 };
 static_assert(std::is_trivially_destructible_v<std::atomic<bool>>);
-result_lock_t g_resultLock;  // constant-initialised: usable from any static's constructor
+result_lock_t g_resultLock; // constant-initialised: usable from any static's constructor
 result_lock_t& result_lock() { return g_resultLock; }
 
 // Statements currently owned by some result.
@@ -76,8 +76,8 @@ enum TraceKind { traceNone, traceSelect, traceInsert, traceUpdate, traceDelete }
 
 struct bound_value {
     int type = sql_val_null;
-    std::string bytes;   // text8 and blob
-    std::wstring wide;   // text16
+    std::string bytes; // text8 and blob
+    std::wstring wide; // text16
     double real = 0;
     int64_t integer = 0;
 };
@@ -89,7 +89,7 @@ struct bound_value {
 struct sql_result_state_t {
     std::shared_ptr<sql_stmt_owner_t> owner;
     sqlite3_stmt* stmt = nullptr;
-    void* mutex = nullptr;  // the connection's engine mutex
+    void* mutex = nullptr; // the connection's engine mutex
     std::unique_ptr<sql_error_info_t> error;
     bool end = false;
     // The engine statement is at its start (reset when it ended): binding needs no reset.
@@ -109,7 +109,7 @@ TraceKind classify(const char* sql) {
     if (!sql) return traceNone;
     std::string s(sql, strnlen(sql, 511));
     for (auto& ch : s)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);  // keywords are ASCII, whatever the locale
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32); // keywords are ASCII, whatever the locale
     size_t i = 0;
     static const char* seps = " ;[]()\r\n";
     while (i < s.size()) {
@@ -232,8 +232,10 @@ sql_scalar_val param_value(const sql_result_state_t& st, int index) {
 
 void trace_step(const sql_result_state_t& st, int rc, int64_t before) {
     const SqlTraceSwitches& sw = sqlTraceSwitches();
-    int on = st.kind == traceSelect ? sw.onSelect : st.kind == traceInsert ? sw.onInsert
-           : st.kind == traceUpdate ? sw.onUpdate : sw.onDelete;
+    int on = st.kind == traceSelect   ? sw.onSelect
+             : st.kind == traceInsert ? sw.onInsert
+             : st.kind == traceUpdate ? sw.onUpdate
+                                      : sw.onDelete;
     if (on <= 0) return;
     const char* sql = sqlite3_sql(st.stmt);
     std::string text = sql ? sql : "";
@@ -248,7 +250,8 @@ void trace_step(const sql_result_state_t& st, int rc, int64_t before) {
     }
     if (st.kind == traceSelect) {
         text += " --FETCH-ROW";
-        if (rc == SQLITE_ROW) text += sql_format("(%lld -> %lld)", static_cast<long long>(before), static_cast<long long>(before + 1));
+        if (rc == SQLITE_ROW)
+            text += sql_format("(%lld -> %lld)", static_cast<long long>(before), static_cast<long long>(before + 1));
         else if (rc == SQLITE_DONE) text += sql_format("(%lld -> EOF)", static_cast<long long>(before));
         else text += sql_format("(%lld -> ERROR)", static_cast<long long>(before));
     }
@@ -262,7 +265,8 @@ void trace_step(const sql_result_state_t& st, int rc, int64_t before) {
     int rc = mutexHeld ? txn_track::step_locked(st.stmt, true) : txn_track::step(st.stmt, true);
     st.atStart = rc == SQLITE_DONE;
     const SqlTraceSwitches& sw = sqlTraceSwitches();
-    if ((sw.onSelect > 0 || sw.onInsert > 0 || sw.onUpdate > 0 || sw.onDelete > 0) && st.kind != traceNone) trace_step(st, rc, before);
+    if ((sw.onSelect > 0 || sw.onInsert > 0 || sw.onUpdate > 0 || sw.onDelete > 0) && st.kind != traceNone)
+        trace_step(st, rc, before);
     if (rc == SQLITE_ROW) {
         ++st.rows;
         st.error.reset();
@@ -324,7 +328,7 @@ public:
         switch (sqlite3_column_type(st->stmt, index)) {
         case SQLITE_INTEGER: return sql_val_int64;
         case SQLITE_FLOAT: return sql_val_double;
-        case SQLITE_TEXT: return sql_val_text8;  // engine text is handed out as UTF-8
+        case SQLITE_TEXT: return sql_val_text8; // engine text is handed out as UTF-8
         case SQLITE_BLOB: return sql_val_blob;
         default: return sql_val_null;
         }
@@ -580,9 +584,7 @@ bool sql_result_copy_row(const sql_result_state_t& state, sql_row_copy& row) {
             if (data) copy_bytes(c.bytes, data, static_cast<size_t>(sqlite3_value_bytes(cv)));
             break;
         }
-        default:
-            c.type = sql_val_null;
-            break;
+        default: c.type = sql_val_null; break;
         }
     }
     return true;

@@ -27,7 +27,7 @@ void* sql_result_mutex(const sql_result_state_t& state);
 struct sql_row_copy {
     struct column {
         int type = sql_val_null;
-        bool present = false;  // text or blob the engine handed out
+        bool present = false; // text or blob the engine handed out
         int64_t integer = 0;
         double real = 0;
         std::string bytes;

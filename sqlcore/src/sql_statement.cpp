@@ -104,7 +104,8 @@ isql_statement* prepare_sql(const CDbConnection& connection, const wchar_t* sql,
         sql = part.c_str();
     }
     isql_statement* statement = nullptr;
-    if (!sql || !DbRegistMan(DBREG_PREPARE, static_cast<void*>(h), const_cast<wchar_t*>(sql), &statement) || !statement) {
+    if (!sql || !DbRegistMan(DBREG_PREPARE, static_cast<void*>(h), const_cast<wchar_t*>(sql), &statement) ||
+        !statement) {
         Text msg;
         msg.Format(L"Error: ON SQL-PREPARE(%s)\n", sql ? sql : L"");
         connection.reportError(kSource, __LINE__, msg.c_str());
@@ -158,15 +159,20 @@ bool CSqlStatementBase::bindScalar(int index, const sql_scalar_val& value) {
     // Binding resets a stepped statement; the result refuses an index out of range itself.
     m_stepEnd = -1;
     ++m_rowSerial;
-    bool ok = index >= 0 && (m_direct ? sql_result_bind(*m_direct, index, value) : m_result->bindParameter(index, value));
+    bool ok =
+        index >= 0 && (m_direct ? sql_result_bind(*m_direct, index, value) : m_result->bindParameter(index, value));
     if (!ok) report(__LINE__, kBroken);
-    else m_stepEnd = 0;  // a bound statement is at its start, without error
+    else m_stepEnd = 0; // a bound statement is at its start, without error
     return ok;
 }
 
-bool CSqlStatementBase::bindParameter(int index, const Text& value) { return bindScalar(index, sql_scalar_val(value.c_str())); }
+bool CSqlStatementBase::bindParameter(int index, const Text& value) {
+    return bindScalar(index, sql_scalar_val(value.c_str()));
+}
 bool CSqlStatementBase::bindParameter(int index, double value) { return bindScalar(index, sql_scalar_val(value)); }
-bool CSqlStatementBase::bindParameter(int index, int value) { return bindScalar(index, sql_scalar_val(static_cast<int64_t>(value))); }
+bool CSqlStatementBase::bindParameter(int index, int value) {
+    return bindScalar(index, sql_scalar_val(static_cast<int64_t>(value)));
+}
 bool CSqlStatementBase::bindParameterNull(int index) { return bindScalar(index, sql_scalar_val()); }
 
 bool CSqlStatementBase::bindParameter(int index, const BlobDataAdapter& value) {
@@ -186,9 +192,7 @@ bool CSqlStatementBase::bindParameter(int index, const DbCommonTypes::CFieldValu
     case DbCommonTypes::eString: return bindParameter(index, value.getString());
     case DbCommonTypes::eBlob: return bindParameter(index, value.getBlob());
     case DbCommonTypes::eNull: return bindParameterNull(index);
-    default:
-        report(__LINE__, kBroken);
-        return false;
+    default: report(__LINE__, kBroken); return false;
     }
 }
 

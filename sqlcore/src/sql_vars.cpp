@@ -61,7 +61,8 @@ int sql_vars_ensure_table(const sql_vars_def& def, void* db, bool onlyCheck) {
 bool SQL_VariableSet(void* db, const sql_scalar_val& key, const sql_scalar_val& value) {
     db_mutex_lock lock(static_cast<sqlite3*>(db));
     if (sql_vars_ensure_table(g_def, db, false) != 1) {
-        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"temporary table [%s] cannot be made", g_def.table).c_str());
+        zul_AssertFailed(kSource, __LINE__,
+                         zul_text::FormatString(L"temporary table [%s] cannot be made", g_def.table).c_str());
         return false;
     }
     if (value.type == sql_val_error || value.type < sql_val_null || value.type > sql_val_error) {
@@ -81,8 +82,10 @@ bool SQL_VariableSet(void* db, const sql_scalar_val& key, const sql_scalar_val& 
     bool ok = Exec_SQL(db, sql, erase ? 1 : 2, args, r.out()) && r;
     // A statement that failed in the engine did not write the variable.
     if (ok && r->hasError()) {
-        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"writing table [%s] failed with code %d", g_def.table,
-                                                                   r->getLastError().value.error.code).c_str());
+        zul_AssertFailed(kSource, __LINE__,
+                         zul_text::FormatString(L"writing table [%s] failed with code %d", g_def.table,
+                                                r->getLastError().value.error.code)
+                             .c_str());
         ok = false;
     }
     return ok;
@@ -98,7 +101,8 @@ boost::shared_ptr<isql_result> SQL_VariableGet(void* db, const sql_scalar_val& k
     db_mutex_lock lock(static_cast<sqlite3*>(db));
     int table = sql_vars_ensure_table(g_def, db, true);
     if (table < 0) {
-        zul_AssertFailed(kSource, __LINE__, zul_text::FormatString(L"temporary table [%s] cannot be looked up", g_def.table).c_str());
+        zul_AssertFailed(kSource, __LINE__,
+                         zul_text::FormatString(L"temporary table [%s] cannot be looked up", g_def.table).c_str());
         return {};
     }
     release_ptr<isql_result> r;
@@ -125,27 +129,17 @@ boost::shared_ptr<isql_result> SQL_VariableGet(void* db, const sql_scalar_val& k
 
 void sqlResultScalar(sqlite3_context* ctx, const sql_scalar_val& v) {
     switch (v.type) {
-    case sql_val_text8:
-        sqlite3_result_text(ctx, v.value.text8 ? v.value.text8 : "", -1, SQLITE_TRANSIENT);
-        break;
+    case sql_val_text8: sqlite3_result_text(ctx, v.value.text8 ? v.value.text8 : "", -1, SQLITE_TRANSIENT); break;
     case sql_val_text16: {
         const char* t = v.value.text16 ? utf16_2_utf8(v.value.text16, static_cast<unsigned>(-1)) : nullptr;
         if (t) sqlite3_result_text(ctx, t, -1, SQLITE_TRANSIENT);
         else sqlite3_result_null(ctx);
         break;
     }
-    case sql_val_double:
-        sqlite3_result_double(ctx, v.value.real);
-        break;
-    case sql_val_int64:
-        sqlite3_result_int64(ctx, v.value.integer);
-        break;
-    case sql_val_blob:
-        sqlite3_result_blob(ctx, v.value.blob.data, v.value.blob.size, SQLITE_TRANSIENT);
-        break;
-    case sql_val_null:
-        sqlite3_result_null(ctx);
-        break;
+    case sql_val_double: sqlite3_result_double(ctx, v.value.real); break;
+    case sql_val_int64: sqlite3_result_int64(ctx, v.value.integer); break;
+    case sql_val_blob: sqlite3_result_blob(ctx, v.value.blob.data, v.value.blob.size, SQLITE_TRANSIENT); break;
+    case sql_val_null: sqlite3_result_null(ctx); break;
     default:
         zul_AssertFailed(kSource, __LINE__, L"");
         sqlite3_result_null(ctx);

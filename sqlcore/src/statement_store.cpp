@@ -34,7 +34,7 @@ using SlotPtr = std::shared_ptr<stmt_slot_t>;
 
 struct stmt_group_t {
     Key key{};
-    std::u16string text;  // the normalised text, compared on every hit
+    std::u16string text; // the normalised text, compared on every hit
     std::map<int, SlotPtr> idle;
     std::map<int, SlotPtr> busy;
 };
@@ -116,7 +116,8 @@ bool compute_key(const std::u16string& norm, Key& key) {
         bytes.push_back(static_cast<uint8_t>(u & 0xFF));
         bytes.push_back(static_cast<uint8_t>(u >> 8));
     }
-    return ctx->update(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size())) && ctx->final(key.data());
+    return ctx->update(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size())) &&
+           ctx->final(key.data());
 }
 
 class stored_statement_t final : public isql_statement {
@@ -168,7 +169,7 @@ void stored_statement_t::giveBack(bool discard) {
         if (it == store->groups.end()) return;
         group = it->second;
         auto b = group->busy.find(slot->serial);
-        if (b == group->busy.end()) return;  // not pooled: finalised when dropped
+        if (b == group->busy.end()) return; // not pooled: finalised when dropped
         group->busy.erase(b);
         if (discard) return;
     }
@@ -189,7 +190,7 @@ void stored_statement_t::giveBack(bool discard) {
 
 isql_statement* take_idle(stmt_group_t& group) {
     if (group.idle.empty()) return nullptr;
-    auto it = group.idle.begin();  // smallest serial: the oldest statement
+    auto it = group.idle.begin(); // smallest serial: the oldest statement
     if (group.busy.count(it->first)) {
         zul_AssertFailed(kSource, __LINE__, L"");
         return nullptr;
@@ -295,7 +296,7 @@ bool drop_connection(sqlite3* db) {
             grp->idle.clear();
         }
     }
-    slots.clear();  // finalised outside the store lock
+    slots.clear(); // finalised outside the store lock
     return true;
 }
 
@@ -401,9 +402,7 @@ extern "C" bool SatementStoreMan(int command, unsigned long a, unsigned long b, 
     case 4:
         if (!g_initialised) return false;
         return drop_connection(reinterpret_cast<sqlite3*>(a));
-    default:
-        zul_AssertFailed(kSource, __LINE__, L"");
-        return false;
+    default: zul_AssertFailed(kSource, __LINE__, L""); return false;
     }
 }
 

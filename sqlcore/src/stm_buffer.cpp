@@ -10,15 +10,14 @@ namespace {
 
 // Runs one stream form over the buffer; 1 with the bytes used, 0 on any failure.
 template <class F>
-long OverBuffer(void* buffer, unsigned size, unsigned* position, F&& run)
-{
+long OverBuffer(void* buffer, unsigned size, unsigned* position, F&& run) {
     auto* mem = new cmemstream_t(buffer, size, MEM_READWRITE);
     if (!mem) return 0;
     if (!mem->valid()) {
         delete mem;
         return 0;
     }
-    crawstream_t stream(mem);  // holds the one reference
+    crawstream_t stream(mem); // holds the one reference
     const uint64_t start = stream.get_position();
     if (FAILED(run(&stream))) return 0;
     if (position) *position = static_cast<unsigned>(stream.get_position() - start);
@@ -27,15 +26,13 @@ long OverBuffer(void* buffer, unsigned size, unsigned* position, F&& run)
 
 } // namespace
 
-#define STM_DEFINE_BUFFER(T)                                                                 \
-    template <>                                                                              \
-    long pack_f<T>(T & value, void* buffer, unsigned size, unsigned* position)               \
-    {                                                                                        \
+#define STM_DEFINE_BUFFER(T) \
+    template <> \
+    long pack_f<T>(T & value, void* buffer, unsigned size, unsigned* position) { \
         return OverBuffer(buffer, size, position, [&](irawstream_t* s) { return pack_f<T>(value, s); }); \
-    }                                                                                        \
-    template <>                                                                              \
-    long unpack_f<T>(T * value, void* buffer, unsigned size, unsigned* position)             \
-    {                                                                                        \
+    } \
+    template <> \
+    long unpack_f<T>(T * value, void* buffer, unsigned size, unsigned* position) { \
         return OverBuffer(buffer, size, position, [&](irawstream_t* s) { return unpack_f<T>(value, s); }); \
     }
 STM_VALUE_TYPES(STM_DEFINE_BUFFER)

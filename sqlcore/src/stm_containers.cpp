@@ -11,8 +11,7 @@ namespace {
 
 // Fills a temporary array with copies of the values; false when one cannot be added.
 template <class T>
-bool FillArray(cfixedTypeArray_t<T>& arr, T const* values, size_t count)
-{
+bool FillArray(cfixedTypeArray_t<T>& arr, T const* values, size_t count) {
     if (count && !values) return false;
     for (size_t i = 0; i < count; ++i)
         if (!arr.append(&values[i])) return false;
@@ -21,8 +20,7 @@ bool FillArray(cfixedTypeArray_t<T>& arr, T const* values, size_t count)
 
 // A caller's own copy of an element: a new heap string, one more reference, or a value.
 template <class T>
-bool TakeCopy(const T& element, T& slot)
-{
+bool TakeCopy(const T& element, T& slot) {
     if constexpr (std::is_same_v<T, char*>) {
         const char* src = element ? element : "";
         const size_t n = std::strlen(src);
@@ -42,8 +40,7 @@ bool TakeCopy(const T& element, T& slot)
 }
 
 template <class T>
-void UndoSlot(T& slot)
-{
+void UndoSlot(T& slot) {
     if constexpr (std::is_same_v<T, char*>) {
         zul_free(slot);
         slot = nullptr;
@@ -60,16 +57,14 @@ void UndoSlot(T& slot)
 } // namespace
 
 template <class T>
-long pack_a(T const* values, unsigned count, irawstream_t* stream)
-{
+long pack_a(T const* values, unsigned count, irawstream_t* stream) {
     cfixedTypeArray_t<T> tmp;
     if (!FillArray(tmp, values, count)) return E_FAIL;
     return tmp.pack(stream);
 }
 
 template <class T>
-long size_a(T const* values, unsigned count, unsigned* size)
-{
+long size_a(T const* values, unsigned count, unsigned* size) {
     cfixedTypeArray_t<T> tmp;
     if (!FillArray(tmp, values, count)) return E_FAIL;
     const long s = tmp.size();
@@ -79,8 +74,7 @@ long size_a(T const* values, unsigned count, unsigned* size)
 }
 
 template <class T>
-long unpack_a(T* slots, unsigned capacity, irawstream_t* stream, unsigned* count)
-{
+long unpack_a(T* slots, unsigned capacity, irawstream_t* stream, unsigned* count) {
     cfixedTypeArray_t<T> tmp;
     if (FAILED(tmp.unpack(stream))) return E_FAIL;
     const unsigned n = tmp.count();
@@ -100,16 +94,14 @@ long unpack_a(T* slots, unsigned capacity, irawstream_t* stream, unsigned* count
 }
 
 template <class T>
-long pack_f(TZulContainer<T>& container, irawstream_t* stream)
-{
+long pack_f(TZulContainer<T>& container, irawstream_t* stream) {
     cfixedTypeArray_t<T> tmp;
     if (!FillArray(tmp, container.data(), container.size())) return E_FAIL;
     return tmp.pack(stream);
 }
 
 template <class T>
-long size_f(TZulContainer<T>& container, unsigned* size)
-{
+long size_f(TZulContainer<T>& container, unsigned* size) {
     cfixedTypeArray_t<T> tmp;
     if (!FillArray(tmp, container.data(), container.size())) return E_FAIL;
     const long s = tmp.size();
@@ -119,8 +111,7 @@ long size_f(TZulContainer<T>& container, unsigned* size)
 }
 
 template <class T>
-long unpack_f(TZulContainer<T>* container, irawstream_t* stream)
-{
+long unpack_f(TZulContainer<T>* container, irawstream_t* stream) {
     cfixedTypeArray_t<T> tmp;
     if (FAILED(tmp.unpack(stream))) return E_FAIL;
     if (!container) return S_OK;
@@ -147,11 +138,11 @@ long unpack_f(TZulContainer<T>* container, irawstream_t* stream)
     return S_OK;
 }
 
-#define STM_DEFINE_CONTAINER(T)                                                             \
-    template long pack_f<T>(TZulContainer<T> & container, irawstream_t * stream);          \
-    template long unpack_f<T>(TZulContainer<T> * container, irawstream_t * stream);        \
-    template long size_f<T>(TZulContainer<T> & container, unsigned* size);                \
-    template long pack_a<T>(T const* values, unsigned count, irawstream_t* stream);        \
+#define STM_DEFINE_CONTAINER(T) \
+    template long pack_f<T>(TZulContainer<T> & container, irawstream_t * stream); \
+    template long unpack_f<T>(TZulContainer<T> * container, irawstream_t * stream); \
+    template long size_f<T>(TZulContainer<T> & container, unsigned* size); \
+    template long pack_a<T>(T const* values, unsigned count, irawstream_t* stream); \
     template long unpack_a<T>(T * slots, unsigned capacity, irawstream_t* stream, unsigned* count); \
     template long size_a<T>(T const* values, unsigned count, unsigned* size);
 STM_ELEMENT_TYPES(STM_DEFINE_CONTAINER)

@@ -14,13 +14,13 @@ namespace STM {
 
 namespace {
 
-constexpr char kSignature[21] = "PACKED-FIELDS-STREAM";  // with its zero byte
+constexpr char kSignature[21] = "PACKED-FIELDS-STREAM"; // with its zero byte
 constexpr int kIdle = 1, kActive = 2, kDone = 3;
 
 struct field_t {
     uint32_t offset = 0;
     uint32_t length = 0;
-    bool flag = false;  // writer: completed; reader: present
+    bool flag = false; // writer: completed; reader: present
 };
 
 // Field ids are ordered as unsigned numbers.
@@ -36,8 +36,7 @@ struct writer_state_t {
     uint64_t start = 0;
     unsigned reserve = 0;
 
-    ~writer_state_t()
-    {
+    ~writer_state_t() {
         if (stream) {
             zul_AssertFailed(kStmSource, __LINE__);
             delete stream;
@@ -54,8 +53,7 @@ struct reader_state_t {
     uint64_t start = 0;
     uint32_t total = 0;
 
-    ~reader_state_t()
-    {
+    ~reader_state_t() {
         if (stream) {
             zul_AssertFailed(kStmSource, __LINE__);
             delete stream;
@@ -63,13 +61,11 @@ struct reader_state_t {
     }
 };
 
-void PutU32(uint8_t* p, uint32_t v)
-{
+void PutU32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-uint32_t GetU32(const uint8_t* p)
-{
+uint32_t GetU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
            static_cast<uint32_t>(p[3]) << 24;
 }
@@ -85,8 +81,7 @@ public:
 
     unsigned header_size(unsigned maxFields) override { return FIELDS_HEADER_SIZE + FIELDS_ENTRY_SIZE * maxFields; }
 
-    long begin(irawstream_t* stream, unsigned maxFields) override
-    {
+    long begin(irawstream_t* stream, unsigned maxFields) override {
         writer_state_t& s = *m_s;
         if (s.state != kIdle || s.error) return E_FAIL;
         if (!stream) return E_INVALIDARG;
@@ -121,8 +116,7 @@ public:
         return hr;
     }
 
-    long begin_field(int id) override
-    {
+    long begin_field(int id) override {
         writer_state_t& s = *m_s;
         if (s.state != kActive || s.error) return E_FAIL;
         if (s.fields.size() >= s.maxFields) return E_FAIL;
@@ -141,8 +135,7 @@ public:
         return E_FAIL;
     }
 
-    long end_field(int id, unsigned length) override
-    {
+    long end_field(int id, unsigned length) override {
         writer_state_t& s = *m_s;
         if (s.state != kActive || s.error) return E_FAIL;
         auto it = s.fields.find(static_cast<uint32_t>(id));
@@ -154,8 +147,7 @@ public:
         return S_OK;
     }
 
-    long cancel_field(int id) override
-    {
+    long cancel_field(int id) override {
         writer_state_t& s = *m_s;
         auto it = s.fields.find(static_cast<uint32_t>(id));
         if (it == s.fields.end()) return S_FALSE;
@@ -165,8 +157,7 @@ public:
         return S_OK;
     }
 
-    long finish() override
-    {
+    long finish() override {
         writer_state_t& s = *m_s;
         if (s.state != kActive || s.error) return E_FAIL;
         if (!s.stream) {
@@ -208,8 +199,7 @@ public:
         return S_OK;
     }
 
-    long reset() override
-    {
+    long reset() override {
         writer_state_t& s = *m_s;
         if (s.state == kActive) finish();
         if (s.error && s.stream) s.stream->set_position(s.start);
@@ -226,8 +216,7 @@ public:
     }
 
 private:
-    long Fail()
-    {
+    long Fail() {
         m_s->error = 1;
         return E_FAIL;
     }
@@ -242,8 +231,7 @@ public:
 
     creader_t* clone() override { return new (std::nothrow) creader_impl_t(m_s); }
 
-    long open(irawstream_t* stream) override
-    {
+    long open(irawstream_t* stream) override {
         reader_state_t& s = *m_s;
         if (!stream) return E_INVALIDARG;
         if (s.state != kIdle || s.error) return E_FAIL;
@@ -286,8 +274,7 @@ public:
         return S_OK;
     }
 
-    long next_field(int* id, int* firstWord) override
-    {
+    long next_field(int* id, int* firstWord) override {
         reader_state_t& s = *m_s;
         if (s.state != kActive || s.error) return E_FAIL;
         if (s.cursor == s.fields.end()) return S_FALSE;
@@ -300,8 +287,7 @@ public:
         return S_OK;
     }
 
-    long seek_field(int id, int* firstWord) override
-    {
+    long seek_field(int id, int* firstWord) override {
         reader_state_t& s = *m_s;
         if (s.state != kActive || s.error) return E_FAIL;
         auto it = s.fields.find(static_cast<uint32_t>(id));
@@ -313,8 +299,7 @@ public:
         return S_OK;
     }
 
-    long close() override
-    {
+    long close() override {
         reader_state_t& s = *m_s;
         if (s.state != kActive || s.error) return E_FAIL;
         if (!s.stream) {
@@ -326,8 +311,7 @@ public:
         return s.stream->set_position(s.start + s.total) ? S_OK : Fail();
     }
 
-    long reset() override
-    {
+    long reset() override {
         reader_state_t& s = *m_s;
         if (s.state == kActive) close();
         if (s.error && s.stream) s.stream->set_position(s.start);
@@ -342,8 +326,7 @@ public:
         return S_OK;
     }
 
-    std::vector<int> field_ids() override
-    {
+    std::vector<int> field_ids() override {
         reader_state_t& s = *m_s;
         std::vector<int> ids;
         if (s.state != kActive || s.error) {
@@ -357,8 +340,7 @@ public:
 
 private:
     // The int32 at the field's first byte; the stream stays at that byte.
-    long ReadFirstWord(int* firstWord)
-    {
+    long ReadFirstWord(int* firstWord) {
         irawstream_t* st = m_s->stream;
         *firstWord = 0;
         const uint64_t pos = st->get_position();
@@ -368,8 +350,7 @@ private:
         if (SUCCEEDED(hr)) *firstWord = w;
         return hr;
     }
-    long Fail()
-    {
+    long Fail() {
         m_s->error = 1;
         return E_FAIL;
     }
@@ -379,34 +360,28 @@ private:
 } // namespace
 
 template <>
-bool t_Create<cwriter_t>(cwriter_t** out)
-{
+bool t_Create<cwriter_t>(cwriter_t** out) {
     cwriter_t* w = nullptr;
     try {
         w = new cwriter_impl_t();
     } catch (const std::exception&) {
         return false;
     }
-    if (out)
-        *out = w;
-    else
-        delete w;
+    if (out) *out = w;
+    else delete w;
     return true;
 }
 
 template <>
-bool t_Create<creader_t>(creader_t** out)
-{
+bool t_Create<creader_t>(creader_t** out) {
     creader_t* r = nullptr;
     try {
         r = new creader_impl_t();
     } catch (const std::exception&) {
         return false;
     }
-    if (out)
-        *out = r;
-    else
-        delete r;
+    if (out) *out = r;
+    else delete r;
     return true;
 }
 

@@ -29,9 +29,9 @@ public:
     static void* operator new(size_t size) noexcept { return zul_alloc(size); }
     static void operator delete(void* p) noexcept { zul_free(p); }
 
-    explicit cmemstream_t(unsigned mode);                           // growable, empty
-    explicit cmemstream_t(const memblock_t& source);                // copy of a block
-    cmemstream_t(void* data, unsigned size, unsigned mode);         // the caller's buffer
+    explicit cmemstream_t(unsigned mode);                   // growable, empty
+    explicit cmemstream_t(const memblock_t& source);        // copy of a block
+    cmemstream_t(void* data, unsigned size, unsigned mode); // the caller's buffer
     cmemstream_t(const cmemstream_t&) = delete;
     cmemstream_t& operator=(const cmemstream_t&) = delete;
 
@@ -129,10 +129,10 @@ long bounded_read(irawstream_t* stream, void* destination, unsigned n);
 
 // Little-endian bytes of a number, whatever the host order.
 template <class T>
-long write_le(irawstream_t* stream, T value)
-{
-    using U = std::conditional_t<sizeof(T) == 1, uint8_t,
-              std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+long write_le(irawstream_t* stream, T value) {
+    using U = std::conditional_t<
+        sizeof(T) == 1, uint8_t,
+        std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
     const U u = std::bit_cast<U>(value);
     uint8_t b[sizeof(T)];
     for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
@@ -141,10 +141,10 @@ long write_le(irawstream_t* stream, T value)
 
 // Bounded read of a little-endian number; the target is untouched on failure.
 template <class T>
-long read_le(irawstream_t* stream, T* value)
-{
-    using U = std::conditional_t<sizeof(T) == 1, uint8_t,
-              std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+long read_le(irawstream_t* stream, T* value) {
+    using U = std::conditional_t<
+        sizeof(T) == 1, uint8_t,
+        std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
     uint8_t b[sizeof(T)];
     const long hr = bounded_read(stream, b, sizeof(T));
     if (hr < 0) return hr;

@@ -21,8 +21,7 @@ namespace {
 constexpr size_t kLongNarrow = 8192;
 
 // UTF-16 units of the text before its first zero unit.
-std::vector<unsigned short> Utf16Units(const CStrW& value)
-{
+std::vector<unsigned short> Utf16Units(const CStrW& value) {
     std::vector<unsigned short> units;
     const unsigned short* u = char32_2_char16(value.c_str(), static_cast<unsigned>(value.GetLength()));
     if (u)
@@ -30,8 +29,7 @@ std::vector<unsigned short> Utf16Units(const CStrW& value)
     return units;
 }
 
-long WriteStringHeader(irawstream_t* stream, int32_t encoding, size_t n)
-{
+long WriteStringHeader(irawstream_t* stream, int32_t encoding, size_t n) {
     long hr = write_i32(stream, TID_STRING);
     if (SUCCEEDED(hr)) hr = write_i32(stream, encoding);
     if (SUCCEEDED(hr)) hr = write_i32(stream, static_cast<int32_t>(n));
@@ -39,20 +37,17 @@ long WriteStringHeader(irawstream_t* stream, int32_t encoding, size_t n)
 }
 
 // Reads the header; the length must fit in what the stream still holds.
-long ReadStringHeader(irawstream_t* stream, int32_t* encoding, int32_t* n)
-{
+long ReadStringHeader(irawstream_t* stream, int32_t* encoding, int32_t* n) {
     int32_t id = 0;
     if (FAILED(read_i32(stream, &id)) || id != TID_STRING) return E_FAIL;
-    if (FAILED(read_i32(stream, encoding)) || (*encoding != TID_ENC_ANSI && *encoding != TID_ENC_UTF16))
-        return E_FAIL;
+    if (FAILED(read_i32(stream, encoding)) || (*encoding != TID_ENC_ANSI && *encoding != TID_ENC_UTF16)) return E_FAIL;
     if (FAILED(read_i32(stream, n)) || *n < 0) return E_FAIL;
     const uint64_t bytes = static_cast<uint64_t>(*n) * (*encoding == TID_ENC_UTF16 ? 2 : 1);
     return remaining(stream) < bytes ? E_FAIL : S_OK;
 }
 
 // The body as ANSI bytes (up to the first zero) or as wide text.
-long ReadAnsiBody(irawstream_t* stream, int32_t n, std::string& out)
-{
+long ReadAnsiBody(irawstream_t* stream, int32_t n, std::string& out) {
     out.assign(static_cast<size_t>(n), '\0');
     const long hr = bounded_read(stream, out.data(), static_cast<unsigned>(n));
     if (FAILED(hr)) return E_FAIL;
@@ -60,8 +55,7 @@ long ReadAnsiBody(irawstream_t* stream, int32_t n, std::string& out)
     return S_OK;
 }
 
-long ReadUtf16Body(irawstream_t* stream, int32_t n, CStrW& out)
-{
+long ReadUtf16Body(irawstream_t* stream, int32_t n, CStrW& out) {
     std::vector<uint8_t> bytes(static_cast<size_t>(n) * 2);
     if (FAILED(bounded_read(stream, bytes.data(), static_cast<unsigned>(bytes.size())))) return E_FAIL;
     std::vector<unsigned short> units(static_cast<size_t>(n) + 1, 0);
@@ -73,8 +67,7 @@ long ReadUtf16Body(irawstream_t* stream, int32_t n, CStrW& out)
 
 } // namespace
 
-long string_pack(const CStrA& value, irawstream_t* stream)
-{
+long string_pack(const CStrA& value, irawstream_t* stream) {
     if (!stream) {
         zul_AssertFailed(kStmSource, __LINE__);
         return E_FAIL;
@@ -89,8 +82,7 @@ long string_pack(const CStrA& value, irawstream_t* stream)
 }
 
 // The whole text is written, however long: a reader takes exactly the units announced.
-long string_pack(const CStrW& value, irawstream_t* stream)
-{
+long string_pack(const CStrW& value, irawstream_t* stream) {
     if (!stream) {
         zul_AssertFailed(kStmSource, __LINE__);
         return E_FAIL;
@@ -108,8 +100,7 @@ long string_pack(const CStrW& value, irawstream_t* stream)
     return stream->write(bytes.data(), static_cast<unsigned>(bytes.size()));
 }
 
-long string_unpack(CStrA& value, irawstream_t* stream)
-{
+long string_unpack(CStrA& value, irawstream_t* stream) {
     if (!stream) return E_FAIL;
     int32_t enc = 0, n = 0;
     if (FAILED(ReadStringHeader(stream, &enc, &n))) return E_FAIL;
@@ -127,8 +118,7 @@ long string_unpack(CStrA& value, irawstream_t* stream)
     return S_OK;
 }
 
-long string_unpack(CStrW& value, irawstream_t* stream)
-{
+long string_unpack(CStrW& value, irawstream_t* stream) {
     if (!stream) return E_FAIL;
     int32_t enc = 0, n = 0;
     if (FAILED(ReadStringHeader(stream, &enc, &n))) return E_FAIL;
@@ -145,16 +135,14 @@ long string_unpack(CStrW& value, irawstream_t* stream)
 }
 
 // Counted as the pack counts: bytes or UTF-16 units before the first zero.
-long string_size(const CStrA& value, unsigned* size)
-{
+long string_size(const CStrA& value, unsigned* size) {
     const size_t n = std::strlen(value.c_str());
     if (n > INT32_MAX - 12) return E_FAIL;
     if (size) *size = static_cast<unsigned>(n + 12);
     return S_OK;
 }
 
-long string_size(const CStrW& value, unsigned* size)
-{
+long string_size(const CStrW& value, unsigned* size) {
     const size_t n = Utf16Units(value).size();
     if (n > (INT32_MAX - 12) / 2) return E_FAIL;
     if (size) *size = static_cast<unsigned>(2 * n + 12);
@@ -163,32 +151,29 @@ long string_size(const CStrW& value, unsigned* size)
 
 // ---- scalars and strings through their serial objects --------------------------------
 
-#define STM_DEFINE_VALUE_PACK(T)                                      \
-    template <>                                                       \
-    long pack_f<T>(T & value, irawstream_t * stream)                  \
-    {                                                                 \
-        serial_of_t<T> tmp;                                           \
-        tmp.set_value(&value);                                        \
-        return tmp.pack(stream);                                      \
-    }                                                                 \
-    template <>                                                       \
-    long unpack_f<T>(T * value, irawstream_t * stream)                \
-    {                                                                 \
-        serial_of_t<T> tmp;                                           \
-        const long hr = tmp.unpack(stream);                           \
-        if (FAILED(hr)) return hr;                                    \
-        if (value) tmp.get_value(value);                              \
-        return S_OK;                                                  \
-    }                                                                 \
-    template <>                                                       \
-    long size_f<T>(T & value, unsigned* size)                         \
-    {                                                                 \
-        serial_of_t<T> tmp;                                           \
-        tmp.set_value(&value);                                        \
-        const long s = tmp.size();                                    \
-        if (s <= 0) return E_FAIL;                                    \
-        if (size) *size = static_cast<unsigned>(s);                   \
-        return S_OK;                                                  \
+#define STM_DEFINE_VALUE_PACK(T) \
+    template <> \
+    long pack_f<T>(T & value, irawstream_t * stream) { \
+        serial_of_t<T> tmp; \
+        tmp.set_value(&value); \
+        return tmp.pack(stream); \
+    } \
+    template <> \
+    long unpack_f<T>(T * value, irawstream_t * stream) { \
+        serial_of_t<T> tmp; \
+        const long hr = tmp.unpack(stream); \
+        if (FAILED(hr)) return hr; \
+        if (value) tmp.get_value(value); \
+        return S_OK; \
+    } \
+    template <> \
+    long size_f<T>(T & value, unsigned* size) { \
+        serial_of_t<T> tmp; \
+        tmp.set_value(&value); \
+        const long s = tmp.size(); \
+        if (s <= 0) return E_FAIL; \
+        if (size) *size = static_cast<unsigned>(s); \
+        return S_OK; \
     }
 STM_VALUE_TYPES(STM_DEFINE_VALUE_PACK)
 #undef STM_DEFINE_VALUE_PACK
@@ -196,8 +181,7 @@ STM_VALUE_TYPES(STM_DEFINE_VALUE_PACK)
 // ---- C strings ----------------------------------------------------------------------
 
 template <>
-long pack_f<char*>(char*& value, irawstream_t* stream)
-{
+long pack_f<char*>(char*& value, irawstream_t* stream) {
     serial_of_t<char*> tmp;
     const long hr = tmp.set_value(&value);
     if (FAILED(hr)) return hr;
@@ -205,23 +189,19 @@ long pack_f<char*>(char*& value, irawstream_t* stream)
 }
 
 template <>
-long unpack_f<char*>(char** value, irawstream_t* stream)
-{
+long unpack_f<char*>(char** value, irawstream_t* stream) {
     serial_of_t<char*> tmp;
     const long hr = tmp.unpack(stream);
     if (FAILED(hr)) return hr;
     char* s = nullptr;
     tmp.get_value(&s);
-    if (value)
-        *value = s;
-    else
-        zul_free(s);
+    if (value) *value = s;
+    else zul_free(s);
     return S_OK;
 }
 
 template <>
-long size_f<char*>(char*& value, unsigned* size)
-{
+long size_f<char*>(char*& value, unsigned* size) {
     const size_t n = value ? std::strlen(value) : 0;
     if (n >= 0x7FFFFFF8u) return E_FAIL;
     if (size) *size = static_cast<unsigned>(8 + n);
@@ -231,8 +211,7 @@ long size_f<char*>(char*& value, unsigned* size)
 // ---- COM objects --------------------------------------------------------------------
 
 template <>
-long pack_f<IUnknown*>(IUnknown*& value, irawstream_t* stream)
-{
+long pack_f<IUnknown*>(IUnknown*& value, irawstream_t* stream) {
     serial_of_t<IUnknown*> tmp;
     const long hr = tmp.set_value(&value);
     if (FAILED(hr)) return hr;
@@ -240,23 +219,19 @@ long pack_f<IUnknown*>(IUnknown*& value, irawstream_t* stream)
 }
 
 template <>
-long unpack_f<IUnknown*>(IUnknown** value, irawstream_t* stream)
-{
+long unpack_f<IUnknown*>(IUnknown** value, irawstream_t* stream) {
     serial_of_t<IUnknown*> tmp;
     const long hr = tmp.unpack(stream);
     if (FAILED(hr)) return hr;
     IUnknown* obj = nullptr;
     tmp.get_value(&obj);
-    if (value)
-        *value = obj;
-    else if (obj)
-        obj->Release();
+    if (value) *value = obj;
+    else if (obj) obj->Release();
     return S_OK;
 }
 
 template <>
-long size_f<IUnknown*>(IUnknown*& value, unsigned* size)
-{
+long size_f<IUnknown*>(IUnknown*& value, unsigned* size) {
     serial_of_t<IUnknown*> tmp;
     const long hr = tmp.set_value(&value);
     if (FAILED(hr)) return hr;
@@ -269,14 +244,12 @@ long size_f<IUnknown*>(IUnknown*& value, unsigned* size)
 // ---- serial objects by pointer ------------------------------------------------------
 
 template <>
-long pack_f<iserialtype_t*>(iserialtype_t*& value, irawstream_t* stream)
-{
+long pack_f<iserialtype_t*>(iserialtype_t*& value, irawstream_t* stream) {
     return value ? value->pack(stream) : E_FAIL;
 }
 
 template <>
-long size_f<iserialtype_t*>(iserialtype_t*& value, unsigned* size)
-{
+long size_f<iserialtype_t*>(iserialtype_t*& value, unsigned* size) {
     if (!value) return E_INVALIDARG;
     const long s = value->size();
     if (s < 1) return E_FAIL;
@@ -284,36 +257,31 @@ long size_f<iserialtype_t*>(iserialtype_t*& value, unsigned* size)
     return S_OK;
 }
 
-#define STM_DEFINE_ARRAY_PACK(T)                                                    \
-    template <>                                                                     \
-    long pack_f<cfixedTypeArray_t<T>*>(cfixedTypeArray_t<T> * &value, irawstream_t * stream) \
-    {                                                                               \
-        return value ? value->pack(stream) : E_FAIL;                                \
-    }                                                                               \
-    template <>                                                                     \
-    long size_f<cfixedTypeArray_t<T>*>(cfixedTypeArray_t<T> * &value, unsigned* size) \
-    {                                                                               \
-        if (size) *size = 0;                                                        \
-        const long s = value ? value->size() : 0;                                   \
-        if (s <= 0) return E_FAIL;                                                  \
-        if (size) *size = static_cast<unsigned>(s);                                 \
-        return S_OK;                                                                \
-    }                                                                               \
-    template <>                                                                     \
-    long unpack_f<cfixedTypeArray_t<T>*>(cfixedTypeArray_t<T> * *value, irawstream_t * stream) \
-    {                                                                               \
-        if (value && *value) return (*value)->unpack(stream);                       \
-        cfixedTypeArray_t<T>* arr = nullptr;                                        \
-        if (!t_Create<cfixedTypeArray_t<T>>(&arr) || !arr) return E_FAIL;           \
-        if (FAILED(arr->unpack(stream))) {                                          \
-            delete arr;                                                             \
-            return E_FAIL;                                                          \
-        }                                                                           \
-        if (value)                                                                  \
-            *value = arr;                                                           \
-        else                                                                        \
-            delete arr;                                                             \
-        return S_OK;                                                                \
+#define STM_DEFINE_ARRAY_PACK(T) \
+    template <> \
+    long pack_f<cfixedTypeArray_t<T>*>(cfixedTypeArray_t<T> * &value, irawstream_t * stream) { \
+        return value ? value->pack(stream) : E_FAIL; \
+    } \
+    template <> \
+    long size_f<cfixedTypeArray_t<T>*>(cfixedTypeArray_t<T> * &value, unsigned* size) { \
+        if (size) *size = 0; \
+        const long s = value ? value->size() : 0; \
+        if (s <= 0) return E_FAIL; \
+        if (size) *size = static_cast<unsigned>(s); \
+        return S_OK; \
+    } \
+    template <> \
+    long unpack_f<cfixedTypeArray_t<T>*>(cfixedTypeArray_t<T> * *value, irawstream_t * stream) { \
+        if (value && *value) return (*value)->unpack(stream); \
+        cfixedTypeArray_t<T>* arr = nullptr; \
+        if (!t_Create<cfixedTypeArray_t<T>>(&arr) || !arr) return E_FAIL; \
+        if (FAILED(arr->unpack(stream))) { \
+            delete arr; \
+            return E_FAIL; \
+        } \
+        if (value) *value = arr; \
+        else delete arr; \
+        return S_OK; \
     }
 STM_ELEMENT_TYPES(STM_DEFINE_ARRAY_PACK)
 #undef STM_DEFINE_ARRAY_PACK
@@ -321,22 +289,19 @@ STM_ELEMENT_TYPES(STM_DEFINE_ARRAY_PACK)
 // ---- raw memory ---------------------------------------------------------------------
 
 template <>
-long pack_f<crawmem_t*>(crawmem_t*& value, irawstream_t* stream)
-{
+long pack_f<crawmem_t*>(crawmem_t*& value, irawstream_t* stream) {
     return value ? value->pack(stream) : E_FAIL;
 }
 
 template <>
-long size_f<crawmem_t*>(crawmem_t*& value, unsigned* size)
-{
+long size_f<crawmem_t*>(crawmem_t*& value, unsigned* size) {
     if (!value) return E_FAIL;
     if (size) *size = static_cast<unsigned>(value->size());
     return S_OK;
 }
 
 template <>
-long unpack_f<crawmem_t*>(crawmem_t** value, irawstream_t* stream)
-{
+long unpack_f<crawmem_t*>(crawmem_t** value, irawstream_t* stream) {
     if (value && *value) return (*value)->unpack(stream);
     crawmem_t* mem = nullptr;
     if (!t_Create<crawmem_t>(&mem) || !mem) return E_FAIL;
@@ -344,24 +309,20 @@ long unpack_f<crawmem_t*>(crawmem_t** value, irawstream_t* stream)
         delete mem;
         return E_FAIL;
     }
-    if (value)
-        *value = mem;
-    else
-        delete mem;
+    if (value) *value = mem;
+    else delete mem;
     return S_OK;
 }
 
 template <>
-long pack_a<void>(const void* data, unsigned length, irawstream_t* stream)
-{
+long pack_a<void>(const void* data, unsigned length, irawstream_t* stream) {
     crawmem_impl_t tmp;
     if (data && length && !tmp.attach(const_cast<void*>(data), length, MEM_READ)) return E_FAIL;
     return tmp.pack(stream);
 }
 
 template <>
-long unpack_a<void>(void* data, unsigned capacity, irawstream_t* stream, unsigned* length)
-{
+long unpack_a<void>(void* data, unsigned capacity, irawstream_t* stream, unsigned* length) {
     if (capacity && !data) return E_FAIL;
     crawmem_impl_t tmp;
     if (FAILED(tmp.unpack(stream))) return E_FAIL;
@@ -374,8 +335,7 @@ long unpack_a<void>(void* data, unsigned capacity, irawstream_t* stream, unsigne
 }
 
 template <>
-long size_a<void>(const void* data, unsigned length, unsigned* size)
-{
+long size_a<void>(const void* data, unsigned length, unsigned* size) {
     if (size) *size = 0;
     if (!data || !length) {
         if (size) *size = 8;

@@ -15,8 +15,7 @@ namespace {
 constexpr uint32_t kGrowSlack = 5120;
 constexpr uint32_t kCopyChunk = 1024;
 
-memblock_t* NewBlock()
-{
+memblock_t* NewBlock() {
     void* p = zul_alloc(sizeof(memblock_t));
     if (!p) {
         zul_AssertFailed(kStmSource, __LINE__);
@@ -25,8 +24,7 @@ memblock_t* NewBlock()
     return new (p) memblock_t();
 }
 
-void FreeBlock(memblock_t* b)
-{
+void FreeBlock(memblock_t* b) {
     if (!b) return;
     if (!(b->flags & MEM_EXTERNAL)) zul_free(b->data);
     b->~memblock_t();
@@ -35,8 +33,7 @@ void FreeBlock(memblock_t* b)
 
 // Whether a read or a write (`access` MEM_READ or MEM_WRITE) may go to the block with
 // the caller's buffer: S_OK, or the answer the stream gives.
-HRESULT CheckAccess(const memblock_t* b, const void* buffer, unsigned access)
-{
+HRESULT CheckAccess(const memblock_t* b, const void* buffer, unsigned access) {
     if (!b) {
         zul_AssertFailed(kStmSource, __LINE__);
         return E_FAIL;
@@ -53,20 +50,19 @@ HRESULT CheckAccess(const memblock_t* b, const void* buffer, unsigned access)
 
 // ---- cmemstream_t -------------------------------------------------------------------
 
-cmemstream_t::cmemstream_t(unsigned mode) : m_block(NewBlock())
-{
+cmemstream_t::cmemstream_t(unsigned mode) : m_block(NewBlock()) {
     if (m_block) m_block->flags = mode & ~MEM_EXTERNAL;
 }
 
-cmemstream_t::cmemstream_t(const memblock_t& source) : m_block(NewBlock())
-{
+cmemstream_t::cmemstream_t(const memblock_t& source) : m_block(NewBlock()) {
     if (!m_block) return;
     if (source.flags & MEM_EXTERNAL) {
-        m_block->data = source.data;  // the copy of a caller's buffer shares it
+        m_block->data = source.data; // the copy of a caller's buffer shares it
     } else if (source.data || source.capacity) {
         m_block->data = static_cast<uint8_t*>(zul_malloc(source.capacity ? source.capacity : 1));
         if (!m_block->data) {
-            zul_AssertFailed(kStmSource, __LINE__, ("no memory for a copy of " + std::to_string(source.capacity) + " bytes").c_str());
+            zul_AssertFailed(kStmSource, __LINE__,
+                             ("no memory for a copy of " + std::to_string(source.capacity) + " bytes").c_str());
             return;
         }
         if (source.data && source.size) std::memcpy(m_block->data, source.data, source.size);
@@ -78,26 +74,23 @@ cmemstream_t::cmemstream_t(const memblock_t& source) : m_block(NewBlock())
     m_block->position = source.position;
 }
 
-cmemstream_t::cmemstream_t(void* data, unsigned size, unsigned mode) : m_block(NewBlock())
-{
-    if (!m_block || !data || !size) return;  // empty: neither readable nor writable
+cmemstream_t::cmemstream_t(void* data, unsigned size, unsigned mode) : m_block(NewBlock()) {
+    if (!m_block || !data || !size) return; // empty: neither readable nor writable
     m_block->flags = mode | MEM_EXTERNAL;
     m_block->data = static_cast<uint8_t*>(data);
     m_block->size = size;
     m_block->capacity = size;
 }
 
-cmemstream_t::~cmemstream_t()
-{
+cmemstream_t::~cmemstream_t() {
     if (m_refs != 0) zul_AssertFailed(kStmSource, __LINE__);
     FreeBlock(m_block);
 }
 
-bool cmemstream_t::grow(uint32_t delta)
-{
+bool cmemstream_t::grow(uint32_t delta) {
     memblock_t& b = *m_block;
     if (delta == 0) return true;
-    const uint32_t newSize = b.size + delta;  // wraps: a smaller size shrinks
+    const uint32_t newSize = b.size + delta; // wraps: a smaller size shrinks
     if (newSize <= b.capacity) {
         b.size = newSize;
         b.position = std::min(b.position, newSize);
@@ -108,7 +101,8 @@ bool cmemstream_t::grow(uint32_t delta)
     const uint32_t newCapacity = newSize + kGrowSlack;
     auto* data = static_cast<uint8_t*>(b.data ? zul_realloc(b.data, newCapacity) : zul_malloc(newCapacity));
     if (!data) {
-        zul_AssertFailed(kStmSource, __LINE__, ("no memory to grow to " + std::to_string(newCapacity) + " bytes").c_str());
+        zul_AssertFailed(kStmSource, __LINE__,
+                         ("no memory to grow to " + std::to_string(newCapacity) + " bytes").c_str());
         return false;
     }
     std::memset(data + b.capacity, 0, newCapacity - b.capacity);
@@ -119,8 +113,7 @@ bool cmemstream_t::grow(uint32_t delta)
     return true;
 }
 
-HRESULT cmemstream_t::QueryInterface(REFIID iid, void** object)
-{
+HRESULT cmemstream_t::QueryInterface(REFIID iid, void** object) {
     if (!object) return E_INVALIDARG;
     if (iid == IID_IUnknown || iid == IID_ISequentialStream || iid == IID_IStream) {
         AddRef();
@@ -133,8 +126,7 @@ HRESULT cmemstream_t::QueryInterface(REFIID iid, void** object)
 
 uint32_t cmemstream_t::AddRef() { return ++m_refs; }
 
-uint32_t cmemstream_t::Release()
-{
+uint32_t cmemstream_t::Release() {
     if (m_refs == 0) {
         zul_AssertFailed(kStmSource, __LINE__);
         return 0;
@@ -144,8 +136,7 @@ uint32_t cmemstream_t::Release()
     return left;
 }
 
-HRESULT cmemstream_t::Read(void* destination, uint32_t count, uint32_t* read)
-{
+HRESULT cmemstream_t::Read(void* destination, uint32_t count, uint32_t* read) {
     const HRESULT hr = CheckAccess(m_block, destination, MEM_READ);
     if (hr != S_OK) return hr;
     memblock_t& b = *m_block;
@@ -156,8 +147,7 @@ HRESULT cmemstream_t::Read(void* destination, uint32_t count, uint32_t* read)
     return S_OK;
 }
 
-HRESULT cmemstream_t::Write(const void* source, uint32_t count, uint32_t* written)
-{
+HRESULT cmemstream_t::Write(const void* source, uint32_t count, uint32_t* written) {
     const HRESULT hr = CheckAccess(m_block, source, MEM_WRITE);
     if (hr != S_OK) return hr;
     memblock_t& b = *m_block;
@@ -175,8 +165,7 @@ HRESULT cmemstream_t::Write(const void* source, uint32_t count, uint32_t* writte
     return S_OK;
 }
 
-HRESULT cmemstream_t::Seek(int64_t move, uint32_t origin, uint64_t* newPosition)
-{
+HRESULT cmemstream_t::Seek(int64_t move, uint32_t origin, uint64_t* newPosition) {
     if (!m_block) {
         zul_AssertFailed(kStmSource, __LINE__);
         return E_FAIL;
@@ -195,23 +184,22 @@ HRESULT cmemstream_t::Seek(int64_t move, uint32_t origin, uint64_t* newPosition)
     case STREAM_SEEK_END: {
         const int64_t base = origin == STREAM_SEEK_CUR ? b.position : b.size;
         if ((move > 0 && move > INT64_MAX - base) || base + move < 0 || base + move > int64_t(UINT32_MAX)) {
-            zul_AssertFailed(kStmSource, __LINE__,
-                             ("seek by " + std::to_string(move) + " from " + std::to_string(base) + " leaves the stream").c_str());
+            zul_AssertFailed(
+                kStmSource, __LINE__,
+                ("seek by " + std::to_string(move) + " from " + std::to_string(base) + " leaves the stream").c_str());
             return E_INVALIDARG;
         }
         target = base + move;
         break;
     }
-    default:
-        return E_INVALIDARG;
+    default: return E_INVALIDARG;
     }
     b.position = static_cast<uint32_t>(std::min<int64_t>(target, b.size));
     if (newPosition) *newPosition = b.position;
     return S_OK;
 }
 
-HRESULT cmemstream_t::SetSize(uint64_t newSize)
-{
+HRESULT cmemstream_t::SetSize(uint64_t newSize) {
     if (!m_block) {
         zul_AssertFailed(kStmSource, __LINE__);
         return E_FAIL;
@@ -223,8 +211,7 @@ HRESULT cmemstream_t::SetSize(uint64_t newSize)
     return grow(static_cast<uint32_t>(newSize) - m_block->size) ? S_OK : E_FAIL;
 }
 
-HRESULT cmemstream_t::CopyTo(IStream* target, uint64_t count, uint64_t* read, uint64_t* written)
-{
+HRESULT cmemstream_t::CopyTo(IStream* target, uint64_t count, uint64_t* read, uint64_t* written) {
     if (!m_block) {
         zul_AssertFailed(kStmSource, __LINE__);
         return E_FAIL;
@@ -268,8 +255,7 @@ HRESULT cmemstream_t::Revert() { return E_NOTIMPL; }
 HRESULT cmemstream_t::LockRegion(uint64_t, uint64_t, uint32_t) { return E_NOTIMPL; }
 HRESULT cmemstream_t::UnlockRegion(uint64_t, uint64_t, uint32_t) { return E_NOTIMPL; }
 
-HRESULT cmemstream_t::Stat(STATSTG* stat, uint32_t)
-{
+HRESULT cmemstream_t::Stat(STATSTG* stat, uint32_t) {
     if (!m_block) {
         zul_AssertFailed(kStmSource, __LINE__);
         return E_FAIL;
@@ -282,8 +268,7 @@ HRESULT cmemstream_t::Stat(STATSTG* stat, uint32_t)
     return S_OK;
 }
 
-HRESULT cmemstream_t::Clone(IStream** copy)
-{
+HRESULT cmemstream_t::Clone(IStream** copy) {
     if (!m_block) {
         zul_AssertFailed(kStmSource, __LINE__);
         return E_FAIL;
@@ -306,13 +291,11 @@ HRESULT cmemstream_t::Clone(IStream** copy)
 
 // ---- crawstream_t -------------------------------------------------------------------
 
-crawstream_t::~crawstream_t()
-{
+crawstream_t::~crawstream_t() {
     if (m_stream) m_stream->Release();
 }
 
-uint64_t crawstream_t::get_size()
-{
+uint64_t crawstream_t::get_size() {
     if (!m_stream) return 0;
     STATSTG st{};
     const HRESULT hr = m_stream->Stat(&st, STATFLAG_NONAME);
@@ -320,21 +303,18 @@ uint64_t crawstream_t::get_size()
     return SUCCEEDED(hr) && st.type == STGTY_STREAM ? st.cbSize : 0;
 }
 
-uint64_t crawstream_t::get_position()
-{
+uint64_t crawstream_t::get_position() {
     if (!m_stream) return 0;
     uint64_t pos = 0;
     return SUCCEEDED(m_stream->Seek(0, STREAM_SEEK_CUR, &pos)) ? pos : 0;
 }
 
-bool crawstream_t::set_position(uint64_t position)
-{
+bool crawstream_t::set_position(uint64_t position) {
     if (!m_stream) return false;
     return SUCCEEDED(m_stream->Seek(static_cast<int64_t>(position), STREAM_SEEK_SET, nullptr));
 }
 
-bool crawstream_t::move_position(int64_t delta)
-{
+bool crawstream_t::move_position(int64_t delta) {
     if (!m_stream) return false;
     const uint64_t pos = get_position();
     const uint64_t size = get_size();
@@ -343,24 +323,20 @@ bool crawstream_t::move_position(int64_t delta)
     return set_position(pos + static_cast<uint64_t>(delta));
 }
 
-long crawstream_t::read(void* destination, unsigned length)
-{
+long crawstream_t::read(void* destination, unsigned length) {
     return m_stream ? m_stream->Read(destination, length, nullptr) : E_FAIL;
 }
 
-long crawstream_t::write(const void* source, unsigned length)
-{
+long crawstream_t::write(const void* source, unsigned length) {
     return m_stream ? m_stream->Write(source, length, nullptr) : E_FAIL;
 }
 
-irawstream_t* crawstream_t::clone()
-{
+irawstream_t* crawstream_t::clone() {
     if (!m_stream) return nullptr;
     return new (std::nothrow) crawstream_t(m_stream);
 }
 
-void crawstream_t::set_stream(IStream* stream)
-{
+void crawstream_t::set_stream(IStream* stream) {
     if (stream == m_stream) return;
     if (stream) stream->AddRef();
     if (m_stream) m_stream->Release();
@@ -369,20 +345,17 @@ void crawstream_t::set_stream(IStream* stream)
 
 // ---- cmem2stream_t ------------------------------------------------------------------
 
-cmem2stream_t::~cmem2stream_t()
-{
+cmem2stream_t::~cmem2stream_t() {
     if (m_stream) m_stream->Release();
 }
 
-void cmem2stream_t::hold(cmemstream_t* stream)
-{
+void cmem2stream_t::hold(cmemstream_t* stream) {
     stream->AddRef();
     if (m_stream) m_stream->Release();
     m_stream = stream;
 }
 
-bool cmem2stream_t::holdNew(cmemstream_t* stream)
-{
+bool cmem2stream_t::holdNew(cmemstream_t* stream) {
     if (!stream || !stream->valid()) {
         delete stream;
         zul_AssertFailed(kStmSource, __LINE__);
@@ -392,20 +365,17 @@ bool cmem2stream_t::holdNew(cmemstream_t* stream)
     return true;
 }
 
-bool cmem2stream_t::create(unsigned mode)
-{
+bool cmem2stream_t::create(unsigned mode) {
     auto* s = new cmemstream_t(mode);
     return holdNew(s);
 }
 
-bool cmem2stream_t::attach(void* data, unsigned size, unsigned mode)
-{
+bool cmem2stream_t::attach(void* data, unsigned size, unsigned mode) {
     auto* s = new cmemstream_t(data, size, mode);
     return holdNew(s);
 }
 
-const void* cmem2stream_t::get_buffer(unsigned* size)
-{
+const void* cmem2stream_t::get_buffer(unsigned* size) {
     memblock_t* b = m_stream ? m_stream->block() : nullptr;
     if (!b || !b->data) {
         if (size) *size = 0;
@@ -415,14 +385,12 @@ const void* cmem2stream_t::get_buffer(unsigned* size)
     return b->data;
 }
 
-unsigned cmem2stream_t::get_flags()
-{
+unsigned cmem2stream_t::get_flags() {
     memblock_t* b = m_stream ? m_stream->block() : nullptr;
     return b ? b->flags : 0;
 }
 
-IMem2Stream* cmem2stream_t::clone()
-{
+IMem2Stream* cmem2stream_t::clone() {
     auto* copy = new (std::nothrow) cmem2stream_t();
     if (!copy) return nullptr;
     if (m_stream && m_stream->block()) {
@@ -437,8 +405,7 @@ IMem2Stream* cmem2stream_t::clone()
     return copy;
 }
 
-bool cmem2stream_t::copy_from(cmem2stream_t& other)
-{
+bool cmem2stream_t::copy_from(cmem2stream_t& other) {
     if (!other.m_stream || !other.m_stream->block()) return true;
     auto* s = new cmemstream_t(*other.m_stream->block());
     if (!s || !s->valid()) {
@@ -452,40 +419,33 @@ bool cmem2stream_t::copy_from(cmem2stream_t& other)
 // ---- factories ----------------------------------------------------------------------
 
 template <class I, class C>
-static bool CreateOwned(I** out)
-{
+static bool CreateOwned(I** out) {
     I* obj = new (std::nothrow) C();
     if (!obj) return false;
-    if (out)
-        *out = obj;
-    else
-        delete obj;
+    if (out) *out = obj;
+    else delete obj;
     return true;
 }
 
 template <>
-bool t_Create<irawstream_t>(irawstream_t** out)
-{
+bool t_Create<irawstream_t>(irawstream_t** out) {
     return CreateOwned<irawstream_t, crawstream_t>(out);
 }
 
 template <>
-bool t_Create<IMem2Stream>(IMem2Stream** out)
-{
+bool t_Create<IMem2Stream>(IMem2Stream** out) {
     return CreateOwned<IMem2Stream, cmem2stream_t>(out);
 }
 
 // ---- bounded reads ------------------------------------------------------------------
 
-uint64_t remaining(irawstream_t* stream)
-{
+uint64_t remaining(irawstream_t* stream) {
     const uint64_t size = stream->get_size();
     const uint64_t pos = stream->get_position();
     return size > pos ? size - pos : 0;
 }
 
-long bounded_read(irawstream_t* stream, void* destination, unsigned n)
-{
+long bounded_read(irawstream_t* stream, void* destination, unsigned n) {
     if (!destination) return E_INVALIDARG;
     if (remaining(stream) < n) return E_FAIL;
     return stream->read(destination, n);

@@ -13,8 +13,7 @@ RegistryMap* g_registry = nullptr;
 
 // Frees what is left at unload.
 struct RegistryExit {
-    ~RegistryExit()
-    {
+    ~RegistryExit() {
         delete g_registry;
         g_registry = nullptr;
     }
@@ -22,8 +21,7 @@ struct RegistryExit {
 
 } // namespace
 
-bool SerialType_Impl_Register(int typeId, SerialTypeFactory factory)
-{
+bool SerialType_Impl_Register(int typeId, SerialTypeFactory factory) {
     if (!g_registry) {
         g_registry = new (std::nothrow) RegistryMap();
         if (!g_registry) return false;
@@ -36,8 +34,7 @@ bool SerialType_Impl_Register(int typeId, SerialTypeFactory factory)
     }
 }
 
-bool SerialType_Impl_UnRegister(int typeId)
-{
+bool SerialType_Impl_UnRegister(int typeId) {
     if (!g_registry) return false;
     const bool erased = g_registry->erase(typeId) > 0;
     if (g_registry->empty()) {
@@ -47,8 +44,7 @@ bool SerialType_Impl_UnRegister(int typeId)
     return erased;
 }
 
-SerialTypeFactory SerialType_Impl_Find(int typeId)
-{
+SerialTypeFactory SerialType_Impl_Find(int typeId) {
     if (!g_registry) return nullptr;
     auto it = g_registry->find(typeId);
     return it == g_registry->end() ? nullptr : it->second;

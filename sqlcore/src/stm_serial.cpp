@@ -59,28 +59,24 @@ STM_ROOT_CAST(cserialtype_t<TID_SHORT, short>)
 STM_ROOT_CAST(cserialtype_t<TID_CHAR, char>)
 #undef STM_ROOT_CAST
 
-bool iserialtype_t::cast(iserialtype_t** out)
-{
+bool iserialtype_t::cast(iserialtype_t** out) {
     if (out) *out = this;
     return true;
 }
 
-long iserialtype_t::query(iserialtype_t** out)
-{
+long iserialtype_t::query(iserialtype_t** out) {
     if (out) *out = this;
     return S_OK;
 }
 
 iserialtype_t* iserialtype_t::duplicate() { return nullptr; }
 
-bool ifixedTypeArray_t::cast(ifixedTypeArray_t** out)
-{
+bool ifixedTypeArray_t::cast(ifixedTypeArray_t** out) {
     if (out) *out = this;
     return true;
 }
 
-bool crawmem_t::cast(crawmem_t** out)
-{
+bool crawmem_t::cast(crawmem_t** out) {
     if (out) *out = this;
     return true;
 }
@@ -92,8 +88,7 @@ namespace {
 constexpr size_t kMaxCStr = 0x7FFFFFF7;
 
 // A zul_malloc copy; null for a null or empty source. False when memory runs out.
-bool CopyCStr(const char* src, char** out)
-{
+bool CopyCStr(const char* src, char** out) {
     *out = nullptr;
     if (!src || !*src) return true;
     const size_t n = std::strlen(src);
@@ -105,8 +100,7 @@ bool CopyCStr(const char* src, char** out)
     return true;
 }
 
-IPersistStream* PersistOf(IUnknown* obj, HRESULT* hr)
-{
+IPersistStream* PersistOf(IUnknown* obj, HRESULT* hr) {
     IPersistStream* ps = nullptr;
     *hr = obj ? obj->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&ps)) : E_INVALIDARG;
     if (FAILED(*hr)) return nullptr;
@@ -119,13 +113,10 @@ IPersistStream* PersistOf(IUnknown* obj, HRESULT* hr)
 // ---- cserialtype_t ------------------------------------------------------------------
 
 template <int ID, class T>
-cserialtype_t<ID, T>::cserialtype_t() : m_value()
-{
-}
+cserialtype_t<ID, T>::cserialtype_t() : m_value() {}
 
 template <int ID, class T>
-cserialtype_t<ID, T>::~cserialtype_t()
-{
+cserialtype_t<ID, T>::~cserialtype_t() {
     if constexpr (std::is_same_v<T, char*>) {
         zul_free(m_value);
     } else if constexpr (std::is_same_v<T, IUnknown*>) {
@@ -134,15 +125,13 @@ cserialtype_t<ID, T>::~cserialtype_t()
 }
 
 template <int ID, class T>
-bool cserialtype_t<ID, T>::cast(cserialtype_t** out)
-{
+bool cserialtype_t<ID, T>::cast(cserialtype_t** out) {
     if (out) *out = this;
     return true;
 }
 
 template <int ID, class T>
-long cserialtype_t<ID, T>::size()
-{
+long cserialtype_t<ID, T>::size() {
     if constexpr (is_number_v<T>) {
         return 4 + static_cast<long>(sizeof(T));
     } else if constexpr (std::is_same_v<T, char*>) {
@@ -164,8 +153,7 @@ long cserialtype_t<ID, T>::size()
 }
 
 template <int ID, class T>
-long cserialtype_t<ID, T>::pack(irawstream_t* stream)
-{
+long cserialtype_t<ID, T>::pack(irawstream_t* stream) {
     if constexpr (is_number_v<T>) {
         if (!stream) return E_INVALIDARG;
         long hr = write_i32(stream, ID);
@@ -197,7 +185,7 @@ long cserialtype_t<ID, T>::pack(irawstream_t* stream)
         hr = write_i32(stream, TID_UNKNOWN);
         if (SUCCEEDED(hr)) {
             CLSID clsid = GUID_NULL;
-            ps->GetClassID(&clsid);  // a failing object is written with the null class id
+            ps->GetClassID(&clsid); // a failing object is written with the null class id
             hr = WriteClassStm(com, clsid);
             if (SUCCEEDED(hr)) hr = ps->Save(com, 1);
         }
@@ -210,8 +198,7 @@ long cserialtype_t<ID, T>::pack(irawstream_t* stream)
 }
 
 template <int ID, class T>
-long cserialtype_t<ID, T>::unpack(irawstream_t* stream)
-{
+long cserialtype_t<ID, T>::unpack(irawstream_t* stream) {
     if constexpr (is_number_v<T>) {
         if (!stream) return E_INVALIDARG;
         int32_t id = 0;
@@ -272,8 +259,9 @@ long cserialtype_t<ID, T>::unpack(irawstream_t* stream)
         } else {
             hr = ReadClassStm(com, &stored);
             IUnknown* obj = nullptr;
-            if (SUCCEEDED(hr)) hr = CoCreateInstance(stored, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                                     reinterpret_cast<void**>(&obj));
+            if (SUCCEEDED(hr))
+                hr = CoCreateInstance(stored, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                      reinterpret_cast<void**>(&obj));
             if (SUCCEEDED(hr) && !obj) hr = E_FAIL;
             if (SUCCEEDED(hr)) {
                 IPersistStream* ps = PersistOf(obj, &hr);
@@ -281,10 +269,8 @@ long cserialtype_t<ID, T>::unpack(irawstream_t* stream)
                     hr = ps->Load(com);
                     ps->Release();
                 }
-                if (SUCCEEDED(hr))
-                    m_value = obj;
-                else
-                    obj->Release();
+                if (SUCCEEDED(hr)) m_value = obj;
+                else obj->Release();
             } else if (obj) {
                 obj->Release();
             }
@@ -297,8 +283,7 @@ long cserialtype_t<ID, T>::unpack(irawstream_t* stream)
 }
 
 template <int ID, class T>
-long cserialtype_t<ID, T>::set_value(const T* value)
-{
+long cserialtype_t<ID, T>::set_value(const T* value) {
     if (!value) return E_INVALIDARG;
     if constexpr (std::is_same_v<T, char*>) {
         char* copy = nullptr;
@@ -324,8 +309,7 @@ long cserialtype_t<ID, T>::set_value(const T* value)
 }
 
 template <int ID, class T>
-bool cserialtype_t<ID, T>::get_value(T* out)
-{
+bool cserialtype_t<ID, T>::get_value(T* out) {
     if (!out) return true;
     if constexpr (std::is_pointer_v<T>) {
         *out = m_value;
@@ -337,8 +321,7 @@ bool cserialtype_t<ID, T>::get_value(T* out)
 }
 
 template <int ID, class T>
-cserialtype_t<ID, T>* cserialtype_t<ID, T>::clone()
-{
+cserialtype_t<ID, T>* cserialtype_t<ID, T>::clone() {
     auto* c = new cserialtype_t();
     if (!c) return nullptr;
     if constexpr (std::is_same_v<T, char*>) {
@@ -358,8 +341,7 @@ cserialtype_t<ID, T>* cserialtype_t<ID, T>::clone()
 // ---- cfixedTypeArray_t --------------------------------------------------------------
 
 template <class T>
-bool cfixedTypeArray_t<T>::cast(typename array_cast_slot<T>::type** out)
-{
+bool cfixedTypeArray_t<T>::cast(typename array_cast_slot<T>::type** out) {
     if constexpr (std::is_same_v<T, CStrA>) {
         return iserialtype_t::cast(out);
     } else {
@@ -369,14 +351,12 @@ bool cfixedTypeArray_t<T>::cast(typename array_cast_slot<T>::type** out)
 }
 
 template <class T>
-cfixedTypeArray_t<T>::~cfixedTypeArray_t()
-{
+cfixedTypeArray_t<T>::~cfixedTypeArray_t() {
     destroy_storage(m_items);
 }
 
 template <class T>
-void cfixedTypeArray_t<T>::destroy_element(T& e)
-{
+void cfixedTypeArray_t<T>::destroy_element(T& e) {
     if constexpr (std::is_same_v<T, char*>) {
         zul_free(e);
         e = nullptr;
@@ -387,8 +367,7 @@ void cfixedTypeArray_t<T>::destroy_element(T& e)
 }
 
 template <class T>
-void cfixedTypeArray_t<T>::destroy_storage(storage_type* s)
-{
+void cfixedTypeArray_t<T>::destroy_storage(storage_type* s) {
     if (!s) return;
     for (T& e : *s) destroy_element(e);
     s->~storage_type();
@@ -396,8 +375,7 @@ void cfixedTypeArray_t<T>::destroy_storage(storage_type* s)
 }
 
 template <class T>
-bool cfixedTypeArray_t<T>::make_copy(const T& in, T& out)
-{
+bool cfixedTypeArray_t<T>::make_copy(const T& in, T& out) {
     if constexpr (std::is_same_v<T, char*>) {
         const char* src = in ? in : "";
         const size_t n = std::strlen(src);
@@ -420,8 +398,7 @@ bool cfixedTypeArray_t<T>::make_copy(const T& in, T& out)
 namespace {
 
 template <class S>
-S* NewStorage()
-{
+S* NewStorage() {
     void* p = zul_alloc(sizeof(S));
     return p ? new (p) S() : nullptr;
 }
@@ -429,38 +406,32 @@ S* NewStorage()
 } // namespace
 
 template <class T>
-unsigned cfixedTypeArray_t<T>::count()
-{
+unsigned cfixedTypeArray_t<T>::count() {
     return m_items ? static_cast<unsigned>(m_items->size()) : 0;
 }
 
 template <class T>
-void cfixedTypeArray_t<T>::clear()
-{
+void cfixedTypeArray_t<T>::clear() {
     destroy_storage(m_items);
     m_items = nullptr;
 }
 
 template <class T>
-bool cfixedTypeArray_t<T>::get_at(unsigned index, T* out)
-{
+bool cfixedTypeArray_t<T>::get_at(unsigned index, T* out) {
     if (index >= count()) return false;
     if (out) *out = (*m_items)[index];
     return true;
 }
 
 template <class T>
-bool cfixedTypeArray_t<T>::insert_at(unsigned index, const T* value)
-{
+bool cfixedTypeArray_t<T>::insert_at(unsigned index, const T* value) {
     if (!value) return false;
     if (!m_items && !(m_items = NewStorage<storage_type>())) return false;
     T copy{};
     if (!make_copy(*value, copy)) return false;
     try {
-        if (index >= m_items->size())
-            m_items->push_back(std::move(copy));
-        else
-            m_items->insert(m_items->begin() + index, std::move(copy));
+        if (index >= m_items->size()) m_items->push_back(std::move(copy));
+        else m_items->insert(m_items->begin() + index, std::move(copy));
     } catch (const std::exception&) {
         destroy_element(copy);
         return false;
@@ -469,14 +440,12 @@ bool cfixedTypeArray_t<T>::insert_at(unsigned index, const T* value)
 }
 
 template <class T>
-bool cfixedTypeArray_t<T>::append(const T* value)
-{
+bool cfixedTypeArray_t<T>::append(const T* value) {
     return insert_at(UINT32_MAX, value);
 }
 
 template <class T>
-bool cfixedTypeArray_t<T>::remove_at(unsigned index)
-{
+bool cfixedTypeArray_t<T>::remove_at(unsigned index) {
     if (index >= count()) return false;
     destroy_element((*m_items)[index]);
     m_items->erase(m_items->begin() + index);
@@ -484,8 +453,7 @@ bool cfixedTypeArray_t<T>::remove_at(unsigned index)
 }
 
 template <class T>
-long cfixedTypeArray_t<T>::size()
-{
+long cfixedTypeArray_t<T>::size() {
     uint64_t total = 12;
     const unsigned n = count();
     for (unsigned i = 0; i < n; ++i) {
@@ -501,8 +469,7 @@ long cfixedTypeArray_t<T>::size()
 }
 
 template <class T>
-long cfixedTypeArray_t<T>::pack(irawstream_t* stream)
-{
+long cfixedTypeArray_t<T>::pack(irawstream_t* stream) {
     if (!stream) return E_FAIL;
     const unsigned n = count();
     long hr = write_i32(stream, TID_ARRAY);
@@ -521,8 +488,7 @@ long cfixedTypeArray_t<T>::pack(irawstream_t* stream)
 }
 
 template <class T>
-long cfixedTypeArray_t<T>::unpack(irawstream_t* stream)
-{
+long cfixedTypeArray_t<T>::unpack(irawstream_t* stream) {
     if (!stream) return E_FAIL;
     int32_t id = 0, elemId = 0, n = 0;
     if (FAILED(read_i32(stream, &id)) || id != TID_ARRAY) return E_FAIL;
@@ -554,14 +520,13 @@ long cfixedTypeArray_t<T>::unpack(irawstream_t* stream)
 }
 
 template <class T>
-iserialtype_t* cfixedTypeArray_t<T>::duplicate()
-{
+iserialtype_t* cfixedTypeArray_t<T>::duplicate() {
     auto* c = new cfixedTypeArray_t();
     if (!c) return nullptr;
     const unsigned n = count();
     for (unsigned i = 0; i < n; ++i) {
         if (c->append(&(*m_items)[i])) continue;
-        if constexpr (!std::is_same_v<T, char*>) {  // a C string that cannot be copied is left out
+        if constexpr (!std::is_same_v<T, char*>) { // a C string that cannot be copied is left out
             delete c;
             return nullptr;
         }
@@ -571,15 +536,13 @@ iserialtype_t* cfixedTypeArray_t<T>::duplicate()
 
 // ---- raw memory ---------------------------------------------------------------------
 
-long crawmem_impl_t::size()
-{
+long crawmem_impl_t::size() {
     unsigned n = 0;
     get_buffer(&n);
     return static_cast<long>(n) + 8;
 }
 
-long crawmem_impl_t::pack(irawstream_t* stream)
-{
+long crawmem_impl_t::pack(irawstream_t* stream) {
     if (!stream) return E_FAIL;
     unsigned n = 0;
     const void* data = get_buffer(&n);
@@ -590,8 +553,7 @@ long crawmem_impl_t::pack(irawstream_t* stream)
     return stream->write(data, n);
 }
 
-long crawmem_impl_t::unpack(irawstream_t* stream)
-{
+long crawmem_impl_t::unpack(irawstream_t* stream) {
     if (!stream) return E_FAIL;
     int32_t id = 0, n = 0;
     if (FAILED(read_i32(stream, &id)) || id != TID_RAWMEM) return E_FAIL;
@@ -608,8 +570,7 @@ long crawmem_impl_t::unpack(irawstream_t* stream)
     return FAILED(bounded_read(stream, data, static_cast<unsigned>(n))) ? E_FAIL : S_OK;
 }
 
-iserialtype_t* crawmem_impl_t::duplicate()
-{
+iserialtype_t* crawmem_impl_t::duplicate() {
     auto* c = new crawmem_impl_t();
     if (!c) return nullptr;
     if (!c->copy_from(*this)) {
@@ -622,53 +583,42 @@ iserialtype_t* crawmem_impl_t::duplicate()
 // ---- factories ----------------------------------------------------------------------
 
 template <>
-bool t_Create<iserialtype_t>(iserialtype_t** out)
-{
+bool t_Create<iserialtype_t>(iserialtype_t** out) {
     if (out) *out = nullptr;
     return false;
 }
 
 template <>
-bool t_Create<crawmem_t>(crawmem_t** out)
-{
+bool t_Create<crawmem_t>(crawmem_t** out) {
     auto* obj = new crawmem_impl_t();
     if (!obj) return false;
-    if (out)
-        *out = obj;
-    else
-        delete static_cast<crawmem_t*>(obj);
+    if (out) *out = obj;
+    else delete static_cast<crawmem_t*>(obj);
     return true;
 }
 
-#define STM_DEFINE_SERIAL(T)                                                  \
-    template class cserialtype_t<serial_traits<T>::id, T>;                    \
-    template class cfixedTypeArray_t<T>;                                       \
-    template <>                                                                \
-    bool t_Create<serial_of_t<T>>(serial_of_t<T> * *out)                       \
-    {                                                                          \
-        auto* obj = new serial_of_t<T>();                                      \
-        if (out)                                                               \
-            *out = obj;                                                        \
-        else                                                                   \
-            delete obj;                                                        \
-        return obj != nullptr;                                                 \
-    }                                                                          \
-    template <>                                                                \
-    bool t_Create<cfixedTypeArray_t<T>>(cfixedTypeArray_t<T> * *out)           \
-    {                                                                          \
-        auto* obj = new cfixedTypeArray_t<T>();                                \
-        if (!obj) return false;                                                \
-        if (out)                                                               \
-            *out = obj;                                                        \
-        else                                                                   \
-            delete obj;                                                        \
-        return true;                                                           \
+#define STM_DEFINE_SERIAL(T) \
+    template class cserialtype_t<serial_traits<T>::id, T>; \
+    template class cfixedTypeArray_t<T>; \
+    template <> \
+    bool t_Create<serial_of_t<T>>(serial_of_t<T> * *out) { \
+        auto* obj = new serial_of_t<T>(); \
+        if (out) *out = obj; \
+        else delete obj; \
+        return obj != nullptr; \
+    } \
+    template <> \
+    bool t_Create<cfixedTypeArray_t<T>>(cfixedTypeArray_t<T> * *out) { \
+        auto* obj = new cfixedTypeArray_t<T>(); \
+        if (!obj) return false; \
+        if (out) *out = obj; \
+        else delete obj; \
+        return true; \
     }
 STM_ELEMENT_TYPES(STM_DEFINE_SERIAL)
 #undef STM_DEFINE_SERIAL
 
-ifixedTypeArray_t* FixedTypeArray_Impl_Create(int elementTypeId)
-{
+ifixedTypeArray_t* FixedTypeArray_Impl_Create(int elementTypeId) {
     switch (elementTypeId) {
     case TID_CHAR: return new cfixedTypeArray_t<char>();
     case TID_UCHAR: return new cfixedTypeArray_t<unsigned char>();

@@ -10,8 +10,7 @@ namespace {
 using CStrW = zul_text::CZulStringT<wchar_t>;
 
 // The int32 at the position plus `skip` bytes; the position is restored.
-long PeekI32(irawstream_t* stream, unsigned skip, int32_t* value)
-{
+long PeekI32(irawstream_t* stream, unsigned skip, int32_t* value) {
     const uint64_t start = stream->get_position();
     long hr = S_OK;
     if (skip && !stream->move_position(skip)) hr = E_FAIL;
@@ -21,13 +20,11 @@ long PeekI32(irawstream_t* stream, unsigned skip, int32_t* value)
 }
 
 template <class S>
-iserialtype_t* NewSerial()
-{
+iserialtype_t* NewSerial() {
     return new S();
 }
 
-iserialtype_t* CreateById(int id)
-{
+iserialtype_t* CreateById(int id) {
     switch (id) {
     case TID_CHAR: return NewSerial<serial_of_t<char>>();
     case TID_UCHAR: return NewSerial<serial_of_t<unsigned char>>();
@@ -41,7 +38,7 @@ iserialtype_t* CreateById(int id)
     case TID_DOUBLE: return NewSerial<serial_of_t<double>>();
     case TID_CSTR: return NewSerial<serial_of_t<char*>>();
     case TID_UNKNOWN: return NewSerial<serial_of_t<IUnknown*>>();
-    case TID_STRING: return NewSerial<serial_of_t<CStrW>>();  // reads narrow strings too
+    case TID_STRING: return NewSerial<serial_of_t<CStrW>>(); // reads narrow strings too
     case TID_RAWMEM: {
         crawmem_t* m = nullptr;
         return t_Create<crawmem_t>(&m) ? m : nullptr;
@@ -53,8 +50,7 @@ iserialtype_t* CreateById(int id)
 } // namespace
 
 template <>
-long unpack_f<iserialtype_t*>(iserialtype_t** object, irawstream_t* stream)
-{
+long unpack_f<iserialtype_t*>(iserialtype_t** object, irawstream_t* stream) {
     if (object && *object) return (*object)->unpack(stream);
     if (!stream) return E_FAIL;
     int32_t id = 0;
@@ -78,10 +74,8 @@ long unpack_f<iserialtype_t*>(iserialtype_t** object, irawstream_t* stream)
         delete obj;
         return E_FAIL;
     }
-    if (object)
-        *object = obj;
-    else
-        delete obj;
+    if (object) *object = obj;
+    else delete obj;
     return S_OK;
 }
 

@@ -15,17 +15,26 @@ class mutex_impl final : public imutex_t {
 public:
     explicit mutex_impl(std::shared_ptr<std::recursive_timed_mutex> m) : m_m(std::move(m)) {}
     int lock() override {
-        if (!m_m) { zul_AssertFailed(kSource, __LINE__, L""); return 0; }
+        if (!m_m) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return 0;
+        }
         m_m->lock();
         return 1;
     }
     int unlock() override {
-        if (!m_m) { zul_AssertFailed(kSource, __LINE__, L""); return 0; }
+        if (!m_m) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return 0;
+        }
         m_m->unlock();
         return 1;
     }
     int lock_timed(unsigned ms) override {
-        if (!m_m) { zul_AssertFailed(kSource, __LINE__, L""); return 0; }
+        if (!m_m) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return 0;
+        }
         if (ms == SYNC_INFINITE) return lock();
         return m_m->try_lock_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)) ? 1 : 0;
     }
@@ -51,7 +60,10 @@ public:
     int set() override { return change(true); }
     int reset() override { return change(false); }
     int wait(unsigned ms) override {
-        if (!m_p) { zul_AssertFailed(kSource, __LINE__, L""); return -1; }
+        if (!m_p) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return -1;
+        }
         int result = 0;
         try {
             std::unique_lock<std::mutex> g(m_p->m);
@@ -70,12 +82,18 @@ public:
         return result;
     }
     ievent_t* clone() override {
-        if (!m_p) { zul_AssertFailed(kSource, __LINE__, L""); return nullptr; }
+        if (!m_p) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return nullptr;
+        }
         return new (std::nothrow) event_impl(m_p);
     }
 private:
     int change(bool on) {
-        if (!m_p) { zul_AssertFailed(kSource, __LINE__, L""); return 0; }
+        if (!m_p) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return 0;
+        }
         {
             std::lock_guard<std::mutex> g(m_p->m);
             m_p->signalled = on;
@@ -100,30 +118,42 @@ ievent_t* create_event(bool manualReset) {
 }
 
 unsigned sync_tick_count() {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch()).count();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
     unsigned t = static_cast<unsigned>(ms);
-    return t == 0 ? 1 : t;  // 0 marks a timeout that was never started
+    return t == 0 ? 1 : t; // 0 marks a timeout that was never started
 }
 
 bool ctimeout_t::restart() {
-    if (!m_data) { zul_AssertFailed(kSource, __LINE__, L""); return false; }
+    if (!m_data) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return false;
+    }
     m_data->start = sync_tick_count();
     return true;
 }
 
 unsigned ctimeout_t::get_timeout() const {
-    if (!m_data) { zul_AssertFailed(kSource, __LINE__, L""); return 0; }
+    if (!m_data) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return 0;
+    }
     return m_data->timeout;
 }
 
 void ctimeout_t::set_timeout(unsigned ms) {
-    if (!m_data) { zul_AssertFailed(kSource, __LINE__, L""); return; }
+    if (!m_data) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return;
+    }
     m_data->timeout = ms;
 }
 
 bool ctimeout_t::is_expired(unsigned* remaining) const {
-    if (!m_data || m_data->start == 0) { zul_AssertFailed(kSource, __LINE__, L""); return true; }
+    if (!m_data || m_data->start == 0) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return true;
+    }
     unsigned elapsed = sync_tick_count() - m_data->start;
     unsigned m = elapsed < m_data->timeout ? elapsed : m_data->timeout;
     unsigned left = m_data->timeout - m;
@@ -132,8 +162,14 @@ bool ctimeout_t::is_expired(unsigned* remaining) const {
 }
 
 unsigned ctimeout_t::elapsed() const {
-    if (!m_data) { zul_AssertFailed(kSource, __LINE__, L""); return 1; }
-    if (m_data->start == 0) { zul_AssertFailed(kSource, __LINE__, L""); return 0; }
+    if (!m_data) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return 1;
+    }
+    if (m_data->start == 0) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return 0;
+    }
     return sync_tick_count() - m_data->start;
 }
 

@@ -433,15 +433,14 @@ bool CTableRow::deleteThisRow() {
 
 // ---- seeker ----
 
-CTableRowIdsSeekerAndFoItr::CTableRowIdsSeekerAndFoItr(CDbConnection& connection, const Text& table,
-                                                       const Text& where, const Text& order, int numKeyFields)
+CTableRowIdsSeekerAndFoItr::CTableRowIdsSeekerAndFoItr(CDbConnection& connection, const Text& table, const Text& where,
+                                                       const Text& order, int numKeyFields)
     : CTableRowIdsFoItr(connection, table, where, order), m_numKeyFields(numKeyFields) {}
 
 bool CTableRowIdsSeekerAndFoItr::moveToFirst() {
     close();
     for (int i = 0; i < m_numKeyFields; ++i) {
-        bool bound = i < m_keys.count() && !m_keys[i].isNull() ? bindParameter(i, m_keys[i])
-                                                                : bindParameter(i, Text());
+        bool bound = i < m_keys.count() && !m_keys[i].isNull() ? bindParameter(i, m_keys[i]) : bindParameter(i, Text());
         if (!bound) return false;
     }
     return open() && !isEof();
@@ -455,11 +454,10 @@ int count_keys(const Text& keyFields) {
 }
 } // namespace
 
-CTableRowSeeker::CTableRowSeeker(CDbConnection& connection, const ITableInfo& info, const Text& keyFields,
-                                 bool fixed, const Text& condition)
+CTableRowSeeker::CTableRowSeeker(CDbConnection& connection, const ITableInfo& info, const Text& keyFields, bool fixed,
+                                 const Text& condition)
     : m_connection(&connection),
-      m_cursor(connection, info.getTableName(), key_condition(keyFields, condition), keyFields,
-               count_keys(keyFields)),
+      m_cursor(connection, info.getTableName(), key_condition(keyFields, condition), keyFields, count_keys(keyFields)),
       m_row(connection, TTableInfo(info)),
       m_rowId(0),
       m_fixed(fixed) {}

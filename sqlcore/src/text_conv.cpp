@@ -40,16 +40,26 @@ size_t input_length(const T* text, unsigned int length) {
 // Decodes one UTF-8 sequence; invalid bytes give U+FFFD and advance by one.
 char32_t decode_utf8(const unsigned char* s, size_t n, size_t& i) {
     unsigned char c = s[i];
-    if (c < 0x80) { ++i; return c; }
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
     int extra = (c >= 0xF0 && c <= 0xF4) ? 3 : (c >= 0xE0 && c < 0xF0) ? 2 : (c >= 0xC2 && c < 0xE0) ? 1 : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= n) { ++i; return 0xFFFD; }
+    if (extra < 0 || i + static_cast<size_t>(extra) >= n) {
+        ++i;
+        return 0xFFFD;
+    }
     char32_t cp = c & (0x3F >> extra);
     for (int k = 1; k <= extra; ++k) {
         unsigned char cc = s[i + k];
-        if ((cc & 0xC0) != 0x80) { ++i; return 0xFFFD; }
+        if ((cc & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
         cp = (cp << 6) | (cc & 0x3F);
     }
-    if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
+    if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+        (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
         ++i;
         return 0xFFFD;
     }
@@ -59,7 +69,10 @@ char32_t decode_utf8(const unsigned char* s, size_t n, size_t& i) {
 
 size_t encode_utf8(char32_t cp, char* out) {
     if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
-    if (cp < 0x80) { out[0] = static_cast<char>(cp); return 1; }
+    if (cp < 0x80) {
+        out[0] = static_cast<char>(cp);
+        return 1;
+    }
     if (cp < 0x800) {
         out[0] = static_cast<char>(0xC0 | (cp >> 6));
         out[1] = static_cast<char>(0x80 | (cp & 0x3F));
@@ -108,7 +121,10 @@ static size_t decode_utf8_into(const char* text, size_t n, wchar_t* out) {
 const wchar_t* utf8_2_utf16(const char* text, unsigned int length) {
     if (!text) return nullptr;
     size_t n = input_length(text, length);
-    if (n == 0) { zul_AssertFailed(kSource, __LINE__, L""); return nullptr; }
+    if (n == 0) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return nullptr;
+    }
     // At most one wide character per input byte, plus the terminator.
     wchar_t* out = buffer_for<wchar_t>(&g_wideKey, n + 1);
     if (!out) return nullptr;
@@ -136,7 +152,10 @@ bool utf8_2_wide(const char* text, std::wstring& out) {
 const wchar_t* char_2_utf16(const char* text, unsigned int length) {
     if (!text) return nullptr;
     size_t n = input_length(text, length);
-    if (n == 0) { zul_AssertFailed(kSource, __LINE__, L""); return nullptr; }
+    if (n == 0) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return nullptr;
+    }
     zul_text::CZulString w = zul_text::ToWide(text, n, zul_text::CP_ANSI);
     return copy_wide(w.str());
 }
@@ -166,7 +185,10 @@ static size_t encode_utf8_into(const wchar_t* text, size_t n, char* out) {
 const char* utf16_2_utf8(const wchar_t* text, unsigned int length) {
     if (!text) return nullptr;
     size_t n = input_length(text, length);
-    if (n == 0) { zul_AssertFailed(kSource, __LINE__, L""); return nullptr; }
+    if (n == 0) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return nullptr;
+    }
     char* out = buffer_for<char>(&g_utf8Key, n * 4 + 1);
     if (!out) return nullptr;
     encode_utf8_into(text, n, out);
@@ -184,7 +206,10 @@ bool utf16_2_utf8_into(const wchar_t* text, std::string& out) {
 const char* utf16_2_char(const wchar_t* text, unsigned int length) {
     if (!text) return nullptr;
     size_t n = input_length(text, length);
-    if (n == 0) { zul_AssertFailed(kSource, __LINE__, L""); return nullptr; }
+    if (n == 0) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return nullptr;
+    }
     zul_text::CZulString w(text, static_cast<int>(n));
     zul_text::CZulStringA a = zul_text::ToNarrow(w, zul_text::CP_ANSI);
     char* out = buffer_for<char>(&g_ansiKey, a.str().size() + 1);
@@ -300,13 +325,13 @@ bool CopyCZulStringToChar16Array(const zul_text::CZulStringT<wchar_t>& source, u
     // Fixed fields hold UTF-16 units: convert first, so a character above U+FFFF takes two.
     const unsigned short* units = char32_2_char16(source.c_str(), static_cast<unsigned int>(source.GetLength()));
     size_t count = 0;
-    if (units) while (units[count]) ++count;
+    if (units)
+        while (units[count]) ++count;
     copy_bounded(destination, units, count, sizeInBytes / 2);
     return true;
 }
 
-void CopyChar16ArrayToCZulString(const unsigned short* source, zul_text::CZulStringT<wchar_t>& destination,
-                                 int count) {
+void CopyChar16ArrayToCZulString(const unsigned short* source, zul_text::CZulStringT<wchar_t>& destination, int count) {
     destination.Empty();
     if (!source) {
         zul_AssertFailed(kSource, __LINE__, L"");

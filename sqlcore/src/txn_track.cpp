@@ -22,7 +22,7 @@ struct TxOp {
 };
 
 struct Savepoint {
-    std::string name;  // empty for the transaction opened by BEGIN
+    std::string name; // empty for the transaction opened by BEGIN
 };
 
 struct ConnTrack {
@@ -82,15 +82,15 @@ int authorizer(void* ud, int action, const char* a1, const char* a2, const char*
         if (!fromDrop && !internal && dbName && sqlite3_stricmp(dbName, "main") == 0) return SQLITE_IGNORE;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return SQLITE_OK;
 }
 
 int find_savepoint(const ConnTrack& t, const std::string& name) {
     for (int i = static_cast<int>(t.stack.size()) - 1; i >= 0; --i)
-        if (!t.stack[static_cast<size_t>(i)].name.empty() && sqlite3_stricmp(t.stack[static_cast<size_t>(i)].name.c_str(), name.c_str()) == 0)
+        if (!t.stack[static_cast<size_t>(i)].name.empty() &&
+            sqlite3_stricmp(t.stack[static_cast<size_t>(i)].name.c_str(), name.c_str()) == 0)
             return i;
     return -1;
 }
@@ -140,8 +140,7 @@ void after_step(sqlite3* db, sqlite3_stmt* stmt, int rc) {
             report = DBREG_TXN_REVERTED;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     if (autocommit && !t->stack.empty()) {
@@ -210,7 +209,7 @@ namespace {
     // statements count as read-only).
     bool quiet = rc == SQLITE_ROW || (!sqlite3_stmt_readonly(stmt) && db && !sqlite3_get_autocommit(db));
     if (db && !quiet) after_step(db, stmt, rc);
-    if (resetAtEnd && rc == SQLITE_DONE) sqlite3_reset(stmt);  // a finished run resets without error
+    if (resetAtEnd && rc == SQLITE_DONE) sqlite3_reset(stmt); // a finished run resets without error
     return rc;
 }
 } // namespace
@@ -286,7 +285,7 @@ int exec(sqlite3* db, const char* sql, std::string* errmsg) {
             break;
         }
         rest = tail;
-        if (!stmt) continue;  // white space or a comment
+        if (!stmt) continue; // white space or a comment
         do {
             rc = step(stmt);
         } while (rc == SQLITE_ROW);

@@ -18,7 +18,8 @@ const char* const kSource = "sql_select_itr";
 // The value's text as wide characters (in this thread's conversion buffer for UTF-8); null
 // when it cannot be had.
 const wchar_t* wide_of(const sql_scalar_val& v) {
-    if (v.type == sql_val_text8) return v.value.text8 ? utf8_2_utf16(v.value.text8, static_cast<unsigned>(-1)) : nullptr;
+    if (v.type == sql_val_text8)
+        return v.value.text8 ? utf8_2_utf16(v.value.text8, static_cast<unsigned>(-1)) : nullptr;
     return v.value.text16;
 }
 
@@ -37,13 +38,19 @@ bool ValueToBool(const sql_scalar_val& v, bool& out) {
         std::wstring t = text_of(v, ok);
         if (wide_compare_nocase(t.c_str(), L"true") == 0) out = true;
         else if (wide_compare_nocase(t.c_str(), L"false") == 0) out = false;
-        else { zul_AssertFailed(kSource, __LINE__, L""); out = false; }
+        else {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            out = false;
+        }
         return true;
     }
     case sql_val_double: out = v.value.real != 0.0; return true;
     case sql_val_int64: out = v.value.integer != 0; return true;
     case sql_val_blob: out = v.value.blob.size > 0; return true;
-    default: zul_AssertFailed(kSource, __LINE__, L""); out = false; return true;
+    default:
+        zul_AssertFailed(kSource, __LINE__, L"");
+        out = false;
+        return true;
     }
 }
 
@@ -53,7 +60,7 @@ bool ValueToInt64(const sql_scalar_val& v, int64_t& out) {
     case sql_val_text16: {
         bool ok;
         std::wstring t = text_of(v, ok);
-        out = std::wcstoll(t.c_str(), nullptr, 10);  // leading digits; 0 when none
+        out = std::wcstoll(t.c_str(), nullptr, 10); // leading digits; 0 when none
         return true;
     }
     case sql_val_double: out = static_cast<int64_t>(v.value.real); return true;
@@ -88,7 +95,7 @@ bool ValueToInt(const sql_scalar_val& v, int& out) {
     }
     int64_t x = 0;
     if (!ValueToInt64(v, x)) return false;
-    out = static_cast<int>(static_cast<uint32_t>(x));  // the low 32 bits
+    out = static_cast<int>(static_cast<uint32_t>(x)); // the low 32 bits
     return true;
 }
 
@@ -152,9 +159,7 @@ bool ValueToWide(const sql_scalar_val& v, zul_text::CZulString& out) {
         out = s;
         return true;
     }
-    default:
-        out.Empty();
-        return true;
+    default: out.Empty(); return true;
     }
 }
 
@@ -174,8 +179,7 @@ bool ValueToBlob(const sql_scalar_val& v, BlobDataAdapter& out, int64_t* scratch
         std::memcpy(scratch, &v.value, 8);
         out = BlobDataAdapter(scratch, 8);
         return true;
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -195,7 +199,7 @@ bool ValueToField(const sql_scalar_val& v, DbCommonTypes::CFieldValue& out) {
     case DbCommonTypes::eInteger: {
         int64_t x = 0;
         if (!ValueToInt64(v, x)) return false;
-        out.setInt64(x);  // the whole 64 bits
+        out.setInt64(x); // the whole 64 bits
         return true;
     }
     case DbCommonTypes::eDouble: {
@@ -216,9 +220,7 @@ bool ValueToField(const sql_scalar_val& v, DbCommonTypes::CFieldValue& out) {
         out.setBlob(b);
         return true;
     }
-    default:
-        out.setNull();
-        return true;
+    default: out.setNull(); return true;
     }
 }
 

@@ -78,7 +78,8 @@ void threadBody(ThreadArgs args) {
                     try {
                         task->onExit(self, code);
                     } catch (...) {
-                        zul_AssertFailed(kSource, __LINE__, ("the task's exit step threw " + current_exception_text()).c_str());
+                        zul_AssertFailed(kSource, __LINE__,
+                                         ("the task's exit step threw " + current_exception_text()).c_str());
                     }
                 }
                 if (!state->finished) {
@@ -117,8 +118,14 @@ void threadBody(ThreadArgs args) {
                 bool lastPaused = false;
                 for (;;) {
                     int s = args.stop->wait(0);
-                    if (s < 0) { code = WORKER_EXIT_STOP_WAIT_FAILED; break; }
-                    if (s == 0) { code = WORKER_EXIT_STOPPED; break; }
+                    if (s < 0) {
+                        code = WORKER_EXIT_STOP_WAIT_FAILED;
+                        break;
+                    }
+                    if (s == 0) {
+                        code = WORKER_EXIT_STOPPED;
+                        break;
+                    }
                     int p = args.pause->wait(0);
                     if (p < 0) {
                         zul_AssertFailed(kSource, __LINE__, L"");
@@ -141,7 +148,10 @@ void threadBody(ThreadArgs args) {
                         continue;
                     }
                     int r = task->step(self);
-                    if (r < 0) { code = WORKER_EXIT_STEP_ENDED; break; }
+                    if (r < 0) {
+                        code = WORKER_EXIT_STEP_ENDED;
+                        break;
+                    }
                     if (r == 0) task->onIdle(self);
                     else task->afterStep(self);
                 }
@@ -156,9 +166,18 @@ void threadBody(ThreadArgs args) {
 class CWorkerThread final : public IWorkerThread {
 public:
     CWorkerThread() : m_lock(create_mutex()), m_stop(create_event(true)), m_pause(create_event(true)) {
-        if (!m_lock) { zul_AssertFailed(kSource, __LINE__, L""); return; }
-        if (!m_stop || m_stop->wait(0) < 0) { zul_AssertFailed(kSource, __LINE__, L""); return; }
-        if (!m_pause || m_pause->wait(0) < 0) { zul_AssertFailed(kSource, __LINE__, L""); return; }
+        if (!m_lock) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return;
+        }
+        if (!m_stop || m_stop->wait(0) < 0) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return;
+        }
+        if (!m_pause || m_pause->wait(0) < 0) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return;
+        }
         m_lock->lock();
         m_state = std::make_shared<WorkerState>();
         m_lock->unlock();
@@ -175,12 +194,18 @@ public:
     }
 
     bool start(std::shared_ptr<IWorkerTask> task) override {
-        if (!m_lock || !m_lock->lock()) { zul_AssertFailed(kSource, __LINE__, L""); return false; }
+        if (!m_lock || !m_lock->lock()) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return false;
+        }
         Unlocker unlock(m_lock.p);
-        if (!m_state || !task || !m_stop || !m_pause) { zul_AssertFailed(kSource, __LINE__, L""); return false; }
+        if (!m_state || !task || !m_stop || !m_pause) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return false;
+        }
         std::lock_guard<std::mutex> joinGuard(m_joinLock);
         if (m_state->thread && m_state->thread->joinable()) {
-            if (!m_state->finished) return false;  // still running
+            if (!m_state->finished) return false; // still running
             // A thread that finished by itself is joined before it is replaced.
             m_state->thread->join();
         }
@@ -194,7 +219,7 @@ public:
         }
         m_state->task = task;
         m_stop->reset();
-        m_pause->set();  // the loop must not run the task before onStart
+        m_pause->set(); // the loop must not run the task before onStart
         ThreadArgs args{Owned<imutex_t>(m_lock->clone()), Owned<ievent_t>(m_stop->clone()),
                         Owned<ievent_t>(m_pause->clone()), m_state};
         try {
@@ -215,9 +240,15 @@ public:
     }
 
     bool stop() override {
-        if (!m_lock || !m_lock->lock()) { zul_AssertFailed(kSource, __LINE__, L""); return false; }
+        if (!m_lock || !m_lock->lock()) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return false;
+        }
         Unlocker unlock(m_lock.p);
-        if (!m_state) { zul_AssertFailed(kSource, __LINE__, L""); return false; }
+        if (!m_state) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return false;
+        }
         if (!m_state->thread) return true;
         std::shared_ptr<WorkerState> state = m_state;
         if (isLive(status())) {
@@ -256,9 +287,13 @@ public:
     int status() override {
         if (!m_lock || !m_lock->lock()) return WORKER_UNUSABLE;
         Unlocker unlock(m_lock.p);
-        if (!m_state) { zul_AssertFailed(kSource, __LINE__, L""); return WORKER_UNUSABLE; }
+        if (!m_state) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return WORKER_UNUSABLE;
+        }
         if (!m_state->thread) return WORKER_NEVER_STARTED;
-        if (m_state->finished) return m_state->exitCode == WORKER_EXIT_STOPPED ? WORKER_FINISHED_AFTER_STOP : WORKER_FINISHED;
+        if (m_state->finished)
+            return m_state->exitCode == WORKER_EXIT_STOPPED ? WORKER_FINISHED_AFTER_STOP : WORKER_FINISHED;
         if (m_stop->wait(0) == 0) return WORKER_STOP_REQUESTED;
         if (m_pause->wait(0) != 0) return WORKER_RUNNING;
         return m_state->paused ? WORKER_PAUSED : WORKER_PAUSE_REQUESTED;
@@ -268,8 +303,13 @@ private:
     struct Unlocker {
         imutex_t* m;
         explicit Unlocker(imutex_t* x) : m(x) {}
-        ~Unlocker() { if (m) m->unlock(); }
-        void release() { if (m) m->unlock(); m = nullptr; }
+        ~Unlocker() {
+            if (m) m->unlock();
+        }
+        void release() {
+            if (m) m->unlock();
+            m = nullptr;
+        }
     };
 
     static bool isLive(int s) {
@@ -277,9 +317,15 @@ private:
     }
 
     bool control(bool pausing) {
-        if (!m_lock || !m_lock->lock()) { zul_AssertFailed(kSource, __LINE__, L""); return false; }
+        if (!m_lock || !m_lock->lock()) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return false;
+        }
         Unlocker unlock(m_lock.p);
-        if (!m_state || !m_state->task || !m_state->thread) { zul_AssertFailed(kSource, __LINE__, L""); return false; }
+        if (!m_state || !m_state->task || !m_state->thread) {
+            zul_AssertFailed(kSource, __LINE__, L"");
+            return false;
+        }
         if (pausing) m_state->task->onPause(m_state->id);
         else m_state->task->onResume(m_state->id);
         unlock.release();

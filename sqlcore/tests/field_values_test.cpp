@@ -20,7 +20,7 @@ TEST(FieldValues, NullEmptyAndSharing) {
     CFieldValue a(5);
     CFieldValue shared = a;
     shared.setInt(9);
-    EXPECT_EQ(9, a.getInt());  // copies share the value object
+    EXPECT_EQ(9, a.getInt()); // copies share the value object
     CFieldValue other = a;
     other.setString(L"x");
     EXPECT_EQ(9, a.getInt());
@@ -41,7 +41,7 @@ TEST(FieldValues, Conversions) {
         {CFieldValue(7.25), false, 0},
         {CFieldValue(zul_text::CZulString(L"12")), true, 12},
         {CFieldValue(zul_text::CZulString(L"twelve")), false, 0},
-        {CFieldValue(int64_t(1) << 40), false, 0},  // does not fit: no silent cut
+        {CFieldValue(int64_t(1) << 40), false, 0}, // does not fit: no silent cut
     };
     for (const auto& c : cases) {
         int out = -1;
@@ -67,7 +67,7 @@ TEST(FieldValues, BlobsAndBuffers) {
     clone.assign(CFieldValue());
     CFieldValue c;
     c.assign(a);
-    EXPECT_EQ(a.getBlob().data(), c.getBlob().data());  // a clone shares the bytes
+    EXPECT_EQ(a.getBlob().data(), c.getBlob().data()); // a clone shares the bytes
     DbCommonTypes::CBuf buf;
     buf.copy(BlobDataAdapter(bytes, 0));
     EXPECT_EQ(0, buf.size());
@@ -89,7 +89,8 @@ TEST(FieldValues, BlobsAndBuffers) {
 TEST(FieldValues, ColumnValuesIntoCallerTypes) {
     sqltest::TestDb t;
     isql_result* r = nullptr;
-    ASSERT_TRUE(Exec_SQL(t.db(), L"select 1.5, '12abc', 'abc', 'TRUE', x'010203', 81985529216486895, NULL", 0, nullptr, &r));
+    ASSERT_TRUE(
+        Exec_SQL(t.db(), L"select 1.5, '12abc', 'abc', 'TRUE', x'010203', 81985529216486895, NULL", 0, nullptr, &r));
     zul_text::CZulString w;
     EXPECT_TRUE(SQLite::ValueToWide(r->getFieldValue(0), w));
     EXPECT_EQ(std::wstring(16, L' ') + L"1.5000", w.str());
@@ -105,7 +106,7 @@ TEST(FieldValues, ColumnValuesIntoCallerTypes) {
     EXPECT_FALSE(SQLite::ValueToInt(r->getFieldValue(4), i));
     DbCommonTypes::CFieldValue f;
     EXPECT_TRUE(SQLite::ValueToField(r->getFieldValue(5), f));
-    EXPECT_EQ(81985529216486895LL, f.getInt64());  // 64-bit columns are kept whole
+    EXPECT_EQ(81985529216486895LL, f.getInt64()); // 64-bit columns are kept whole
     EXPECT_TRUE(SQLite::ValueToWide(r->getFieldValue(5), w));
     EXPECT_EQ(std::wstring(L"81985529216486895"), w.str());
     EXPECT_TRUE(SQLite::ValueToField(r->getFieldValue(6), f));

@@ -33,7 +33,7 @@ TEST(NestedTransactions, BeginsCommitsAndRollbacks) {
 
     ASSERT_TRUE(t.exec("insert into n values (1)"));
     stmts.statements.clear();
-    EXPECT_EQ(3, cmd(DBREG_NESTED_ROLLBACK, t.db()));  // rollback to a savepoint keeps it open
+    EXPECT_EQ(3, cmd(DBREG_NESTED_ROLLBACK, t.db())); // rollback to a savepoint keeps it open
     EXPECT_EQ(std::vector<std::string>{"rollback to savepoint SPO2;"}, stmts.statements);
     EXPECT_EQ(0, t.integer(L"select count(*) from n"));
     stmts.statements.clear();
@@ -59,7 +59,7 @@ TEST(NestedTransactions, PlainSavepointOpensLevelOne) {
     ASSERT_TRUE(t.exec("create table p(x); SAVEPOINT outer_sp; insert into p values (1);"));
     EXPECT_EQ(1, db_transaction_level(t.db()));
     sqltest::StatementLog stmts(t.db());
-    EXPECT_EQ(1, nestedTransactionRollback(t.db()));  // rollback to it leaves level 1
+    EXPECT_EQ(1, nestedTransactionRollback(t.db())); // rollback to it leaves level 1
     EXPECT_EQ(std::vector<std::string>{"rollback to savepoint outer_sp;"}, stmts.statements);
     ASSERT_TRUE(t.exec("insert into p values (2)"));
     EXPECT_EQ(0, nestedTransactionCommit(t.db()));
@@ -84,8 +84,9 @@ TEST(NestedTransactions, FailedStepsKeepTheLevelAndTraceLines) {
         EXPECT_EQ(1u, log.Count(L"{DB:\"traced.db\"} LEVEL: 0; TRANSACTION-BEGIN"));
         EXPECT_EQ(1u, log.Count(L"{DB:\"traced.db\"} TRANSACTION IS STARTED; LEVEL: 1"));
         // A commit that the engine refuses leaves the level as it was.
-        ASSERT_TRUE(t.exec("create table f(x integer primary key, y integer references f(x) deferrable initially deferred);"
-                           "pragma foreign_keys = 1;"));
+        ASSERT_TRUE(
+            t.exec("create table f(x integer primary key, y integer references f(x) deferrable initially deferred);"
+                   "pragma foreign_keys = 1;"));
         EXPECT_EQ(1, db_transaction_level(t.db()));
         EXPECT_EQ(0, nestedTransactionCommit(t.db()));
         EXPECT_EQ(1u, log.Count(L"TRANSACTION IS COMMITED; LEVEL: 0"));

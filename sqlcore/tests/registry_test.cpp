@@ -17,7 +17,7 @@ using sqltest::W;
 TEST(Registry, NumbersStartAtOneAndAreNeverReused) {
     auto dir = zultest::FreshDir();
     int a = db_open(W(dir / "a.db").c_str(), false, true);
-    int b = db_open(W(dir / "a.db").c_str(), false, true);  // the same file twice: two numbers
+    int b = db_open(W(dir / "a.db").c_str(), false, true); // the same file twice: two numbers
     ASSERT_GE(a, 1);
     EXPECT_EQ(a + 1, b);
     EXPECT_TRUE(db_close(a));
@@ -69,8 +69,9 @@ TEST(Registry, HandleKeptAcrossCloseStaysUsable) {
     // The connection is gone from the registry; its memory is still held, so using
     // it gives the engine's misuse answer instead of reading freed memory.
     EXPECT_EQ(-1, h.getDescriptor());
-    EXPECT_EQ(SQLITE_MISUSE, sqlite3_exec(static_cast<sqlite3*>(static_cast<void*>(h)), "select 1", nullptr, nullptr, nullptr));
-    h.release();  // frees the closed connection here; ASan would catch a use after free
+    EXPECT_EQ(SQLITE_MISUSE,
+              sqlite3_exec(static_cast<sqlite3*>(static_cast<void*>(h)), "select 1", nullptr, nullptr, nullptr));
+    h.release(); // frees the closed connection here; ASan would catch a use after free
     int again = db_open(W(dir / "h.db").c_str(), false, true);
     EXPECT_EQ(n + 1, again);
     db_close(again);
@@ -80,9 +81,10 @@ TEST(Registry, ChangeCounters) {
     TestDb t;
     ASSERT_TRUE(t.exec("create table r(a integer primary key, b)"));
     unsigned count0 = db_getCountChanges(t.db()), affected0 = db_getAffectedChanges(t.db());
-    ASSERT_TRUE(t.exec("BEGIN; insert into r(b) values (1); insert into r(b) values (2); insert into r(b) values (3);"
-                       "SAVEPOINT s1; insert into r(b) values (4); insert into r(b) values (5);"));
-    EXPECT_EQ(2u, db_getAffectedChanges(t.db()));  // only the current level
+    ASSERT_TRUE(
+        t.exec("BEGIN; insert into r(b) values (1); insert into r(b) values (2); insert into r(b) values (3);"
+               "SAVEPOINT s1; insert into r(b) values (4); insert into r(b) values (5);"));
+    EXPECT_EQ(2u, db_getAffectedChanges(t.db())); // only the current level
     EXPECT_EQ(count0 + 5, db_getCountChanges(t.db()));
     ASSERT_TRUE(t.exec("RELEASE s1; COMMIT;"));
     EXPECT_EQ(count0 + 5, db_getCountChanges(t.db()));
@@ -91,8 +93,9 @@ TEST(Registry, ChangeCounters) {
     EXPECT_EQ(count0 + 5, db_getCountChanges(t.db()));
     EXPECT_EQ(affected0 + 5, db_getAffectedChanges(t.db()));
     // ROLLBACK TO the innermost savepoint keeps it open; to an outer one drops inner counts.
-    ASSERT_TRUE(t.exec("BEGIN; insert into r(b) values (8); SAVEPOINT a; insert into r(b) values (9); SAVEPOINT b;"
-                       "insert into r(b) values (10); ROLLBACK TO a;"));
+    ASSERT_TRUE(
+        t.exec("BEGIN; insert into r(b) values (8); SAVEPOINT a; insert into r(b) values (9); SAVEPOINT b;"
+               "insert into r(b) values (10); ROLLBACK TO a;"));
     EXPECT_EQ(2, db_transaction_level(t.db()));
     EXPECT_EQ(count0 + 6, db_getCountChanges(t.db()));
     ASSERT_TRUE(t.exec("COMMIT"));
@@ -149,14 +152,15 @@ TEST(Registry, ListenersAndTransactedObjects) {
     ASSERT_TRUE(t.exec("begin; savepoint x; insert into l values (2); release x; commit;"));
     // A commit at level 0 is heard twice: from the engine's commit hook and from the COMMIT.
     const std::vector<std::pair<int, int>> events = {
-        {0, 1}, {1, 0}, {1, 0},                  // begin ... commit
-        {0, 1}, {2, 0}, {2, 0},                  // begin ... rollback
-        {0, 1}, {0, 2}, {1, 1}, {1, 0}, {1, 0},  // begin, savepoint, release, commit
+        {0, 1}, {1, 0}, {1, 0},                 // begin ... commit
+        {0, 1}, {2, 0}, {2, 0},                 // begin ... rollback
+        {0, 1}, {0, 2}, {1, 1}, {1, 0}, {1, 0}, // begin, savepoint, release, commit
     };
     EXPECT_EQ(events, rec->events);
-    EXPECT_EQ(1, DbRegistMan(DBREG_REMOVE_COMMIT_LISTENER, t.db(), reinterpret_cast<void*>(static_cast<intptr_t>(cid)), nullptr));
+    EXPECT_EQ(1, DbRegistMan(DBREG_REMOVE_COMMIT_LISTENER, t.db(), reinterpret_cast<void*>(static_cast<intptr_t>(cid)),
+                             nullptr));
     ASSERT_TRUE(t.exec("insert into l values (3)"));
-    EXPECT_EQ(2, commits.load());  // the implicit transaction commits too: the hook fires
+    EXPECT_EQ(2, commits.load()); // the implicit transaction commits too: the hook fires
     int commitCount = 0, rollbackCount = 0;
     DbRegistMan(DBREG_END_COUNTS, t.db(), &commitCount, &rollbackCount);
     EXPECT_EQ(commits0 + 3, commitCount);
@@ -168,11 +172,12 @@ TEST(Registry, LastInsertRowIdIsPerThread) {
     ASSERT_TRUE(t.exec("create table p(a integer primary key)"));
     ASSERT_TRUE(t.exec("insert into p values (41)"));
     sqlite3* db = t.db();
-    t.handle.release();  // a handle keeps other threads off the connection
+    t.handle.release(); // a handle keeps other threads off the connection
     std::thread([&] {
         EXPECT_EQ(0, db_getLastInsertRowId(t.number));
         db_handle h(t.number);
-        sqlite3_exec(static_cast<sqlite3*>(static_cast<void*>(h)), "insert into p values (77)", nullptr, nullptr, nullptr);
+        sqlite3_exec(static_cast<sqlite3*>(static_cast<void*>(h)), "insert into p values (77)", nullptr, nullptr,
+                     nullptr);
         // A statement run outside sqlcore still passes the row-change hook.
         EXPECT_EQ(77, db_getLastInsertRowId(t.number));
     }).join();
@@ -189,12 +194,16 @@ TEST(Registry, ChangeCountersAndRowIdsWithTwoConnectionsFromThreads) {
     ASSERT_TRUE(b.exec("pragma synchronous = off; create table p(id integer primary key, v)"));
     sqlite3* dbA = a.db();
     sqlite3* dbB = b.db();
-    a.handle.release();  // held handles would keep the other threads out
+    a.handle.release(); // held handles would keep the other threads out
     b.handle.release();
     const unsigned countA0 = db_getCountChanges(dbA), countB0 = db_getCountChanges(dbB);
     const unsigned affectedA0 = db_getAffectedChanges(dbA), affectedB0 = db_getAffectedChanges(dbB);
     constexpr int kRows = 300;
-    struct Writer { sqlite3* db; int number; int64_t firstId; };
+    struct Writer {
+        sqlite3* db;
+        int number;
+        int64_t firstId;
+    };
     const Writer writers[] = {{dbA, a.number, 1}, {dbA, a.number, 100001}, {dbB, b.number, 500001}};
     std::atomic<int> failures{0}, running{3};
     std::vector<int64_t> lastSeen(3, -1);
@@ -299,10 +308,13 @@ TEST(Registry, BusyProbeKeepsCommittedWal) {
     // A writer in another connection holds committed data in the WAL only.
     sqlite3* other = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &other));
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "pragma journal_mode=wal; pragma wal_autocheckpoint=0;"
-                                             "create table k(x); insert into k values (7);", nullptr, nullptr, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other,
+                                      "pragma journal_mode=wal; pragma wal_autocheckpoint=0;"
+                                      "create table k(x); insert into k values (7);",
+                                      nullptr, nullptr, nullptr));
     // An exclusive lock makes every probe fail with BUSY.
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "pragma locking_mode=exclusive; begin exclusive;", nullptr, nullptr, nullptr));
+    ASSERT_EQ(SQLITE_OK,
+              sqlite3_exec(other, "pragma locking_mode=exclusive; begin exclusive;", nullptr, nullptr, nullptr));
     auto walSize = std::filesystem::file_size(dir / "w.db-wal");
     EXPECT_EQ(-1, db_open(W(path).c_str(), false, false));
     ASSERT_TRUE(std::filesystem::exists(dir / "w.db-wal"));
@@ -327,14 +339,16 @@ TEST(Registry, CorruptDatabaseGivesErrorsAndStaysAsItWas) {
     {
         sqlite3* raw = nullptr;
         ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &raw));
-        sqlite3_exec(raw, "pragma page_size=1024; create table big(x); "
-                          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) "
-                          "insert into big select randomblob(100) from n;", nullptr, nullptr, nullptr);
+        sqlite3_exec(raw,
+                     "pragma page_size=1024; create table big(x); "
+                     "with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) "
+                     "insert into big select randomblob(100) from n;",
+                     nullptr, nullptr, nullptr);
         sqlite3_close(raw);
     }
     std::string bytes = zultest::ReadFileBytes(path);
     ASSERT_GT(bytes.size(), 4096u);
-    for (size_t i = 2048; i < 4096; ++i) bytes[i] = static_cast<char>(0xA5);  // the table's pages
+    for (size_t i = 2048; i < 4096; ++i) bytes[i] = static_cast<char>(0xA5); // the table's pages
     zultest::WriteFileBytes(path, bytes);
     zul_trace::CLogCapture log;
     int n = db_open(W(path).c_str(), false, false);

@@ -57,7 +57,7 @@ TEST(SqlExec, BindingValuesAndReadingThemBack) {
     ASSERT_TRUE(Exec_SQL(t.db(), L"select i, d, s, w, b, n from v", 0, nullptr, &r));
     ASSERT_TRUE(r);
     EXPECT_EQ(6, r->getNumOfFields());
-    EXPECT_EQ(big, r->getFieldValue(0).value.integer);  // 64 bits survive
+    EXPECT_EQ(big, r->getFieldValue(0).value.integer); // 64 bits survive
     EXPECT_DOUBLE_EQ(2.5, r->getFieldValue(L"D").value.real);
     EXPECT_STREQ("\xC3\xA9", r->getFieldValue(2).value.text8);
     EXPECT_STREQ("w\xF0\x9F\x98\x80", r->getFieldValue(3).value.text8);
@@ -105,8 +105,9 @@ TEST(SqlExec, TextValuesHoldTheConnectionUntilDestroyed) {
 
 TEST(SqlExec, ResultParametersCountAndReset) {
     TestDb t;
-    ASSERT_TRUE(t.exec("create table c(a, b); insert into c values (5, 1); insert into c values (5, 2);"
-                       "insert into c values (6, 3);"));
+    ASSERT_TRUE(
+        t.exec("create table c(a, b); insert into c values (5, 1); insert into c values (5, 2);"
+               "insert into c values (6, 3);"));
     sql_scalar_val five(5);
     isql_result* r = nullptr;
     ASSERT_TRUE(Prepare_SQL(t.db(), L"select * from c where a = :a order by b ;", 1, &five, &r));
@@ -115,7 +116,7 @@ TEST(SqlExec, ResultParametersCountAndReset) {
     EXPECT_EQ(5, r->getParamValue(L":A").value.integer);
     EXPECT_EQ(2, r->countRows());
     EXPECT_EQ(0, r->fetchRow());
-    EXPECT_EQ(2, r->countRows());  // does not move the statement
+    EXPECT_EQ(2, r->countRows()); // does not move the statement
     EXPECT_EQ(1, r->getRowNumber());
     EXPECT_EQ(0, r->fetchRow());
     EXPECT_EQ(2, r->getFieldValue(L"b").value.integer);
@@ -167,7 +168,7 @@ TEST(SqlTrace, IniSwitchesAndTraceLines) {
     EXPECT_EQ(0, sqlTraceSwitches().onDelete);
     EXPECT_EQ(SqlEngineAsync, sqlEngineMode());
     TestDb t;
-    EXPECT_EQ(0, asyncWriterState());  // the writer cannot start: databases open synchronously
+    EXPECT_EQ(0, asyncWriterState()); // the writer cannot start: databases open synchronously
     ASSERT_TRUE(t.exec("create table tr(a, b)"));
     zul_trace::CLogCapture log;
     sql_scalar_val args[] = {sql_scalar_val(1), sql_scalar_val("abc")};
@@ -178,8 +179,7 @@ TEST(SqlTrace, IniSwitchesAndTraceLines) {
     isql_result* r = nullptr;
     ASSERT_TRUE(Exec_SQL(t.db(), L"select a from tr", 0, nullptr, &r));
     EXPECT_EQ(1u, log.Count(L" --FETCH-ROW(0 -> 1)"));
-    while (r->fetchRow() == 0) {
-    }
+    while (r->fetchRow() == 0) {}
     r->release();
     EXPECT_EQ(1u, log.Count(L" --FETCH-ROW(3 -> EOF)"));
     EXPECT_EQ(0u, log.Count(L"delete"));
@@ -205,7 +205,8 @@ TEST(SqlTrace, LogFormattingOfValues) {
 // stepping past the end runs it again from the start, as the engine does.
 TEST(SqlExec, AnEndedStatementBindsAgainAndStartsOver) {
     TestDb t;
-    ASSERT_TRUE(t.exec("create table q(a); insert into q values (1); insert into q values (2); insert into q values (3);"));
+    ASSERT_TRUE(
+        t.exec("create table q(a); insert into q values (1); insert into q values (2); insert into q values (3);"));
     isql_result* r = nullptr;
     ASSERT_TRUE(Prepare_SQL(t.db(), L"select a from q where a >= ? order by a", 0, nullptr, &r));
     ASSERT_NE(nullptr, r);
@@ -217,14 +218,14 @@ TEST(SqlExec, AnEndedStatementBindsAgainAndStartsOver) {
         while (r->fetchRow() == 0) got.push_back(r->getFieldValue(0).value.integer);
         EXPECT_TRUE(r->isEof());
         EXPECT_FALSE(r->hasError());
-        EXPECT_EQ(sql_val_null, r->getFieldValue(0).type);  // no row at the end
+        EXPECT_EQ(sql_val_null, r->getFieldValue(0).type); // no row at the end
         return got;
     };
     EXPECT_EQ((std::vector<int64_t>{2, 3}), run(2));
     EXPECT_EQ(2, r->getRowNumber());
     EXPECT_EQ((std::vector<int64_t>{3}), run(3));
     EXPECT_EQ((std::vector<int64_t>{1, 2, 3}), run(1));
-    EXPECT_EQ(0, r->fetchRow());  // past the end: from the start again
+    EXPECT_EQ(0, r->fetchRow()); // past the end: from the start again
     EXPECT_EQ(sql_val_int64, r->getParamValue(0).type);
     EXPECT_EQ(1, r->getParamValue(0).value.integer);
     r->release();
@@ -244,7 +245,7 @@ TEST(SqlExec, ThreadsShareOneConnectionThroughTheStore) {
     TestDb t;
     ASSERT_TRUE(t.exec("create table m(th, i)"));
     sqlite3* db = t.db();
-    t.handle.release();  // a held handle would keep the other threads out
+    t.handle.release(); // a held handle would keep the other threads out
     unsigned before = db_getCountChanges(db);
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};

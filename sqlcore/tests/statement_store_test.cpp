@@ -61,15 +61,15 @@ TEST(StatementStore, PreparesOncePerTextAndHandsOutTheOldestIdleSlot) {
     first->release(false);
     isql_statement* again = acquire(t.db(), L"SELECT a FROM s WHERE b = ?;");
     ASSERT_TRUE(again);
-    EXPECT_EQ(stmt1, raw(again));  // prepared once
+    EXPECT_EQ(stmt1, raw(again)); // prepared once
     isql_statement* second = acquire(t.db(), L"select a from s where b = ?");
     ASSERT_TRUE(second);
     sqlite3_stmt* stmt2 = raw(second);
-    EXPECT_NE(stmt1, stmt2);  // in use at the same time: prepared twice
+    EXPECT_NE(stmt1, stmt2); // in use at the same time: prepared twice
     second->release(false);
     again->release(false);
     isql_statement* next = acquire(t.db(), L"select a from s where b = ?");
-    EXPECT_EQ(stmt1, raw(next));  // the smaller serial first
+    EXPECT_EQ(stmt1, raw(next)); // the smaller serial first
     next->release(false);
 }
 
@@ -77,7 +77,7 @@ TEST(StatementStore, NeverHandsOneTextsStatementToAnother) {
     TestDb t;
     ASSERT_TRUE(t.exec("create table n(ab, a, b); insert into n values (1, 2, 3);"));
     EXPECT_EQ("1", t.text(L"select ab from n"));
-    EXPECT_EQ("2", t.text(L"select a b from n"));  // a aliased as b
+    EXPECT_EQ("2", t.text(L"select a b from n")); // a aliased as b
     EXPECT_EQ("--x", t.text(L"select '--x' from n"));
     EXPECT_EQ("--y", t.text(L"select '--y' from n"));
 }
@@ -104,7 +104,7 @@ TEST(StatementStore, FailuresAndCommands) {
     TestDb t;
     EXPECT_EQ(nullptr, acquire(t.db(), L"-- only a comment"));
     EXPECT_EQ(nullptr, acquire(t.db(), L"select from where"));
-    EXPECT_FALSE(SatementStoreMan(1, 0, 0, 0));  // already initialised
+    EXPECT_FALSE(SatementStoreMan(1, 0, 0, 0)); // already initialised
     EXPECT_FALSE(SatementStoreMan(99, 0, 0, 0));
     EXPECT_TRUE(SatementStoreMan(4, reinterpret_cast<unsigned long>(t.db()), 0, 0));
     // Two statements: only the first is prepared.
@@ -118,7 +118,7 @@ TEST(StatementStore, DroppingAConnectionFinalisesInUseStatementsOnRelease) {
     isql_statement* busy = acquire(t.db(), L"select 7");
     ASSERT_TRUE(busy);
     EXPECT_TRUE(SatementStoreMan(4, reinterpret_cast<unsigned long>(t.db()), 0, 0));
-    EXPECT_TRUE(raw(busy));  // still usable by its holder
+    EXPECT_TRUE(raw(busy)); // still usable by its holder
     busy->release(false);
     // Not put back into any pool: the next acquisition prepares afresh.
     isql_statement* fresh = acquire(t.db(), L"select 7");

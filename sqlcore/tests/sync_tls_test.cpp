@@ -13,10 +13,13 @@ TEST(SyncObjects, RecursiveMutexNeedsAsManyUnlocksAsLocks) {
     std::unique_ptr<imutex_t> m(create_mutex());
     ASSERT_TRUE(m);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(1, m->lock());
-    EXPECT_EQ(1, m->lock_timed(0));  // the owner gets it again at once
+    EXPECT_EQ(1, m->lock_timed(0)); // the owner gets it again at once
     EXPECT_EQ(1, m->unlock());
     std::atomic<int> got{-1};
-    auto other = [&] { got = m->lock_timed(0); if (got == 1) m->unlock(); };
+    auto other = [&] {
+        got = m->lock_timed(0);
+        if (got == 1) m->unlock();
+    };
     for (int i = 0; i < 2; ++i) {
         std::thread(other).join();
         EXPECT_EQ(0, got.load()) << "still held after " << i + 1 << " unlocks";
@@ -81,7 +84,7 @@ TEST(SyncObjects, Timeouts) {
 namespace {
 char g_key;
 std::atomic<int> g_cleanups{0};
-}
+} // namespace
 
 TEST(PerThreadMap, OneMapPerThreadAndCleanupsRunAtThreadEnd) {
     tls_impl::TlsMap* mine = tls_impl::GetMyTlsMap();
@@ -90,7 +93,10 @@ TEST(PerThreadMap, OneMapPerThreadAndCleanupsRunAtThreadEnd) {
     g_cleanups = 0;
     std::thread([&] {
         theirs = tls_impl::GetMyTlsMap();
-        (*theirs)[&g_key] = tls_impl::TlsEntry{new int(7), [](void* p) { delete static_cast<int*>(p); ++g_cleanups; }};
+        (*theirs)[&g_key] = tls_impl::TlsEntry{new int(7), [](void* p) {
+                                                   delete static_cast<int*>(p);
+                                                   ++g_cleanups;
+                                               }};
         (*theirs)[&g_cleanups] = tls_impl::TlsEntry{nullptr, [](void*) { ++g_cleanups; }};
     }).join();
     EXPECT_NE(mine, theirs);

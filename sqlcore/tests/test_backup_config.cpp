@@ -45,8 +45,9 @@ bool load(const std::wstring& path) { return JobBackupCFG_man(0, L(path.c_str())
 
 // A known starting point: on, 1 h 0 min, depth 5, no target.
 void baseline() {
-    ASSERT_TRUE(load(writeIni("[JOB-BACKUP-CFG]\nenable-backup=1\nfrequency=1:0\nhistory-depth=5\n"
-                              "use-target-folder=0\ntarget-folder=\n")));
+    ASSERT_TRUE(
+        load(writeIni("[JOB-BACKUP-CFG]\nenable-backup=1\nfrequency=1:0\nhistory-depth=5\n"
+                      "use-target-folder=0\ntarget-folder=\n")));
 }
 
 // Another library's object: its own identity, so this library must not free it.
@@ -96,16 +97,16 @@ TEST(BackupConfig, LoadReadsAndLimitsTheFile) {
         const wchar_t* target;
         bool use;
     } cases[] = {
-        {"", true, 0, 1, 5, L"", false},  // only the section: backups off
+        {"", true, 0, 1, 5, L"", false}, // only the section: backups off
         {"enable-backup=1\nfrequency=0:0\n", false, 0, 1, 5, L"", false},
         {"enable-backup=1\nfrequency=12:30\n", false, 12, 30, 5, L"", false},
-        {"enable-backup=1\nfrequency=30:0\n", false, 23, 0, 5, L"", false},  // the editor's limit, not 10 h
+        {"enable-backup=1\nfrequency=30:0\n", false, 23, 0, 5, L"", false}, // the editor's limit, not 10 h
         {"enable-backup=1\nfrequency=3:75\n", false, 3, 59, 5, L"", false},
         {"enable-backup=1\nfrequency=-2:5\n", false, 0, 5, 5, L"", false},
-        {"enable-backup=1\nfrequency=4 :7\n", false, 0, 1, 5, L"", false},  // not two numbers
+        {"enable-backup=1\nfrequency=4 :7\n", false, 0, 1, 5, L"", false}, // not two numbers
         {"enable-backup=1\nfrequency=abc\n", false, 0, 1, 5, L"", false},
         {"enable-backup=yes\nfrequency=99999999999:3\n", false, 23, 3, 5, L"", false},
-        {"enable-backup=Yes\nfrequency=1:1\n", true, 1, 1, 5, L"", false},  // capital: the default
+        {"enable-backup=Yes\nfrequency=1:1\n", true, 1, 1, 5, L"", false}, // capital: the default
         {"enable-backup=0\nfrequency=1:1\nhistory-depth=7\n", true, 1, 1, 7, L"", false},
         {"enable-backup=1\nfrequency=1:0\nhistory-depth=0\n", false, 1, 0, 5, L"", false},
         {"enable-backup=1\nfrequency=1:0\nhistory-depth=-3\n", false, 1, 0, 5, L"", false},
@@ -122,7 +123,7 @@ TEST(BackupConfig, LoadReadsAndLimitsTheFile) {
         Snapshot s;
         const backup_frequency_t f = s->getFrequency();
         EXPECT_EQ(f.off, c.off) << c.body;
-        if (!c.off) {  // an off frequency's times do not reach an object that held another off one
+        if (!c.off) { // an off frequency's times do not reach an object that held another off one
             EXPECT_EQ(f.hours, c.hours) << c.body;
             EXPECT_EQ(f.minutes, c.minutes) << c.body;
         }
@@ -139,7 +140,7 @@ TEST(BackupConfig, MissingEmptyOrBrokenFilesChangeNothing) {
         EXPECT_TRUE(load(writeIni(body)));
         EXPECT_EQ(version(), before);
     }
-    EXPECT_TRUE(load(zultest::FreshDir().wstring()));  // a folder, not a file
+    EXPECT_TRUE(load(zultest::FreshDir().wstring())); // a folder, not a file
     EXPECT_TRUE(load(L"/no/such/file.ini"));
     EXPECT_FALSE(JobBackupCFG_man(0, 0, 0));
     EXPECT_EQ(version(), before);
@@ -165,7 +166,7 @@ TEST(BackupConfig, SaveWritesTheSectionAndReadsBack) {
     ASSERT_TRUE(zul_util::ReadIniFile(file.wstring().c_str(), tree));
     const wchar_t* sec = L"JOB-BACKUP-CFG";
     EXPECT_EQ(zul_util::GetIniTextOr(tree, sec, L"use-target-folder", L"?"), CZulString(L"0"));
-    EXPECT_EQ(zul_util::GetIniTextOr(tree, sec, L"target-folder", L"?"), CZulString(L""));  // not in use
+    EXPECT_EQ(zul_util::GetIniTextOr(tree, sec, L"target-folder", L"?"), CZulString(L"")); // not in use
     EXPECT_EQ(zul_util::GetIniTextOr(tree, sec, L"history-depth", L"?"), CZulString(L"4"));
     EXPECT_EQ(zul_util::GetIniTextOr(tree, sec, L"enable-backup", L"?"), CZulString(L"1"));
     EXPECT_EQ(zul_util::GetIniTextOr(tree, sec, L"frequency", L"?"), CZulString(L"5:45"));
@@ -194,7 +195,7 @@ TEST(BackupConfig, EditorLimitsAndTracksChanges) {
     ASSERT_NE(ed, nullptr);
     EXPECT_FALSE(ed->isModified());
     const long before = version();
-    EXPECT_EQ(ed->commit(), 0);  // nothing changed
+    EXPECT_EQ(ed->commit(), 0); // nothing changed
     EXPECT_EQ(version(), before);
 
     struct Case {
@@ -221,7 +222,7 @@ TEST(BackupConfig, EditorLimitsAndTracksChanges) {
     ASSERT_EQ(ed->commit(), 1);
     ed->setTargetFolder(backup_target_t{L"/BACKUPS/jobs", true});
     EXPECT_FALSE(ed->isModified());
-    ed->setHistoryDepth(0);  // refused
+    ed->setHistoryDepth(0); // refused
     ed->setHistoryDepth(-2);
     EXPECT_FALSE(ed->isModified());
     EXPECT_EQ(w->getHistoryDepth(), 5);
@@ -254,7 +255,7 @@ TEST(BackupConfig, FactoriesManagerAndOwnership) {
     IJobBackupCFG* a = nullptr;
     ASSERT_TRUE(t_Create<IJobBackupCFG>(&a));
     IJobBackupCFG* keep = a;
-    ASSERT_TRUE(t_Create<IJobBackupCFG>(&a, false));  // a held pointer is reported and overwritten
+    ASSERT_TRUE(t_Create<IJobBackupCFG>(&a, false)); // a held pointer is reported and overwritten
     EXPECT_NE(a, keep);
     EXPECT_NE(a->getEditor(), nullptr);
     EXPECT_EQ(keep->getEditor(), nullptr);
@@ -298,13 +299,13 @@ TEST(BackupConfig, DefaultFolderOnTheFirstStorageCard) {
     {
         ASSERT_TRUE(JobBackupCFG_man(-1, 1, 0));
         Snapshot s;
-        EXPECT_TRUE(s->getTargetFolder().path.IsEmpty());  // no card
+        EXPECT_TRUE(s->getTargetFolder().path.IsEmpty()); // no card
     }
     fs::create_directories(root / "Storage Card");
     {
         ASSERT_TRUE(JobBackupCFG_man(-1, 0, 0));
         Snapshot s;
-        EXPECT_TRUE(s->getTargetFolder().path.IsEmpty());  // not allowed
+        EXPECT_TRUE(s->getTargetFolder().path.IsEmpty()); // not allowed
     }
     ASSERT_TRUE(JobBackupCFG_man(-1, 1, 0));
     Snapshot s;

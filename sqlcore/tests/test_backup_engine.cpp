@@ -55,14 +55,14 @@ TEST(BackupEngine, OneEnginePerConnectionAndNoneWhenClosed) {
     auto routine = SQLite::runningBackupRoutine(j.conn);
     ASSERT_NE(nullptr, routine);
     EXPECT_FALSE(j.conn.BackupEngine_Start());
-    SQLite::CDbConnection copy(j.conn);  // copies share the engine
+    SQLite::CDbConnection copy(j.conn); // copies share the engine
     EXPECT_FALSE(copy.BackupEngine_Start());
     EXPECT_EQ(routine, SQLite::runningBackupRoutine(j.conn));
 
     j.conn.BackupEngine_Stop();
     EXPECT_EQ(nullptr, SQLite::runningBackupRoutine(j.conn));
     EXPECT_EQ(1, routine.use_count()) << "the stopped engine let go of its routine";
-    EXPECT_TRUE(j.conn.BackupEngine_Start());  // can run again
+    EXPECT_TRUE(j.conn.BackupEngine_Start()); // can run again
 
     j.conn.close();
     EXPECT_FALSE(j.conn.BackupEngine_Start());
@@ -88,9 +88,9 @@ TEST(BackupEngine, OpenStartsItWhenAskedAndCloseStopsItPromptly) {
 TEST(BackupEngine, TargetFolderFromSettingsOrTheJobsBackupsFolder) {
     struct Case {
         const char* name;
-        int backupsKind;  // 0 missing, 1 folder, 2 file
+        int backupsKind; // 0 missing, 1 folder, 2 file
         bool configured;
-        const char* expected;  // relative to the jobs folder; "" for none
+        const char* expected; // relative to the jobs folder; "" for none
     } cases[] = {
         {"missing", 0, false, ""},
         {"folder", 1, false, "Survey1/Backups"},

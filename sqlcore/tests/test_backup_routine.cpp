@@ -85,7 +85,8 @@ FileCheck checkFile(const fs::path& p, const char* table = "t") {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(p.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "pragma integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, "pragma integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
             out.integrity = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         sqlite3_finalize(st);
         std::string sql = std::string("select count(*) from ") + table;
@@ -176,7 +177,7 @@ TEST(BackupRoutine, StartNeedsARegisteredDatabaseFile) {
     EXPECT_FALSE(r.start(nullptr, job.path.wstring().c_str(), 0));
     EXPECT_FALSE(r.start(job.db(), (job.dir / "none.db").wstring().c_str(), 0));
     ASSERT_TRUE(r.start(job.db(), job.path.wstring().c_str(), 0));
-    EXPECT_FALSE(r.start(job.db(), job.path.wstring().c_str(), 0));  // already started
+    EXPECT_FALSE(r.start(job.db(), job.path.wstring().c_str(), 0)); // already started
     EXPECT_EQ(1, r.status());
     // Target folders: a missing one is refused, empty clears.
     EXPECT_FALSE(r.setTargetFolder((job.dir / "missing").wstring().c_str()));
@@ -216,7 +217,8 @@ TEST(BackupRoutine, OneFilePerDayReplacedWholeWithoutOldOrTemporaryFiles) {
         EXPECT_EQ(std::string::npos, n.find("-old")) << n;
         EXPECT_NE(0u, n.rfind("job-", 0)) << n;
     }
-    EXPECT_EQ(1u, std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.find(".bak") != std::string::npos; }));
+    EXPECT_EQ(1u, std::count_if(names.begin(), names.end(),
+                                [](const std::string& n) { return n.find(".bak") != std::string::npos; }));
 }
 
 TEST(BackupRoutine, UnchangedDatabaseWritesNothing) {
@@ -267,7 +269,7 @@ TEST(BackupRoutine, BackupInsideATransactionWaitsForItsEnd) {
     job.insert();
     ASSERT_TRUE(job.conn.transaction_begin());
     ASSERT_TRUE(job.conn.execute_query(L"insert into t(b) values ('open')"));
-    std::this_thread::sleep_for(2200ms);  // the interval ran out inside the transaction
+    std::this_thread::sleep_for(2200ms); // the interval ran out inside the transaction
     EXPECT_FALSE(fs::exists(job.todays()));
     ASSERT_TRUE(job.conn.transaction_commit());
     auto committed = Clock::now();
@@ -294,7 +296,7 @@ TEST(BackupRoutine, AnEarlyWakeDoesNotCutTheIntervalShort) {
 TEST(BackupRoutine, StopEndsAnIdleWaitAtOnce) {
     Job job;
     job.start(60000);
-    job.insert();  // now waiting out a minute
+    job.insert(); // now waiting out a minute
     std::this_thread::sleep_for(100ms);
     auto t0 = Clock::now();
     EXPECT_TRUE(job.worker->stop());
@@ -309,13 +311,16 @@ TEST(BackupRoutine, FailedQuickCheckIsLoggedStopsBackupsAndKeepsTheOldBackup) {
         // A NULL in a column the schema now says is NOT NULL: quick_check reports it.
         sqlite3* raw = nullptr;
         ASSERT_EQ(SQLITE_OK, sqlite3_open(job.path.string().c_str(), &raw));
-        ASSERT_EQ(SQLITE_OK, sqlite3_exec(raw,
-                                          "create table t(a integer primary key, b text); create table u(x);"
-                                          "insert into t(b) values (null);"
-                                          "pragma writable_schema = on;"
-                                          "update sqlite_master set sql = 'CREATE TABLE t(a integer primary key, b text NOT NULL)' where name = 't';"
-                                          "pragma schema_version = 99;",
-                                          nullptr, nullptr, nullptr));
+        ASSERT_EQ(
+            SQLITE_OK,
+            sqlite3_exec(
+                raw,
+                "create table t(a integer primary key, b text); create table u(x);"
+                "insert into t(b) values (null);"
+                "pragma writable_schema = on;"
+                "update sqlite_master set sql = 'CREATE TABLE t(a integer primary key, b text NOT NULL)' where name = 't';"
+                "pragma schema_version = 99;",
+                nullptr, nullptr, nullptr));
         sqlite3_close(raw);
     }
     ASSERT_TRUE(job.conn.open(job.path.wstring().c_str(), false, false));
@@ -367,10 +372,10 @@ TEST(BackupRoutine, TargetFolderTakesTheBackups) {
 TEST(BackupRoutine, CopiesADatabaseAnotherConnectionKeepsWriting) {
     Job job;
     // Big enough that one copy takes many steps.
-    ASSERT_TRUE(job.conn.executeSqlScript(
-        "create table big(x blob);"
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
-        "insert into big select randomblob(1500) from n;"));
+    ASSERT_TRUE(
+        job.conn.executeSqlScript("create table big(x blob);"
+                                  "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                                  "insert into big select randomblob(1500) from n;"));
     SQLite::CDbConnection writer;
     ASSERT_TRUE(writer.open(job.path.wstring().c_str(), false, false));
     std::atomic<bool> stop{false};
@@ -446,7 +451,7 @@ TEST(DeleteAllBackups4Job, RemovesOnlyThatJobsBackups) {
     std::set<std::string> others = {"MySite(1)!2014-04-01!.db.bak", "Site(1).db", "Site(1)!x!.db.bak", "readme.txt"};
     for (auto& n : mine) touch(dir / n);
     for (auto& n : others) touch(dir / n);
-    fs::create_directory(dir / "Site(1)!2014-04-02!.db.bak");  // folders are no backups
+    fs::create_directory(dir / "Site(1)!2014-04-02!.db.bak"); // folders are no backups
     EXPECT_TRUE(DeleteAllBackups4Job((dir / "Site(1).db").wstring()));
     std::set<std::string> expected = others;
     expected.insert("Site(1)!2014-04-02!.db.bak");

@@ -58,25 +58,33 @@ TEST(PointNameOrder, PairsFollowTheRule) {
         std::wstring a, b;
         int expected;
     } cases[] = {
-        {L"2", L"10", -1},           {L"10", L"10A", -1},
-        {L"10A", L"A1", -1},         {L"A1", L"a2", -1},
-        {L"a2", L"B", -1},           {L"PT9", L"pt10", -1},
-        {L"A", L"a", 0},             {L"007", L"07", -1},
-        {L"07", L"7", -1},           {L"7", L"007", 1},
-        {L"", L"", 0},               {L"", L"0", -1},
-        {L"999", L"A", -1},          {L"P_1", L"Pa1", -1},  // '_' before letters once folded to lower case
+        {L"2", L"10", -1},
+        {L"10", L"10A", -1},
+        {L"10A", L"A1", -1},
+        {L"A1", L"a2", -1},
+        {L"a2", L"B", -1},
+        {L"PT9", L"pt10", -1},
+        {L"A", L"a", 0},
+        {L"007", L"07", -1},
+        {L"07", L"7", -1},
+        {L"7", L"007", 1},
+        {L"", L"", 0},
+        {L"", L"0", -1},
+        {L"999", L"A", -1},
+        {L"P_1", L"Pa1", -1}, // '_' before letters once folded to lower case
         // Runs beyond 64-bit integers compare digit by digit, right-aligned.
         {L"X1234567890123456789012345", L"X123456789012345678901234", 1},
         {L"X0123456789012345678901234", L"X123456789012345678901234", -1},
         {L"X9999999999999999999", L"X10000000000000000000", -1},
         // Our own folding covers letters beyond ASCII, whatever the locale.
-        {L"\u00C4b1", L"\u00E4B1", 0},  {L"\u0416", L"\u0436", 0},
+        {L"\u00C4b1", L"\u00E4B1", 0},
+        {L"\u0416", L"\u0436", 0},
         // Characters above U+FFFF order by their UTF-16 units, as stored indexes do.
         {L"\U0001D11E", L"\uFF21", -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(cmpWide(c.a, c.b), c.expected) << zul_text::ToUtf8(c.a.c_str()).c_str() << " vs "
-                                                << zul_text::ToUtf8(c.b.c_str()).c_str();
+        EXPECT_EQ(cmpWide(c.a, c.b), c.expected)
+            << zul_text::ToUtf8(c.a.c_str()).c_str() << " vs " << zul_text::ToUtf8(c.b.c_str()).c_str();
         EXPECT_EQ(cmpWide(c.b, c.a), -c.expected);
         EXPECT_EQ(cmpUtf8(c.a, c.b), c.expected) << zul_text::ToUtf8(c.a.c_str()).c_str();
     }
@@ -93,8 +101,9 @@ TEST(PointNameOrder, EngineSortsAndIndexesByIt) {
                               "\xEF\xBC\xA1", "A"})
             ASSERT_EQ(d.exec(std::string("insert into p values('") + n + "')"), SQLITE_OK) << n;
         EXPECT_NE(d.exec("insert into p values('a')"), SQLITE_OK) << "A = a under the collation";
-        std::vector<std::string> expected = {"2",  "007", "07", "7", "10", "10A", "A", "A1", "a2", "B", "PT9", "pt10",
-                                             "\xF0\x9D\x84\x9E", "\xEF\xBC\xA1"};
+        std::vector<std::string> expected = {
+            "2",           "007", "07", "7", "10", "10A", "A", "A1", "a2", "B", "PT9", "pt10", "\xF0\x9D\x84\x9E",
+            "\xEF\xBC\xA1"};
         EXPECT_EQ(d.column("select name from p order by name"), expected) << "utf16=" << utf16;
         EXPECT_EQ(d.one("select count(*) from p where name = 'pt9'"), "1");
     }
@@ -105,7 +114,7 @@ TEST(DateOrder, TextsOrderByTheirMoment) {
     const std::vector<std::vector<std::wstring>> groups = {
         {L""},
         {L"no date", L"2014/02/30", L"25:00", L"13/13/2014"},
-        {L"12:00"},  // a time alone is on 1899-12-30
+        {L"12:00"}, // a time alone is on 1899-12-30
         {L"1999/12/31 23:59:59"},
         {L"2000-01-01", L"1/1/2000 00:00", L"January 1, 2000"},
         {L"2000/01/01 00:00:01"},

@@ -92,7 +92,7 @@ TEST(Connection, BadPathsFailAndLeaveNothingBehind) {
     c.setSqlLogger(&log);
     EXPECT_FALSE(c.open(nullptr, false, false));
     EXPECT_FALSE(c.open(L"", false, false));
-    EXPECT_FALSE(c.open(W(dir), false, false));  // a folder
+    EXPECT_FALSE(c.open(W(dir), false, false)); // a folder
     EXPECT_TRUE(fs::is_directory(dir));
     fs::path text = dir / "notes.txt";
     zultest::WriteFileBytes(text, "this is not a database, just some text that is long enough to matter\n");
@@ -144,7 +144,7 @@ TEST(Connection, ListenersSeeLevelsChangesAndReopen) {
     EXPECT_TRUE(db.conn.isInTransaction());
     EXPECT_TRUE(db.conn.executeSqlScript("insert into t values(1); insert into t values(2);"));
     ASSERT_TRUE(db.conn.transaction_rollback());
-    EXPECT_EQ(db.conn.transaction_level(), 2);  // the savepoint stays open
+    EXPECT_EQ(db.conn.transaction_level(), 2); // the savepoint stays open
     ASSERT_TRUE(db.conn.transaction_commit());
     EXPECT_TRUE(db.conn.executeSqlScript("insert into t values(3);"));
     ASSERT_TRUE(db.conn.transaction_commit());
@@ -276,7 +276,7 @@ TEST(Statement, BindsStepsAndReportsConstraintErrors) {
     EXPECT_FALSE(hasRow);
     st.close();
     log.errors.clear();
-    EXPECT_FALSE(st.doStep(hasRow));  // same bindings: the unique value again
+    EXPECT_FALSE(st.doStep(hasRow)); // same bindings: the unique value again
     ASSERT_FALSE(log.errors.empty());
     EXPECT_EQ(log.errors[0].rfind(L"SQLITE error: SQLITE_CONSTRAINT, *", 0), 0u) << log.errors[0];
     EXPECT_EQ(log.errors[0].back(), L'*');
@@ -288,7 +288,7 @@ TEST(Statement, BindsStepsAndReportsConstraintErrors) {
     ASSERT_TRUE(st.bindParameter(1, 2.5));
     ASSERT_TRUE(st.doStep(hasRow));
     EXPECT_FALSE(st.prepare(L"select from"));
-    EXPECT_EQ(q1 + 1, st.getQueryNumber());  // the failed prepare took the next number
+    EXPECT_EQ(q1 + 1, st.getQueryNumber()); // the failed prepare took the next number
     EXPECT_FALSE(st.isPrepared());
 
     DbCommonTypes::CFieldValue fv(Text(L"fv"));
@@ -298,7 +298,7 @@ TEST(Statement, BindsStepsAndReportsConstraintErrors) {
     ASSERT_TRUE(st.doStep(hasRow));
     EXPECT_EQ(scalar(db.conn, L"select count(*) from t where b is null"), 2);
     EXPECT_EQ(scalar(db.conn, L"select typeof(a) = 'integer' and a = -1 from t where id = 1"), 1);
-    EXPECT_EQ(scalar(db.conn, L"select count(*) from t where a = 'x'"), 1);  // the bound copy outlived the string
+    EXPECT_EQ(scalar(db.conn, L"select count(*) from t where a = 'x'"), 1); // the bound copy outlived the string
     CSqlDirect direct(db.conn);
     EXPECT_TRUE(direct.execute(L"select * from t"));
 
@@ -313,10 +313,11 @@ TEST(Statement, BindsStepsAndReportsConstraintErrors) {
 }
 
 TEST(SelectCursor, WalksForwardAndReportsTheEndOnce) {
-    OpenDb db("create table t(id integer primary key, n, s, r, b);"
-              "insert into t values(1, 10, '12abc', 1.5, x'010203');"
-              "insert into t values(2, null, 'TRUE', 2.0, x'0102030405060708');"
-              "insert into t values(5, 3, 'abc', null, null);");
+    OpenDb db(
+        "create table t(id integer primary key, n, s, r, b);"
+        "insert into t values(1, 10, '12abc', 1.5, x'010203');"
+        "insert into t values(2, null, 'TRUE', 2.0, x'0102030405060708');"
+        "insert into t values(5, 3, 'abc', null, null);");
     CSqlSelectFoItr it(db.conn);
     EXPECT_FALSE(it.open());
     ASSERT_TRUE(it.openTable(L"t", L"", L"id > 0", L"id"));
@@ -327,7 +328,7 @@ TEST(SelectCursor, WalksForwardAndReportsTheEndOnce) {
     int i = 0;
     ASSERT_TRUE(it.getFieldValue(i, 2));
     EXPECT_EQ(i, 12);
-    EXPECT_FALSE(it.getFieldValue(i, 4));  // 3-byte blob
+    EXPECT_FALSE(it.getFieldValue(i, 4)); // 3-byte blob
     Text w;
     ASSERT_TRUE(it.getFieldValue(w, 3));
     EXPECT_EQ(w.str(), std::wstring(16, L' ') + L"1.5000");
@@ -382,8 +383,9 @@ struct ProbeCursor : CSqlSelectFoItr {
 } // namespace
 
 TEST(SelectCursor, EndTestAgreesWithTheResultAfterEveryMove) {
-    OpenDb db("create table t(id integer primary key, n);"
-              "insert into t values(1, 10); insert into t values(2, 20); insert into t values(3, 30);");
+    OpenDb db(
+        "create table t(id integer primary key, n);"
+        "insert into t values(1, 10); insert into t values(2, 20); insert into t values(3, 30);");
     ProbeCursor it(db.conn);
     bool hasRow = false;
     using Step = std::function<void()>;
@@ -401,7 +403,8 @@ TEST(SelectCursor, EndTestAgreesWithTheResultAfterEveryMove) {
         {"reopen", [&] { ASSERT_TRUE(it.open()); }},
         {"forward to the third row", [&] { EXPECT_TRUE(it.moveTo(2)); }},
         {"back to the first row", [&] { EXPECT_TRUE(it.moveTo(0)); }},
-        {"failing step", [&] {
+        {"failing step",
+         [&] {
              ASSERT_TRUE(it.prepare(L"select abs(-9223372036854775807 - 1)"));
              EXPECT_FALSE(it.open());
          }},

@@ -19,8 +19,8 @@ namespace {
 
 struct Row {
     int id;
-    const wchar_t* text;  // null: NULL
-    std::string blob;     // empty: a zero-length blob
+    const wchar_t* text; // null: NULL
+    std::string blob;    // empty: a zero-length blob
     double real;
 };
 
@@ -44,8 +44,9 @@ void fill(CDbConnection& c, const char* encoding) {
         ASSERT_TRUE(ins.bindParameter(0, r.id));
         ASSERT_TRUE(r.text ? ins.bindParameter(1, Text(r.text)) : ins.bindParameterNull(1));
         // bindParameter binds an empty adapter as NULL: the zero-length blob comes from SQL.
-        ASSERT_TRUE(r.blob.empty() ? ins.bindParameterNull(2)
-                                   : ins.bindParameter(2, BlobDataAdapter(r.blob.data(), static_cast<int>(r.blob.size()))));
+        ASSERT_TRUE(r.blob.empty()
+                        ? ins.bindParameterNull(2)
+                        : ins.bindParameter(2, BlobDataAdapter(r.blob.data(), static_cast<int>(r.blob.size()))));
         ASSERT_TRUE(ins.bindParameter(3, r.real));
         ASSERT_TRUE(ins.doStep(hasRow));
     }
@@ -64,7 +65,8 @@ void expect_row(const CSqlSelectFoItr& it, const Row& r, Text& text, const std::
     EXPECT_EQ(std::wstring(r.text ? r.text : L""), text.str());
     EXPECT_EQ(r.text ? DbCommonTypes::eString : DbCommonTypes::eNull, it.getFieldType(1));
     EXPECT_TRUE(it.getFieldValue(blob, 2));
-    EXPECT_EQ(std::string(static_cast<const char*>(blob.data() ? blob.data() : ""), static_cast<size_t>(blob.size())), r.blob);
+    EXPECT_EQ(std::string(static_cast<const char*>(blob.data() ? blob.data() : ""), static_cast<size_t>(blob.size())),
+              r.blob);
     EXPECT_TRUE(it.getFieldValue(real, 3));
     EXPECT_EQ(r.real, real);
     DbCommonTypes::CFieldValues values;
@@ -84,7 +86,7 @@ TEST(CursorRows, EachRowReadsItsOwnValuesWhateverTheLastRowHeld) {
         fill(c, encoding);
         CSqlSelectFoItr it(c);
         ASSERT_TRUE(it.open(L"select id, t, b, d from r order by id"));
-        Text text;  // one string for all rows, as a reader loop keeps it
+        Text text; // one string for all rows, as a reader loop keeps it
         size_t n = 0;
         for (; !it.isEof(); it.moveToNext(), ++n) {
             ASSERT_LT(n, kRows.size());
@@ -93,7 +95,7 @@ TEST(CursorRows, EachRowReadsItsOwnValuesWhateverTheLastRowHeld) {
         }
         EXPECT_EQ(kRows.size(), n);
         int id = 7;
-        EXPECT_TRUE(it.getFieldValue(id, 0));  // past the end: no row
+        EXPECT_TRUE(it.getFieldValue(id, 0)); // past the end: no row
         EXPECT_EQ(0, id);
         // Back to the third row: the query runs again from its start.
         ASSERT_TRUE(it.moveTo(2));

@@ -220,17 +220,19 @@ TEST(DbFileUtils, FailureTracesNameWhatFailed) {
     struct Case {
         const char* what;
         std::function<void()> run;
-        std::wstring named;  // what the failure line must name
+        std::wstring named; // what the failure line must name
     };
     const fs::path missingScript = dir / "missing.sql";
     const std::vector<Case> cases = {
-        {"a folder given as a database", [&] { Check_IsFile_SQLITEDB(dir.wstring().c_str(), nullptr, false); }, dir.wstring()},
+        {"a folder given as a database", [&] { Check_IsFile_SQLITEDB(dir.wstring().c_str(), nullptr, false); },
+         dir.wstring()},
         {"a text file given as a database", [&] { Check_IsFile_SQLITEDB(text.wstring().c_str(), nullptr, false); },
          text.wstring()},
         {"a creation script that is missing",
          [&] { Create_SQLITE_DB((dir / "new.db").wstring().c_str(), missingScript.wstring().c_str(), nullptr); },
          missingScript.wstring()},
-        {"a folder tree that is no folder", [&] { DeleteFolderTree(Text(text.wstring().c_str()), true); }, text.wstring()},
+        {"a folder tree that is no folder", [&] { DeleteFolderTree(Text(text.wstring().c_str()), true); },
+         text.wstring()},
         // The table is there; the condition fails only on a row while the rows are counted.
         {"rows that cannot be counted", [&] { conn.countRowsInTable(L"tblSWActivity", L"json(application) is null"); },
          L"tblSWActivity"},
@@ -241,7 +243,8 @@ TEST(DbFileUtils, FailureTracesNameWhatFailed) {
         c.run();
         size_t naming = 0;
         for (const std::wstring& line : log.Lines())
-            if (line.find(L"ASSERTION FAILED") != std::wstring::npos && line.find(c.named) != std::wstring::npos) ++naming;
+            if (line.find(L"ASSERTION FAILED") != std::wstring::npos && line.find(c.named) != std::wstring::npos)
+                ++naming;
         EXPECT_EQ(naming, 1u);
     }
 }

@@ -40,7 +40,9 @@ std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()
 
 TEST_P(UnderLocales, Utf16DigestsFoldNonAsciiLettersWithTheirOwnTable) {
     Utf16Db t;
-    ASSERT_TRUE(t.exec("insert into v values ('\xC3\x84" "B'); insert into v values ('\xC3\x96L');"));
+    ASSERT_TRUE(
+        t.exec("insert into v values ('\xC3\x84"
+               "B'); insert into v values ('\xC3\x96L');"));
     for (const char* f : kFunctions) {
         const std::wstring fn = Wide(f);
         // Scalar: "ÄB" folds to the UTF-16LE bytes of "äb".

@@ -17,7 +17,11 @@ static_assert(std::is_same_v<decltype(SWAUpdate(std::declval<SQLite::CDbConnecti
                              HRESULT>);
 
 TEST(StatusCodes, AreThirtyTwoBitsWithTheDevicesBitPatterns) {
-    struct Case { HRESULT code; uint32_t bits; bool failed; } const cases[] = {
+    struct Case {
+        HRESULT code;
+        uint32_t bits;
+        bool failed;
+    } const cases[] = {
         {S_OK, 0u, false},
         {S_FALSE, 1u, false},
         {E_FAIL, 0x80004005u, true},

@@ -51,8 +51,8 @@ std::string LogReplacingPageOne(const std::string& page, uint32_t pageCount) {
     Checksum(wal, 0, 24, s0, s1);
     PutBe32(wal, 24, s0);
     PutBe32(wal, 28, s1);
-    PutBe32(wal, 32, 1);          // page number
-    PutBe32(wal, 36, pageCount);  // commit frame: size of the database after it
+    PutBe32(wal, 32, 1);         // page number
+    PutBe32(wal, 36, pageCount); // commit frame: size of the database after it
     PutBe32(wal, 40, 0x11223344u);
     PutBe32(wal, 44, 0x55667788u);
     wal.replace(56, page.size(), page);
@@ -71,15 +71,17 @@ TEST(Registry, DamagedWalIsMovedAsideWholeAndTheDatabaseOpens) {
     {
         sqlite3* raw = nullptr;
         ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &raw));
-        ASSERT_EQ(SQLITE_OK, sqlite3_exec(raw, "pragma page_size=1024; pragma journal_mode=wal;"
-                                               "create table k(x); insert into k values (7);",
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(raw,
+                                          "pragma page_size=1024; pragma journal_mode=wal;"
+                                          "create table k(x); insert into k values (7);",
                                           nullptr, nullptr, nullptr));
         sqlite3_close(raw);
     }
     ASSERT_FALSE(fs::exists(dir / "job.db-wal"));
     const std::string dbBytes = zultest::ReadFileBytes(path);
     ASSERT_EQ(dbBytes.size() % 1024, 0u);
-    const std::string wal = LogReplacingPageOne(std::string(1024, '\xA5'), static_cast<uint32_t>(dbBytes.size() / 1024));
+    const std::string wal =
+        LogReplacingPageOne(std::string(1024, '\xA5'), static_cast<uint32_t>(dbBytes.size() / 1024));
     zultest::WriteFileBytes(dir / "job.db-wal", wal);
 
     // The raw engine trusts the log and finds no database in it.

@@ -30,7 +30,8 @@ struct RawDb {
     // The single value as text, "NULL" for null, "ERROR: ..." when the statement fails.
     std::string one(const std::string& sql) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return "ERROR: " + std::string(sqlite3_errmsg(db));
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            return "ERROR: " + std::string(sqlite3_errmsg(db));
         std::string out = "<none>";
         int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
@@ -52,21 +53,21 @@ TEST(RegExpSql, OperatorResultsInBothEncodings) {
         std::string sql, expected;
     } cases[] = {
         {"select 'abc' REGEXP 'b'", "1"},
-        {"select 'abc' REGEXP '(b)(x)?'", "2"},  // the unset second group does not count
+        {"select 'abc' REGEXP '(b)(x)?'", "2"}, // the unset second group does not count
         {"select 'abc' REGEXP '(a)(x)?(c)'", "0"},
         {"select 'abc' REGEXP '(a)(x)?(b)'", "4"},
         {"select 'abc' REGEXP 'B'", "0"},
         {"select 'abc' REGEXP '(?i)B'", "1"},
-        {"select '' REGEXP '^$'", "0"},  // an empty subject is never matched
+        {"select '' REGEXP '^$'", "0"},   // an empty subject is never matched
         {"select 'abc' REGEXP ''", "0"},  // an empty pattern is refused
-        {"select 'abc' REGEXP '('", "0"},  // invalid: no SQL error
+        {"select 'abc' REGEXP '('", "0"}, // invalid: no SQL error
         {"select 'abc' REGEXP '" + longPattern + "'", "0"},
         {"select 'abc' REGEXP '" + longPattern.substr(1) + "|b'", "0"},
-        {"select 'abc' REGEXP '" + longPattern.substr(3) + "|b'", "1"},  // 511 bytes
+        {"select 'abc' REGEXP '" + longPattern.substr(3) + "|b'", "1"}, // 511 bytes
         {"select NULL REGEXP 'a'", "NULL"},
         {"select 'a' REGEXP NULL", "NULL"},
-        {"select regexp('^\xC3\xA4.$', '\xC3\xA4\xE2\x82\xAC')", "1"},  // one character each, not bytes
-        {"select 'x\xC3\xA4' REGEXP '^x\\w$'", "0"},  // \w stays ASCII unless asked
+        {"select regexp('^\xC3\xA4.$', '\xC3\xA4\xE2\x82\xAC')", "1"}, // one character each, not bytes
+        {"select 'x\xC3\xA4' REGEXP '^x\\w$'", "0"},                   // \w stays ASCII unless asked
         {"select 12345 REGEXP '^\\d+$'", "1"},
         {"select count(*) from (select 'a1' v union all select 'b2' union all select 'c') where v REGEXP '[0-9]'", "2"},
     };
@@ -100,12 +101,12 @@ TEST(RegExpEngine, CompileCachesPerThreadAndReportsErrors) {
     RegExpEnginePCRE_t* e = engine(hold);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(hold->kind(), 0);
-    EXPECT_EQ(IRegExpEngine::getInstance<RegExpEnginePCRE_t>(), hold);  // one engine per thread
+    EXPECT_EQ(IRegExpEngine::getInstance<RegExpEnginePCRE_t>(), hold); // one engine per thread
 
     auto a = e->compile<char>("a(b)c", 0, nullptr);
     ASSERT_TRUE(a);
     EXPECT_EQ(e->compile<char>("a(b)c", 0, nullptr), a);
-    EXPECT_NE(e->compile<char>("a(b)c", RE::PCRE_CASELESS, nullptr), a);  // options are part of the key
+    EXPECT_NE(e->compile<char>("a(b)c", RE::PCRE_CASELESS, nullptr), a); // options are part of the key
     EXPECT_EQ(a->captureCount(), 1);
     EXPECT_EQ(a->engineKind(), 0);
     EXPECT_EQ(a->charKind(), 0);
@@ -128,7 +129,7 @@ TEST(RegExpEngine, CompileCachesPerThreadAndReportsErrors) {
     RegExpEnginePCRE_Error_t err;
     EXPECT_FALSE(e->compile<char>("ab(", 0, &err));
     EXPECT_EQ(err.offset, 3);
-    EXPECT_EQ(err.code, 14);  // missing closing parenthesis
+    EXPECT_EQ(err.code, 14); // missing closing parenthesis
     EXPECT_NE(err.message.find("parenthesis"), std::string::npos) << err.message;
     RegExpEnginePCRE_Error_t err2;
     EXPECT_FALSE(e->compile<char>("a", 0x80 /* a match-time bit */, &err2));
@@ -159,7 +160,9 @@ TEST(RegExpEngine, MatchOffsetsInTheCallersUnits) {
     ASSERT_TRUE(n->cast(narrow));
     RegExpPCRE_t<1>* wrong = nullptr;
     EXPECT_FALSE(n->cast(wrong));
-    const char* s8 = "z\xC3\xA4\xC3\xA4" "b";
+    const char* s8 =
+        "z\xC3\xA4\xC3\xA4"
+        "b";
     ASSERT_TRUE(narrow->matchText(s8, 6, &r));
     ASSERT_EQ(r.pairs.size(), 4u);
     EXPECT_EQ(r.pairs[0], std::make_pair(1, 5));
@@ -193,7 +196,10 @@ TEST(RegExpEngine, MatchOffsetsInTheCallersUnits) {
     EXPECT_FALSE(narrow->matchText("b", 0, &r));
     EXPECT_TRUE(r.pairs.empty());
     EXPECT_FALSE(narrow->match(nullptr, nullptr, &r));
-    EXPECT_FALSE(narrow->matchText("\xC3" "b", 2, &r));
+    EXPECT_FALSE(
+        narrow->matchText("\xC3"
+                          "b",
+                          2, &r));
     EXPECT_EQ(r.error.code, -10);
     EXPECT_EQ(r.error.message, "PCRE_ERROR_BADUTF");
     EXPECT_EQ(RE::pcreErrorName(-33), std::string("PCRE_ERROR_UNSET"));

@@ -33,14 +33,17 @@ struct Db {
         db_handle h = conn.Pin_DB_Handle();
         sqlite3_stmt* st = nullptr;
         std::string out;
-        if (sqlite3_prepare_v2(raw(), sql, -1, &st, nullptr) != SQLITE_OK) return "PREPARE: " + std::string(sqlite3_errmsg(raw()));
+        if (sqlite3_prepare_v2(raw(), sql, -1, &st, nullptr) != SQLITE_OK)
+            return "PREPARE: " + std::string(sqlite3_errmsg(raw()));
         int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
             switch (sqlite3_column_type(st, 0)) {
             case SQLITE_NULL: out = "NULL"; break;
             case SQLITE_INTEGER: out = std::to_string(sqlite3_column_int64(st, 0)); break;
             case SQLITE_FLOAT: out = std::to_string(sqlite3_column_double(st, 0)); break;
-            case SQLITE_TEXT: out = "'" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "'"; break;
+            case SQLITE_TEXT:
+                out = "'" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "'";
+                break;
             default: out = "BLOB"; break;
             }
         } else if (rc == SQLITE_DONE) {
@@ -90,7 +93,7 @@ TEST(SqlFunctions, TableOfResults) {
         {"select TransLevel()", "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(db.eval(c.sql), c.expected) << c.sql;
-    EXPECT_EQ(db.eval("select count(*) from t"), "0");  // the EXECSQL without its value inserted nothing
+    EXPECT_EQ(db.eval("select count(*) from t"), "0"); // the EXECSQL without its value inserted nothing
     std::string many = "select Null2Mask(";
     for (int i = 0; i < 64; ++i) many += i ? ",1" : "1";
     EXPECT_EQ(db.eval((many + ")").c_str()), "NULL");
@@ -108,7 +111,7 @@ TEST(SqlFunctions, SqlInsideSqlTakesEffect) {
 TEST(SqlFunctions, ExecScalarReadsTextOfUtf16Database) {
     Db db("pragma encoding = 'UTF-16le'; create table t(s text); insert into t values('wörd');");
     EXPECT_EQ(db.eval("select ExecScalar('select s from t')"), "'wörd'");
-    EXPECT_EQ(db.eval("select StrCspn('wörd;x', ';')"), "4");  // 16-bit units in a UTF-16 database
+    EXPECT_EQ(db.eval("select StrCspn('wörd;x', ';')"), "4"); // 16-bit units in a UTF-16 database
 }
 
 TEST(SqlFunctions, SchemaCannotCallFunctionsThatRunSql) {
@@ -123,7 +126,8 @@ TEST(SqlFunctions, SchemaCannotCallFunctionsThatRunSql) {
         std::string view = std::string("drop view if exists v; create view v as select ") + fn + " as x;";
         ASSERT_TRUE(db.conn.executeSqlScript(view.c_str()));
         std::string viewResult = db.eval("select x from v");
-        EXPECT_TRUE(viewResult.rfind("ERROR: unsafe use of", 0) == 0 || viewResult.rfind("PREPARE: unsafe use of", 0) == 0)
+        EXPECT_TRUE(viewResult.rfind("ERROR: unsafe use of", 0) == 0 ||
+                    viewResult.rfind("PREPARE: unsafe use of", 0) == 0)
             << fn << ": " << viewResult;
     }
     // What the job schema itself uses still works in triggers and checks.
@@ -140,9 +144,10 @@ TEST(SqlFunctions, SchemaCannotCallFunctionsThatRunSql) {
 TEST(SqlFunctions, DigestsWorkInTriggersOfAnUntrustedSchema) {
     // Upgraded jobs compare column tuples NULL-safely with md5 inside triggers; that must hold
     // even where the schema is not trusted.
-    Db db("pragma trusted_schema = OFF; create table t(a, b); create table log(x);"
-          "create trigger tr after insert on t begin insert into log values((md5(0, new.a) = md5ci(0, new.b))"
-          " || crc32(new.a) || gost34ci(new.b)); end;");
+    Db db(
+        "pragma trusted_schema = OFF; create table t(a, b); create table log(x);"
+        "create trigger tr after insert on t begin insert into log values((md5(0, new.a) = md5ci(0, new.b))"
+        " || crc32(new.a) || gost34ci(new.b)); end;");
     EXPECT_TRUE(db.conn.executeSqlScript("insert into t values('Ab', 'aB');"));
     EXPECT_EQ(db.eval("select substr(x, 1, 1) from log"), "'0'");
     EXPECT_TRUE(db.conn.executeSqlScript("insert into t values('ab', 'AB');"));
@@ -152,7 +157,7 @@ TEST(SqlFunctions, DigestsWorkInTriggersOfAnUntrustedSchema) {
 TEST(SqlVariables, ReadWriteDeleteAndKinds) {
     Db db;
     EXPECT_EQ(db.eval("select sqlvar('a')"), "NULL");
-    EXPECT_EQ(db.eval("select count(*) from sqlite_temp_master"), "0");  // reading made no table
+    EXPECT_EQ(db.eval("select count(*) from sqlite_temp_master"), "0"); // reading made no table
     EXPECT_EQ(db.eval("select sqlvar('a', 5)"), "1");
     EXPECT_EQ(db.eval("select sqlvar('A')"), "5");
     EXPECT_EQ(db.eval("select sqlvar('a', NULL)"), "1");
@@ -167,7 +172,8 @@ TEST(SqlVariables, ReadWriteDeleteAndKinds) {
     EXPECT_EQ(db.eval("select sqlvar()"), "NULL");
 
     db_handle h = db.conn.Pin_DB_Handle();
-    EXPECT_TRUE(SQL_VariableSet(static_cast<void*>(h), sql_scalar_val(L"THE-LATEST-MODIFIED-REPORT"), sql_scalar_val(42)));
+    EXPECT_TRUE(
+        SQL_VariableSet(static_cast<void*>(h), sql_scalar_val(L"THE-LATEST-MODIFIED-REPORT"), sql_scalar_val(42)));
     auto r = SQL_VariableGet(static_cast<void*>(h), sql_scalar_val("the-latest-modified-report"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->getFieldValue(0).value.integer, 42);
@@ -204,8 +210,9 @@ TEST(SqlVariables, GetBeforeAnyWriteAndRolledBackSavepoint) {
 }
 
 TEST(SqlFunctions, CollationsAndRegexpOnConnection) {
-    Db db("create table p(name text collate PointName_CI);"
-          "insert into p values('B'),('a2'),('10A'),('A1'),('10'),('2');");
+    Db db(
+        "create table p(name text collate PointName_CI);"
+        "insert into p values('B'),('a2'),('10A'),('A1'),('10'),('2');");
     CSqlSelectFoItr it(db.conn);
     ASSERT_TRUE(it.open(L"select name from p order by name"));
     std::wstring order;
@@ -229,20 +236,21 @@ TEST(SchemaScript, GeneratesTablesKeysIndexesAndForeignKeys) {
     Db empty;
     EXPECT_EQ(empty.eval("select GenScript_MSSQL()"), "NULL");
 
-    Db db("create table parent(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT(50) NOT NULL DEFAULT '', pic blob, "
-          "raw blob(10));"
-          "create index ix_name on parent(name);"
-          "create table child(id integer, pid integer references parent(id) on delete cascade, unique(id, pid));");
+    Db db(
+        "create table parent(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT(50) NOT NULL DEFAULT '', pic blob, "
+        "raw blob(10));"
+        "create index ix_name on parent(name);"
+        "create table child(id integer, pid integer references parent(id) on delete cascade, unique(id, pid));");
     int levelBefore = db.conn.transaction_level();
     std::string s = db.eval("select GenScript_MSSQL()");
     ASSERT_EQ(s.rfind("'create table [child]", 0), 0u) << s;
-    for (const char* part : {"[id] INTEGER IDENTITY", "[name] NVARCHAR(50) not null DEFAULT ''", "[pic] VARBINARY(MAX)",
-                             "[raw] blob(10)", "alter table [parent] add constraint PK_parent primary key (id)",
-                             "create index [ix_name] on [parent] (name)",
-                             "add constraint sqlite_autoindex_child_1 unique (id, pid)",
-                             "-----------------------FOREIGN KEYS FOR [child]-----------------------\r\n",
-                             "alter table [child] add constraint FK_child_REFTO_parent_0 foreign key ( [pid] ) "
-                             "references [parent] ( [id] )  on delete CASCADE on update NO ACTION\r\n;"})
+    for (const char* part :
+         {"[id] INTEGER IDENTITY", "[name] NVARCHAR(50) not null DEFAULT ''", "[pic] VARBINARY(MAX)", "[raw] blob(10)",
+          "alter table [parent] add constraint PK_parent primary key (id)", "create index [ix_name] on [parent] (name)",
+          "add constraint sqlite_autoindex_child_1 unique (id, pid)",
+          "-----------------------FOREIGN KEYS FOR [child]-----------------------\r\n",
+          "alter table [child] add constraint FK_child_REFTO_parent_0 foreign key ( [pid] ) "
+          "references [parent] ( [id] )  on delete CASCADE on update NO ACTION\r\n;"})
         EXPECT_NE(s.find(part), std::string::npos) << part << "\n" << s;
     // The engine names an absent update action NO ACTION, which the script spells out.
     EXPECT_EQ(db.eval("select count(*) from sqlite_temp_master where name like 'tblD3BECA%'"), "0");

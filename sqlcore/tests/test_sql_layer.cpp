@@ -19,10 +19,15 @@ TEST(SqlLayerIni, PathIsInTheProgramDataFolder) {
 
 TEST(SqlLayerIni, ReadersGiveTheDefaultForMissingOrUnreadableValues) {
     zul_util::IniTree tree;
-    ASSERT_TRUE(zul_util::ParseIniText(L"[S]\nint=42\nneg=-7\nword=abc\nempty=\ntext=\" spaced \"\n"
-                                       L"b1=1\nb0=0\nyes=yes\nno=no\nt=true\nf=false\nYes=Yes\n",
-                                       tree));
-    struct IntCase { const wchar_t* section; const wchar_t* key; int expected; };
+    ASSERT_TRUE(
+        zul_util::ParseIniText(L"[S]\nint=42\nneg=-7\nword=abc\nempty=\ntext=\" spaced \"\n"
+                               L"b1=1\nb0=0\nyes=yes\nno=no\nt=true\nf=false\nYes=Yes\n",
+                               tree));
+    struct IntCase {
+        const wchar_t* section;
+        const wchar_t* key;
+        int expected;
+    };
     const IntCase ints[] = {
         {L"S", L"int", 42}, {L"S", L"neg", -7}, {L"S", L"word", 99}, {L"S", L"missing", 99}, {L"T", L"int", 99},
     };
@@ -34,10 +39,14 @@ TEST(SqlLayerIni, ReadersGiveTheDefaultForMissingOrUnreadableValues) {
     EXPECT_EQ(CZulString(L"dflt"), sqlIniGetString(tree, L"S", L"missing", L"dflt"));
     EXPECT_EQ(CZulString(L""), sqlIniGetString(tree, L"S", L"missing", nullptr));
 
-    struct BoolCase { const wchar_t* key; bool whenDefaultFalse; bool whenDefaultTrue; };
+    struct BoolCase {
+        const wchar_t* key;
+        bool whenDefaultFalse;
+        bool whenDefaultTrue;
+    };
     const BoolCase bools[] = {
-        {L"b1", true, true},     {L"b0", false, false},   {L"yes", true, true},  {L"no", false, false},
-        {L"t", true, true},      {L"f", false, false},    {L"Yes", false, true},  // compared with case
+        {L"b1", true, true},     {L"b0", false, false},  {L"yes", true, true},      {L"no", false, false},
+        {L"t", true, true},      {L"f", false, false},   {L"Yes", false, true}, // compared with case
         {L"empty", false, true}, {L"word", false, true}, {L"missing", false, true},
     };
     for (const auto& c : bools) {
@@ -53,7 +62,7 @@ TEST(SqlLayerIni, WritersRoundTripThroughAFile) {
     sqlIniSetInt(tree, L"S", L"int", -12);
     sqlIniSetBool(tree, L"S", L"on", true);
     sqlIniSetBool(tree, L"S", L"off", false);
-    sqlIniSetInt(tree, L"S", L"int", 12);  // a second write replaces the value
+    sqlIniSetInt(tree, L"S", L"int", 12); // a second write replaces the value
     CZulString text;
     ASSERT_TRUE(zul_util::FormatIniText(tree, text));
     EXPECT_EQ(std::wstring(L"[S]\r\nint=12\r\nnone=\r\noff=0\r\non=1\r\ntext=a b\r\n"), text.str());
@@ -86,11 +95,11 @@ TEST(SqlLayer, OpenAndCloseWaitForTheOpenCloseLock) {
     const auto dir = zultest::FreshDir();
     sql_open_close_lock_t& lock = sqlOpenCloseLock();
     ASSERT_TRUE(lock.lock());
-    ASSERT_TRUE(lock.lock());  // recursive on one thread
+    ASSERT_TRUE(lock.lock()); // recursive on one thread
     std::atomic<int> number{0};
     std::thread opener([&] { number = db_open(sqltest::W(dir / "locked.db").c_str(), false, true); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(0, number.load());  // still waiting
+    EXPECT_EQ(0, number.load()); // still waiting
     lock.unlock();
     EXPECT_EQ(0, number.load());
     lock.unlock();

@@ -70,16 +70,17 @@ TEST(StatementPin, CallsHoldTheMutexOnlyWhileTheConnectionStaysAsItWas) {
         const char* what;
         // Runs between the calls, on another thread; gets the connection and a second file.
         std::function<void(CDbConnection&, const fs::path&)> change;
-        bool ownHeld;    // the statement's own database is pinned afterwards
-        bool otherHeld;  // the connection's database after the change is pinned
+        bool ownHeld;   // the statement's own database is pinned afterwards
+        bool otherHeld; // the connection's database after the change is pinned
     };
     const Case cases[] = {
         {"nothing", [](CDbConnection&, const fs::path&) {}, true, true},
         {"closed", [](CDbConnection& c, const fs::path&) { c.close(); }, false, false},
         {"reopened on another file",
-         [](CDbConnection& c, const fs::path& other) { EXPECT_TRUE(c.open(other.wstring().c_str(), false, false)); }, false,
-         true},
-        {"replaced by a closed connection", [](CDbConnection& c, const fs::path&) { c = CDbConnection(); }, false, false},
+         [](CDbConnection& c, const fs::path& other) { EXPECT_TRUE(c.open(other.wstring().c_str(), false, false)); },
+         false, true},
+        {"replaced by a closed connection", [](CDbConnection& c, const fs::path&) { c = CDbConnection(); }, false,
+         false},
         {"closed through its registry number",
          [](CDbConnection& c, const fs::path&) {
              db_handle h = c.Pin_DB_Handle();

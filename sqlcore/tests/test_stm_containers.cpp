@@ -8,8 +8,7 @@ using namespace stmtest;
 using CStrA = zul_text::CZulStringT<char>;
 using CStrW = zul_text::CZulStringT<wchar_t>;
 
-TEST(StmContainers, RunsAreFixedTypeArrays)
-{
+TEST(StmContainers, RunsAreFixedTypeArrays) {
     Mem m;
     EXPECT_EQ(S_OK, STM::pack_a<int>(nullptr, 0, m.get()));
     EXPECT_EQ(Hex("11270000 05000000 00000000"), m.All());
@@ -38,8 +37,7 @@ TEST(StmContainers, RunsAreFixedTypeArrays)
     EXPECT_EQ(3u, arr->count());
 }
 
-TEST(StmContainers, UnpackIntoSlotsRespectsTheCapacity)
-{
+TEST(StmContainers, UnpackIntoSlotsRespectsTheCapacity) {
     const short five[5] = {1, 2, 3, 4, 5};
     Mem m;
     ASSERT_EQ(S_OK, STM::pack_a<short>(five, 5, m.get()));
@@ -75,8 +73,7 @@ TEST(StmContainers, UnpackIntoSlotsRespectsTheCapacity)
     EXPECT_EQ(E_FAIL, STM::unpack_a<int>(wider, 5, m.get(), &got));
 }
 
-TEST(StmContainers, StringsAndCStringsComeBackAsCallerCopies)
-{
+TEST(StmContainers, StringsAndCStringsComeBackAsCallerCopies) {
     const CStrW words[2] = {L"alpha", L"\U0001D11E"};
     Mem m;
     ASSERT_EQ(S_OK, STM::pack_a<CStrW>(words, 2, m.get()));
@@ -105,8 +102,7 @@ TEST(StmContainers, StringsAndCStringsComeBackAsCallerCopies)
     for (char* p : list) zul_free(p);
 }
 
-TEST(StmContainers, ContainersAreReplacedWholeOrKept)
-{
+TEST(StmContainers, ContainersAreReplacedWholeOrKept) {
     TZulContainer<double> values = {1.5, -2.0};
     Mem m;
     ASSERT_EQ(S_OK, STM::pack_f<double>(values, m.get()));
@@ -131,16 +127,14 @@ TEST(StmContainers, ContainersAreReplacedWholeOrKept)
     EXPECT_EQ(1u, floats.size());
 }
 
-TEST(StmContainers, NullComElementsCannotBePacked)
-{
+TEST(StmContainers, NullComElementsCannotBePacked) {
     IUnknown* items[1] = {nullptr};
     Mem m;
     EXPECT_EQ(E_FAIL, STM::pack_a<IUnknown*>(items, 1, m.get()));
     EXPECT_EQ(0u, m->get_size());
 }
 
-TEST(StmBuffer, PackingIntoABufferWritesTheStreamBytes)
-{
+TEST(StmBuffer, PackingIntoABufferWritesTheStreamBytes) {
     int seven = 7;
     uint8_t buf[12];
     std::memset(buf, 0xEE, sizeof buf);
@@ -174,8 +168,7 @@ TEST(StmBuffer, PackingIntoABufferWritesTheStreamBytes)
     EXPECT_EQ(16u, pos);
 }
 
-TEST(StmBuffer, UnpackingFromABufferChecksItsSize)
-{
+TEST(StmBuffer, UnpackingFromABufferChecksItsSize) {
     uint8_t buf[8];
     int seven = 7;
     ASSERT_EQ(1, STM::pack_f<int>(seven, buf, 8, nullptr));

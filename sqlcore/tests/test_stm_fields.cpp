@@ -10,8 +10,7 @@ namespace {
 
 struct Writer {
     std::unique_ptr<STM::cwriter_t> w;
-    Writer()
-    {
+    Writer() {
         STM::cwriter_t* p = nullptr;
         EXPECT_TRUE(STM::t_Create(&p));
         w.reset(p);
@@ -21,8 +20,7 @@ struct Writer {
 
 struct Reader {
     std::unique_ptr<STM::creader_t> r;
-    Reader()
-    {
+    Reader() {
         STM::creader_t* p = nullptr;
         EXPECT_TRUE(STM::t_Create(&p));
         r.reset(p);
@@ -31,8 +29,7 @@ struct Reader {
 };
 
 // Writes one int field the way the callers do: begin, pack, end with the advance.
-long IntField(STM::cwriter_t* w, Mem& m, int id, int value)
-{
+long IntField(STM::cwriter_t* w, Mem& m, int id, int value) {
     long hr = w->begin_field(id);
     if (hr < 0) return hr;
     const uint64_t before = m->get_position();
@@ -42,8 +39,7 @@ long IntField(STM::cwriter_t* w, Mem& m, int id, int value)
 
 } // namespace
 
-TEST(StmFields, OneIntFieldAmongTenMakesTheKnownLayout)
-{
+TEST(StmFields, OneIntFieldAmongTenMakesTheKnownLayout) {
     Mem m;
     Writer w;
     ASSERT_EQ(S_OK, w->begin(m.get(), 10));
@@ -53,17 +49,17 @@ TEST(StmFields, OneIntFieldAmongTenMakesTheKnownLayout)
     ASSERT_EQ(S_OK, w->finish());
     EXPECT_EQ(169u, m->get_position());
 
-    Bytes expect = Hex("50 41 43 4B 45 44 2D 46 49 45 4C 44 53 2D 53 54 52 45 41 4D 00"  // signature
-                       "02 00 A9 00 00 00 01 00 00 00"
-                       "0A 00 00 00 01 A1 00 00 00 08 00 00 00");
+    Bytes expect =
+        Hex("50 41 43 4B 45 44 2D 46 49 45 4C 44 53 2D 53 54 52 45 41 4D 00" // signature
+            "02 00 A9 00 00 00 01 00 00 00"
+            "0A 00 00 00 01 A1 00 00 00 08 00 00 00");
     expect.resize(161, 0);
     const Bytes tail = Hex("05 00 00 00 07 00 00 00");
     expect.insert(expect.end(), tail.begin(), tail.end());
     EXPECT_EQ(ToHex(expect), ToHex(m.All()));
 }
 
-TEST(StmFields, WriterRulesForBeginningEndingAndCancelling)
-{
+TEST(StmFields, WriterRulesForBeginningEndingAndCancelling) {
     Mem m;
     Writer w;
     ASSERT_EQ(S_OK, w->begin(m.get(), 2));
@@ -97,10 +93,9 @@ TEST(StmFields, WriterRulesForBeginningEndingAndCancelling)
     EXPECT_EQ(0u, early->get_position()) << "an error rewinds to the start";
 }
 
-TEST(StmFields, FieldsAreListedInIdOrderAndReadBack)
-{
+TEST(StmFields, FieldsAreListedInIdOrderAndReadBack) {
     Mem m;
-    const uint8_t lead[3] = {9, 9, 9};  // the area need not start at 0
+    const uint8_t lead[3] = {9, 9, 9}; // the area need not start at 0
     m->write(lead, 3);
     {
         Writer w;
@@ -111,7 +106,7 @@ TEST(StmFields, FieldsAreListedInIdOrderAndReadBack)
         STM::pack_f<CStrW>(name, m.get());
         ASSERT_EQ(S_OK, w->end_field(20, static_cast<unsigned>(m->get_position() - before)));
         ASSERT_EQ(S_OK, IntField(w.w.get(), m, 10, 5));
-        ASSERT_EQ(S_OK, IntField(w.w.get(), m, -1, 6));  // ordered as unsigned: last
+        ASSERT_EQ(S_OK, IntField(w.w.get(), m, -1, 6)); // ordered as unsigned: last
         ASSERT_EQ(S_OK, w->finish());
     }
     const uint64_t end = m->get_position();
@@ -156,8 +151,7 @@ TEST(StmFields, FieldsAreListedInIdOrderAndReadBack)
     EXPECT_EQ(end, m->get_position());
 }
 
-TEST(StmFields, DestroyingAnUnfinishedWriterStillWritesTheDirectory)
-{
+TEST(StmFields, DestroyingAnUnfinishedWriterStillWritesTheDirectory) {
     Mem m;
     {
         Writer w;
@@ -174,8 +168,7 @@ TEST(StmFields, DestroyingAnUnfinishedWriterStillWritesTheDirectory)
     EXPECT_EQ((std::vector<int>{1, 2}), r->field_ids()) << "only completed fields";
 }
 
-TEST(StmFields, WriterWithoutFieldsLeavesAReadableEmptyArea)
-{
+TEST(StmFields, WriterWithoutFieldsLeavesAReadableEmptyArea) {
     Mem m;
     {
         Writer w;
@@ -195,8 +188,7 @@ TEST(StmFields, WriterWithoutFieldsLeavesAReadableEmptyArea)
     EXPECT_EQ(9, got);
 }
 
-TEST(StmFields, ReaderRefusesBadHeadersAndEntries)
-{
+TEST(StmFields, ReaderRefusesBadHeadersAndEntries) {
     Mem good;
     {
         Writer w;
@@ -204,7 +196,7 @@ TEST(StmFields, ReaderRefusesBadHeadersAndEntries)
         ASSERT_EQ(S_OK, IntField(w.w.get(), good, 4, 1));
         ASSERT_EQ(S_OK, w->finish());
     }
-    const Bytes base = good.All();  // 44 + 8 bytes
+    const Bytes base = good.All(); // 44 + 8 bytes
     struct Case {
         const char* name;
         std::function<void(Bytes&)> spoil;

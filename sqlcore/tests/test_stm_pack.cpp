@@ -12,8 +12,7 @@ using CStrW = zul_text::CZulStringT<wchar_t>;
 namespace {
 
 template <class T>
-Bytes Packed(T value)
-{
+Bytes Packed(T value) {
     Mem m;
     EXPECT_EQ(S_OK, STM::pack_f<T>(value, m.get()));
     unsigned size = 0;
@@ -23,8 +22,7 @@ Bytes Packed(T value)
 }
 
 template <class T>
-T RoundTrip(T value)
-{
+T RoundTrip(T value) {
     Mem m;
     EXPECT_EQ(S_OK, STM::pack_f<T>(value, m.get()));
     m->set_position(0);
@@ -36,8 +34,7 @@ T RoundTrip(T value)
 
 } // namespace
 
-TEST(StmPack, ScalarsWriteTypeIdAndLittleEndianValue)
-{
+TEST(StmPack, ScalarsWriteTypeIdAndLittleEndianValue) {
     EXPECT_EQ(Hex("05 00 00 00 01 00 00 00"), Packed<int>(1));
     EXPECT_EQ(Hex("01 00 00 00 41"), Packed<char>('A'));
     EXPECT_EQ(Hex("02 00 00 00 FF"), Packed<unsigned char>(255));
@@ -57,16 +54,15 @@ TEST(StmPack, ScalarsWriteTypeIdAndLittleEndianValue)
     EXPECT_EQ(tiny, RoundTrip<double>(tiny));
 }
 
-TEST(StmPack, ScalarReadersCheckTypeIdAndRemainingBytes)
-{
-    {  // a short where an int is expected: the id is consumed
+TEST(StmPack, ScalarReadersCheckTypeIdAndRemainingBytes) {
+    { // a short where an int is expected: the id is consumed
         Mem m(Packed<short>(7));
         int v = 42;
         EXPECT_EQ(E_FAIL, STM::unpack_f<int>(&v, m.get()));
         EXPECT_EQ(42, v);
         EXPECT_EQ(4u, m->get_position());
     }
-    {  // only 6 bytes: the id is read, the value read fails without moving
+    { // only 6 bytes: the id is read, the value read fails without moving
         Bytes b = Packed<int>(9);
         b.resize(6);
         Mem m(b);
@@ -75,7 +71,7 @@ TEST(StmPack, ScalarReadersCheckTypeIdAndRemainingBytes)
         EXPECT_EQ(42, v);
         EXPECT_EQ(4u, m->get_position());
     }
-    {  // a null target reads and discards
+    { // a null target reads and discards
         Mem m(Packed<int>(9));
         EXPECT_EQ(S_OK, STM::unpack_f<int>(static_cast<int*>(nullptr), m.get()));
         EXPECT_EQ(8u, m->get_position());
@@ -85,8 +81,7 @@ TEST(StmPack, ScalarReadersCheckTypeIdAndRemainingBytes)
     EXPECT_EQ(E_INVALIDARG, STM::unpack_f<int>(&v, nullptr));
 }
 
-TEST(StmPack, StringsCarryEncodingAndUtf16Length)
-{
+TEST(StmPack, StringsCarryEncodingAndUtf16Length) {
     EXPECT_EQ(Hex("0F 00 00 00 0B 00 00 00 03 00 00 00 61 62 63"), Packed<CStrA>("abc"));
     EXPECT_EQ(Hex("0F 00 00 00 0C 00 00 00 03 00 00 00 61 00 62 00 63 00"), Packed<CStrW>(L"abc"));
     // A character beyond the 16-bit plane is a surrogate pair: length 2.
@@ -99,8 +94,7 @@ TEST(StmPack, StringsCarryEncodingAndUtf16Length)
     EXPECT_EQ(CStrW(L""), RoundTrip<CStrW>(L""));
 }
 
-TEST(StmPack, EachStringReaderTakesTheOtherEncoding)
-{
+TEST(StmPack, EachStringReaderTakesTheOtherEncoding) {
     {
         Mem m(Packed<CStrW>(L"caf\u00E9"));
         CStrA narrow;
@@ -115,8 +109,7 @@ TEST(StmPack, EachStringReaderTakesTheOtherEncoding)
     }
 }
 
-TEST(StmPack, WideStringsOverFourThousandUnitsKeepEveryUnitAndTheFieldsAfter)
-{
+TEST(StmPack, WideStringsOverFourThousandUnitsKeepEveryUnitAndTheFieldsAfter) {
     for (int n : {4095, 4096, 4097, 10000}) {
         CStrW text;
         for (int i = 0; i < n; ++i) text += static_cast<wchar_t>(L'A' + i % 26);
@@ -143,12 +136,11 @@ TEST(StmPack, WideStringsOverFourThousandUnitsKeepEveryUnitAndTheFieldsAfter)
     }
 }
 
-TEST(StmPack, BadStringFieldsFailAndLeaveTheTarget)
-{
+TEST(StmPack, BadStringFieldsFailAndLeaveTheTarget) {
     struct Case {
         const char* name;
         std::string hex;
-        uint64_t position;  // where the stream stands afterwards
+        uint64_t position; // where the stream stands afterwards
     } cases[] = {
         {"length beyond the data (ANSI)", "0F000000 0B000000 05000000 6162", 12},
         {"length beyond the data (UTF-16)", "0F000000 0C000000 03000000 61006200", 12},
@@ -176,8 +168,7 @@ TEST(StmPack, BadStringFieldsFailAndLeaveTheTarget)
     }
 }
 
-TEST(StmPack, RawBlocksPackAsLengthAndBytes)
-{
+TEST(StmPack, RawBlocksPackAsLengthAndBytes) {
     const uint8_t three[3] = {0xAA, 0xBB, 0xCC};
     Mem m;
     EXPECT_EQ(S_OK, STM::pack_a<void>(three, 3, m.get()));
@@ -204,8 +195,7 @@ TEST(StmPack, RawBlocksPackAsLengthAndBytes)
     EXPECT_EQ(Hex("11 00 00 00 00 00 00 00"), empty.All());
 }
 
-TEST(StmPack, RawMemoryObjectsAreCreatedOrRefilled)
-{
+TEST(StmPack, RawMemoryObjectsAreCreatedOrRefilled) {
     Mem m;
     const uint8_t bytes[4] = {1, 2, 3, 4};
     ASSERT_EQ(S_OK, STM::pack_a<void>(bytes, 4, m.get()));

@@ -6,8 +6,7 @@
 
 using namespace stmtest;
 
-TEST(StmRawStream, WithoutStreamEveryOperationIsNeutral)
-{
+TEST(StmRawStream, WithoutStreamEveryOperationIsNeutral) {
     STM::irawstream_t* r = nullptr;
     ASSERT_TRUE(STM::t_Create(&r));
     std::unique_ptr<STM::irawstream_t> raw(r);
@@ -23,8 +22,7 @@ TEST(StmRawStream, WithoutStreamEveryOperationIsNeutral)
     EXPECT_TRUE(STM::t_Create<STM::IMem2Stream>(nullptr));
 }
 
-TEST(StmRawStream, FixedBufferRefusesToGrowWhileCreatedMemoryGrows)
-{
+TEST(StmRawStream, FixedBufferRefusesToGrowWhileCreatedMemoryGrows) {
     uint8_t buf[10];
     std::memset(buf, 0xEE, sizeof buf);
     Mem fixed(buf, sizeof buf, STM::MEM_READWRITE);
@@ -48,8 +46,7 @@ TEST(StmRawStream, FixedBufferRefusesToGrowWhileCreatedMemoryGrows)
     EXPECT_EQ(Hex("01 02 61 62 63 06 07 08 09 0A 0B 0C"), grown.All());
 }
 
-TEST(StmRawStream, ReadOnlyAndEmptyAttachedStreamsRefuse)
-{
+TEST(StmRawStream, ReadOnlyAndEmptyAttachedStreamsRefuse) {
     uint8_t buf[4] = {1, 2, 3, 4};
     Mem ro(buf, sizeof buf, STM::MEM_READ);
     uint8_t out[4] = {};
@@ -65,8 +62,7 @@ TEST(StmRawStream, ReadOnlyAndEmptyAttachedStreamsRefuse)
     EXPECT_EQ(0u, n);
 }
 
-TEST(StmRawStream, SeekReadAndSetSizeKeepPositionInsideContent)
-{
+TEST(StmRawStream, SeekReadAndSetSizeKeepPositionInsideContent) {
     Mem m(Hex("00 01 02 03 04 05 06 07 08 09"));
     IStream* s = m.mem->get_stream();
     uint64_t pos = 0;
@@ -101,8 +97,7 @@ TEST(StmRawStream, SeekReadAndSetSizeKeepPositionInsideContent)
     EXPECT_EQ(nullptr, p);
 }
 
-TEST(StmRawStream, MovePositionStaysInsideTheStream)
-{
+TEST(StmRawStream, MovePositionStaysInsideTheStream) {
     struct Case {
         uint64_t size, from;
         int64_t delta;
@@ -119,8 +114,7 @@ TEST(StmRawStream, MovePositionStaysInsideTheStream)
     }
 }
 
-TEST(StmRawStream, ClonesCopyOwnedMemoryAndShareCallerBytes)
-{
+TEST(StmRawStream, ClonesCopyOwnedMemoryAndShareCallerBytes) {
     Mem m(Hex("01 02 03"));
     ASSERT_TRUE(m->set_position(1));
     std::unique_ptr<STM::IMem2Stream> copy(m.mem->clone());
@@ -149,8 +143,7 @@ TEST(StmRawStream, ClonesCopyOwnedMemoryAndShareCallerBytes)
     c->Release();
 }
 
-TEST(StmRawStream, CopyToCopiesFromThePositionAndRestoresIt)
-{
+TEST(StmRawStream, CopyToCopiesFromThePositionAndRestoresIt) {
     Bytes data(2600);
     std::iota(data.begin(), data.end(), 0);
     Mem src(data);

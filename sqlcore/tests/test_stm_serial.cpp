@@ -18,8 +18,7 @@ struct Owned {
 };
 
 template <class O>
-Bytes PackObj(O* obj)
-{
+Bytes PackObj(O* obj) {
     Mem m;
     EXPECT_EQ(S_OK, obj->pack(m.get()));
     EXPECT_EQ(static_cast<long>(m.All().size()), obj->size());
@@ -33,8 +32,7 @@ public:
     static int s_live;
     explicit CPersistInt(int v = 0) : value(v) { ++s_live; }
     virtual ~CPersistInt() { --s_live; }
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
+    HRESULT QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         if (iid == IID_IUnknown || iid == IID_IPersist || iid == IID_IPersistStream) {
             *out = static_cast<IPersistStream*>(this);
@@ -45,27 +43,23 @@ public:
         return E_NOINTERFACE;
     }
     uint32_t AddRef() override { return ++refs; }
-    uint32_t Release() override
-    {
+    uint32_t Release() override {
         const uint32_t left = --refs;
         if (!left) delete this;
         return left;
     }
-    HRESULT GetClassID(CLSID* id) override
-    {
+    HRESULT GetClassID(CLSID* id) override {
         *id = clsid();
         return S_OK;
     }
     HRESULT IsDirty() override { return S_FALSE; }
-    HRESULT Load(IStream* s) override
-    {
+    HRESULT Load(IStream* s) override {
         uint32_t got = 0;
         HRESULT hr = s->Read(&value, 4, &got);
         return FAILED(hr) ? hr : got == 4 ? S_OK : E_FAIL;
     }
     HRESULT Save(IStream* s, int) override { return s->Write(&value, 4, nullptr); }
-    HRESULT GetSizeMax(uint64_t* size) override
-    {
+    HRESULT GetSizeMax(uint64_t* size) override {
         *size = 4;
         return S_OK;
     }
@@ -86,8 +80,7 @@ const CLSID COtherPersist::kClsid = {0x99, 0, 0, {0, 0, 0, 0, 0, 0, 0, 9}};
 // An object without persistence.
 class CPlain : public IUnknown {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
+    HRESULT QueryInterface(REFIID iid, void** out) override {
         *out = nullptr;
         if (iid == IID_IUnknown) {
             *out = this;
@@ -101,8 +94,7 @@ public:
     uint32_t refs = 1;
 };
 
-HRESULT CreatePersistInt(REFIID iid, void** out)
-{
+HRESULT CreatePersistInt(REFIID iid, void** out) {
     auto* obj = new CPersistInt();
     const HRESULT hr = obj->QueryInterface(iid, out);
     obj->Release();
@@ -111,8 +103,7 @@ HRESULT CreatePersistInt(REFIID iid, void** out)
 
 } // namespace
 
-TEST(StmSerial, FactoriesMakeEmptyObjectsAndTheRootCannotBeMade)
-{
+TEST(StmSerial, FactoriesMakeEmptyObjectsAndTheRootCannotBeMade) {
     STM::iserialtype_t* root = reinterpret_cast<STM::iserialtype_t*>(1);
     EXPECT_FALSE(STM::t_Create(&root));
     EXPECT_EQ(nullptr, root);
@@ -132,8 +123,7 @@ TEST(StmSerial, FactoriesMakeEmptyObjectsAndTheRootCannotBeMade)
     EXPECT_EQ(CStrW(L"style"), *typed->value_ptr());
 }
 
-TEST(StmSerial, EachClassAnswersOnlyItsOwnTypedCast)
-{
+TEST(StmSerial, EachClassAnswersOnlyItsOwnTypedCast) {
     Owned<STM::serial_of_t<int>> i;
     ASSERT_TRUE(STM::t_Create(&i.p));
     STM::serial_of_t<int>* asInt = nullptr;
@@ -158,8 +148,7 @@ TEST(StmSerial, EachClassAnswersOnlyItsOwnTypedCast)
     EXPECT_TRUE(chars->cast(&asChars));
 }
 
-TEST(StmSerial, ValueObjectsCheckTheirTypeId)
-{
+TEST(StmSerial, ValueObjectsCheckTheirTypeId) {
     Owned<STM::serial_of_t<char>> c;
     ASSERT_TRUE(STM::t_Create(&c.p));
     char a = 'A';
@@ -173,8 +162,7 @@ TEST(StmSerial, ValueObjectsCheckTheirTypeId)
     EXPECT_EQ(E_INVALIDARG, u->unpack(nullptr));
 }
 
-TEST(StmSerial, CStringsAreOwnedAndHandedOver)
-{
+TEST(StmSerial, CStringsAreOwnedAndHandedOver) {
     Owned<STM::serial_of_t<char*>> s;
     ASSERT_TRUE(STM::t_Create(&s.p));
     EXPECT_EQ(Hex("0B 00 00 00 00 00 00 00"), PackObj(s.p)) << "null string";
@@ -212,8 +200,7 @@ TEST(StmSerial, CStringsAreOwnedAndHandedOver)
     EXPECT_EQ(8u, size);
 }
 
-TEST(StmSerial, ArraysPackEveryElementAsAWholeSerialValue)
-{
+TEST(StmSerial, ArraysPackEveryElementAsAWholeSerialValue) {
     Owned<STM::cfixedTypeArray_t<char>> arr;
     ASSERT_TRUE(STM::t_Create(&arr.p));
     EXPECT_EQ(Hex("11 27 00 00 01 00 00 00 00 00 00 00"), PackObj(arr.p));
@@ -251,8 +238,7 @@ TEST(StmSerial, ArraysPackEveryElementAsAWholeSerialValue)
     EXPECT_EQ(0u, chars->count());
 }
 
-TEST(StmSerial, ArrayWithMissingElementsFailsAndKeepsItsElements)
-{
+TEST(StmSerial, ArrayWithMissingElementsFailsAndKeepsItsElements) {
     Owned<STM::cfixedTypeArray_t<int>> arr;
     ASSERT_TRUE(STM::t_Create(&arr.p));
     int one = 1;
@@ -281,8 +267,7 @@ TEST(StmSerial, ArrayWithMissingElementsFailsAndKeepsItsElements)
     EXPECT_EQ(0u, arr->count());
 }
 
-TEST(StmSerial, CStringArraysOwnTheirElements)
-{
+TEST(StmSerial, CStringArraysOwnTheirElements) {
     Owned<STM::cfixedTypeArray_t<char*>> arr;
     ASSERT_TRUE(STM::t_Create(&arr.p));
     char* x = const_cast<char*>("x");
@@ -308,9 +293,8 @@ TEST(StmSerial, CStringArraysOwnTheirElements)
     EXPECT_STREQ("y", got);
 }
 
-TEST(StmSerial, PolymorphicUnpackMakesTheClassOfTheTypeId)
-{
-    {  // a narrow string comes back as a wide-string object
+TEST(StmSerial, PolymorphicUnpackMakesTheClassOfTheTypeId) {
+    { // a narrow string comes back as a wide-string object
         Mem m;
         CStrA text("abc");
         STM::pack_f<CStrA>(text, m.get());
@@ -322,7 +306,7 @@ TEST(StmSerial, PolymorphicUnpackMakesTheClassOfTheTypeId)
         ASSERT_TRUE(obj->cast(&wide));
         EXPECT_EQ(CStrW(L"abc"), *wide->value_ptr());
     }
-    {  // a wide-string array
+    { // a wide-string array
         Owned<STM::cfixedTypeArray_t<CStrW>> arr;
         ASSERT_TRUE(STM::t_Create(&arr.p));
         CStrW a(L"one"), b(L"two");
@@ -353,8 +337,7 @@ TEST(StmSerial, PolymorphicUnpackMakesTheClassOfTheTypeId)
     EXPECT_EQ(E_OUTOFMEMORY, STM::unpack_f<STM::iserialtype_t*>(&obj, noArrayClass.get()));
 }
 
-TEST(StmSerial, TruncatedAndCorruptStreamsFailWithoutReadingPastTheData)
-{
+TEST(StmSerial, TruncatedAndCorruptStreamsFailWithoutReadingPastTheData) {
     // Every prefix of a mixed record fails cleanly; the full record reads.
     Mem src;
     int i = 5;
@@ -381,10 +364,8 @@ TEST(StmSerial, TruncatedAndCorruptStreamsFailWithoutReadingPastTheData)
             if (SUCCEEDED(hr)) ++read;
         }
         EXPECT_LE(m->get_position(), cut);
-        if (cut == all.size())
-            EXPECT_EQ(6, read);
-        else
-            EXPECT_LT(read, 6) << cut;
+        if (cut == all.size()) EXPECT_EQ(6, read);
+        else EXPECT_LT(read, 6) << cut;
     }
     // Flipped bytes never crash.
     for (size_t at = 0; at < all.size(); ++at) {
@@ -401,8 +382,7 @@ TEST(StmSerial, TruncatedAndCorruptStreamsFailWithoutReadingPastTheData)
     }
 }
 
-TEST(StmSerial, ComObjectsPersistWithTheirClassId)
-{
+TEST(StmSerial, ComObjectsPersistWithTheirClassId) {
     ASSERT_TRUE(zul_com::RegisterClassCreator(CPersistInt::kClsid, CreatePersistInt));
     {
         auto* obj = new CPersistInt(0x01020304);
@@ -458,13 +438,11 @@ namespace {
 class CForeign : public STM::iserialtype_t {
 public:
     long size() override { return 8; }
-    long pack(STM::irawstream_t* s) override
-    {
+    long pack(STM::irawstream_t* s) override {
         int id = 316;
         return s->write(&id, 4) < 0 ? E_FAIL : s->write(&value, 4);
     }
-    long unpack(STM::irawstream_t* s) override
-    {
+    long unpack(STM::irawstream_t* s) override {
         int id = 0;
         if (s->get_size() - s->get_position() < 8) return E_FAIL;
         s->read(&id, 4);
@@ -474,8 +452,7 @@ public:
     int value = 0;
 };
 
-bool MakeForeign(STM::iserialtype_t** out)
-{
+bool MakeForeign(STM::iserialtype_t** out) {
     if (out) *out = new CForeign();
     return true;
 }
@@ -484,8 +461,7 @@ bool MakeNothing(STM::iserialtype_t**) { return true; }
 
 } // namespace
 
-TEST(StmSerial, RegistryAddsTypesOfOtherLibraries)
-{
+TEST(StmSerial, RegistryAddsTypesOfOtherLibraries) {
     EXPECT_FALSE(STM::SerialType_Impl_UnRegister(316)) << "never registered";
     EXPECT_FALSE(STM::SerialType_Impl_Register(316, nullptr));
     EXPECT_TRUE(STM::SerialType_Impl_Register(316, MakeForeign));

@@ -54,9 +54,7 @@ struct TestDb {
 struct StatementLog {
     std::vector<std::string> statements;
     sqlite3* db;
-    explicit StatementLog(sqlite3* d) : db(d) {
-        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementLog::cb, this);
-    }
+    explicit StatementLog(sqlite3* d) : db(d) { sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementLog::cb, this); }
     ~StatementLog() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
     static int cb(unsigned, void* ctx, void* p, void*) {
         auto* self = static_cast<StatementLog*>(ctx);

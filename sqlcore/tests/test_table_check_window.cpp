@@ -77,9 +77,9 @@ int Rowid(sqlite3_vtab_cursor* c, sqlite3_int64* id) {
     return SQLITE_OK;
 }
 
-sqlite3_module g_module = {0, Connect, Connect, BestIndex, Disconnect, Disconnect, Open, Close, Filter, Next, Eof,
-                           Column, Rowid, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, nullptr};
+sqlite3_module g_module = {0,       Connect, Connect, BestIndex, Disconnect, Disconnect, Open,    Close,
+                           Filter,  Next,    Eof,     Column,    Rowid,      nullptr,    nullptr, nullptr,
+                           nullptr, nullptr, nullptr, nullptr,   nullptr,    nullptr,    nullptr, nullptr};
 
 int RegisterModule(sqlite3* db, const char**, const sqlite3_api_routines*) {
     return sqlite3_create_module(db, "clockrows", &g_module, nullptr);
@@ -112,7 +112,8 @@ protected:
         sqltest::TestDb t("check.db");
         EXPECT_TRUE(t.exec("create table plain(a); insert into plain values (1);"));
         for (int i = 1; i <= slowTables; ++i) {
-            const std::string sql = "create virtual table slow" + std::to_string(i) + " using clockrows(" + std::to_string(i) + ");";
+            const std::string sql =
+                "create virtual table slow" + std::to_string(i) + " using clockrows(" + std::to_string(i) + ");";
             EXPECT_TRUE(t.exec(sql.c_str()));
         }
         return t.path;
@@ -163,7 +164,7 @@ TEST_F(TableCheckWindow, BarFollowsTheTablesAndAQuickCheckShowsNothing) {
     struct Case {
         int rows;
         bool window;
-        int barDuringSecond;  // -1: no window while the second slow table is counted
+        int barDuringSecond; // -1: no window while the second slow table is counted
     };
     // 150 rows a table at 5 ms stay under two seconds for both; with 1000 the window is up when
     // the first slow table is done (two of three tables: 66).
@@ -178,7 +179,8 @@ TEST_F(TableCheckWindow, BarFollowsTheTablesAndAQuickCheckShowsNothing) {
             WceAdvanceClock(5);
             HWND w = ProgressWindow();
             anyWindow = anyWindow || w;
-            if (table == 2 && row == c.rows - 1 && w) bar = static_cast<int>(SendMessage(GetDlgItem(w, 1003), PBM_GETPOS, 0, 0));
+            if (table == 2 && row == c.rows - 1 && w)
+                bar = static_cast<int>(SendMessage(GetDlgItem(w, 1003), PBM_GETPOS, 0, 0));
         };
         zul_trace::CLogCapture log;
         DbCommonTypes::DbVersionNumber version{9, 9, 9};

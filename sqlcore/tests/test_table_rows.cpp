@@ -146,7 +146,7 @@ TEST(RandomCursor, FindsByTextAndNumber) {
     struct Case {
         const wchar_t* text;
         bool exact;
-        std::vector<int> codes;  // the rows found one after another
+        std::vector<int> codes; // the rows found one after another
     } cases[] = {
         {L"AB", false, {2, 3, 5}},
         {L"AB", true, {2, 5}},
@@ -244,7 +244,8 @@ TEST(TableRow, TouchesOnlyItsOwnTransaction) {
     // ...and a failed update takes back its own transaction instead of leaving it open.
     CTableRow row(db.conn, info);
     ASSERT_TRUE(row.loadRow(1));
-    ASSERT_TRUE(db.conn.executeSqlScript("create trigger no_upd before update on pts begin select raise(abort, 'no'); end;"));
+    ASSERT_TRUE(
+        db.conn.executeSqlScript("create trigger no_upd before update on pts begin select raise(abort, 'no'); end;"));
     ASSERT_TRUE(row.beforeUpdateRow());
     row.values()[1].setString(L"changed");
     EXPECT_FALSE(row.commitUpdateRow());

@@ -76,7 +76,7 @@ TEST(WorkerThread, RunsStopsOnceAndRestarts) {
     auto w = createWorkerThread();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->status(), WORKER_NEVER_STARTED);
-    EXPECT_TRUE(w->stop());  // never started: true, no hook
+    EXPECT_TRUE(w->stop()); // never started: true, no hook
     EXPECT_FALSE(w->start(nullptr));
 
     auto t = std::make_shared<RecordingTask>();
@@ -84,7 +84,7 @@ TEST(WorkerThread, RunsStopsOnceAndRestarts) {
     ASSERT_TRUE(w->start(t));
     EXPECT_TRUE(t->startBeforeFirstStep);
     EXPECT_EQ(w->status(), WORKER_RUNNING);
-    EXPECT_FALSE(w->start(t));  // already running
+    EXPECT_FALSE(w->start(t)); // already running
     EXPECT_EQ(t->starts, 1);
     ASSERT_TRUE(eventually([&] { return t->afters > 2; }));
     EXPECT_EQ(t->idles, 0);
@@ -95,7 +95,7 @@ TEST(WorkerThread, RunsStopsOnceAndRestarts) {
     EXPECT_LT(Clock::now() - before, 900ms);
     EXPECT_EQ(w->status(), WORKER_FINISHED_AFTER_STOP);
     EXPECT_EQ(t->stops, 1);
-    EXPECT_EQ(t->exits, 1);  // one exit report, from the worker thread itself
+    EXPECT_EQ(t->exits, 1); // one exit report, from the worker thread itself
     EXPECT_EQ(t->exitCode, WORKER_EXIT_STOPPED);
     EXPECT_EQ(t->exitThread, t->beginThread);
     EXPECT_EQ(t->startArg, t->beginThread);
@@ -131,7 +131,7 @@ TEST(WorkerThread, NegativeStepEndsTheThreadAndAllowsARestart) {
 
 TEST(WorkerThread, PauseAndResume) {
     auto w = createWorkerThread();
-    EXPECT_FALSE(w->pause());  // no thread
+    EXPECT_FALSE(w->pause()); // no thread
     auto t = std::make_shared<RecordingTask>();
     t->stepSleepMs = 50;
     ASSERT_TRUE(w->start(t));
@@ -166,7 +166,7 @@ TEST(WorkerThread, StopOfABusyStepGivesUpWaitingButReportsOneExit) {
     EXPECT_LT(took, 3s);
     EXPECT_EQ(t->exits, 1);
     EXPECT_EQ(t->exitCode, WORKER_EXIT_STOPPED);
-    EXPECT_EQ(t->exitThread, std::this_thread::get_id());  // stop reported it
+    EXPECT_EQ(t->exitThread, std::this_thread::get_id()); // stop reported it
     EXPECT_EQ(w->status(), WORKER_FINISHED_AFTER_STOP);
 }
 

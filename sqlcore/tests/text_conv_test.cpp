@@ -54,17 +54,18 @@ TEST(TextConv, Utf16UnitsAndWideConvertBothWays) {
     const unsigned short* units = char32_2_char16(wide, static_cast<unsigned>(-1));
     ASSERT_TRUE(units);
     std::u16string u(reinterpret_cast<const char16_t*>(units));
-    EXPECT_EQ(std::u16string(u"x\xD83D\xDE00\u00E9"), u);  // a surrogate pair counts 2
+    EXPECT_EQ(std::u16string(u"x\xD83D\xDE00\u00E9"), u); // a surrogate pair counts 2
     std::u16string copy = u;
     tmpbuf_t buf;
-    const wchar_t* back = char16_2_char32(reinterpret_cast<const unsigned short*>(copy.c_str()), static_cast<unsigned>(-1), &buf);
+    const wchar_t* back =
+        char16_2_char32(reinterpret_cast<const unsigned short*>(copy.c_str()), static_cast<unsigned>(-1), &buf);
     EXPECT_EQ(std::wstring(wide), back);
 }
 
 TEST(TextConv, FixedArrays) {
     struct Case {
         unsigned bytes;
-        std::u16string expected;  // the whole array
+        std::u16string expected; // the whole array
     };
     zul_text::CZulString ten(L"abcdefghij");
     const Case cases[] = {

@@ -45,12 +45,12 @@ bool Write(const std::string& path, int w, int h, int scheme, bool ag) {
     Put32(b, 0);
     Put32(b, 0);
     for (int row = 0; row < h; ++row) {
-        const int y = h - 1 - row;  // bottom-up
+        const int y = h - 1 - row; // bottom-up
         for (int x = 0; x < w; ++x) {
             // Fades from the top-left; the agricultural editions get a band of furrows.
             int t = (x + y) * 64 / (w + h);
             if (ag && (y / 4) % 6 == 0) t = 64;
-            b.push_back(Mix(kBase[scheme], kFade[scheme], 16, t, 64));  // blue first
+            b.push_back(Mix(kBase[scheme], kFade[scheme], 16, t, 64)); // blue first
             b.push_back(Mix(kBase[scheme], kFade[scheme], 8, t, 64));
             b.push_back(Mix(kBase[scheme], kFade[scheme], 0, t, 64));
         }

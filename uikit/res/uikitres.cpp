@@ -62,11 +62,29 @@ TMfcBitmapRes Key(int w, int h, Glyph g) {
     };
     const int l = w / 4, r = w - w / 4, u = h / 4, d = h - h / 4, mx = w / 2, my = h / 2;
     switch (g) {
-    case Glyph::Ok: line(l, my, mx - t, d); line(mx - t, d, r, u); break;
-    case Glyph::Cancel: line(l, u, r, d); line(l, d, r, u); break;
-    case Glyph::Close: line(l, my, r, my); line(l, my, mx, u); line(l, my, mx, d); break;
-    case Glyph::CloseAll: line(l, u, r, d); line(l, d, r, u); line(l, d + t, r, d + t); break;
-    case Glyph::OkCloseAll: line(l, my, mx - t, d); line(mx - t, d, r, u); line(l, d + t, r, d + t); break;
+    case Glyph::Ok:
+        line(l, my, mx - t, d);
+        line(mx - t, d, r, u);
+        break;
+    case Glyph::Cancel:
+        line(l, u, r, d);
+        line(l, d, r, u);
+        break;
+    case Glyph::Close:
+        line(l, my, r, my);
+        line(l, my, mx, u);
+        line(l, my, mx, d);
+        break;
+    case Glyph::CloseAll:
+        line(l, u, r, d);
+        line(l, d, r, u);
+        line(l, d + t, r, d + t);
+        break;
+    case Glyph::OkCloseAll:
+        line(l, my, mx - t, d);
+        line(mx - t, d, r, u);
+        line(l, d + t, r, d + t);
+        break;
     case Glyph::Keyboard:
         for (int row = 0; row < 3; ++row) line(l, u + row * (d - u) / 2, r, u + row * (d - u) / 2);
         break;
@@ -98,22 +116,30 @@ void Register() {
     }
     // Title-bar buttons: VGA set (13003 to 13012) and the QVGA / 1024 sets (11002 to 11025).
     const int bw = qvga ? 22 : 48, bh = qvga ? 19 : 44;
-    struct { int id; Glyph g; } vga[] = {{13003, Glyph::Cancel}, {13005, Glyph::Close}, {13007, Glyph::Ok},
-                                         {13009, Glyph::Keyboard}, {13011, Glyph::CloseAll}, {13012, Glyph::OkCloseAll}};
+    struct {
+        int id;
+        Glyph g;
+    } vga[] = {{13003, Glyph::Cancel},   {13005, Glyph::Close},    {13007, Glyph::Ok},
+               {13009, Glyph::Keyboard}, {13011, Glyph::CloseAll}, {13012, Glyph::OkCloseAll}};
     for (auto& v : vga) MfcRegisterBitmap(lib, v.id, Key(bw, bh, v.g));
     for (int id = 13004; id <= 13010; id += 2) MfcRegisterBitmap(lib, id, Key(bw, bh, Glyph::Keyboard));
-    struct { int id; Glyph g; } small[] = {{11002, Glyph::Cancel}, {11003, Glyph::Cancel}, {11004, Glyph::Close},
-                                           {11005, Glyph::Close}, {11006, Glyph::Ok}, {11007, Glyph::Ok},
-                                           {11008, Glyph::Keyboard}, {11009, Glyph::Keyboard}, {11010, Glyph::CloseAll},
-                                           {11011, Glyph::CloseAll}, {11012, Glyph::OkCloseAll}, {11013, Glyph::OkCloseAll}};
+    struct {
+        int id;
+        Glyph g;
+    } small[] = {{11002, Glyph::Cancel},   {11003, Glyph::Cancel},     {11004, Glyph::Close},
+                 {11005, Glyph::Close},    {11006, Glyph::Ok},         {11007, Glyph::Ok},
+                 {11008, Glyph::Keyboard}, {11009, Glyph::Keyboard},   {11010, Glyph::CloseAll},
+                 {11011, Glyph::CloseAll}, {11012, Glyph::OkCloseAll}, {11013, Glyph::OkCloseAll}};
     // Mode 1 keys are small; the 1024 x 600 keys have the VGA size.
     for (auto& v : small) MfcRegisterBitmap(lib, v.id, v.id % 2 == 0 ? Key(22, 19, v.g) : Key(48, 44, v.g));
     // Button skin: one square cell per state, top to bottom (normal, flat accent, focused,
     // pressed, disabled, checked, checked accent, checked focused).
     {
         const int cell = 16;
-        static const uint32_t kFace[8] = {0xE8E8E8, 0xF4F4F4, 0xE8E8E8, 0x9AC4E8, 0xC8C8C8, 0xB8D8F0, 0xD0E4F4, 0xB8D8F0};
-        static const uint32_t kRim[8] = {0x707070, 0x909090, 0x1070C0, 0x104880, 0xA0A0A0, 0x205890, 0x4080B0, 0x1070C0};
+        static const uint32_t kFace[8] = {0xE8E8E8, 0xF4F4F4, 0xE8E8E8, 0x9AC4E8,
+                                          0xC8C8C8, 0xB8D8F0, 0xD0E4F4, 0xB8D8F0};
+        static const uint32_t kRim[8] = {0x707070, 0x909090, 0x1070C0, 0x104880,
+                                         0xA0A0A0, 0x205890, 0x4080B0, 0x1070C0};
         TMfcBitmapRes skin = Fill(cell, cell * 8, 0);
         for (int row = 0; row < 8; ++row)
             for (int y = 0; y < cell; ++y)
@@ -162,7 +188,8 @@ void Register() {
                 for (int y = 0; y < size; ++y)
                     for (int x = 0; x < size; ++x) {
                         const double d = std::hypot(x - c, y - c);
-                        const bool edge = radio ? (d <= r && d > r - 1.5) : (x == 0 || y == 0 || x == size - 1 || y == size - 1);
+                        const bool edge =
+                            radio ? (d <= r && d > r - 1.5) : (x == 0 || y == 0 || x == size - 1 || y == size - 1);
                         const bool inside = radio ? d <= r - 1.5 : !edge;
                         if (edge) Set(b, x, y, rim);
                         else if (inside) Set(b, x, y, face);
@@ -182,7 +209,9 @@ void Register() {
             MfcRegisterBitmap(lib, base + 1 + 2 * row, picture(26));
             MfcRegisterBitmap(lib, (radio ? 15730 : 15724) + row, picture(20));
         }
-    for (int id = 11014; id <= 11025; ++id) MfcRegisterBitmap(lib, id, Key(id == 11020 || id == 11023 ? 22 : 48, id == 11020 || id == 11023 ? 19 : 44, Glyph::Keyboard));
+    for (int id = 11014; id <= 11025; ++id)
+        MfcRegisterBitmap(
+            lib, id, Key(id == 11020 || id == 11023 ? 22 : 48, id == 11020 || id == 11023 ? 19 : 44, Glyph::Keyboard));
 }
 } // namespace
 

@@ -15,13 +15,13 @@ int g_fullScreenSetting = -1;
 int GetDisplayMode() {
     switch (GetSystemMetrics(SM_CXSCREEN)) {
     case 320: return DISPLAY_QVGA;
-    case 480: case 600: return DISPLAY_VGA;
-    case 640: case 800: return DISPLAY_VGA_WIDE;
+    case 480:
+    case 600: return DISPLAY_VGA;
+    case 640:
+    case 800: return DISPLAY_VGA_WIDE;
     // The 1024 x 600 controller has its own layouts.
     case 1024: return DISPLAY_WIDE1024;
-    default:
-        zul_AssertFailed(kSource, 31);
-        return DISPLAY_VGA;
+    default: zul_AssertFailed(kSource, 31); return DISPLAY_VGA;
     }
 }
 
@@ -43,12 +43,11 @@ void zul_ui::ResetDisplayCaches() { g_scaledVga.store(-1); }
 
 SIZE& GetModeSize(int mode, SIZE& out) {
     switch (mode) {
-    case DISPLAY_VGA: case DISPLAY_VGA_WIDE: out = SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; break;
+    case DISPLAY_VGA:
+    case DISPLAY_VGA_WIDE: out = SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; break;
     case DISPLAY_QVGA: out = SIZE{320, 240}; break;
     case DISPLAY_WIDE1024: out = SIZE{1024, 600}; break;
-    default:
-        zul_AssertFailed(kSource, 205);
-        out = SIZE{0, 0};
+    default: zul_AssertFailed(kSource, 205); out = SIZE{0, 0};
     }
     return out;
 }
@@ -83,8 +82,6 @@ UINT ResDefSet::GetResIdFor(int mode) const {
     case DISPLAY_VGA_WIDE: return def[1].id;
     case DISPLAY_QVGA: return def[2].id;
     case DISPLAY_WIDE1024: return def[3].id;
-    default:
-        zul_AssertFailed("dlgdef", 55);
-        return def[0].id;
+    default: zul_AssertFailed("dlgdef", 55); return def[0].id;
     }
 }

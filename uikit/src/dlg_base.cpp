@@ -193,7 +193,8 @@ void CDlgBase::AddHelpToTitleMenu() {
     if (!menu) return;
     int count = GetMenuItemCount(menu);
     m_titleBar.InsertMenuSeparator('A', count);
-    m_titleBar.InsertMenuItem('A', zul_text::Translate(L"Help").c_str(), ZUL_CMD_HELP, GetMenuItemCount(menu), MF_BYPOSITION);
+    m_titleBar.InsertMenuItem('A', zul_text::Translate(L"Help").c_str(), ZUL_CMD_HELP, GetMenuItemCount(menu),
+                              MF_BYPOSITION);
 }
 
 void CDlgBase::OnOK() {
@@ -223,8 +224,12 @@ BOOL CDlgBase::PreTranslateMessage(MSG* msg) {
         case VK_DOWN: eaten = OnKeyDownReleased(); break;
         case VK_LEFT: eaten = OnKeyLeftReleased(); break;
         case VK_RIGHT: eaten = OnKeyRightReleased(); break;
-        case VK_ADD: if (m_ctrlDown) eaten = OnCtrlPlus(); break;
-        case VK_SUBTRACT: if (m_ctrlDown) eaten = OnCtrlMinus(); break;
+        case VK_ADD:
+            if (m_ctrlDown) eaten = OnCtrlPlus();
+            break;
+        case VK_SUBTRACT:
+            if (m_ctrlDown) eaten = OnCtrlMinus();
+            break;
         default: break;
         }
         if (eaten) return TRUE;
@@ -232,7 +237,10 @@ BOOL CDlgBase::PreTranslateMessage(MSG* msg) {
         BOOL eaten = FALSE;
         switch (msg->wParam) {
         case VK_RETURN: eaten = OnKeyEnter(); break;
-        case VK_CONTROL: m_ctrlDown = true; eaten = TRUE; break;
+        case VK_CONTROL:
+            m_ctrlDown = true;
+            eaten = TRUE;
+            break;
         case VK_ESCAPE: eaten = OnKeyEscape(); break;
         case VK_UP: eaten = m_ctrlDown ? OnCtrlUp() : OnKeyUp(); break;
         case VK_DOWN: eaten = m_ctrlDown ? OnCtrlDown() : OnKeyDown(); break;
@@ -390,10 +398,14 @@ LRESULT CDlgBase::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         m_titleBar.Paint(&dc, false);
         return 0;
     }
-    case WM_ERASEBKGND:
-        return m_painter->EraseBackground(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), this);
-    case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
+    case WM_ERASEBKGND: return m_painter->EraseBackground(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), this);
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(m_painter->CtlColor(this, CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
                                                              CWnd::FromHandle(reinterpret_cast<HWND>(lParam)),
                                                              message - WM_CTLCOLORMSGBOX));
@@ -441,9 +453,7 @@ LRESULT CDlgBase::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         }
         return 0;
     case ZUL_WM_RECREATE_LAYOUT: RecreateLayout(); return 0;
-    case ZUL_WM_OPEN_KEYBOARD:
-        ShowKeyboardFor(m_hWnd, reinterpret_cast<HWND>(lParam));
-        return 0;
+    case ZUL_WM_OPEN_KEYBOARD: ShowKeyboardFor(m_hWnd, reinterpret_cast<HWND>(lParam)); return 0;
     case WM_HELP: PostMessage(WM_COMMAND, ZUL_CMD_HELP, 0); return 0;
     case ZUL_WM_IS_FRAMEWORK: return 1;
     default: break;

@@ -16,7 +16,7 @@ constexpr COLORREF kWindowText = 0x515151;
 BOOL ApplySystemColors() {
     const int indexes[6] = {COLOR_SCROLLBAR | SYS_COLOR_INDEX_FLAG, COLOR_BTNFACE | SYS_COLOR_INDEX_FLAG,
                             COLOR_HIGHLIGHT | SYS_COLOR_INDEX_FLAG, COLOR_HIGHLIGHTTEXT | SYS_COLOR_INDEX_FLAG,
-                            COLOR_GRAYTEXT | SYS_COLOR_INDEX_FLAG, COLOR_WINDOWTEXT | SYS_COLOR_INDEX_FLAG};
+                            COLOR_GRAYTEXT | SYS_COLOR_INDEX_FLAG,  COLOR_WINDOWTEXT | SYS_COLOR_INDEX_FLAG};
     const COLORREF colours[6] = {ZulColors::GetColor(13), ZulColors::GetColor(13), ZulColors::GetColor(11),
                                  ZulColors::GetColor(12), ZulColors::GetColor(27), kWindowText};
     bool same = true;
@@ -68,7 +68,8 @@ void DrawOutlinedText(HDC dc, int x, int y, const wchar_t* text, int length, con
     SetBkMode(dc, oldMode);
 }
 
-void DrawOutlinedTextInRect(HDC dc, const wchar_t* text, int length, const RECT* rect, const TOutlinedTextStyle& style) {
+void DrawOutlinedTextInRect(HDC dc, const wchar_t* text, int length, const RECT* rect,
+                            const TOutlinedTextStyle& style) {
     if (!dc || !text || !rect) return;
     int n = length < 0 ? static_cast<int>(std::wcslen(text)) : length;
     int x = rect->left, y = rect->top;

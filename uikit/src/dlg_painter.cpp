@@ -201,9 +201,8 @@ HBRUSH CDlgPainter::CtlColor(CWnd* dlg, CDC* dc, CWnd* control, UINT type) {
     const LONG style = control ? control->GetStyle() : 0;
     const bool readOnlyMultiLine = (style & 0x800) && (style & 0x4);
     switch (type) {
-    case CTLCOLOR_EDIT: case CTLCOLOR_LISTBOX:
-        dc->SetBkMode(OPAQUE);
-        return *this;
+    case CTLCOLOR_EDIT:
+    case CTLCOLOR_LISTBOX: dc->SetBkMode(OPAQUE); return *this;
     case CTLCOLOR_BTN:
         if ((style & 0x200000) && readOnlyMultiLine) {
             dc->SetBkMode(OPAQUE);

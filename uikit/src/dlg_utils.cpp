@@ -136,7 +136,8 @@ void CopyControlLayout(CWnd* target, CWnd* source, CTitleBar* bar, bool quiet) {
             r.bottom = r.top + own.cy;
         }
         ::MoveWindow(c, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
-        if (zul_ui_detail::ClassIs(c, L"ComboBox") && !::IsWindowEnabled(c)) ::SendMessage(c, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
+        if (zul_ui_detail::ClassIs(c, L"ComboBox") && !::IsWindowEnabled(c))
+            ::SendMessage(c, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
     }
 }
 
@@ -159,11 +160,15 @@ bool EnableDlgItems(CWnd* dlg, const int* ids, int count, int mode) {
         switch (mode) {
         case 0: ::EnableWindow(c, TRUE); break;
         case 1: ::EnableWindow(c, FALSE); break;
-        case 2: ::EnableWindow(c, TRUE); ::ShowWindow(c, SW_HIDE); break;
-        case 3: ::EnableWindow(c, TRUE); ::ShowWindow(c, SW_SHOW); break;
-        default:
-            zul_AssertFailed(kSource, 220);
-            ok = false;
+        case 2:
+            ::EnableWindow(c, TRUE);
+            ::ShowWindow(c, SW_HIDE);
+            break;
+        case 3:
+            ::EnableWindow(c, TRUE);
+            ::ShowWindow(c, SW_SHOW);
+            break;
+        default: zul_AssertFailed(kSource, 220); ok = false;
         }
     }
     return ok;
@@ -176,7 +181,8 @@ zul_text::CZulStringT<wchar_t>& FitTextToControl(zul_text::CZulStringT<wchar_t>&
     HDC dc = ::GetDC(ctrl->m_hWnd);
     if (!dc) return out;
     HGDIOBJ oldFont = nullptr;
-    if (HFONT f = reinterpret_cast<HFONT>(::SendMessage(ctrl->m_hWnd, WM_GETFONT, 0, 0))) oldFont = ::SelectObject(dc, f);
+    if (HFONT f = reinterpret_cast<HFONT>(::SendMessage(ctrl->m_hWnd, WM_GETFONT, 0, 0)))
+        oldFont = ::SelectObject(dc, f);
     RECT client;
     ::GetClientRect(ctrl->m_hWnd, &client);
     auto width = [dc](const zul_text::CZulStringT<wchar_t>& s) {

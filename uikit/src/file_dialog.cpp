@@ -29,7 +29,8 @@ int ShowFileDialog(CWnd* parent, const zul_text::CZulStringT<wchar_t>& title, zu
         start = dir.size() + 1 < kPathChars ? dir + L"/" : std::wstring();
     }
     const zul_text::CZulString jobFiles = zul_text::Translate(L"Job Files (*.*) | *.*||");
-    CFileDialog dlg(TRUE, defExt ? defExt : L"dez", nullptr, OFN_HIDEREADONLY, filter ? filter : jobFiles.c_str(), parent);
+    CFileDialog dlg(TRUE, defExt ? defExt : L"dez", nullptr, OFN_HIDEREADONLY, filter ? filter : jobFiles.c_str(),
+                    parent);
     std::vector<wchar_t> path(kPathChars), name(kPathChars), initial(kPathChars);
     CopyInto(path, start);
     CopyInto(initial, dir);

@@ -37,9 +37,13 @@ void CMenuButton::ResetMenu() {
 BOOL CMenuButton::AppendMenu(UINT id, const wchar_t* text, UINT flags) { return m_menu.AppendMenu(flags, id, text); }
 BOOL CMenuButton::AppendSeparator() { return m_menu.AppendMenu(MF_SEPARATOR); }
 BOOL CMenuButton::RemoveMenu(UINT position, UINT flags) { return m_menu.RemoveMenu(position, flags); }
-void CMenuButton::CheckItem(UINT id, bool check) { m_menu.CheckMenuItem(id, MF_BYCOMMAND | (check ? MF_CHECKED : MF_UNCHECKED)); }
+void CMenuButton::CheckItem(UINT id, bool check) {
+    m_menu.CheckMenuItem(id, MF_BYCOMMAND | (check ? MF_CHECKED : MF_UNCHECKED));
+}
 void CMenuButton::CheckItemFlags(UINT id, UINT flags) { m_menu.CheckMenuItem(id, flags); }
-void CMenuButton::EnableItem(UINT id, UINT, bool enable) { m_menu.EnableMenuItem(id, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED)); }
+void CMenuButton::EnableItem(UINT id, UINT, bool enable) {
+    m_menu.EnableMenuItem(id, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+}
 
 BOOL CMenuButton::SetItemText(UINT id, const wchar_t* text) {
     const int count = m_menu.GetMenuItemCount();
@@ -52,13 +56,14 @@ BOOL CMenuButton::SetItemText(UINT id, const wchar_t* text) {
 }
 
 BOOL CMenuButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return CZulButton::OnChildNotify(message, wParam, lParam, result);
+    if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED)
+        return CZulButton::OnChildNotify(message, wParam, lParam, result);
     PrepareMenu();
     const int mode = GetButtonMode();
     if (mode == 3 || mode == 5) {
         ShowDropMenu(&m_menu, GetParent());
         *result = 0;
-        return TRUE;  // the parent gets no click
+        return TRUE; // the parent gets no click
     }
     if ((mode == 6 || mode == 7) && IsDropPartPressed()) {
         ShowDropMenu(&m_menu, GetParent());
@@ -73,7 +78,7 @@ CZulToggleButton::CZulToggleButton() {
     SetButtonMode(8);
     SetNoBackground(true);
     SetGradient(false);
-    SetCheck(false);  // mode 8 starts checked; a toggle button starts unchecked
+    SetCheck(false); // mode 8 starts checked; a toggle button starts unchecked
 }
 
 BOOL CZulToggleButton::SubclassToggle(UINT id, CWnd* parent, UINT checkedBitmapId, UINT uncheckedBitmapId) {

@@ -62,8 +62,8 @@ void DrawBitmapStretched(HDC dc, int x, int y, int width, int height, HBITMAP bi
     DeleteDC(mem);
 }
 
-BOOL TransImageDraw(HDC dst, int x, int y, int width, int height, HGDIOBJ source, int xSrc, int ySrc, int wSrc, int hSrc,
-                    BOOL stretch) {
+BOOL TransImageDraw(HDC dst, int x, int y, int width, int height, HGDIOBJ source, int xSrc, int ySrc, int wSrc,
+                    int hSrc, BOOL stretch) {
     const DWORD kind = source ? GetObjectType(source) : 0;
     if (kind == OBJ_DC || kind == OBJ_MEMDC)
         return BitBlt(dst, x, y, width, height, static_cast<HDC>(source), xSrc, ySrc, SRCCOPY);

@@ -274,7 +274,8 @@ int RunServiceBox(const wchar_t* text, const wchar_t* caption, UINT type, const 
     int result = 0;
     if (box.CreateModeless(ParentOf(owner))) {
         // The loop re-posts a quit it meets, so the program still ends after the box.
-        MfcRunModalLoop(box.m_hWnd, [](void* self) -> BOOL { return static_cast<CMessageBoxDlg*>(self)->GetResult() == 0; }, &box);
+        MfcRunModalLoop(
+            box.m_hWnd, [](void* self) -> BOOL { return static_cast<CMessageBoxDlg*>(self)->GetResult() == 0; }, &box);
         result = box.GetResult();
         if (IsWindow(box.m_hWnd)) box.DestroyWindow();
     }

@@ -41,7 +41,7 @@ void RegisterDeclarations(const std::wstring& fileName) {
     RegisterFn* fn = nullptr;
     if (zul_util::GetLibraryFunction(module, fn, L"ZulRegisterResources", fileName.c_str())) {
         fn();
-        done[fileName] = module;  // kept: its declarations live in it
+        done[fileName] = module; // kept: its declarations live in it
     }
 }
 

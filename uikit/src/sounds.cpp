@@ -18,9 +18,9 @@ std::atomic<bool> g_clicks{true};
 const std::vector<zul_text::CZulString>& Table() {
     static const std::vector<zul_text::CZulString> table = [] {
         static const wchar_t* const kFiles[] = {
-            L"alarm.wav", L"connected.wav", L"epochaccepted.wav", L"sideshot.wav", L"CalcComplete.wav", L"popup.wav",
-            L"buzz.wav", L"fix.wav", L"float.wav", L"measure.wav", L"camera.wav", L"click.wav", L"notify.wav",
-            L"error.wav", L"Beep.wav", L"Above.wav", L"InTol.wav", L"Below.wav"};
+            L"alarm.wav",  L"connected.wav", L"epochaccepted.wav", L"sideshot.wav", L"CalcComplete.wav", L"popup.wav",
+            L"buzz.wav",   L"fix.wav",       L"float.wav",         L"measure.wav",  L"camera.wav",       L"click.wav",
+            L"notify.wav", L"error.wav",     L"Beep.wav",          L"Above.wav",    L"InTol.wav",        L"Below.wav"};
         std::vector<zul_text::CZulString> t(ZUL_SOUND_COUNT);
         zul_text::CZulString folder;
         GetSoundsFolder(folder);

@@ -19,7 +19,12 @@ bool IsClass(HWND h, const wchar_t* name) {
 
 bool IsCheckOrRadio(LONG type) {
     switch (type) {
-    case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_RADIOBUTTON: case BS_3STATE: case BS_AUTO3STATE: case BS_AUTORADIOBUTTON: return true;
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_RADIOBUTTON:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_AUTORADIOBUTTON: return true;
     default: return false;
     }
 }

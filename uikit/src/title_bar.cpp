@@ -144,7 +144,8 @@ void CTitleBar::Attach(CWnd* owner, CFont* font, int kind) {
     RECT wr;
     ::GetWindowRect(owner->m_hWnd, &wr);
     m_rect = RECT{0, 0, wr.right - wr.left, GetHeight()};
-    if (kind == TITLEBAR_DIALOG || kind == TITLEBAR_FRAME) m_font = font ? static_cast<HFONT>(font->m_hObject) : nullptr;
+    if (kind == TITLEBAR_DIALOG || kind == TITLEBAR_FRAME)
+        m_font = font ? static_cast<HFONT>(font->m_hObject) : nullptr;
     if (kind == TITLEBAR_FRAME) m_frameKind = true;
     if (kind == TITLEBAR_DIALOG || kind == TITLEBAR_SHEET || kind == TITLEBAR_FRAME) {
         m_attached = true;
@@ -194,7 +195,8 @@ int CTitleBar::AddBitmapMenuButton(char letter, const wchar_t* text, UINT comman
 
 namespace {
 int ReplaceSlot(CTitleBar* bar, char letter, bool firstFree) {
-    int slot = letter == 0 ? (firstFree ? bar->FirstFreeSlot() : bar->LastFreeSlot()) : CTitleBar::SlotFromLetter(letter);
+    int slot =
+        letter == 0 ? (firstFree ? bar->FirstFreeSlot() : bar->LastFreeSlot()) : CTitleBar::SlotFromLetter(letter);
     return slot;
 }
 } // namespace
@@ -362,7 +364,8 @@ int CTitleBar::InsertMenuItem(char letter, const wchar_t* text, UINT command, in
         return -1;
     }
     if (!it->menu) it->menu = CreatePopupMenu();
-    if (!::InsertMenu(it->menu, static_cast<UINT>(position), flags | MF_STRING, command, text)) zul_AssertFailed(kSource, 1573);
+    if (!::InsertMenu(it->menu, static_cast<UINT>(position), flags | MF_STRING, command, text))
+        zul_AssertFailed(kSource, 1573);
     return SlotFromLetter(letter);
 }
 
@@ -381,7 +384,8 @@ int CTitleBar::InsertMenuSeparator(char letter, int position) {
 int CTitleBar::RemoveMenuItems(char letter, int first, int keepLast) {
     Item* it = ItemAt(letter);
     if (!it || !it->menu) return SlotFromLetter(letter);
-    for (int i = GetMenuItemCount(it->menu) - 1 - keepLast; i >= first; --i) ::RemoveMenu(it->menu, static_cast<UINT>(i), MF_BYPOSITION);
+    for (int i = GetMenuItemCount(it->menu) - 1 - keepLast; i >= first; --i)
+        ::RemoveMenu(it->menu, static_cast<UINT>(i), MF_BYPOSITION);
     return SlotFromLetter(letter);
 }
 
@@ -465,13 +469,13 @@ void CTitleBar::Layout() {
             continue;
         }
         if (it->image) {
-            it->window = CreateWindowEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SS_NOTIFY | SS_BITMAP, r.left,
-                                        r.top, r.right - r.left, r.bottom - r.top, m_owner->m_hWnd,
+            it->window = CreateWindowEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SS_NOTIFY | SS_BITMAP,
+                                        r.left, r.top, r.right - r.left, r.bottom - r.top, m_owner->m_hWnd,
                                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(it->command)), nullptr, nullptr);
             if (it->window) SendMessage(it->window, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(it->image));
         } else {
-            it->window = CreateWindowEx(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, r.left, r.top,
-                                        r.right - r.left, r.bottom - r.top, m_owner->m_hWnd,
+            it->window = CreateWindowEx(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, r.left,
+                                        r.top, r.right - r.left, r.bottom - r.top, m_owner->m_hWnd,
                                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(it->command)), nullptr, nullptr);
             if (it->window && !it->button->SubclassWindow(it->window)) zul_AssertFailed(kSource, 899);
             if (it->bitmapId) {

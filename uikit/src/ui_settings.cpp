@@ -10,10 +10,21 @@
 namespace {
 
 enum : int {
-    kMenuType = 2, kBoldFont = 5, kShowStrings = 6, kStakeIncrement = 10, kRangeDelimiter = 11,
-    kVerticalUi = 2021, kSoftKeyboard = 2024, kQwertyKeyboard = 2025, kPortLogging = 2028,
-    kMainWindowFirst = 2031, kGeoTagCoord = 2036, kGeoTagCompass = 2037, kArrowKeys = 2039,
-    kJoystick = 2040, kWiFiDontAsk = 2048,
+    kMenuType = 2,
+    kBoldFont = 5,
+    kShowStrings = 6,
+    kStakeIncrement = 10,
+    kRangeDelimiter = 11,
+    kVerticalUi = 2021,
+    kSoftKeyboard = 2024,
+    kQwertyKeyboard = 2025,
+    kPortLogging = 2028,
+    kMainWindowFirst = 2031,
+    kGeoTagCoord = 2036,
+    kGeoTagCompass = 2037,
+    kArrowKeys = 2039,
+    kJoystick = 2040,
+    kWiFiDontAsk = 2048,
 };
 
 // The stored value, or `fallback` when the store lacks it.

@@ -14,4 +14,4 @@ namespace zul_ui_detail {
 // The window's class name compared without case (read into a buffer of `bufferSize`).
 bool ClassIs(HWND hwnd, const wchar_t* name, int bufferSize = 64);
 bool IsDialogClass(HWND hwnd);
-}
+} // namespace zul_ui_detail

@@ -53,8 +53,11 @@ void CZulButton::SetButtonMode(int mode) {
     }
     switch (mode) {
     case 0: m_bNoBackground = true; break;
-    case 2: case 9: case 12: m_bFlat = true; break;
-    case 3: case 4: m_bDropArrow = true; break;
+    case 2:
+    case 9:
+    case 12: m_bFlat = true; break;
+    case 3:
+    case 4: m_bDropArrow = true; break;
     case 5: m_bDropArrow = m_bFlat = true; break;
     case 6: m_bSplit = true; break;
     case 7: m_bSplit = m_bFlat = true; break;
@@ -123,8 +126,8 @@ bool CZulButton::GetBitmapExtent(SIZE* out) const {
     return true;
 }
 
-void CZulButton::MeasureBitmapButton(const UINT* bitmapId, const void*, const bool* exact, HINSTANCE resources, int* width,
-                                     int* height) {
+void CZulButton::MeasureBitmapButton(const UINT* bitmapId, const void*, const bool* exact, HINSTANCE resources,
+                                     int* width, int* height) {
     if (!bitmapId || *bitmapId == 0) return;
     HBITMAP h = LoadButtonBitmap(*bitmapId, resources);
     BITMAP bm{};
@@ -167,7 +170,8 @@ void CZulButton::SetCheck(bool checked) {
             if (b != this) b->SetCheck(false);
         notify = true;
     }
-    if (notify) ::PostMessage(::GetParent(m_hWnd), ZUL_WM_CHECK_CHANGED, static_cast<WPARAM>(GetDlgCtrlID()), checked ? 1 : 0);
+    if (notify)
+        ::PostMessage(::GetParent(m_hWnd), ZUL_WM_CHECK_CHANGED, static_cast<WPARAM>(GetDlgCtrlID()), checked ? 1 : 0);
     Repaint();
 }
 
@@ -191,10 +195,9 @@ LRESULT CZulButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND: return TRUE;
     case BM_GETCHECK: return m_bChecked ? BST_CHECKED : BST_UNCHECKED;
-    case BM_SETCHECK:
-        SetCheck(wParam != 0);
-        return 0;
-    case WM_SETFOCUS: case WM_KILLFOCUS: Repaint(); break;
+    case BM_SETCHECK: SetCheck(wParam != 0); return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: Repaint(); break;
     case WM_LBUTTONDOWN: {
         RECT rc;
         GetClientRect(&rc);
@@ -232,7 +235,10 @@ void CZulButton::DrawButtonEdge(CDC* dc, const RECT* rect, UINT edge, UINT, bool
     }
     int outerTl, outerBr, innerTl, innerBr;
     if (focused) {
-        outerTl = 19; outerBr = 20; innerTl = 17; innerBr = 18;
+        outerTl = 19;
+        outerBr = 20;
+        innerTl = 17;
+        innerBr = 18;
     } else {
         outerTl = (edge & 1) ? 23 : 26;
         outerBr = (edge & 1) ? 25 : 24;
@@ -473,7 +479,8 @@ void CZulButton::DrawBitmap(CDC* dc, LPDRAWITEMSTRUCT dis, int& x) {
     if (m_nBitmapId <= 0 || !m_hBitmap || !GetObject(m_hBitmap, sizeof(bm), &bm)) return;
     RECT rc;
     ::GetClientRect(dis->hwndItem, &rc);
-    int left = m_bShowText || m_nMode == 10 || m_nMode == 11 ? rc.left + 5 : rc.left + (rc.right - rc.left - bm.bmWidth) / 2;
+    int left =
+        m_bShowText || m_nMode == 10 || m_nMode == 11 ? rc.left + 5 : rc.left + (rc.right - rc.left - bm.bmWidth) / 2;
     int top = rc.top + (rc.bottom - rc.top - bm.bmHeight) / 2;
     left += PressedOffset(dis);
     top += PressedOffset(dis);
@@ -524,7 +531,8 @@ void CZulButton::DrawDropArrow(CDC* dc, LPDRAWITEMSTRUCT dis) {
                      ZulColors::GetColor(Disabled(dis) ? 27 : 22));
         return;
     }
-    const COLORREF colour = m_bLink ? GetSysColor(COLOR_HOTLIGHT) : ZulColors::GetColor((dis->itemState & ODS_DISABLED) ? 27 : 22);
+    const COLORREF colour =
+        m_bLink ? GetSysColor(COLOR_HOTLIGHT) : ZulColors::GetColor((dis->itemState & ODS_DISABLED) ? 27 : 22);
     const int moved = Selected(dis) || m_bDropPressed ? 1 : 0;
     DrawTriangle(dc, rc.right - m_nDropWidth + moved, rc.bottom / 2 + moved, m_nArrowWidth, m_nArrowHeight, colour);
     if (m_bSplit && !m_bDropPressed) {
@@ -541,8 +549,8 @@ void CZulButton::DrawTabCheckMark(CDC* dc, LPDRAWITEMSTRUCT dis) {
     const int shift = Selected(dis) ? 1 : 0;
     const int left = rc.right - 5 - s_checkMark.size.cx + shift;
     const int top = rc.top + (rc.bottom - rc.top - s_checkMark.size.cy) / 2 + shift;
-    DrawButtonBitmap(*dc, left, top, s_checkMark.size.cx, s_checkMark.size.cy, s_checkMark.bitmap, 0, 0, m_nBitmapKey, 0,
-                     Disabled(dis));
+    DrawButtonBitmap(*dc, left, top, s_checkMark.size.cx, s_checkMark.size.cy, s_checkMark.bitmap, 0, 0, m_nBitmapKey,
+                     0, Disabled(dis));
 }
 
 void CZulButton::DrawCaption(CDC* dc, LPDRAWITEMSTRUCT dis, int x, int& right) {
@@ -556,7 +564,8 @@ void CZulButton::DrawCaption(CDC* dc, LPDRAWITEMSTRUCT dis, int x, int& right) {
     if (right - x <= 0) return;
     CString text;
     GetWindowText(text);
-    RECT tr{x > area.left ? x : area.left, area.top, m_nMode == 12 ? right - s_checkMark.size.cx - 5 : right, area.bottom};
+    RECT tr{x > area.left ? x : area.left, area.top, m_nMode == 12 ? right - s_checkMark.size.cx - 5 : right,
+            area.bottom};
     UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS;
     if (m_bWrapText) {
         fmt = DT_WORDBREAK | DT_CENTER | DT_WORD_ELLIPSIS;
@@ -602,19 +611,23 @@ void CZulButton::DrawFocus(CDC* dc, LPDRAWITEMSTRUCT dis, int x, int right) {
     RECT rc;
     ::GetClientRect(dis->hwndItem, &rc);
     RECT f{x + 4, rc.top + 4, right - 4, rc.bottom - 4};
-    if (f.right <= f.left) return;  // no caption: nothing to frame
+    if (f.right <= f.left) return; // no caption: nothing to frame
     dc->DrawFocusRect(&f);
 }
 
 void CZulButton::DrawDefaultFrame(CDC* dc, LPDRAWITEMSTRUCT dis) {
-    if ((m_nMode != 1 && m_nMode != 3 && m_nMode != 4 && m_nMode != 6) || m_nFocusStyle != 2 || !Focused(dis) || !m_bDefault)
+    if ((m_nMode != 1 && m_nMode != 3 && m_nMode != 4 && m_nMode != 6) || m_nFocusStyle != 2 || !Focused(dis) ||
+        !m_bDefault)
         return;
     const RECT r = dis->rcItem;
     HBRUSH dark = CreateSolidBrush(GetSysColor(COLOR_3DDKSHADOW));
     if (!Selected(dis)) {
-        Line(*dc, GetSysColor(COLOR_3DDKSHADOW), {{r.right - 2, r.top + 1}, {r.right - 2, r.bottom - 2}, {r.left, r.bottom - 2}});
-        Line(*dc, GetSysColor(COLOR_BTNHIGHLIGHT), {{r.right - 3, r.top + 1}, {r.left + 1, r.top + 1}, {r.left + 1, r.bottom - 2}});
-        Line(*dc, GetSysColor(COLOR_BTNSHADOW), {{r.right - 3, r.top + 2}, {r.right - 3, r.bottom - 3}, {r.left + 1, r.bottom - 3}});
+        Line(*dc, GetSysColor(COLOR_3DDKSHADOW),
+             {{r.right - 2, r.top + 1}, {r.right - 2, r.bottom - 2}, {r.left, r.bottom - 2}});
+        Line(*dc, GetSysColor(COLOR_BTNHIGHLIGHT),
+             {{r.right - 3, r.top + 1}, {r.left + 1, r.top + 1}, {r.left + 1, r.bottom - 2}});
+        Line(*dc, GetSysColor(COLOR_BTNSHADOW),
+             {{r.right - 3, r.top + 2}, {r.right - 3, r.bottom - 3}, {r.left + 1, r.bottom - 3}});
     } else {
         RECT moved = r;
         OffsetRect(&moved, -1, -1);
@@ -651,7 +664,8 @@ void OnWholeWindow(HWND window, F draw) {
 } // namespace
 
 void DrawWindowEdge(HWND window, UINT edge) {
-    OnWholeWindow(window, [edge](HDC dc, RECT& r) { CZulButton::DrawButtonEdge(CDC::FromHandle(dc), &r, edge, 15, false); });
+    OnWholeWindow(window,
+                  [edge](HDC dc, RECT& r) { CZulButton::DrawButtonEdge(CDC::FromHandle(dc), &r, edge, 15, false); });
 }
 
 void DrawWindowBorder(HWND window, COLORREF color) {

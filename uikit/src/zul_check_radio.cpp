@@ -28,7 +28,7 @@ void FlushDetachedControls() {
 }
 
 CZulCheckRadioButton::CZulCheckRadioButton() = default;
-CZulCheckRadioButton::~CZulCheckRadioButton() = default;  // the bitmaps free themselves
+CZulCheckRadioButton::~CZulCheckRadioButton() = default; // the bitmaps free themselves
 
 void CZulCheckRadioButton::PostNcDestroy() {
     CButton::PostNcDestroy();
@@ -42,8 +42,12 @@ void CZulCheckRadioButton::PreSubclassWindow() {
     m_bChecked = ::SendMessage(m_hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
     if (m_nButtonType == BS_OWNERDRAW) zul_AssertFailed(kSource, 183);
     switch (m_nButtonType) {
-    case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE: m_nKind = kKindCheck; break;
-    case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: m_nKind = kKindRadio; break;
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE: m_nKind = kKindCheck; break;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: m_nKind = kKindRadio; break;
     default:
         zul_AssertFailed(kSource, 190);
         zul_AssertFailed(kSource, 205);
@@ -87,7 +91,8 @@ void CZulCheckRadioButton::LoadBitmaps() {
     for (const Slot& s : slots)
         if (!s.bmp->m_hObject) LoadCheckBoxBitmap(s.bmp, kind | s.state);
     BITMAP bm{};
-    if (m_bmpNormal.m_hObject && ::GetObject(m_bmpNormal.m_hObject, sizeof bm, &bm)) m_sizeBox = SIZE{bm.bmWidth, bm.bmHeight};
+    if (m_bmpNormal.m_hObject && ::GetObject(m_bmpNormal.m_hObject, sizeof bm, &bm))
+        m_sizeBox = SIZE{bm.bmWidth, bm.bmHeight};
 }
 
 void CZulCheckRadioButton::SetCheck(int state) {
@@ -113,12 +118,14 @@ void CZulCheckRadioButton::UncheckGroup() {
         if (h != m_hWnd && IsAutoRadio(w)) ::SendMessage(h, BM_SETCHECK, BST_UNCHECKED, 0);
     };
     // Forwards up to the next group's start, then backwards down to this group's start.
-    for (HWND h = ::GetNextDlgGroupItem(parent, m_hWnd, FALSE); h && h != m_hWnd; h = ::GetNextDlgGroupItem(parent, h, FALSE)) {
+    for (HWND h = ::GetNextDlgGroupItem(parent, m_hWnd, FALSE); h && h != m_hWnd;
+         h = ::GetNextDlgGroupItem(parent, h, FALSE)) {
         if (!IsRadioLike(CWnd::FromHandle(h)) || (::GetWindowLong(h, GWL_STYLE) & WS_GROUP)) break;
         uncheck(h);
     }
     if (::GetWindowLong(m_hWnd, GWL_STYLE) & WS_GROUP) return;
-    for (HWND h = ::GetNextDlgGroupItem(parent, m_hWnd, TRUE); h && h != m_hWnd; h = ::GetNextDlgGroupItem(parent, h, TRUE)) {
+    for (HWND h = ::GetNextDlgGroupItem(parent, m_hWnd, TRUE); h && h != m_hWnd;
+         h = ::GetNextDlgGroupItem(parent, h, TRUE)) {
         if (!IsRadioLike(CWnd::FromHandle(h))) break;
         uncheck(h);
         if (::GetWindowLong(h, GWL_STYLE) & WS_GROUP) break;
@@ -136,7 +143,8 @@ LRESULT CZulCheckRadioButton::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
     case WM_ERASEBKGND: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         HWND parent = ::GetParent(m_hWnd);
-        auto brush = parent ? reinterpret_cast<HBRUSH>(::SendMessage(parent, WM_CTLCOLORBTN, wParam, reinterpret_cast<LPARAM>(m_hWnd)))
+        auto brush = parent ? reinterpret_cast<HBRUSH>(
+                                  ::SendMessage(parent, WM_CTLCOLORBTN, wParam, reinterpret_cast<LPARAM>(m_hWnd)))
                             : nullptr;
         if (brush) {
             RECT rc;
@@ -166,7 +174,7 @@ BOOL CZulCheckRadioButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lPa
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
         PlayClickSound();
         SetCheck(m_nKind == kKindRadio ? BST_CHECKED : (m_bChecked ? BST_UNCHECKED : BST_CHECKED));
-        return FALSE;  // the parent hears of the click as well
+        return FALSE; // the parent hears of the click as well
     }
     return CButton::OnChildNotify(message, wParam, lParam, result);
 }
@@ -182,10 +190,12 @@ void CZulCheckRadioButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     box.bottom = box.top + m_sizeBox.cy;
     box.left = boxRight ? item.right - m_sizeBox.cx : item.left;
     box.right = box.left + m_sizeBox.cx;
-    RECT caption = boxRight ? RECT{item.left, item.top, box.left - 4, item.bottom} : RECT{box.right + 4, item.top, item.right, item.bottom};
+    RECT caption = boxRight ? RECT{item.left, item.top, box.left - 4, item.bottom}
+                            : RECT{box.right + 4, item.top, item.right, item.bottom};
 
     HGDIOBJ oldFont = nullptr;
-    if (auto font = reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0))) oldFont = ::SelectObject(dc, font);
+    if (auto font = reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)))
+        oldFont = ::SelectObject(dc, font);
     const std::wstring text = MfcWindowText(m_hWnd);
     UINT format = DT_SINGLELINE | DT_NOPREFIX;
     if (!text.empty()) {
@@ -224,10 +234,11 @@ void CZulCheckRadioButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     } else {
         const bool disabled = dis->itemState & ODS_DISABLED, focused = dis->itemState & ODS_FOCUS;
         if (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-            const CBitmap& bmp = disabled ? (m_bChecked ? m_bmpDisabledChecked : m_bmpDisabled)
+            const CBitmap& bmp = disabled  ? (m_bChecked ? m_bmpDisabledChecked : m_bmpDisabled)
                                  : focused ? (m_bChecked ? m_bmpFocusedChecked : m_bmpFocused)
                                            : (m_bChecked ? m_bmpNormalChecked : m_bmpNormal);
-            if (bmp.m_hObject) DrawTransparentBitmap(dc, box.left, box.top, -1, -1, static_cast<HBITMAP>(bmp.m_hObject), false);
+            if (bmp.m_hObject)
+                DrawTransparentBitmap(dc, box.left, box.top, -1, -1, static_cast<HBITMAP>(bmp.m_hObject), false);
         }
         if ((dis->itemAction & ODA_DRAWENTIRE) && !text.empty()) {
             RECT clip{caption.left + 2, caption.top, caption.right - 2, caption.bottom};

@@ -18,7 +18,8 @@ void RegisterButtonsScreen() {
         zul_mfc::CDialogDecl d(L"Units", 160, 150);
         d.Id(kButtonsTemplate).Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | WS_CAPTION);
         for (int i = 0; i < 3; ++i)
-            d.ControlAt(kTab1 + i, zul_mfc::ECtlKind::PushButton, std::vector<std::wstring>{L"Grid", L"Local", L"WGS84"}[i], 4 + 52 * i, 34, 50, 18);
+            d.ControlAt(kTab1 + i, zul_mfc::ECtlKind::PushButton,
+                        std::vector<std::wstring>{L"Grid", L"Local", L"WGS84"}[i], 4 + 52 * i, 34, 50, 18);
         d.ControlAt(kMenu, zul_mfc::ECtlKind::PushButton, L"Units", 4, 58, 70, 18)
             .ControlAt(kToggle, zul_mfc::ECtlKind::PushButton, L"", 80, 58, 30, 26)
             .ControlAt(kDefault, zul_mfc::ECtlKind::DefPushButton, L"Store", 4, 90, 70, 18)
@@ -32,7 +33,8 @@ void RegisterButtonsScreen() {
 
 class CButtonsScreen : public CDlgBase {
 public:
-    CButtonsScreen() : CDlgBase(ResDefSet(kButtonsTemplate, kButtonsTemplate, kButtonsTemplate, kButtonsTemplate), nullptr, true) {}
+    CButtonsScreen()
+        : CDlgBase(ResDefSet(kButtonsTemplate, kButtonsTemplate, kButtonsTemplate, kButtonsTemplate), nullptr, true) {}
     BOOL OnInitDialog() override {
         CDlgBase::OnInitDialog();
         const UINT tabs[] = {kTab1, kTab2, kTab3};
@@ -51,11 +53,13 @@ public:
         if (message == ZUL_WM_CHECK_CHANGED) checks.push_back({static_cast<int>(wParam), static_cast<int>(lParam)});
         return CDlgBase::WindowProc(message, wParam, lParam);
     }
-    CZulButton* Button(int id) { return dynamic_cast<CZulButton*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, id))); }
+    CZulButton* Button(int id) {
+        return dynamic_cast<CZulButton*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, id)));
+    }
 
     CMenuButton menu;
     CZulToggleButton toggle;
-    std::vector<int> commands;  // id * 10 + notification code
+    std::vector<int> commands; // id * 10 + notification code
     std::vector<std::pair<int, int>> checks;
 };
 
@@ -136,15 +140,16 @@ TEST_F(Buttons, MenuButtonDropsItsMenuInsteadOfClicking) {
     std::vector<int> commands;
     std::wstring first;
     run([&](zul_uitest::CUiScript& s, CButtonsScreen& screen) {
-        s.Check("rename the first entry", [&](HWND) {
-             EXPECT_TRUE(screen.menu.SetItemText(kCmdMetres, L"Metres (m)"));
-             EXPECT_FALSE(screen.menu.SetItemText(kCmdChains, L"Chains"));
-             wchar_t buf[64] = {};
-             GetMenuString(screen.menu.GetMenu(), 0, buf, 64, MF_BYPOSITION);
-             first = buf;
-             screen.commands.clear();
-             return true;
-         })
+        s.Check("rename the first entry",
+                [&](HWND) {
+                    EXPECT_TRUE(screen.menu.SetItemText(kCmdMetres, L"Metres (m)"));
+                    EXPECT_FALSE(screen.menu.SetItemText(kCmdChains, L"Chains"));
+                    wchar_t buf[64] = {};
+                    GetMenuString(screen.menu.GetMenu(), 0, buf, 64, MF_BYPOSITION);
+                    first = buf;
+                    screen.commands.clear();
+                    return true;
+                })
             .Tap(kMenu)
             .ChooseMenuItem(kCmdFeet)
             .Check("commands", [&](HWND) {
@@ -241,9 +246,9 @@ TEST_F(Buttons, SkinCellsAreCutInNinePieces) {
     HGDIOBJ old = SelectObject(dc, bitmap);
     RECT r{0, 0, 40, 30};
     CZulButton::DrawSkin(CDC::FromHandle(dc), &r, 3);
-    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0x10, 0x48, 0x80));   // the pressed cell's rim
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0x10, 0x48, 0x80)); // the pressed cell's rim
     EXPECT_EQ(GetPixel(dc, 39, 29), RGB(0x10, 0x48, 0x80));
-    EXPECT_EQ(GetPixel(dc, 20, 15), RGB(0x9A, 0xC4, 0xE8));  // its face, stretched
+    EXPECT_EQ(GetPixel(dc, 20, 15), RGB(0x9A, 0xC4, 0xE8)); // its face, stretched
     CZulButton::DrawSkin(CDC::FromHandle(dc), &r, 4);
     EXPECT_EQ(GetPixel(dc, 20, 15), RGB(0xC8, 0xC8, 0xC8));
     SelectObject(dc, old);

@@ -37,7 +37,8 @@ void RegisterChecksScreen() {
 
 class CChecksScreen : public CDlgBase {
 public:
-    CChecksScreen() : CDlgBase(ResDefSet(kChecksTemplate, kChecksTemplate, kChecksTemplate, kChecksTemplate), nullptr, true) {}
+    CChecksScreen()
+        : CDlgBase(ResDefSet(kChecksTemplate, kChecksTemplate, kChecksTemplate, kChecksTemplate), nullptr, true) {}
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != IDCANCEL) clicks.push_back(LOWORD(wParam));
         return CDlgBase::OnCommand(wParam, lParam);
@@ -89,7 +90,8 @@ TEST_F(CheckRadio, TheFrameworkTakesOverCheckBoxesAndRadioButtonsOnly) {
             for (int id : {kGroup, kEditBox})
                 if (Box(d, id)) wrong.push_back("taken over " + std::to_string(id));
             // Owner-drawn now, answering as its kind.
-            if ((::GetWindowLong(::GetDlgItem(d, kAuto), GWL_STYLE) & BS_TYPEMASK) != BS_OWNERDRAW) wrong.push_back("not owner-drawn");
+            if ((::GetWindowLong(::GetDlgItem(d, kAuto), GWL_STYLE) & BS_TYPEMASK) != BS_OWNERDRAW)
+                wrong.push_back("not owner-drawn");
             if (::SendDlgItemMessage(d, kR1, WM_GETDLGCODE, 0, 0) != DLGC_RADIOBUTTON) wrong.push_back("radio code");
             if (::SendDlgItemMessage(d, kAuto, WM_GETDLGCODE, 0, 0) != DLGC_BUTTON) wrong.push_back("check code");
             SIZE box = Box(d, kAuto)->GetBoxSize();
@@ -112,28 +114,42 @@ TEST_F(CheckRadio, TapsCheckAndRadioGroupsUncheckTheirAutomaticButtons) {
                 return true;
             };
         };
-        s.Check("R1 by message", note([](HWND d) { ::SendDlgItemMessage(d, kR1, BM_SETCHECK, BST_CHECKED, 0); }, radios))
-            .Check("plain radio checks nobody else", note([](HWND d) { ::SendDlgItemMessage(d, kPlainRadio, BM_SETCHECK, BST_CHECKED, 0); }, radios))
+        s.Check("R1 by message",
+                note([](HWND d) { ::SendDlgItemMessage(d, kR1, BM_SETCHECK, BST_CHECKED, 0); }, radios))
+            .Check("plain radio checks nobody else",
+                   note([](HWND d) { ::SendDlgItemMessage(d, kPlainRadio, BM_SETCHECK, BST_CHECKED, 0); }, radios))
             .Check("tap R2", note([](HWND d) { TapHot(d, kR2); }, radios))
             .Check("tap R3", note([](HWND d) { TapHot(d, kR3); }, radios))
-            .Check("R1 by message again", note([](HWND d) { ::SendDlgItemMessage(d, kR1, BM_SETCHECK, BST_CHECKED, 0); }, radios))
+            .Check("R1 by message again",
+                   note([](HWND d) { ::SendDlgItemMessage(d, kR1, BM_SETCHECK, BST_CHECKED, 0); }, radios))
             .Check("plain check box, first tap", note([](HWND d) { TapHot(d, kPlain); }, checks))
             .Check("plain check box, second tap", note([](HWND d) { TapHot(d, kPlain); }, checks))
             .Check("auto check box", note([](HWND d) { TapHot(d, kAuto); }, checks))
-            .Check("state 2 unchecks", note([](HWND d) { ::SendDlgItemMessage(d, kAuto, BM_SETCHECK, BST_INDETERMINATE, 0); }, checks))
-            .Check("a tap beside the caption does nothing", note([](HWND d) {
-                RECT rc;
-                ::GetClientRect(::GetDlgItem(d, kAuto), &rc);
-                TapAt(::GetDlgItem(d, kAuto), POINT{rc.right - 2, rc.bottom / 2});
-            }, checks))
+            .Check("state 2 unchecks",
+                   note([](HWND d) { ::SendDlgItemMessage(d, kAuto, BM_SETCHECK, BST_INDETERMINATE, 0); }, checks))
+            .Check("a tap beside the caption does nothing",
+                   note(
+                       [](HWND d) {
+                           RECT rc;
+                           ::GetClientRect(::GetDlgItem(d, kAuto), &rc);
+                           TapAt(::GetDlgItem(d, kAuto), POINT{rc.right - 2, rc.bottom / 2});
+                       },
+                       checks))
             .Check("clicks", [&](HWND) {
                 clicks = screen.clicks;
                 return true;
             });
     });
-    const std::vector<std::vector<int>> expected{{kR1},        {kR1, kPlainRadio}, {kR2, kPlainRadio}, {kR3, kPlainRadio},
-                                                 {kR1, kPlainRadio}, {kPlain},      {},                 {kAuto},
-                                                 {},           {}};
+    const std::vector<std::vector<int>> expected{{kR1},
+                                                 {kR1, kPlainRadio},
+                                                 {kR2, kPlainRadio},
+                                                 {kR3, kPlainRadio},
+                                                 {kR1, kPlainRadio},
+                                                 {kPlain},
+                                                 {},
+                                                 {kAuto},
+                                                 {},
+                                                 {}};
     EXPECT_EQ(seen, expected);
     // The parent hears of every tap, and of nothing else.
     EXPECT_EQ(clicks, (std::vector<int>{kR2, kR3, kPlain, kPlain, kAuto}));
@@ -153,15 +169,16 @@ TEST_F(CheckRadio, BoxSideAndGrowingToThePicture) {
             return true;
         });
         s.Check("growing", [&](HWND d) {
-            HWND tiny = ::CreateWindowEx(0, L"BUTTON", L"Tiny", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 300, 120, 11, d,
-                                         reinterpret_cast<HMENU>(kTiny), nullptr, nullptr);
+            HWND tiny = ::CreateWindowEx(0, L"BUTTON", L"Tiny", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 300, 120,
+                                         11, d, reinterpret_cast<HMENU>(kTiny), nullptr, nullptr);
             SubclassDialogControls(CWnd::FromHandle(d));
             RECT r;
             ::GetWindowRect(tiny, &r);
             ::ScreenToClient(d, reinterpret_cast<POINT*>(&r.left));
             ::ScreenToClient(d, reinterpret_cast<POINT*>(&r.right));
             // 26 high around the old centre: up by half the difference, rounded down.
-            if (r.top != 300 - 7 || r.bottom - r.top != 26 || r.left != 10 || r.right - r.left != 120) wrong.push_back("not grown around its centre");
+            if (r.top != 300 - 7 || r.bottom - r.top != 26 || r.left != 10 || r.right - r.left != 120)
+                wrong.push_back("not grown around its centre");
             return true;
         });
     });
@@ -178,7 +195,7 @@ TEST_F(CheckRadio, PicturesFollowKindStateAndDisplayMode) {
         {ZUL_CHECK_DISABLED | ZUL_CHECK_CHECKED, DISPLAY_VGA, 15701},
         {ZUL_CHECK_FOCUSED | ZUL_CHECK_CHECKED, DISPLAY_VGA_WIDE, 15703},
         {ZUL_CHECK_CHECKED, DISPLAY_QVGA, 15704},
-        {ZUL_CHECK_DISABLED | ZUL_CHECK_FOCUSED, DISPLAY_VGA, 15707},  // disabled wins unchecked
+        {ZUL_CHECK_DISABLED | ZUL_CHECK_FOCUSED, DISPLAY_VGA, 15707}, // disabled wins unchecked
         {ZUL_CHECK_FOCUSED, DISPLAY_WIDE1024, 15728},
         {0, DISPLAY_QVGA, 15710},
         {4 | ZUL_CHECK_DISABLED | ZUL_CHECK_FOCUSED | ZUL_CHECK_CHECKED, DISPLAY_VGA, 15713},
@@ -212,13 +229,13 @@ TEST_F(CheckRadio, ScreensArePicturedInThreeProfiles) {
         const std::filesystem::path png = PictureDir() / (std::string("check-radio-") + p.name + ".png");
         run([&](zul_uitest::CUiScript& s, CChecksScreen&) {
             s.Check("states", [](HWND d) {
-                ::SendDlgItemMessage(d, kAuto, BM_SETCHECK, BST_CHECKED, 0);
-                ::SetDlgItemText(d, kPlain, L"Offsets");
-                ::SetDlgItemText(d, kPlainRadio, L"Manual");
-                ::SendDlgItemMessage(d, kR2, BM_SETCHECK, BST_CHECKED, 0);
-                ::EnableWindow(::GetDlgItem(d, kPlainRadio), FALSE);
-                return true;
-            }).SavePng(png.wstring());
+                 ::SendDlgItemMessage(d, kAuto, BM_SETCHECK, BST_CHECKED, 0);
+                 ::SetDlgItemText(d, kPlain, L"Offsets");
+                 ::SetDlgItemText(d, kPlainRadio, L"Manual");
+                 ::SendDlgItemMessage(d, kR2, BM_SETCHECK, BST_CHECKED, 0);
+                 ::EnableWindow(::GetDlgItem(d, kPlainRadio), FALSE);
+                 return true;
+             }).SavePng(png.wstring());
         });
         EXPECT_GT(std::filesystem::file_size(png), 100u);
     }

@@ -78,7 +78,9 @@ TEST_F(UiTest, TitleBarMetricsByDisplayMode) {
     struct Case {
         WceProfileId profile;
         int bar, gap, width;
-    } cases[] = {{WCE_PROFILE_QVGA, 25, 2, 28}, {WCE_PROFILE_VGA_PORTRAIT, 52, 6, 54}, {WCE_PROFILE_VGA_WIDE, 52, 6, 54},
+    } cases[] = {{WCE_PROFILE_QVGA, 25, 2, 28},
+                 {WCE_PROFILE_VGA_PORTRAIT, 52, 6, 54},
+                 {WCE_PROFILE_VGA_WIDE, 52, 6, 54},
                  {WCE_PROFILE_WSVGA, 52, 6, 54}};
     for (const Case& c : cases) {
         SelectProfile(c.profile);
@@ -144,7 +146,7 @@ TEST_F(UiTest, ANestedDialogWithLevelZeroStopsCloseAll) {
 
 namespace {
 struct TBoxView {
-    std::vector<std::wstring> shown;  // texts of the visible buttons, slot order
+    std::vector<std::wstring> shown; // texts of the visible buttons, slot order
     std::wstring focus;
     std::wstring caption;
 };
@@ -162,7 +164,10 @@ TEST_F(UiTest, MessageBoxButtonsAndAnswers) {
     TBoxView close;
     {
         zul_uitest::CUiScript s;
-        s.Check("read", [&close](HWND d) { close = ReadBox(d); return true; }).AnswerMessageBox(IDOK, L"Job saved");
+        s.Check("read", [&close](HWND d) {
+             close = ReadBox(d);
+             return true;
+         }).AnswerMessageBox(IDOK, L"Job saved");
         zul_uitest::CUiRun run(std::move(s));
         EXPECT_EQ(ShowMessageBox(nullptr, L"Job saved", L"Job", MB_OK, MsgBoxOptions()), IDOK);
         EXPECT_TRUE(run.Finish());
@@ -173,7 +178,10 @@ TEST_F(UiTest, MessageBoxButtonsAndAnswers) {
     TBoxView yesNo;
     {
         zul_uitest::CUiScript s;
-        s.Check("read", [&yesNo](HWND d) { yesNo = ReadBox(d); return true; }).AnswerMessageBox(25);
+        s.Check("read", [&yesNo](HWND d) {
+             yesNo = ReadBox(d);
+             return true;
+         }).AnswerMessageBox(25);
         zul_uitest::CUiRun run(std::move(s));
         MsgBoxOptions o;
         o.noToAll = true;
@@ -229,7 +237,9 @@ TEST_F(UiTest, ScreensArePicturedInThreeProfiles) {
         std::filesystem::path png = PictureDir() / (std::string("msgbox-") + p.name + ".png");
         s.SavePng(png.wstring()).AnswerMessageBox(IDNO);
         zul_uitest::CUiRun run(std::move(s));
-        EXPECT_EQ(ShowMessageBox(nullptr, L"Store the point with the same name?", L"Store", MB_YESNO | MB_ICONQUESTION, MsgBoxOptions()), IDNO);
+        EXPECT_EQ(ShowMessageBox(nullptr, L"Store the point with the same name?", L"Store", MB_YESNO | MB_ICONQUESTION,
+                                 MsgBoxOptions()),
+                  IDNO);
         EXPECT_TRUE(run.Finish());
         EXPECT_GT(std::filesystem::file_size(png), 100u);
         EXPECT_GT(std::filesystem::file_size(PictureDir() / (std::string("screen-") + p.name + ".png")), 100u);

@@ -24,8 +24,11 @@ TEST_F(UiTest, DisplayModeFollowsTheScreenWidth) {
         WceProfileId profile;
         int width;
         int mode;
-    } cases[] = {{WCE_PROFILE_QVGA, 320, 1}, {WCE_PROFILE_VGA_PORTRAIT, 480, 0}, {WCE_PROFILE_VGA_WIDE, 640, 3},
-                 {WCE_PROFILE_WVGA, 800, 3}, {WCE_PROFILE_WSVGA, 1024, 2}};
+    } cases[] = {{WCE_PROFILE_QVGA, 320, 1},
+                 {WCE_PROFILE_VGA_PORTRAIT, 480, 0},
+                 {WCE_PROFILE_VGA_WIDE, 640, 3},
+                 {WCE_PROFILE_WVGA, 800, 3},
+                 {WCE_PROFILE_WSVGA, 1024, 2}};
     for (const Case& c : cases) {
         WceSelectDisplayProfile(c.profile);
         EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), c.width);
@@ -71,7 +74,10 @@ TEST_F(UiTest, DialogFontHeightFollowsTheDisplayMode) {
     struct Case {
         WceProfileId profile;
         LONG height;
-    } cases[] = {{WCE_PROFILE_QVGA, -12}, {WCE_PROFILE_VGA_PORTRAIT, -24}, {WCE_PROFILE_VGA_WIDE, -24}, {WCE_PROFILE_WSVGA, -28}};
+    } cases[] = {{WCE_PROFILE_QVGA, -12},
+                 {WCE_PROFILE_VGA_PORTRAIT, -24},
+                 {WCE_PROFILE_VGA_WIDE, -24},
+                 {WCE_PROFILE_WSVGA, -28}};
     for (const Case& c : cases) {
         WceSelectDisplayProfile(c.profile);
         CFont f;

@@ -39,7 +39,9 @@ struct TCanvas {
         RECT r{w, h, -1, -1};
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (GetPixel(dc, x, y) != back) r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y), std::max<LONG>(r.right, x), std::max<LONG>(r.bottom, y)};
+                if (GetPixel(dc, x, y) != back)
+                    r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y), std::max<LONG>(r.right, x),
+                             std::max<LONG>(r.bottom, y)};
         return r;
     }
     int Count(COLORREF c, int w, int h) const {
@@ -106,11 +108,11 @@ TEST_F(Drawing, PatternIsTiledFromTheTopLeftAndClippedToTheRectangle) {
     TCanvas c(40, 40, white);
     RECT r{2, 2, 30, 30};
     ASSERT_TRUE(TileBackgroundPattern(c.dc, &r));
-    EXPECT_EQ(GetPixel(c.dc, 2, 2), white);      // the tile's key colour stays see-through
-    EXPECT_EQ(GetPixel(c.dc, 3, 3), dot);        // first tile
-    EXPECT_EQ(GetPixel(c.dc, 19, 19), dot);      // second tile, second row
+    EXPECT_EQ(GetPixel(c.dc, 2, 2), white); // the tile's key colour stays see-through
+    EXPECT_EQ(GetPixel(c.dc, 3, 3), dot);   // first tile
+    EXPECT_EQ(GetPixel(c.dc, 19, 19), dot); // second tile, second row
     EXPECT_EQ(GetPixel(c.dc, 29, 29), dot);
-    EXPECT_EQ(GetPixel(c.dc, 31, 31), white);    // the second tile's dot beyond the rectangle
+    EXPECT_EQ(GetPixel(c.dc, 31, 31), white); // the second tile's dot beyond the rectangle
     RECT ink = c.Ink(white, 40, 40);
     EXPECT_GE(ink.left, 2);
     EXPECT_GE(ink.top, 2);
@@ -161,7 +163,7 @@ TEST_F(Drawing, OutlinedTextIsPlacedByTheStyleInTheRectangle) {
     };
     RECT left = inkOf(DT_LEFT), centre = inkOf(DT_CENTER | DT_VCENTER), right = inkOf(DT_RIGHT);
     const LONG w = left.right - left.left;
-    EXPECT_GE(left.left, 10);  // clipped to the rectangle
+    EXPECT_GE(left.left, 10); // clipped to the rectangle
     EXPECT_LE(left.left, 12);
     EXPECT_EQ(right.right - right.left, w);
     EXPECT_NEAR(right.right, 190, 3);

@@ -42,16 +42,17 @@ TEST_F(FileDialog, OkGivesTheChosenFolderAndNameInEveryProfile) {
         const fs::path png = PictureDir() / (std::string("file-dialog-") + p.name + ".png");
         zul_uitest::CUiScript s;
         s.ExpectDialogCaption(L"Open job")
-            .Check("started in the folder with the name", [this](HWND d) {
-                return Text(d, kFileDlgFolder) == m_root && Text(d, kFileDlgName) == L"base.dez";
-            })
+            .Check("started in the folder with the name",
+                   [this](HWND d) { return Text(d, kFileDlgFolder) == m_root && Text(d, kFileDlgName) == L"base.dez"; })
             .TapRow(kFileDlgList, 0)
             .SetText(kFileDlgName, L"")
             .Tap(IDOK)
-            .Check("in the sub-folder, every file listed", [this](HWND d) {
-                HWND list = GetDlgItem(d, kFileDlgList);
-                return Text(d, kFileDlgFolder) == m_root + L"/Jobs 2026" && SendMessage(list, LB_GETCOUNT, 0, 0) == 2;
-            })
+            .Check("in the sub-folder, every file listed",
+                   [this](HWND d) {
+                       HWND list = GetDlgItem(d, kFileDlgList);
+                       return Text(d, kFileDlgFolder) == m_root + L"/Jobs 2026" &&
+                              SendMessage(list, LB_GETCOUNT, 0, 0) == 2;
+                   })
             .TapRow(kFileDlgList, 1)
             .SavePng(png.wstring())
             .Tap(IDOK);
@@ -68,7 +69,7 @@ TEST_F(FileDialog, ATypedNameTakesTheDefaultExtensionAndTheFilterIsTheCallers) {
     struct Case {
         const wchar_t* defExt;
         const wchar_t* filter;
-        int rows;  // in the sub-folder
+        int rows; // in the sub-folder
         const wchar_t* typed;
         const wchar_t* result;
     };
@@ -84,7 +85,8 @@ TEST_F(FileDialog, ATypedNameTakesTheDefaultExtensionAndTheFilterIsTheCallers) {
             .Type(kFileDlgName, c.typed)
             .Tap(IDOK);
         zul_uitest::CUiRun run(std::move(s));
-        EXPECT_EQ(ShowFileDialog(nullptr, zul_text::CZulString(L"Save points"), folder, name, c.defExt, c.filter), IDOK);
+        EXPECT_EQ(ShowFileDialog(nullptr, zul_text::CZulString(L"Save points"), folder, name, c.defExt, c.filter),
+                  IDOK);
         EXPECT_TRUE(run.Finish());
         EXPECT_EQ(folder.str(), m_root + L"/Jobs 2026");
         EXPECT_EQ(name.str(), c.result);
@@ -106,7 +108,8 @@ TEST_F(FileDialog, AStartPathTooLongForTheDialogStartsInTheFolder) {
     zul_text::CZulString folder(m_root), name(std::wstring(300, L'n') + L".dez");
     zul_uitest::CUiScript s;
     s.ExpectDialogCaption(L"Open job")
-        .Check("the folder, no name", [this](HWND d) { return Text(d, kFileDlgFolder) == m_root && Text(d, kFileDlgName).empty(); })
+        .Check("the folder, no name",
+               [this](HWND d) { return Text(d, kFileDlgFolder) == m_root && Text(d, kFileDlgName).empty(); })
         .Tap(IDCANCEL);
     zul_uitest::CUiRun run(std::move(s));
     EXPECT_EQ(ShowFileDialog(nullptr, zul_text::CZulString(L"Open job"), folder, name, nullptr, nullptr), IDCANCEL);

@@ -31,9 +31,12 @@ TEST_F(Keyboard, ATapIsDownAndUpOnTheSameEditableField) {
     HWND parent = CreateWindowEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
     HWND edit = CreateWindowEx(0, L"EDIT", L"", WS_CHILD, 0, 0, 100, 20, parent, nullptr, nullptr, nullptr);
     HWND other = CreateWindowEx(0, L"EDIT", L"", WS_CHILD, 0, 30, 100, 20, parent, nullptr, nullptr, nullptr);
-    HWND readOnly = CreateWindowEx(0, L"EDIT", L"", WS_CHILD | ES_READONLY, 0, 60, 100, 20, parent, nullptr, nullptr, nullptr);
-    HWND dropDown = CreateWindowEx(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWN, 0, 90, 100, 80, parent, nullptr, nullptr, nullptr);
-    HWND dropList = CreateWindowEx(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWNLIST, 0, 200, 100, 80, parent, nullptr, nullptr, nullptr);
+    HWND readOnly =
+        CreateWindowEx(0, L"EDIT", L"", WS_CHILD | ES_READONLY, 0, 60, 100, 20, parent, nullptr, nullptr, nullptr);
+    HWND dropDown =
+        CreateWindowEx(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWN, 0, 90, 100, 80, parent, nullptr, nullptr, nullptr);
+    HWND dropList = CreateWindowEx(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWNLIST, 0, 200, 100, 80, parent, nullptr,
+                                   nullptr, nullptr);
     ASSERT_TRUE(edit && other && readOnly && dropDown && dropList);
     COMBOBOXINFO info{};
     info.cbSize = sizeof(info);
@@ -74,7 +77,9 @@ TEST_F(Keyboard, TappingAFieldAsksForTheKeyboardOfItsSubsystem) {
     CTestResources res;
     CScreen screen;
     zul_uitest::CUiScript s;
-    s.ExpectDialog(kScreenTemplate).Tap(kEdit).Check("close", [](HWND d) { return ::PostMessage(d, WM_COMMAND, IDCANCEL, 0); });
+    s.ExpectDialog(kScreenTemplate).Tap(kEdit).Check("close", [](HWND d) {
+        return ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
     zul_uitest::CUiRun run(std::move(s));
     screen.DoModal();
     EXPECT_TRUE(run.Finish());
@@ -115,15 +120,18 @@ TEST_F(Keyboard, IndicatorFollowsTheKeyboardsLetterMode) {
     CScreen screen;
     zul_uitest::CUiScript s;
     s.ExpectDialog(kScreenTemplate)
-        .Check("no keyboard", [&](HWND d) {
-            ::SendMessage(d, WM_ACTIVATE, WA_ACTIVE, 0);
-            return readIndicator(d);
-        })
-        .Check("keyboard up", [&](HWND d) {
-            keyboard = CreateWindowEx(0, L"Keybord Window", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-            ::SetFocus(::GetDlgItem(d, kEdit));
-            return keyboard != nullptr;
-        })
+        .Check("no keyboard",
+               [&](HWND d) {
+                   ::SendMessage(d, WM_ACTIVATE, WA_ACTIVE, 0);
+                   return readIndicator(d);
+               })
+        .Check("keyboard up",
+               [&](HWND d) {
+                   keyboard = CreateWindowEx(0, L"Keybord Window", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                             nullptr, nullptr);
+                   ::SetFocus(::GetDlgItem(d, kEdit));
+                   return keyboard != nullptr;
+               })
         .Key(VK_F24)
         .Check("after F24", readIndicator)
         .SavePng((PictureDir() / "keyboard-indicator-vga-portrait.png").wstring())

@@ -57,25 +57,28 @@ protected:
 
 TEST_F(Layouts, RelayoutTakesTheRectanglesOfTheOtherTemplateAndReportsMissingControls) {
     SelectProfile(WCE_PROFILE_VGA_WIDE);
-    RECT name{}, expectedName{60, 34, 140, 48}, label{}, expectedLabel{60, 20, 140, 30}, code{}, expectedCode{60, 60, 140, 110};
+    RECT name{}, expectedName{60, 34, 140, 48}, label{}, expectedLabel{60, 20, 140, 30}, code{},
+        expectedCode{60, 60, 140, 110};
     size_t missing1005 = 0, missing95 = 0;
     run([&](zul_uitest::CUiScript& s, CPointScreen& screen) {
         auto log = std::make_shared<zul_trace::CLogCapture>();
-        s.Check("switch the templates", [&screen](HWND d) {
-             screen.SetTemplates(ResDefSet(kOther, kOther, kOther, kOther));
-             return ::PostMessage(d, ZUL_WM_RECREATE_LAYOUT, 0, 0);
-         })
-            .Check("read", [&, log](HWND d) {
-                name = ClientRectOf(d, kName);
-                label = ClientRectOf(d, kLabel);
-                code = ClientRectOf(d, kCode);
-                MapDialogRect(d, &expectedName);
-                MapDialogRect(d, &expectedLabel);
-                MapDialogRect(d, &expectedCode);
-                missing1005 = log->Count(L"VGA and VGA Wide resources mismatch. Control 1005 is missed.");
-                missing95 = log->Count(L"Control 95 ");
-                return true;
-            })
+        s.Check("switch the templates",
+                [&screen](HWND d) {
+                    screen.SetTemplates(ResDefSet(kOther, kOther, kOther, kOther));
+                    return ::PostMessage(d, ZUL_WM_RECREATE_LAYOUT, 0, 0);
+                })
+            .Check("read",
+                   [&, log](HWND d) {
+                       name = ClientRectOf(d, kName);
+                       label = ClientRectOf(d, kLabel);
+                       code = ClientRectOf(d, kCode);
+                       MapDialogRect(d, &expectedName);
+                       MapDialogRect(d, &expectedLabel);
+                       MapDialogRect(d, &expectedCode);
+                       missing1005 = log->Count(L"VGA and VGA Wide resources mismatch. Control 1005 is missed.");
+                       missing95 = log->Count(L"Control 95 ");
+                       return true;
+                   })
             .SavePng((PictureDir() / "relayout-vga-wide.png").wstring());
     });
     EXPECT_EQ(name.left, expectedName.left);
@@ -92,9 +95,11 @@ TEST_F(Layouts, RelayoutTakesTheRectanglesOfTheOtherTemplateAndReportsMissingCon
 TEST_F(Layouts, ScalingKeepsPictureSizesEditHeightsAndAddsTheComboList) {
     MfcRegisterControlClasses();
     HWND parent = CreateWindowEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 480, 800, nullptr, nullptr, nullptr, nullptr);
-    HWND picture = CreateWindowEx(0, L"STATIC", L"", WS_CHILD | SS_BITMAP, 10, 10, 20, 20, parent, nullptr, nullptr, nullptr);
+    HWND picture =
+        CreateWindowEx(0, L"STATIC", L"", WS_CHILD | SS_BITMAP, 10, 10, 20, 20, parent, nullptr, nullptr, nullptr);
     HWND edit = CreateWindowEx(0, L"EDIT", L"", WS_CHILD, 10, 40, 100, 20, parent, nullptr, nullptr, nullptr);
-    HWND combo = CreateWindowEx(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWNLIST, 10, 70, 100, 120, parent, nullptr, nullptr, nullptr);
+    HWND combo = CreateWindowEx(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWNLIST, 10, 70, 100, 120, parent, nullptr,
+                                nullptr, nullptr);
     ASSERT_TRUE(parent && picture && edit && combo);
     RECT drop{};
     RECT comboBefore;
@@ -111,12 +116,13 @@ TEST_F(Layouts, ScalingKeepsPictureSizesEditHeightsAndAddsTheComboList) {
     };
     const RECT p = rectOf(picture), e = rectOf(edit), c = rectOf(combo);
     EXPECT_EQ(p.left, 10);
-    EXPECT_EQ(p.top, 15);  // cell 13..38, the picture centred in it
+    EXPECT_EQ(p.top, 15); // cell 13..38, the picture centred in it
     EXPECT_EQ(p.right - p.left, 20);
     EXPECT_EQ(p.bottom - p.top, 20);
     EXPECT_EQ(e.top, 50);
     EXPECT_EQ(e.bottom - e.top, 20);
-    const int scaledTop = MulDiv(70, 800, 640), scaledBottom = MulDiv(70 + comboBefore.bottom - comboBefore.top, 800, 640);
+    const int scaledTop = MulDiv(70, 800, 640),
+              scaledBottom = MulDiv(70 + comboBefore.bottom - comboBefore.top, 800, 640);
     EXPECT_EQ(c.top, scaledTop);
     // Closed, the combo box stays as high as its field; the added height is its open list's.
     EXPECT_EQ(c.bottom - c.top, comboBefore.bottom - comboBefore.top);
@@ -131,9 +137,11 @@ TEST_F(Layouts, ControlListsAndFittedTexts) {
     run([&](zul_uitest::CUiScript& s, CPointScreen& screen) {
         s.Check("lists and texts", [&](HWND d) {
             const int ids[] = {kLabel, kName};
-            if (!EnableDlgItems(&screen, ids, 2, 1) || IsWindowEnabled(GetDlgItem(d, kName))) wrong.push_back("disable");
+            if (!EnableDlgItems(&screen, ids, 2, 1) || IsWindowEnabled(GetDlgItem(d, kName)))
+                wrong.push_back("disable");
             if (!EnableDlgItems(&screen, ids, 2, 2)) wrong.push_back("mode 2 result");
-            if (!IsWindowEnabled(GetDlgItem(d, kName)) || IsWindowVisible(GetDlgItem(d, kName))) wrong.push_back("mode 2 state");
+            if (!IsWindowEnabled(GetDlgItem(d, kName)) || IsWindowVisible(GetDlgItem(d, kName)))
+                wrong.push_back("mode 2 state");
             const int missing[] = {kName, 4711};
             if (EnableDlgItems(&screen, missing, 2, 3)) wrong.push_back("a missing control counts as done");
             if (!IsWindowVisible(GetDlgItem(d, kName))) wrong.push_back("mode 3 state");

@@ -38,7 +38,8 @@ TEST_F(Painter, SchemeBackgroundsAreBlackYellowBlueGreyGreen) {
         int scheme;
         int r, g, b;
     };
-    const Case cases[] = {{0, 0, 0, 0}, {1, 0xFF, 0xF3, 0x52}, {2, 0xCE, 0xE7, 0xFF}, {3, 0xEF, 0xEF, 0xEF}, {4, 0x94, 0xBA, 0x73}};
+    const Case cases[] = {
+        {0, 0, 0, 0}, {1, 0xFF, 0xF3, 0x52}, {2, 0xCE, 0xE7, 0xFF}, {3, 0xEF, 0xEF, 0xEF}, {4, 0x94, 0xBA, 0x73}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scheme);
         SetColorScheme(c.scheme);
@@ -124,9 +125,11 @@ TEST_F(Painter, ControlsGetBrushesCutFromThePictureUntilReset) {
         // A read-only multi-line edit stands on the solid control background.
         CWnd* edit = dlg->GetDlgItem(kEdit);
         edit->ModifyStyle(0, ES_READONLY | ES_MULTILINE);
-        if (painter.CtlColor(dlg, &dc, edit, CTLCOLOR_STATIC) != static_cast<HBRUSH>(painter)) seen.push_back("edit brush");
+        if (painter.CtlColor(dlg, &dc, edit, CTLCOLOR_STATIC) != static_cast<HBRUSH>(painter))
+            seen.push_back("edit brush");
         if (::GetBkMode(dc) != OPAQUE) seen.push_back("edit not opaque");
-        if (painter.ControlBrushCount() != 1) seen.push_back("brush count " + std::to_string(painter.ControlBrushCount()));
+        if (painter.ControlBrushCount() != 1)
+            seen.push_back("brush count " + std::to_string(painter.ControlBrushCount()));
         painter.Reset();
         if (painter.ControlBrushCount() != 0) seen.push_back("brushes kept after Reset");
         return true;

@@ -42,14 +42,27 @@ TEST(UiSettings, AnEmptyStoreGivesTheDefaults) {
     EXPECT_FALSE(GetRoboticArrowKeyControl());
     EXPECT_FALSE(GetBoldFont());
     EXPECT_FALSE(GetPtlMode());
-    EXPECT_TRUE(GetPortLogging());  // absent: unchanged
+    EXPECT_TRUE(GetPortLogging()); // absent: unchanged
     EXPECT_EQ(IsAutoKeyboardEnabled(), GetControllerType() != 0);
     EXPECT_FALSE(GetMainWindowPlacement()->valid);
 }
 
 TEST(UiSettings, StoredValuesAreTakenAndJoystickBeatsArrowKeys) {
-    Store({{2, 0}, {2024, 1}, {2025, 0}, {2028, 0}, {5, 1}, {10, 5}, {11, 1}, {2037, 1}, {2036, 1}, {2039, 1},
-           {2040, 1}, {2031, 1}, {2032, 2}, {2033, 3}, {2034, 4}});
+    Store({{2, 0},
+           {2024, 1},
+           {2025, 0},
+           {2028, 0},
+           {5, 1},
+           {10, 5},
+           {11, 1},
+           {2037, 1},
+           {2036, 1},
+           {2039, 1},
+           {2040, 1},
+           {2031, 1},
+           {2032, 2},
+           {2033, 3},
+           {2034, 4}});
     SetPortLogging(1);
     LoadUiSettings();
     EXPECT_EQ(GetMenuType(), 0);

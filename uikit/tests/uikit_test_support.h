@@ -19,7 +19,7 @@
 
 namespace uitestsupport {
 
-constexpr int kScreenTemplate = 7100;  // one id for every mode
+constexpr int kScreenTemplate = 7100; // one id for every mode
 constexpr int kEdit = 101, kNote = 102;
 
 inline HINSTANCE TestLibrary() {
@@ -84,13 +84,14 @@ struct TProfile {
 };
 // The three profiles every screen is looked at in.
 inline const std::vector<TProfile>& PictureProfiles() {
-    static const std::vector<TProfile> p{{WCE_PROFILE_QVGA, "qvga"}, {WCE_PROFILE_VGA_PORTRAIT, "vga-portrait"},
-                                         {WCE_PROFILE_VGA_WIDE, "vga-wide"}};
+    static const std::vector<TProfile> p{
+        {WCE_PROFILE_QVGA, "qvga"}, {WCE_PROFILE_VGA_PORTRAIT, "vga-portrait"}, {WCE_PROFILE_VGA_WIDE, "vga-wide"}};
     return p;
 }
 
 inline BOOL CALLBACK CollectOwn(HWND hwnd, LPARAM lp) {
-    if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
+    if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId())
+        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
     return TRUE;
 }
 

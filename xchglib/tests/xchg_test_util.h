@@ -9,8 +9,7 @@
 namespace xchgtest {
 
 // Check reports of one source written while the capture lives.
-inline size_t Checks(const zul_trace::CLogCapture& log, const std::wstring& source)
-{
+inline size_t Checks(const zul_trace::CLogCapture& log, const std::wstring& source) {
     return log.Count(L"ASSERTION FAILED: " + source);
 }
 

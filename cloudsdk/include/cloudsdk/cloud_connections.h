@@ -24,8 +24,8 @@ private:
 };
 
 // "\r\n", the time, the sender, ": " and the message, with bare LFs made CR LF.
-zul_text::CZulString FormatChatHistoryLine(const vxsdk::api::VeltraUserInfo& contact,
-                                           const zul_text::CZulString& text, int64_t timeMs);
+zul_text::CZulString FormatChatHistoryLine(const vxsdk::api::VeltraUserInfo& contact, const zul_text::CZulString& text,
+                                           int64_t timeMs);
 
 // UTF-16 code units to UTF-8. A surrogate pair becomes one four-byte sequence; a lone
 // surrogate becomes U+FFFD.

@@ -78,10 +78,10 @@ template <class Record>
 concept FieldRecord = Record::json_record;
 
 template <class Record>
-    requires FieldRecord<Record>
+requires FieldRecord<Record>
 void toJson(const Record& item, Value& out, Document& doc);
 template <class Record>
-    requires FieldRecord<Record>
+requires FieldRecord<Record>
 bool fromJson(Record& item, const Value& in);
 
 // Nested records and lists: any record type with toJson/fromJson overloads.
@@ -92,7 +92,7 @@ concept JsonRecord = requires(const Record& r, Record& w, Value& v, const Value&
 };
 
 template <class Record>
-    requires JsonRecord<Record>
+requires JsonRecord<Record>
 bool addMember(const wchar_t* key, const Record& field, Value& object, Document& doc);
 template <class Item>
 void toJson(const std::vector<Item>& items, Value& out, Document& doc);
@@ -101,31 +101,28 @@ bool addMember(const wchar_t* key, const std::vector<Item>& field, Value& object
 template <class Item>
 bool fromJson(std::vector<Item>& items, const Value& in);
 template <class Record>
-    requires JsonRecord<Record>
+requires JsonRecord<Record>
 bool readMember(const wchar_t* key, Record& field, const Value& object);
 template <class Item>
 bool readMember(const wchar_t* key, std::vector<Item>& field, const Value& object);
 
 template <class Record>
-    requires FieldRecord<Record>
-void toJson(const Record& item, Value& out, Document& doc)
-{
+requires FieldRecord<Record>
+void toJson(const Record& item, Value& out, Document& doc) {
     Record::fields(item, [&](const wchar_t* key, const auto& field) { addMember(key, field, out, doc); });
 }
 
 template <class Record>
-    requires FieldRecord<Record>
-bool fromJson(Record& item, const Value& in)
-{
+requires FieldRecord<Record>
+bool fromJson(Record& item, const Value& in) {
     if (!in.IsObject()) return false;
     Record::fields(item, [&](const wchar_t* key, auto& field) { readMember(key, field, in); });
     return true;
 }
 
 template <class Record>
-    requires JsonRecord<Record>
-bool addMember(const wchar_t* key, const Record& field, Value& object, Document& doc)
-{
+requires JsonRecord<Record>
+bool addMember(const wchar_t* key, const Record& field, Value& object, Document& doc) {
     Value member(rapidjson::kObjectType);
     toJson(field, member, doc);
     object.AddMember(makeString(key, doc.GetAllocator()), member, doc.GetAllocator());
@@ -133,8 +130,7 @@ bool addMember(const wchar_t* key, const Record& field, Value& object, Document&
 }
 
 template <class Item>
-void toJson(const std::vector<Item>& items, Value& out, Document& doc)
-{
+void toJson(const std::vector<Item>& items, Value& out, Document& doc) {
     out.SetArray();
     for (const Item& item : items) {
         Value element;
@@ -145,8 +141,7 @@ void toJson(const std::vector<Item>& items, Value& out, Document& doc)
 }
 
 template <class Item>
-bool addMember(const wchar_t* key, const std::vector<Item>& field, Value& object, Document& doc)
-{
+bool addMember(const wchar_t* key, const std::vector<Item>& field, Value& object, Document& doc) {
     Value member(rapidjson::kArrayType);
     toJson(field, member, doc);
     object.AddMember(makeString(key, doc.GetAllocator()), member, doc.GetAllocator());
@@ -155,8 +150,7 @@ bool addMember(const wchar_t* key, const std::vector<Item>& field, Value& object
 
 // A list read from an array value: resized to its length, element i from element i.
 template <class Item>
-bool fromJson(std::vector<Item>& items, const Value& in)
-{
+bool fromJson(std::vector<Item>& items, const Value& in) {
     if (!in.IsArray()) return false;
     items.resize(in.Size());
     for (rapidjson::SizeType i = 0; i < in.Size(); ++i) fromJson(items[i], in[i]);
@@ -164,9 +158,8 @@ bool fromJson(std::vector<Item>& items, const Value& in)
 }
 
 template <class Record>
-    requires JsonRecord<Record>
-bool readMember(const wchar_t* key, Record& field, const Value& object)
-{
+requires JsonRecord<Record>
+bool readMember(const wchar_t* key, Record& field, const Value& object) {
     const Value* member = findMember(object, key);
     if (!member || member->IsNull()) return false;
     fromJson(field, *member);
@@ -174,8 +167,7 @@ bool readMember(const wchar_t* key, Record& field, const Value& object)
 }
 
 template <class Item>
-bool readMember(const wchar_t* key, std::vector<Item>& field, const Value& object)
-{
+bool readMember(const wchar_t* key, std::vector<Item>& field, const Value& object) {
     const Value* member = findMember(object, key);
     if (!member || member->IsNull()) return false;
     fromJson(field, *member);

@@ -23,7 +23,7 @@ public:
 
 // One entry of a client's error list.
 struct ErrorItem {
-    int32_t kind = 0;  // 1 reply not JSON, 2 transport, 3 service or client error
+    int32_t kind = 0; // 1 reply not JSON, 2 transport, 3 service or client error
     CZulString text;
     CZulString details;
     int32_t code = 0;
@@ -39,12 +39,12 @@ struct AsyncCommandResult {
 };
 
 struct LogMessage {
-    int32_t level = 0;  // 0 and 1 information, 2 and 3 errors
+    int32_t level = 0; // 0 and 1 information, 2 and 3 errors
     CZulString text;
 };
 
 struct FileTransferProgress {
-    int32_t state = 0;  // 0 started, 1 download, 2 upload, 3 finished, 4 failed
+    int32_t state = 0; // 0 started, 1 download, 2 upload, 3 finished, 4 failed
     CZulString fileName;
     int64_t transferred = 0;
     int64_t total = 0;
@@ -133,7 +133,7 @@ struct NimbrelUserOnlineState {
 enum EResourceType : int32_t {};
 
 struct NimbrelResourceChange {
-    int32_t change = 0;  // 0 created, 1 deleted, 2 updated
+    int32_t change = 0; // 0 created, 1 deleted, 2 updated
     EResourceType type{};
     uint64_t id = 0;
     EResourceType parentType{};

@@ -35,15 +35,11 @@ namespace vxsdk::details {
 template <class Target, class... Args>
 class AsyncCaller final : public IAsyncCommandBase {
 public:
-    using Member = std::conditional_t<std::is_const_v<Target>,
-                                      bool (std::remove_const_t<Target>::*)(Args...) const,
+    using Member = std::conditional_t<std::is_const_v<Target>, bool (std::remove_const_t<Target>::*)(Args...) const,
                                       bool (Target::*)(Args...)>;
     AsyncCaller(Target* target, Member member, std::decay_t<Args>... args)
-        : m_target(target), m_member(member), m_args(std::move(args)...)
-    {
-    }
-    bool execute() override
-    {
+        : m_target(target), m_member(member), m_args(std::move(args)...) {}
+    bool execute() override {
         return std::apply([this](auto&... a) { return (m_target->*m_member)(a...); }, m_args);
     }
 
@@ -53,10 +49,14 @@ private:
     std::tuple<std::decay_t<Args>...> m_args;
 };
 
-template <class T> using Async0ArgCaller = AsyncCaller<T>;
-template <class T, class A1> using Async1ArgCaller = AsyncCaller<T, A1>;
-template <class T, class A1, class A2> using Async2ArgCaller = AsyncCaller<T, A1, A2>;
-template <class T, class A1, class A2, class A3> using Async3ArgCaller = AsyncCaller<T, A1, A2, A3>;
+template <class T>
+using Async0ArgCaller = AsyncCaller<T>;
+template <class T, class A1>
+using Async1ArgCaller = AsyncCaller<T, A1>;
+template <class T, class A1, class A2>
+using Async2ArgCaller = AsyncCaller<T, A1, A2>;
+template <class T, class A1, class A2, class A3>
+using Async3ArgCaller = AsyncCaller<T, A1, A2, A3>;
 template <class T, class A1, class A2, class A3, class A4>
 using Async4ArgCaller = AsyncCaller<T, A1, A2, A3, A4>;
 
@@ -71,29 +71,24 @@ public:
     using record_type = typename Interface::record_type;
     using handler = std::function<void(const record_type&)>;
 
-    void set(zul::cloud::ISubscriable* key, handler h)
-    {
+    void set(zul::cloud::ISubscriable* key, handler h) {
         std::lock_guard lock(m_lock);
         m_handlers[key] = std::move(h);
     }
-    void erase(zul::cloud::ISubscriable* key)
-    {
+    void erase(zul::cloud::ISubscriable* key) {
         std::lock_guard lock(m_lock);
         m_handlers.erase(key);
     }
-    void notify(const record_type& record)
-    {
+    void notify(const record_type& record) {
         std::lock_guard lock(m_lock);
         for (auto& entry : m_handlers) entry.second(record);
     }
-    size_t size() const
-    {
+    size_t size() const {
         std::lock_guard lock(m_lock);
         return m_handlers.size();
     }
     // At the end of the client object: every subscriber still held loses its source.
-    void release()
-    {
+    void release() {
         std::lock_guard lock(m_lock);
         for (auto& entry : m_handlers) entry.first->source = nullptr;
         m_handlers.clear();

@@ -93,8 +93,7 @@ struct ForgotPasswordJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& self, Visit&& visit)
-    {
+    static void fields(Self& self, Visit&& visit) {
         visit(L"username", self.username);
     }
 };
@@ -105,8 +104,7 @@ struct ChangePasswordJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& self, Visit&& visit)
-    {
+    static void fields(Self& self, Visit&& visit) {
         visit(L"newPassword", self.newPassword);
         visit(L"oldPassword", self.oldPassword);
         visit(L"username", self.username);

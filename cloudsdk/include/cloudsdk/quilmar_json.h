@@ -12,8 +12,7 @@ struct LinkJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& s, Visit&& v)
-    {
+    static void fields(Self& s, Visit&& v) {
         v(L"href", s.href);
         v(L"rel", s.rel);
     }
@@ -27,8 +26,7 @@ struct AccountTokenRequestJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& s, Visit&& v)
-    {
+    static void fields(Self& s, Visit&& v) {
         v(L"account_id", s.account_id);
         v(L"grant_type", s.grant_type);
         v(L"password", s.password);
@@ -43,8 +41,7 @@ struct SiteTokenRequestJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& s, Visit&& v)
-    {
+    static void fields(Self& s, Visit&& v) {
         v(L"grant_type", s.grant_type);
         v(L"site_secret", s.site_secret);
         v(L"site_uuid", s.site_uuid);
@@ -59,8 +56,7 @@ struct TokenReplyJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& s, Visit&& v)
-    {
+    static void fields(Self& s, Visit&& v) {
         v(L"access_token", s.access_token);
         v(L"account_id", s.account_id);
         v(L"token_type", s.token_type);
@@ -77,8 +73,7 @@ struct AccountJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& s, Visit&& v)
-    {
+    static void fields(Self& s, Visit&& v) {
         v(L"account_id", s.account_id);
         v(L"name", s.name);
         v(L"organisation_name", s.organisation_name);
@@ -98,8 +93,7 @@ struct OrganisationJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& s, Visit&& v)
-    {
+    static void fields(Self& s, Visit&& v) {
         v(L"name", s.name);
         v(L"uuid", s.uuid);
         v(L"version", s.version);
@@ -124,8 +118,7 @@ struct SiteJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& s, Visit&& v)
-    {
+    static void fields(Self& s, Visit&& v) {
         v(L"apiToken", s.apiToken);
         v(L"name", s.name);
         v(L"timeZone", s.timeZone);
@@ -153,8 +146,7 @@ struct ClientJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& s, Visit&& v)
-    {
+    static void fields(Self& s, Visit&& v) {
         v(L"name", s.name);
         v(L"subType", s.subType);
         v(L"unique", s.unique);
@@ -181,8 +173,7 @@ struct ExchangeFileJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& s, Visit&& v)
-    {
+    static void fields(Self& s, Visit&& v) {
         v(L"createdDate", s.createdDate);
         v(L"description", s.description);
         v(L"mimeType", s.mimeType);
@@ -202,8 +193,7 @@ struct SiteListJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& s, Visit&& v)
-    {
+    static void fields(Self& s, Visit&& v) {
         v(L"total", s.total);
         v(L"link", s.link);
         v(L"sites", s.sites);
@@ -217,8 +207,7 @@ struct ClientListJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& s, Visit&& v)
-    {
+    static void fields(Self& s, Visit&& v) {
         v(L"total", s.total);
         v(L"clients", s.clients);
         v(L"link", s.link);
@@ -232,8 +221,7 @@ struct FileListJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& s, Visit&& v)
-    {
+    static void fields(Self& s, Visit&& v) {
         v(L"total", s.total);
         v(L"files", s.files);
         v(L"link", s.link);
@@ -265,8 +253,7 @@ struct FileTransferJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& s, Visit&& v)
-    {
+    static void fields(Self& s, Visit&& v) {
         v(L"filename", s.filename);
         v(L"message", s.message);
         v(L"requestedDate", s.requestedDate);
@@ -301,8 +288,7 @@ struct LogoutForcedJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& s, Visit&& v)
-    {
+    static void fields(Self& s, Visit&& v) {
         v(L"serviceType", s.serviceType);
         v(L"userLogin", s.userLogin);
         v(L"logged", s.logged);

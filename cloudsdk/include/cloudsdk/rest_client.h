@@ -34,8 +34,7 @@ struct ErrorReplyJson {
 
     static constexpr bool json_record = true;
     template <class Self, class Visit>
-    static void fields(Self& self, Visit&& visit)
-    {
+    static void fields(Self& self, Visit&& visit) {
         visit(L"advice", self.advice);
         visit(L"description", self.description);
         visit(L"detailed_message", self.detailed_message);
@@ -71,8 +70,10 @@ public:
     RestResponse upload(const std::string& path, const zul_text::CZulString& file, const RestForm& form,
                         const char* contentType, zul::cloud::IProgressHandle* progress);
     RestResponse uploadResources(const std::string& path, const zul_text::CZulString& file,
-                                 const std::vector<zul_text::CZulString>& targets, zul::cloud::IProgressHandle* progress);
-    RestResponse uploadSupportInfo(const std::string& path, const zul_text::CZulString& file, const std::string& dumpType);
+                                 const std::vector<zul_text::CZulString>& targets,
+                                 zul::cloud::IProgressHandle* progress);
+    RestResponse uploadSupportInfo(const std::string& path, const zul_text::CZulString& file,
+                                   const std::string& dumpType);
     RestResponse download(const std::string& path, const zul_text::CZulString& file, bool overwrite,
                           zul::cloud::IProgressHandle* progress, const char* extraHeader);
 

@@ -8,7 +8,7 @@
 struct TCoords {
     enum : uint32_t { HasFirst = 1, HasSecond = 2, HasThird = 4, HasAll = 7 };
 
-    double c[3] = {0.0, 0.0, 0.0};  // north/latitude, east/longitude, elevation/height
+    double c[3] = {0.0, 0.0, 0.0}; // north/latitude, east/longitude, elevation/height
     uint32_t flags = HasAll;
 
     bool has(uint32_t bit) const { return (flags & bit) != 0; }

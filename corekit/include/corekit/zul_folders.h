@@ -15,7 +15,7 @@
 ZUL_FOLDER_GETTER(GetDocumentsFolder);
 ZUL_FOLDER_GETTER(GetJobsFolder);
 ZUL_FOLDER_GETTER(GetDefaultJobPath);
-ZUL_FOLDER_GETTER(GetIEFilesFolder);  // created when it is no folder
+ZUL_FOLDER_GETTER(GetIEFilesFolder); // created when it is no folder
 ZUL_FOLDER_GETTER(GetImagingImportFolder);
 ZUL_FOLDER_GETTER(GetImagesFolder);
 ZUL_FOLDER_GETTER(GetCameraFolder);
@@ -47,7 +47,7 @@ void SetProgramImagesFolder(const zul_text::CZulString& folder);
 
 // Under the program data folder.
 ZUL_FOLDER_GETTER(GetProgramDataFolder);
-ZUL_FOLDER_GETTER(GetFieldSettingsFolder);  // "vdh_field", created on first use
+ZUL_FOLDER_GETTER(GetFieldSettingsFolder); // "vdh_field", created on first use
 ZUL_FOLDER_GETTER(GetStylesFilePath);
 ZUL_FOLDER_GETTER(GetStylesDbPath);
 ZUL_FOLDER_GETTER(GetServersFolder);

@@ -6,7 +6,7 @@
 
 #include "baseutil/zul_string.h"
 
-#define ZUL_LAST_PATH(getter, setter)                              \
+#define ZUL_LAST_PATH(getter, setter) \
     zul_text::CZulString& getter(zul_text::CZulString& folder); \
     bool setter(const zul_text::CZulString& chosenPath)
 

@@ -87,7 +87,7 @@ bool AlwaysTrue();
 
 struct MainWindowPlacement {
     bool valid = false;
-    int32_t values[4] = {0, 0, 0, 0};  // settings ids 2031 to 2034: left, top, right, bottom
+    int32_t values[4] = {0, 0, 0, 0}; // settings ids 2031 to 2034: left, top, right, bottom
 };
 MainWindowPlacement* GetMainWindowPlacement();
 

@@ -25,7 +25,8 @@ double CopyMetersToTriple(const double* in, double* out, int unit);
 bool ConvertDistanceUnit(double* value, int fromUnit, int toUnit);
 const wchar_t* GetDistanceUnitAbbreviation(int unit);
 
-zul_text::CZulString& FormatDistanceText(zul_text::CZulString& out, double meters, int decimals, int* unit, bool autoRange);
+zul_text::CZulString& FormatDistanceText(zul_text::CZulString& out, double meters, int decimals, int* unit,
+                                         bool autoRange);
 zul_text::CZulString& FormatFeetInches(zul_text::CZulString& out, double feet, int fractionCode);
 bool SplitDistanceUnitSuffix(zul_text::CZulString& text, int* unit);
 bool ParseDistanceText(const zul_text::CZulString& text, double* value, int* unit);
@@ -35,8 +36,8 @@ bool FeetInchTextToFeetIfNeeded(zul_text::CZulString& text, int ignored, const i
 bool DottedFeetInchToFeet(zul_text::CZulString& text);
 bool MarkedFeetInchToFeet(zul_text::CZulString& text);
 
-zul_text::CZulString& FormatStationText(zul_text::CZulString& out, double meters, int stationFormat, int decimals, int unit,
-                              double customStationLength);
+zul_text::CZulString& FormatStationText(zul_text::CZulString& out, double meters, int stationFormat, int decimals,
+                                        int unit, double customStationLength);
 bool ParseStationText(double* meters, const zul_text::CZulString& text, int stationFormat, int unit,
                       double customStationLength);
 

@@ -46,7 +46,7 @@ private:
     void Fold(const std::u16string& units, size_t from, size_t to);
 
     std::vector<zul_text::CZulString> m_stack;
-    size_t m_written = 0;  // open elements whose start tags are in the file
+    size_t m_written = 0; // open elements whose start tags are in the file
     uint32_t m_checkSum = ZUL_JOB_HISTORY_CHECKSUM_SEED;
     unsigned m_position = 0;
 };

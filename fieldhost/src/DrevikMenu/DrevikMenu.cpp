@@ -85,7 +85,8 @@ void DrevikMenuManager::OfferByRules() {
     const bool pp = s.VezPostProcessingKind();
     const bool notLgo = s.EditionNot({2, 6, 8});
     const int k = s.vezKind;
-    offer({L"menu_job", L"menu_config", L"menu_exchange", L"menu_vlx_upload", L"menu_vlx_download", L"menu_edit"}, true);
+    offer({L"menu_job", L"menu_config", L"menu_exchange", L"menu_vlx_upload", L"menu_vlx_download", L"menu_edit"},
+          true);
     offer({L"menu_edit_roads"}, notLgo && s.jobOpen && !(s.Gnss() && pp));
     offer({L"menu_setup"}, !(s.Ts() && s.tsKind == 3) && SubmenuHasPermittedItem(Row(L"menu_setup")));
     offer({L"menu_survey", L"menu_stake"}, !s.baseReceiver);
@@ -106,7 +107,8 @@ void DrevikMenuManager::OfferByRules() {
     offer({L"export_to_job", L"export_to_file", L"export_to_tarvo", L"export_to_nimbrel", L"import_from_job",
            L"import_from_file", L"import_from_tarvo", L"import_from_nimbrel", L"dummy_item"},
           true);
-    offer({L"vez_setup_start_base"}, s.baseReceiver && ((k != 2 && k != 4 && k != 6 && k != 10) || (k == 2 && s.vezSubKind == 0)));
+    offer({L"vez_setup_start_base"},
+          s.baseReceiver && ((k != 2 && k != 4 && k != 6 && k != 10) || (k == 2 && s.vezSubKind == 0)));
     offer({L"vez_setup_static_occup"}, k == 4);
     offer({L"vez_setup_status"}, true);
     offer({L"vez_setup_lumora"}, k != 4 && s.vezLumora);
@@ -116,8 +118,8 @@ void DrevikMenuManager::OfferByRules() {
     offer({L"vez_survey_xsection", L"vez_survey_find_station"}, notLgo && !pp);
     offer({L"vez_survey_tape_dim"}, !pp);
     offer({L"vez_setup_localization"}, !(s.Gnss() && k == 4) && !(s.Ts() && s.tsKind == 3));
-    offer({L"ts_setup_backsight", L"ts_survey_topo", L"ts_setup_resection", L"ts_setup_remote_bm", L"ts_survey_tape_dim",
-           L"ts_survey_missing_line"},
+    offer({L"ts_setup_backsight", L"ts_survey_topo", L"ts_setup_resection", L"ts_setup_remote_bm",
+           L"ts_survey_tape_dim", L"ts_survey_missing_line"},
           true);
     offer({L"ts_survey_xsection", L"ts_survey_find_station", L"ts_survey_surface_topo"}, notLgo);
     offer({L"ts_survey_autotopo", L"ts_survey_monitor", L"ts_setup_remote_ctrl"}, s.tsKind == 2);
@@ -131,14 +133,16 @@ void DrevikMenuManager::OfferByRules() {
     offer({L"stake_real_time_road", L"stake_road", L"stake_slope", L"stake_surface"}, stakeLines && notLgo);
     offer({L"ts_stake_points", L"ts_stake_point_list", L"ts_stake_elevation"}, s.Ts() && s.tsKind == 3);
     for (int i = Row(L"menu_cogo_area"); i <= Row(L"cogo_dtm_contour"); ++i) Offer(i);
-    offer({L"take_photo", L"web_browser", L"photo_viewer", L"files_explorer", L"rss_news", L"task_schedule", L"timecard"},
-          true);
+    offer(
+        {L"take_photo", L"web_browser", L"photo_viewer", L"files_explorer", L"rss_news", L"task_schedule", L"timecard"},
+        true);
     offer({L"nimbrl_job", L"export_to_quilmar", L"tarvo_inbox"}, true);
 }
 
 bool DrevikMenuManager::OpenSubmenu(int catalogueIndex) {
     if (!m_current) return false;
-    std::unique_ptr<DrevikAbstractMenu> menu = MakeMenuWindow(catalogueIndex, m_current, this, m_current->GetSafeHwnd());
+    std::unique_ptr<DrevikAbstractMenu> menu =
+        MakeMenuWindow(catalogueIndex, m_current, this, m_current->GetSafeHwnd());
     if (!menu) return false;
     if (menu->GetCellCount() == 0) {
         // Nothing to show: the user stays where he is.
@@ -154,7 +158,8 @@ bool DrevikMenuManager::OpenSubmenu(int catalogueIndex) {
 
 bool DrevikMenuManager::PostCommand(int command) {
     CWnd* frame = m_holder ? m_holder->GetFrame() : nullptr;
-    if (frame && frame->GetSafeHwnd()) ::PostMessage(frame->GetSafeHwnd(), WM_COMMAND, static_cast<WPARAM>(command & 0xFFFF), 0);
+    if (frame && frame->GetSafeHwnd())
+        ::PostMessage(frame->GetSafeHwnd(), WM_COMMAND, static_cast<WPARAM>(command & 0xFFFF), 0);
     return true;
 }
 
@@ -179,8 +184,9 @@ bool DrevikMenuManager::GoBack() {
 void DrevikMenuManager::AskExit() {
     CZulString caption;
     GetProductName(caption);
-    const int answer = ShowMessageBox(m_current ? m_current->GetSafeHwnd() : nullptr, zul_text::Translate(L"Exit now?").c_str(),
-                                      caption.c_str(), MB_YESNO | MB_ICONQUESTION, MsgBoxOptions());
+    const int answer =
+        ShowMessageBox(m_current ? m_current->GetSafeHwnd() : nullptr, zul_text::Translate(L"Exit now?").c_str(),
+                       caption.c_str(), MB_YESNO | MB_ICONQUESTION, MsgBoxOptions());
     if (answer == IDYES) PostCommand(static_cast<int>(kCmdAppExit));
 }
 
@@ -211,14 +217,26 @@ std::unique_ptr<DrevikAbstractMenu> MakeMenuWindow(int keyIndex, DrevikAbstractM
 
 void DrevikAbstractMenu::GridFor(int mode, int& columns, int& rows, RECT& margins) {
     switch (mode) {
-    case DISPLAY_VGA: columns = 3; rows = 4; margins = RECT{2, 2, 2, 2}; break;
-    case DISPLAY_WIDE1024: columns = 6; rows = 2; margins = RECT{5, 35, 5, 25}; break;
-    default: columns = 4; rows = 3; margins = RECT{2, 2, 2, 2}; break;
+    case DISPLAY_VGA:
+        columns = 3;
+        rows = 4;
+        margins = RECT{2, 2, 2, 2};
+        break;
+    case DISPLAY_WIDE1024:
+        columns = 6;
+        rows = 2;
+        margins = RECT{5, 35, 5, 25};
+        break;
+    default:
+        columns = 4;
+        rows = 3;
+        margins = RECT{2, 2, 2, 2};
+        break;
     }
 }
 
-DrevikAbstractMenu::DrevikAbstractMenu(DrevikAbstractMenu* parentMenu, DrevikMenuManager* manager, const wchar_t* helpTopic,
-                                       int key, HWND parentWindow)
+DrevikAbstractMenu::DrevikAbstractMenu(DrevikAbstractMenu* parentMenu, DrevikMenuManager* manager,
+                                       const wchar_t* helpTopic, int key, HWND parentWindow)
     : m_parentMenu(parentMenu), m_manager(manager), m_helpTopic(helpTopic), m_key(key) {
     RECT r{};
     if (parentWindow) ::GetClientRect(parentWindow, &r);
@@ -230,7 +248,8 @@ DrevikAbstractMenu::DrevikAbstractMenu(DrevikAbstractMenu* parentMenu, DrevikMen
         return ::RegisterClass(&wc) != 0;
     }();
     (void)registered;
-    CreateEx(0, kMenuClass, L"SPECIAL_WINDOW", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, r, CWnd::FromHandle(parentWindow), 1000);
+    CreateEx(0, kMenuClass, L"SPECIAL_WINDOW", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, r,
+             CWnd::FromHandle(parentWindow), 1000);
     m_depth = CountMenuWindow(true);
     m_counted = true;
     CBitmap highlight;
@@ -388,8 +407,14 @@ void DrevikAbstractMenu::Move(int key) {
     if (n == 0) return;
     int t = s;
     switch (key) {
-    case VK_UP: t = s - c; if (t < 0) t = ((c + s - 1) % c) + n - c; break;
-    case VK_DOWN: t = s + c; if (t >= n) t = (s + c - n + 1) % c; break;
+    case VK_UP:
+        t = s - c;
+        if (t < 0) t = ((c + s - 1) % c) + n - c;
+        break;
+    case VK_DOWN:
+        t = s + c;
+        if (t >= n) t = (s + c - n + 1) % c;
+        break;
     case VK_LEFT: t = s == 0 ? n - 1 : s - 1; break;
     case VK_RIGHT: t = (s + 1) % n; break;
     default: return;
@@ -415,7 +440,10 @@ void DrevikAbstractMenu::OnKey(UINT key, bool down) {
     case VK_BACK:
         if (down && m_manager) m_manager->GoBack();
         break;
-    case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
         if (down) Move(static_cast<int>(key));
         break;
     default: break;
@@ -442,7 +470,10 @@ LRESULT DrevikAbstractMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         }
         break;
-    case WM_LBUTTONDOWN: PressItem(HitTest(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); SetCapture(m_hWnd); return 0;
+    case WM_LBUTTONDOWN:
+        PressItem(HitTest(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        SetCapture(m_hWnd);
+        return 0;
     case WM_MOUSEMOVE: {
         const int hit = HitTest(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         if (m_pressed >= 0 && hit != m_pointer) {
@@ -533,8 +564,7 @@ void DrevikAbstractMenu::DrawCell(HDC dc, int i) {
     SelectObject(dc, oldFont);
     const int top = cell.top + (wide ? 5 : 3);
     const RECT iconArea{cell.left, top, cell.right, text.top};
-    if (pressed && m_highlight)
-        DrawBitmapCentred(dc, m_highlight, iconArea, 0);
+    if (pressed && m_highlight) DrawBitmapCentred(dc, m_highlight, iconArea, 0);
     CBitmap icon;
     if (e.bitmap == 0) {
         zul_AssertFailed(kSource, __LINE__, L"menu cell without a bitmap");
@@ -558,7 +588,8 @@ DrevikMenu::~DrevikMenu() {
 void DrevikMenu::Rebuild() {
     m_mainMenu.reset();
     m_manager = std::make_unique<DrevikMenuManager>(m_titleBarHeight, this);
-    m_mainMenu = MakeMenuWindow(kCatalogueMenuMain, nullptr, m_manager.get(), m_frame ? m_frame->GetSafeHwnd() : nullptr);
+    m_mainMenu =
+        MakeMenuWindow(kCatalogueMenuMain, nullptr, m_manager.get(), m_frame ? m_frame->GetSafeHwnd() : nullptr);
     m_manager->SetMainMenu(m_mainMenu.get());
     m_manager->Layout();
 }

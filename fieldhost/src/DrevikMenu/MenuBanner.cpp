@@ -65,7 +65,7 @@ void CMenuBanner::Draw(HDC dc, const RECT& free) {
         const int w = m_jpeg->GetWidth(), h = m_jpeg->GetHeight();
         int f = 1;
         while (f < 8 && ((w + f - 1) / f > freeW || (h + f - 1) / f > freeH)) f *= 2;
-        m_bitmap = m_jpeg->Decode(f, freeW, freeH);  // null when even 1/8 does not fit
+        m_bitmap = m_jpeg->Decode(f, freeW, freeH); // null when even 1/8 does not fit
     }
     if (!m_bitmap) return;
     BITMAP bm{};

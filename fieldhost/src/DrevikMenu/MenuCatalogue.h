@@ -11,8 +11,19 @@ constexpr int kCatalogueMenuMain = 155;
 
 // Groups select the availability rule and the menuSettings.ini section of an entry.
 enum MenuGroup : int {
-    MG_EDIT = 0, MG_VEZ_SURVEY = 1, MG_TS_SURVEY = 2, MG_STAKE = 3, MG_COGO = 4, MG_JOB = 5, MG_VIEW = 6,
-    MG_HELP = 7, MG_CHAT = 8, MG_APPS = 9, MG_UPLOAD = 10, MG_DOWNLOAD = 11, MG_SUBMENU = 12
+    MG_EDIT = 0,
+    MG_VEZ_SURVEY = 1,
+    MG_TS_SURVEY = 2,
+    MG_STAKE = 3,
+    MG_COGO = 4,
+    MG_JOB = 5,
+    MG_VIEW = 6,
+    MG_HELP = 7,
+    MG_CHAT = 8,
+    MG_APPS = 9,
+    MG_UPLOAD = 10,
+    MG_DOWNLOAD = 11,
+    MG_SUBMENU = 12
 };
 
 struct MenuCatalogueEntry {

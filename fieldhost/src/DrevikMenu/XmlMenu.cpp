@@ -196,10 +196,8 @@ bool XmlMenu::InsertChildBefore(XmlMenuNode* node, XmlMenuNode* before) {
         return false;
     }
     const int i = before ? IndexOf(before) : -1;
-    if (i >= 0)
-        m_children.insert(m_children.begin() + i, std::unique_ptr<XmlMenuNode>(node));
-    else
-        m_children.emplace_back(node);
+    if (i >= 0) m_children.insert(m_children.begin() + i, std::unique_ptr<XmlMenuNode>(node));
+    else m_children.emplace_back(node);
     return true;
 }
 
@@ -358,9 +356,7 @@ int GetMenuPlatform() {
     switch (GetMenuType()) {
     case 1: return 0;
     case 0: return 1;
-    default:
-        zul_AssertFailed(kSource, __LINE__, L"unknown menu type");
-        return 2;
+    default: zul_AssertFailed(kSource, __LINE__, L"unknown menu type"); return 2;
     }
 }
 

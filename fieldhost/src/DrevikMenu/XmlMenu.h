@@ -8,9 +8,16 @@
 
 #include "baseutil/zul_string.h"
 
-namespace zul_xml { class CZulXmlReader; }
+namespace zul_xml {
+class CZulXmlReader;
+}
 
-enum MenuNodeState : int { MENU_STATE_ENABLED = 0, MENU_STATE_DISABLED = 1, MENU_STATE_HIDDEN = 2, MENU_STATE_ALWAYS_ON = 3 };
+enum MenuNodeState : int {
+    MENU_STATE_ENABLED = 0,
+    MENU_STATE_DISABLED = 1,
+    MENU_STATE_HIDDEN = 2,
+    MENU_STATE_ALWAYS_ON = 3
+};
 
 class XmlMenuNode {
 public:
@@ -64,7 +71,9 @@ public:
     bool HasPlatform(const wchar_t* name) const override;
     const zul_text::CZulString& GetName() const override { return m_name; }
     const zul_text::CZulString& GetTranslated() const override { return m_translated; }
-    const zul_text::CZulString& GetDisplayName() const override { return m_translated.IsEmpty() ? m_name : m_translated; }
+    const zul_text::CZulString& GetDisplayName() const override {
+        return m_translated.IsEmpty() ? m_name : m_translated;
+    }
     void SetTranslated(const zul_text::CZulString& text) override { m_translated = text; }
     bool HasTranslated() const override { return !m_translated.IsEmpty(); }
     bool CollectParent(const XmlMenuNode*, std::vector<XmlMenuNode*>&) override { return false; }

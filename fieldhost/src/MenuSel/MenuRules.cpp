@@ -46,8 +46,9 @@ bool VezSurveyAvailable(const MenuRuleState& s, int c) {
 bool TsSurveyAvailable(const MenuRuleState& s, int c) {
     if (s.tsKind == 3) return IsOneOf(c, {L"ts_level_run", L"ts_two_peg_test"});
     const bool robotic = s.tsKind == 2;
-    if (IsOneOf(c, {L"ts_setup_backsight", L"ts_survey_topo", L"ts_setup_resection", L"ts_setup_remote_bm",
-                    L"ts_survey_tape_dim", L"ts_survey_xsection", L"ts_survey_missing_line", L"ts_survey_surface_topo"}))
+    if (IsOneOf(c,
+                {L"ts_setup_backsight", L"ts_survey_topo", L"ts_setup_resection", L"ts_setup_remote_bm",
+                 L"ts_survey_tape_dim", L"ts_survey_xsection", L"ts_survey_missing_line", L"ts_survey_surface_topo"}))
         return true;
     if (c == Cmd(L"ts_setup_remote_ctrl")) return robotic;
     if (c == Cmd(L"ts_survey_find_station")) return s.EditionNot({2, 6, 8});
@@ -81,11 +82,32 @@ bool CogoAvailable(const MenuRuleState& s, int c) {
 }
 
 bool JobAvailable(const MenuRuleState& s, int c) {
-    if (IsOneOf(c, {L"config_backup", L"export_to_job", L"export_to_file", L"import_from_job", L"import_from_file",
-                    L"config_alarms", L"config_coord_system", L"job_delete", L"config_display", L"job_info", L"job_edit",
-                    L"job_new", L"job_open", L"config_survey", L"config_units", L"connect", L"config_menus",
-                    L"config_global", L"config_stake_reports", L"config_codes", L"config_nimbrel", L"export_to_nimbrel",
-                    L"import_from_nimbrel", L"export_to_tarvo", L"import_from_tarvo", L"job_save_as"}))
+    if (IsOneOf(c, {L"config_backup",
+                    L"export_to_job",
+                    L"export_to_file",
+                    L"import_from_job",
+                    L"import_from_file",
+                    L"config_alarms",
+                    L"config_coord_system",
+                    L"job_delete",
+                    L"config_display",
+                    L"job_info",
+                    L"job_edit",
+                    L"job_new",
+                    L"job_open",
+                    L"config_survey",
+                    L"config_units",
+                    L"connect",
+                    L"config_menus",
+                    L"config_global",
+                    L"config_stake_reports",
+                    L"config_codes",
+                    L"config_nimbrel",
+                    L"export_to_nimbrel",
+                    L"import_from_nimbrel",
+                    L"export_to_tarvo",
+                    L"import_from_tarvo",
+                    L"job_save_as"}))
         return true;
     if (c == Cmd(L"vez_setup_session")) return s.Gnss() && s.VezUsesPostProcessing();
     if (c == Cmd(L"ts_config_temper_pressure")) return s.Ts();
@@ -110,27 +132,86 @@ struct Default {
     int value;
 };
 const std::initializer_list<Default> kDefaults[8] = {
-    {{34425, 2}, {34406, 1}, {34502, 1}, {34563, 1}, {34508, 1}, {34402, 1}, {34603, 1}, {34605, 1}, {34602, 1},
-     {34561, 1}, {34611, 1}, {34562, 1}, {34414, 1}, {34559, 1}, {34471, 1}, {27501, 1}},
-    {{34435, 1}, {34432, 2}, {34558, 1}, {34483, 2}, {50021, 1}, {34469, 1}, {34499, 1}, {34516, 1}, {34496, 1},
+    {{34425, 2},
+     {34406, 1},
+     {34502, 1},
+     {34563, 1},
+     {34508, 1},
+     {34402, 1},
+     {34603, 1},
+     {34605, 1},
+     {34602, 1},
+     {34561, 1},
+     {34611, 1},
+     {34562, 1},
+     {34414, 1},
+     {34559, 1},
+     {34471, 1},
+     {27501, 1}},
+    {{34435, 1},
+     {34432, 2},
+     {34558, 1},
+     {34483, 2},
+     {50021, 1},
+     {34469, 1},
+     {34499, 1},
+     {34516, 1},
+     {34496, 1},
      {34405, 1}},
-    {{34564, 2}, {34565, 2}, {34404, 2}, {27500, 2}, {34472, 2}, {34553, 1}, {34487, 1}, {34500, 1}, {34515, 1},
-     {34497, 1}, {34517, 1}, {50022, 1}, {34536, 1}, {34560, 1}, {34492, 1}},
-    {{34570, 2}, {34571, 2}, {34572, 2}, {34479, 2}, {34505, 1}, {34504, 1}, {34480, 1}, {34606, 1}, {34512, 2},
-     {34531, 1}, {34568, 1}, {34513, 1}, {34514, 1}, {34498, 1}, {34510, 1}, {34556, 1}, {34555, 1}, {34535, 1}},
+    {{34564, 2},
+     {34565, 2},
+     {34404, 2},
+     {27500, 2},
+     {34472, 2},
+     {34553, 1},
+     {34487, 1},
+     {34500, 1},
+     {34515, 1},
+     {34497, 1},
+     {34517, 1},
+     {50022, 1},
+     {34536, 1},
+     {34560, 1},
+     {34492, 1}},
+    {{34570, 2},
+     {34571, 2},
+     {34572, 2},
+     {34479, 2},
+     {34505, 1},
+     {34504, 1},
+     {34480, 1},
+     {34606, 1},
+     {34512, 2},
+     {34531, 1},
+     {34568, 1},
+     {34513, 1},
+     {34514, 1},
+     {34498, 1},
+     {34510, 1},
+     {34556, 1},
+     {34555, 1},
+     {34535, 1}},
     {{34401, 2}, {34507, 1}, {34400, 1}, {34501, 1}, {34506, 1}, {34518, 1}, {34520, 1}, {34521, 1}, {34522, 1},
      {34523, 1}, {34503, 1}, {34529, 1}, {34530, 1}, {34600, 1}, {34575, 1}, {34582, 1}, {34608, 1}, {34609, 1},
      {34468, 1}, {34485, 1}, {34470, 1}, {34576, 1}, {34621, 1}, {34624, 1}, {34578, 1}},
-    {{34452, 2}, {34451, 2}, {34447, 1}, {34453, 1}, {34445, 1}, {34566, 1}, {34454, 1}, {34533, 1}, {34448, 1},
-     {34443, 1}, {34519, 2}, {34574, 2}, {34439, 1}, {34442, 2}, {34418, 1}, {34421, 2}, {34569, 1}, {34431, 1},
-     {34449, 2}, {34458, 2}, {34417, 2}},
-    {{34537, 2}, {34573, 1}, {34538, 1}, {34539, 1}, {34540, 1}, {34541, 1}, {34542, 1}, {34545, 2}, {34562, 1},
+    {{34452, 2}, {34451, 2}, {34447, 1}, {34453, 1}, {34445, 1}, {34566, 1}, {34454, 1},
+     {34533, 1}, {34448, 1}, {34443, 1}, {34519, 2}, {34574, 2}, {34439, 1}, {34442, 2},
+     {34418, 1}, {34421, 2}, {34569, 1}, {34431, 1}, {34449, 2}, {34458, 2}, {34417, 2}},
+    {{34537, 2},
+     {34573, 1},
+     {34538, 1},
+     {34539, 1},
+     {34540, 1},
+     {34541, 1},
+     {34542, 1},
+     {34545, 2},
+     {34562, 1},
      {34544, 2}},
     {{50000, 2}, {34534, 1}, {34746, 2}, {57664, 2}},
 };
 // Sections in reading order, with their group.
-const std::pair<const wchar_t*, int> kSections[] = {{L"EditVez", 0}, {L"SurveyVez", 1}, {L"SurveyTs", 2},
-                                                    {L"Stakeout", 3},  {L"Cogo", 4},      {L"JobMenu", 5},
+const std::pair<const wchar_t*, int> kSections[] = {{L"EditVez", 0},  {L"SurveyVez", 1}, {L"SurveyTs", 2},
+                                                    {L"Stakeout", 3}, {L"Cogo", 4},      {L"JobMenu", 5},
                                                     {L"ViewMenu", 6}, {L"HelpMenu", 7}};
 
 } // namespace
@@ -162,9 +243,7 @@ bool IsMenuCommandAvailable(const MenuRuleState& s, int group, int c) {
                            L"task_schedule", L"timecard"});
     case MG_UPLOAD: return IsOneOf(c, {L"export_to_nimbrel", L"export_to_quilmar", L"nimbrl_job"});
     case MG_DOWNLOAD: return IsOneOf(c, {L"import_from_nimbrel", L"tarvo_inbox"});
-    default:
-        zul_AssertFailed(kSource, __LINE__, L"no availability rule for the group");
-        return false;
+    default: zul_AssertFailed(kSource, __LINE__, L"no availability rule for the group"); return false;
     }
 }
 
@@ -184,7 +263,8 @@ bool IsNodeVisible(const MenuRuleState& s, const XmlMenuNode* node, bool include
     // The survey and stake menus and the stake reports need a rover.
     if (s.Gnss() && (s.baseReceiver || s.vezKind == 4)) {
         const zul_text::CZulString key = GetCatalogueKey(i);
-        if (key == L"menu_survey" || key == L"menu_stake" || key == L"edit_stake_reports" || key == L"config_stake_reports")
+        if (key == L"menu_survey" || key == L"menu_stake" || key == L"edit_stake_reports" ||
+            key == L"config_stake_reports")
             return false;
     }
     if (node->GetChildCount() == 0) return IsMenuCommandAvailable(s, GetCatalogueGroup(i), GetCatalogueCommand(i));
@@ -232,7 +312,8 @@ bool MenuSettings::Load(const zul_text::CZulString& iniPath) {
             // Fixed commands cannot be switched off.
             if (value == 2) continue;
             zul_text::CZulString text;
-            if (!zul_util::GetIniText(tree, section, zul_text::FormatString(L"%u", static_cast<unsigned>(command)), text))
+            if (!zul_util::GetIniText(tree, section, zul_text::FormatString(L"%u", static_cast<unsigned>(command)),
+                                      text))
                 continue;
             const std::wstring t = text.c_str();
             if (t.empty() || t.find_first_not_of(L"0123456789") != std::wstring::npos) continue;

@@ -12,7 +12,7 @@ class XmlMenuNode;
 // The state the rules look at, gathered once per question from the application's survey
 // styles, the open job, the gear connection and the edition.
 struct MenuRuleState {
-    int menuType = 1;      // 1 GNSS menus, 0 total-station menus
+    int menuType = 1; // 1 GNSS menus, 0 total-station menus
     int edition = 3;
     bool jobOpen = false;
     bool baseReceiver = false;
@@ -21,7 +21,7 @@ struct MenuRuleState {
     int vezSubKind = 0;
     bool vezPostProcessingFlag = false;
     bool vezLumora = false;
-    int vezReceiver = 0;   // 2 = the simulator
+    int vezReceiver = 0; // 2 = the simulator
     // total-station style
     int tsKind = 1;
     bool tsLayoutNavigator = false;

@@ -26,7 +26,9 @@ T* MakeOnce(std::unique_ptr<T>& holder, int line) {
 std::unique_ptr<DezJobOptions> g_jobOptions;
 std::unique_ptr<VezSurveyStylePara> g_vez;
 std::unique_ptr<TsSurveyStylePara> g_ts;
-struct CoordDisplay { unsigned char bytes[48] = {}; };
+struct CoordDisplay {
+    unsigned char bytes[48] = {};
+};
 std::unique_ptr<CoordDisplay> g_coordDisplay;
 
 } // namespace

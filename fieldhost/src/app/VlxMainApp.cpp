@@ -34,7 +34,7 @@ long long g_freeMemoryOverride = -1;
 
 long long FreeMemory() {
     if (g_freeMemoryOverride >= 0) return g_freeMemoryOverride;
-    struct sysinfo si{};
+    struct sysinfo si {};
     if (sysinfo(&si) != 0) return static_cast<long long>(kMinimumFreeMemory);
     return static_cast<long long>(si.freeram) * si.mem_unit;
 }
@@ -51,7 +51,8 @@ bool CheckRequiredPath(const CZulString& path) {
     zul_LogW(0, L"required path missing: %s", path.c_str());
     CZulString product, text, caption;
     GetProductFullName(product);
-    zul_text::TranslateFormat3(text, L"Path not found:\n{1}\n\nPlease reinstall {2}", path.c_str(), product.c_str(), L"");
+    zul_text::TranslateFormat3(text, L"Path not found:\n{1}\n\nPlease reinstall {2}", path.c_str(), product.c_str(),
+                               L"");
     zul_text::TranslateFormat3(caption, L"Error starting {1}", product.c_str(), L"", L"");
     ShowMessageBox(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR, MsgBoxOptions());
     return false;
@@ -72,8 +73,10 @@ struct ConnectionSetting {
     int selector;
     bool second;
 };
-const ConnectionSetting kConnections[] = {{2005, zul_comm::kReceiver, false}, {2006, zul_comm::kTotalStation, false},
-                                          {2029, zul_comm::kReceiver, true}, {2030, zul_comm::kTotalStation, true}};
+const ConnectionSetting kConnections[] = {{2005, zul_comm::kReceiver, false},
+                                          {2006, zul_comm::kTotalStation, false},
+                                          {2029, zul_comm::kReceiver, true},
+                                          {2030, zul_comm::kTotalStation, true}};
 
 void RestoreUiSettings() {
     LoadUiSettings();
@@ -96,7 +99,8 @@ void SaveAppUiSettings() {
     store->SetInt(2025, IsQwertyKeyboard() ? 1 : 0, true);
     store->SetInt(2028, GetPortLogging() ? 1 : 0, true);
     store->SetInt(2026, GetColorScheme(), true);
-    for (const ConnectionSetting& c : kConnections) store->SetInt(c.id, zul_comm::GetLastConnection(c.selector, c.second), false);
+    for (const ConnectionSetting& c : kConnections)
+        store->SetInt(c.id, zul_comm::GetLastConnection(c.selector, c.second), false);
     store->Flush();
 }
 
@@ -123,7 +127,8 @@ void RenameOldDefaultJob() {
             zul_LogW(1, L"default job %s cannot be renamed", job.c_str());
         const CZulString folder = jobs + L"/Default";
         if (zul_util::IsDirectory(folder))
-            std::rename(zul_text::ToUtf8(folder).c_str(), zul_text::ToUtf8(target.Left(target.GetLength() - 4)).c_str());
+            std::rename(zul_text::ToUtf8(folder).c_str(),
+                        zul_text::ToUtf8(target.Left(target.GetLength() - 4)).c_str());
     }
     zul_util::DeleteFile(marker);
 }
@@ -153,12 +158,13 @@ void CreateDataFolders() {
     CZulString path, geoMarker;
     using Getter = CZulString& (*)(CZulString&);
     for (Getter folder : {GetProgramDataFolder, GetDocumentsFolder, GetDataGeoFolder, GetJobsFolder, GetIEFilesFolder,
-                          GetLanguageFolder, GetGeoidsFolder, GetImagingImportFolder, GetMapCacheFolder, GetImagesFolder,
-                          GetCameraFolder}) {
+                          GetLanguageFolder, GetGeoidsFolder, GetImagingImportFolder, GetMapCacheFolder,
+                          GetImagesFolder, GetCameraFolder}) {
         folder(path);
         // A geo folder that already holds its marker file is left as it is.
         if (folder == GetDataGeoFolder && zul_util::FileExists(GetGeoMarkerIniPath(geoMarker))) continue;
-        if (!zul_util::IsDirectory(path) && !zul_util::CreateDirectory(path)) zul_LogW(2, L"folder %s cannot be made", path.c_str());
+        if (!zul_util::IsDirectory(path) && !zul_util::CreateDirectory(path))
+            zul_LogW(2, L"folder %s cannot be made", path.c_str());
     }
 }
 

@@ -19,19 +19,13 @@ LRESULT CVlxMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             DestroyWindow();
             return 0;
         }
-        if (command != static_cast<int>(kCmdMenuChanged))
-            ZUL_SUBSYSTEM_MISSING("menu command handlers", ".\\MainFrm");
+        if (command != static_cast<int>(kCmdMenuChanged)) ZUL_SUBSYSTEM_MISSING("menu command handlers", ".\\MainFrm");
         return 0;
     }
     case WM_KEYDOWN:
-    case WM_KEYUP:
-        OnKey(static_cast<UINT>(wParam), message == WM_KEYDOWN);
-        return 0;
-    case kMsgStartupDone:
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        break;
+    case WM_KEYUP: OnKey(static_cast<UINT>(wParam), message == WM_KEYDOWN); return 0;
+    case kMsgStartupDone: return 0;
+    case WM_DESTROY: PostQuitMessage(0); break;
     default: break;
     }
     return CFrameWnd::WindowProc(message, wParam, lParam);

@@ -3,11 +3,19 @@
 namespace zul_job {
 namespace {
 constexpr const wchar_t* kTable = L"tblTsAngleSetClasses";
-constexpr const wchar_t* kColumns[kAngleSetClassColumnCount] = {
-    L"keyAngleSetClass",     L"Name",           L"EnableEdit",           L"HAngleCount",
-    L"VAngleCount",          L"DistanceCount",  L"ReadingDistanceCount", L"HAngleTolerance",
-    L"DoubleHAngleTolerance", L"HAngleSetsTolerance", L"VAngleCorrection", L"DistanceSetsTolerance",
-    L"DistanceEachSetsTolerance"};
+constexpr const wchar_t* kColumns[kAngleSetClassColumnCount] = {L"keyAngleSetClass",
+                                                                L"Name",
+                                                                L"EnableEdit",
+                                                                L"HAngleCount",
+                                                                L"VAngleCount",
+                                                                L"DistanceCount",
+                                                                L"ReadingDistanceCount",
+                                                                L"HAngleTolerance",
+                                                                L"DoubleHAngleTolerance",
+                                                                L"HAngleSetsTolerance",
+                                                                L"VAngleCorrection",
+                                                                L"DistanceSetsTolerance",
+                                                                L"DistanceEachSetsTolerance"};
 
 CZulString& JoinColumns(CZulString& out, int from, const wchar_t* separator) {
     out.Empty();
@@ -29,7 +37,8 @@ CZulString& AngleSetClassInsertSql(CZulString& out) {
     static const CZulString sql = [] {
         CZulString list, text;
         const int ignore = 2;
-        return BuildInsertSql(text, kTable, AngleSetClassValueColumns(list, L","), kAngleSetClassColumnCount - 1, ignore);
+        return BuildInsertSql(text, kTable, AngleSetClassValueColumns(list, L","), kAngleSetClassColumnCount - 1,
+                              ignore);
     }();
     return out = sql;
 }

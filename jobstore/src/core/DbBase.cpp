@@ -43,8 +43,7 @@ CZulString BuildColumnList(const std::vector<CZulString>& columns, const wchar_t
 }
 
 CZulString& BuildSelectSql(CZulString& out, const CZulString& selectList, const CZulString& table,
-                           const CZulString& where, const CZulString& orderList, bool distinct, int limit,
-                           int offset) {
+                           const CZulString& where, const CZulString& orderList, bool distinct, int limit, int offset) {
     out = L"SELECT ";
     if (distinct) out += L" DISTINCT ";
     out += selectList;
@@ -83,7 +82,9 @@ CZulString& BuildCountSql(CZulString& out, const CZulString& table, const CZulSt
 
 CZulString& BuildInsertSql(CZulString& out, const CZulString& table, const CZulString& insertList, int columnCount,
                            const int& conflictMode) {
-    out = conflictMode == 1 ? L"INSERT OR REPLACE INTO " : conflictMode == 2 ? L"INSERT OR IGNORE INTO " : L"INSERT INTO ";
+    out = conflictMode == 1   ? L"INSERT OR REPLACE INTO "
+          : conflictMode == 2 ? L"INSERT OR IGNORE INTO "
+                              : L"INSERT INTO ";
     out += table;
     out += L"(";
     out += insertList;
@@ -131,9 +132,7 @@ CDbCondition::CDbCondition(EKind kind, CDbOperand a, CDbOperand b, CDbOperand c)
     m_ops[2] = std::move(c);
 }
 
-int CDbCondition::paramCount() const {
-    return m_ops[0].paramCount() + m_ops[1].paramCount() + m_ops[2].paramCount();
-}
+int CDbCondition::paramCount() const { return m_ops[0].paramCount() + m_ops[1].paramCount() + m_ops[2].paramCount(); }
 
 void CDbCondition::attach(IDbParams* params, int base) {
     m_params = params;
@@ -176,7 +175,7 @@ CZulString& CDbCondition::render(CZulString& out) const {
     const CZulString b = renderOperand(m_ops[1]);
     if (a.IsEmpty()) return out = b;
     if (b.IsEmpty()) return out = a;
-    const wchar_t* fmt = m_kind == Equals    ? L"(%ls)=(%ls)"
+    const wchar_t* fmt = m_kind == Equals     ? L"(%ls)=(%ls)"
                          : m_kind == NotEqual ? L"(%ls)<>(%ls)"
                          : m_kind == Greater  ? L"(%ls)>(%ls)"
                          : m_kind == NotLike  ? L"(%ls) NOT LIKE (%ls)"
@@ -186,7 +185,8 @@ CZulString& CDbCondition::render(CZulString& out) const {
     return out;
 }
 
-template <class F> bool CDbCondition::bindWith(int number, F&& leaf) {
+template <class F>
+bool CDbCondition::bindWith(int number, F&& leaf) {
     const int count = paramCount();
     if (number < 0 || number >= count) zul_AssertFailed(kSource, __LINE__);
     if (count == 0) return false;
@@ -413,14 +413,18 @@ bool CDbSelectStatement::readIntColumn(int& value, int column, bool* isNull) {
 }
 
 CZulString& BuildReadByKeySql(CZulString& out, const CDbTableDef& def) {
-    return BuildSelectSql(out, BuildColumnList(def.columns), def.table, CDbCondition::equals(def.columns.front())->render(),
-                          CZulString(), false, -1, 0);
+    return BuildSelectSql(out, BuildColumnList(def.columns), def.table,
+                          CDbCondition::equals(def.columns.front())->render(), CZulString(), false, -1, 0);
 }
 
 // ---- Select cursors ----
 CDbSelectItr::CDbSelectItr(SQLite::CDbConnection& connection, bool distinct, bool ascending, int limit, int offset,
                            const CDbConditionPtr& condition)
-    : m_distinct(distinct), m_ascending(ascending), m_limit(limit), m_offset(offset), m_statement(connection, condition) {}
+    : m_distinct(distinct),
+      m_ascending(ascending),
+      m_limit(limit),
+      m_offset(offset),
+      m_statement(connection, condition) {}
 
 bool CDbSelectItr::isOpen() const {
     auto& itr = const_cast<CDbSelectStatement&>(m_statement).iterator();

@@ -416,7 +416,7 @@ bool CDezDbxJobBase::deleteJob(const wchar_t* path) {
     const CZulString base = JobBasePathOfPath(job);
     if (zul_util::IsDirectory(base)) {
         static const wchar_t* const kFolders[] = {L"PHOTO_IMAGES", L"Notes", L"Results", L"VectorBackgrounds",
-                                                  L"Backups", L"DTM", L"Cache", L"geo"};
+                                                  L"Backups",      L"DTM",   L"Cache",   L"geo"};
         for (const wchar_t* f : kFolders) {
             const CZulString sub = zul_util::JoinPath(base, f);
             if (zul_util::IsDirectory(sub) && !zul_util::RemoveDirectory(sub)) {
@@ -449,7 +449,8 @@ int CDezDbxJobBase::compareVersions(const DbCommonTypes::DbVersionNumber& a, con
 bool CDezDbxJobBase::readJobVersion(SQLite::CDbConnection& connection, DbCommonTypes::DbVersionNumber& version) {
     static const CZulString viewSql = [] {
         CZulString s;
-        return zul_job::BuildSelectSql(s, kVersionColumns, L"vuVersionHistory", CZulString(), CZulString(), false, 1, 0);
+        return zul_job::BuildSelectSql(s, kVersionColumns, L"vuVersionHistory", CZulString(), CZulString(), false, 1,
+                                       0);
     }();
     static const CZulString tableSql = [] {
         CZulString s;
@@ -458,13 +459,11 @@ bool CDezDbxJobBase::readJobVersion(SQLite::CDbConnection& connection, DbCommonT
     }();
     try {
         if (ReadVersionWith(connection, viewSql, version)) return true;
-    } catch (...) {
-    }
+    } catch (...) {}
     zul_AssertFailed(kSource, __LINE__, L"version view unreadable");
     try {
         if (ReadVersionWith(connection, tableSql, version)) return true;
-    } catch (...) {
-    }
+    } catch (...) {}
     zul_AssertFailed(kSource, __LINE__, L"version table unreadable");
     return false;
 }
@@ -474,7 +473,8 @@ bool CDezDbxJobBase::upgradeJob(DbFve& wrapper, const CZulString& path, const CZ
     UpgraderLib lib;
     const auto& R = kRequiredVersion;
     auto failed = [&](const DbCommonTypes::DbVersionNumber& reached) {
-        zul_Log(2, "Error ! The job \"%S\" was upgraded up to version [%d,%d,%d]. The required job-version is [%d,%d,%d]",
+        zul_Log(2,
+                "Error ! The job \"%S\" was upgraded up to version [%d,%d,%d]. The required job-version is [%d,%d,%d]",
                 name.c_str(), reached.major, reached.medium, reached.minor, R.major, R.medium, R.minor);
         ShowError(zul_text::FormatArgs(zul_text::Translate(L"The job \"{1}\" couldn't upgrade").c_str(), name));
         return false;
@@ -567,7 +567,9 @@ namespace {
 class RefusalSideFiles {
 public:
     explicit RefusalSideFiles(const CZulString& path)
-        : m_wal(path + L"-wal"), m_shm(path + L"-shm"), m_hadWal(zul_util::FileExists(m_wal)),
+        : m_wal(path + L"-wal"),
+          m_shm(path + L"-shm"),
+          m_hadWal(zul_util::FileExists(m_wal)),
           m_hadShm(zul_util::FileExists(m_shm)) {}
     void removeNew() const {
         if (!m_hadWal && zul_util::FileExists(m_wal)) {

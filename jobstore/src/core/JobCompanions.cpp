@@ -109,9 +109,7 @@ CZulString& VeltraJob::getCompanionFilePath(CZulString& out, const wchar_t* fold
 }
 
 CZulString& VeltraJob::getPointCacheFilePath(CZulString& out) const { return getCompanionFilePath(out, L"Cache"); }
-CZulString& VeltraJob::getOldPointCacheFilePath(CZulString& out) const {
-    return getCompanionFilePath(out, L"Backups");
-}
+CZulString& VeltraJob::getOldPointCacheFilePath(CZulString& out) const { return getCompanionFilePath(out, L"Backups"); }
 
 // ---- Backup hooks ----
 CZulString RecordDbBackupName(const CZulString& backupPath, const CZulString& recordDbPath) {
@@ -140,7 +138,8 @@ bool UseRollbackJournal(const CZulString& path) {
     {
         db_handle h(number);
         if (h) {
-            const sql_scalar_val rc = Exec_SQLScript(static_cast<void*>(h), sql_scalar_val(L"PRAGMA journal_mode = DELETE;"));
+            const sql_scalar_val rc =
+                Exec_SQLScript(static_cast<void*>(h), sql_scalar_val(L"PRAGMA journal_mode = DELETE;"));
             ok = rc.type == sql_val_int64 && rc.value.integer == 0 &&
                  wide_compare_nocase(db_getJournalMode(static_cast<void*>(h)).c_str(), L"delete") == 0;
         }

@@ -21,41 +21,35 @@ using zul_job::CDbTableDef;
 namespace {
 const char* const kSource = "DezDbx_Datasets";
 
-const CDbTableDef& DatasetTable()
-{
+const CDbTableDef& DatasetTable() {
     static const CDbTableDef def{L"tblDatasets",
                                  {L"keyDataset", L"CsType", L"DatumId", L"ProjectionId", L"UseGeoid", L"DatumData",
                                   L"ProjectionData", L"IsUserDatum", L"IsUserProjection"},
                                  false};
     return def;
 }
-const CDbTableDef& DatasetUpdateTable()
-{
+const CDbTableDef& DatasetUpdateTable() {
     static const CDbTableDef def{
         L"tblDatasets", {L"keyDataset", L"DatumId", L"ProjectionId", L"DatumData", L"ProjectionData"}, false};
     return def;
 }
-const CDbTableDef& EllipsoidTable()
-{
+const CDbTableDef& EllipsoidTable() {
     static const CDbTableDef def{L"tblEllipsoids", {L"keyEllipsoid", L"Name", L"Data", L"IsUserEllipsoid"}, false};
     return def;
 }
 
-CZulString SelectAllSql(const CDbTableDef& def, const CZulString& where = CZulString())
-{
+CZulString SelectAllSql(const CDbTableDef& def, const CZulString& where = CZulString()) {
     CZulString sql;
     return zul_job::BuildSelectSql(sql, zul_job::BuildColumnList(def.columns), def.table, where, def.columns.front(),
                                    false, -1, 0);
 }
 
-void showError(const wchar_t* text, const CZulString& name)
-{
+void showError(const wchar_t* text, const CZulString& name) {
     const CZulString message = zul_text::FormatArgs(zul_text::Translate(text).GetString(), name);
     if (auto* service = zul_util::GetMessageService()) service->Error(message.GetString());
 }
 
-bool readBlob(const SQLite::CSqlSelectFoItr& itr, int column, TDefBlock& out, bool& isNull)
-{
+bool readBlob(const SQLite::CSqlSelectFoItr& itr, int column, TDefBlock& out, bool& isNull) {
     DbCommonTypes::CFieldValue value;
     if (!itr.getFieldValue(value, column)) return false;
     isNull = value.isNull();
@@ -68,12 +62,11 @@ bool readBlob(const SQLite::CSqlSelectFoItr& itr, int column, TDefBlock& out, bo
     return true;
 }
 
-void setBlob(DbCommonTypes::CFieldValue& field, const TDefBlock* block)
-{
+void setBlob(DbCommonTypes::CFieldValue& field, const TDefBlock* block) {
     if (!block) field.setNull();
     else field.setBlob(BlobDataAdapter(block->data(), static_cast<int>(block->size())));
 }
-}  // namespace
+} // namespace
 
 struct CDezDbxDatasets::Statements {
     explicit Statements(SQLite::CDbConnection& c)
@@ -93,8 +86,7 @@ CDezDbxDatasets::CDezDbxDatasets(VeltraJob* job) : m_job(job) {}
 
 CDezDbxDatasets::~CDezDbxDatasets() = default;
 
-CDezDbxDatasets::Statements* CDezDbxDatasets::statements()
-{
+CDezDbxDatasets::Statements* CDezDbxDatasets::statements() {
     SQLite::CDbConnection* c = m_job ? m_job->getConnection() : nullptr;
     if (!c) {
         zul_AssertFailed(kSource, __LINE__, L"no job connection");
@@ -104,16 +96,14 @@ CDezDbxDatasets::Statements* CDezDbxDatasets::statements()
     return m_statements.get();
 }
 
-CZulString CDezDbxDatasets::geoFolder() const
-{
+CZulString CDezDbxDatasets::geoFolder() const {
     CZulString folder;
     if (m_job) m_job->getJobGeoFolder(folder);
     return folder;
 }
 
 // ---- Loading ----
-bool CDezDbxDatasets::load(const TCsOptions& options)
-{
+bool CDezDbxDatasets::load(const TCsOptions& options) {
     if (!m_reloadNeeded) return true;
     bool ok = loadEllipsoids() && loadDatasets(options);
     if (ok) ok = loadLocalization();
@@ -127,8 +117,7 @@ bool CDezDbxDatasets::load(const TCsOptions& options)
     return ok;
 }
 
-bool CDezDbxDatasets::loadLocalization()
-{
+bool CDezDbxDatasets::loadLocalization() {
     SQLite::CDbConnection* c = m_job ? m_job->getConnection() : nullptr;
     if (!c) return false;
     std::unique_ptr<CCalibration> stored = LoadJobLocalization(*c, *this);
@@ -140,8 +129,7 @@ bool CDezDbxDatasets::loadLocalization()
     return true;
 }
 
-bool CDezDbxDatasets::setLocalization(const CCalibration* localization)
-{
+bool CDezDbxDatasets::setLocalization(const CCalibration* localization) {
     if (!localization || !localization->consistent) return false;
     if (LocalizationsEqual(GetCurrentSystemCode(), localization)) return true;
     SQLite::CDbConnection* c = m_job ? m_job->getConnection() : nullptr;
@@ -151,14 +139,12 @@ bool CDezDbxDatasets::setLocalization(const CCalibration* localization)
     return ok;
 }
 
-void CDezDbxDatasets::resetDefinitions()
-{
+void CDezDbxDatasets::resetDefinitions() {
     if (SQLite::CDbConnection* c = m_job ? m_job->getConnection() : nullptr) DeleteJobLocalization(*c);
     Jox::CCsx::resetDefinitions();
 }
 
-bool CDezDbxDatasets::loadEllipsoids()
-{
+bool CDezDbxDatasets::loadEllipsoids() {
     Statements* s = statements();
     if (!s) return false;
     SQLite::CSqlSelectFoItr itr(*s->connection);
@@ -190,8 +176,7 @@ bool CDezDbxDatasets::loadEllipsoids()
 }
 
 bool CDezDbxDatasets::updateRow(int key, const CZulString& datum, const CZulString& projection,
-                                const TDefBlock* datumData, const TDefBlock* projectionData)
-{
+                                const TDefBlock* datumData, const TDefBlock* projectionData) {
     Statements* s = statements();
     if (!s) return false;
     CFieldValues row(5);
@@ -202,8 +187,7 @@ bool CDezDbxDatasets::updateRow(int key, const CZulString& datum, const CZulStri
     return s->update->updateRowById(row, {1, 2, 3, 4}, key);
 }
 
-bool CDezDbxDatasets::storeEllipsoid(const CZulString& name)
-{
+bool CDezDbxDatasets::storeEllipsoid(const CZulString& name) {
     Statements* s = statements();
     if (!s) return false;
     TDefBlock block;
@@ -226,8 +210,7 @@ bool CDezDbxDatasets::storeEllipsoid(const CZulString& name)
     return found ? s->ellipsoidUpdate->updateRowById(row, {1, 2, 3}, key) : s->ellipsoidInsert->insertRow(row, nullptr);
 }
 
-bool CDezDbxDatasets::loadDatasets(const TCsOptions& options)
-{
+bool CDezDbxDatasets::loadDatasets(const TCsOptions& options) {
     Statements* s = statements();
     if (!s) {
         DefinitionsLoaded();
@@ -306,8 +289,7 @@ bool CDezDbxDatasets::loadDatasets(const TCsOptions& options)
 }
 
 // ---- Writing ----
-int CDezDbxDatasets::insertDataset(const CCs& system)
-{
+int CDezDbxDatasets::insertDataset(const CCs& system) {
     Statements* s = statements();
     if (!s) return 0;
     const int type = system.GetType();
@@ -331,7 +313,7 @@ int CDezDbxDatasets::insertDataset(const CCs& system)
         projection = grid->projection;
         useGeoid = grid->useGeoid;
     }
-    CFieldValues row(8);  // CsType .. IsUserProjection
+    CFieldValues row(8); // CsType .. IsUserProjection
     row[0].setInt(type);
     row[3].setInt(0);
     row[6].setInt(0);
@@ -374,8 +356,7 @@ int CDezDbxDatasets::insertDataset(const CCs& system)
     return key;
 }
 
-int CDezDbxDatasets::addCs(const CCs& system)
-{
+int CDezDbxDatasets::addCs(const CCs& system) {
     if (system.IsGround() && m_pendingGroundId > 0) {
         // The stored ground row keeps its id: points already refer to it.
         const int id = m_pendingGroundId;
@@ -387,13 +368,11 @@ int CDezDbxDatasets::addCs(const CCs& system)
 }
 
 bool CDezDbxDatasets::setGridDefinition(const CZulString& datum, const CZulString& projection,
-                                        const TGroundParams* ground)
-{
+                                        const TGroundParams* ground) {
     return CCsx::setGridDefinition(datum, projection, ground);
 }
 
-void CDezDbxDatasets::unload()
-{
+void CDezDbxDatasets::unload() {
     const CZulString geo = geoFolder();
     for (int i = 0; i < getCount(); ++i) {
         const CCs* cs = getCsAt(i);
@@ -405,8 +384,9 @@ void CDezDbxDatasets::unload()
             break;
         case 2:
         case 3: {
-            const CGridDef* grid = cs->GetType() == 2 ? cs->GetDatum()
-                                   : cs->GetProjection() ? &cs->GetProjection()->grid : nullptr;
+            const CGridDef* grid = cs->GetType() == 2    ? cs->GetDatum()
+                                   : cs->GetProjection() ? &cs->GetProjection()->grid
+                                                         : nullptr;
             if (grid && grid->GetDatumName(name)) ReleaseUserDatum(geo, name);
             if (grid && !grid->projection.IsEmpty()) ReleaseUserProjection(geo, grid->projection);
             break;
@@ -420,21 +400,23 @@ void CDezDbxDatasets::unload()
     m_reloadNeeded = true;
 }
 
-bool CDezDbxDatasets::changeDatumName(const CZulString& oldName, const CZulString& newName)
-{
+bool CDezDbxDatasets::changeDatumName(const CZulString& oldName, const CZulString& newName) {
     return changeName(true, oldName, newName);
 }
 
-bool CDezDbxDatasets::changeProjectionName(const CZulString& oldName, const CZulString& newName)
-{
+bool CDezDbxDatasets::changeProjectionName(const CZulString& oldName, const CZulString& newName) {
     return changeName(false, oldName, newName);
 }
 
-bool CDezDbxDatasets::changeName(bool datum, const CZulString& oldName, const CZulString& newName)
-{
+bool CDezDbxDatasets::changeName(bool datum, const CZulString& oldName, const CZulString& newName) {
     Statements* s = statements();
     if (!s) return false;
-    struct TRow { int key; CZulString datum, projection; TDefBlock datumData, projectionData; bool datumNull, projectionNull; };
+    struct TRow {
+        int key;
+        CZulString datum, projection;
+        TDefBlock datumData, projectionData;
+        bool datumNull, projectionNull;
+    };
     std::vector<TRow> rows;
     {
         SQLite::CSqlSelectFoItr itr(*s->connection);
@@ -478,15 +460,13 @@ bool CDezDbxDatasets::changeName(bool datum, const CZulString& oldName, const CZ
 }
 
 // ---- Current and working systems ----
-Jox::CCsxEntry* CDezDbxDatasets::getCurrentDataset()
-{
+Jox::CCsxEntry* CDezDbxDatasets::getCurrentDataset() {
     Jox::CCsxEntry* entry = findByKind(m_currentKind, m_useGeoid);
     if (!entry) zul_AssertFailed(kSource, __LINE__, L"no system of the current kind");
     return entry;
 }
 
-Jox::CCsxEntry* CDezDbxDatasets::getProjectedOrWgs84()
-{
+Jox::CCsxEntry* CDezDbxDatasets::getProjectedOrWgs84() {
     if (HasGridSystem() && GetCurrentSystemCode() == nullptr) {
         Jox::CCsxEntry* entry = findByKind(4, geoidUsable());
         if (!entry) zul_AssertFailed(kSource, __LINE__, L"grid system cannot be made");
@@ -495,8 +475,7 @@ Jox::CCsxEntry* CDezDbxDatasets::getProjectedOrWgs84()
     return GetCurrentSystem();
 }
 
-CCs* CDezDbxDatasets::getWorkingSystem()
-{
+CCs* CDezDbxDatasets::getWorkingSystem() {
     if (m_currentKind == 5 && HasGridSystem() && GetCurrentSystemCode() == nullptr) {
         if (Jox::CCsxEntry* ground = getGroundSystem()) return ground->cs.get();
         zul_AssertFailed(kSource, __LINE__, L"ground system cannot be made");
@@ -504,32 +483,27 @@ CCs* CDezDbxDatasets::getWorkingSystem()
     return getProjectedOrWgs84Cs();
 }
 
-CCs* CDezDbxDatasets::getCurrentCs()
-{
+CCs* CDezDbxDatasets::getCurrentCs() {
     Jox::CCsxEntry* entry = getCurrentDataset();
     return entry ? entry->cs.get() : nullptr;
 }
 
-CCs* CDezDbxDatasets::getProjectedOrWgs84Cs()
-{
+CCs* CDezDbxDatasets::getProjectedOrWgs84Cs() {
     Jox::CCsxEntry* entry = getProjectedOrWgs84();
     return entry ? entry->cs.get() : nullptr;
 }
 
-const CCs* CDezDbxDatasets::getCurrentCsOrDefault()
-{
+const CCs* CDezDbxDatasets::getCurrentCsOrDefault() {
     const CCs* cs = getCurrentCs();
     return cs && cs->IsLocal() && GetCurrentSystemCode() == nullptr ? GetDefaultCs() : cs;
 }
 
-const CCs* CDezDbxDatasets::getProjectedOrWgs84CsOrDefault()
-{
+const CCs* CDezDbxDatasets::getProjectedOrWgs84CsOrDefault() {
     const CCs* cs = getProjectedOrWgs84Cs();
     return cs && cs->IsLocal() && GetCurrentSystemCode() == nullptr ? GetDefaultCs() : cs;
 }
 
-bool CDezDbxDatasets::applyOptions(const TCsOptions& options)
-{
+bool CDezDbxDatasets::applyOptions(const TCsOptions& options) {
     beginChange();
     bool ok = applyGeoidOptions(options, options.datumName) && applyProjectionOptions(options);
     if (ok) setCurrentKind(options.coordKind, options.useGeoid);
@@ -537,8 +511,7 @@ bool CDezDbxDatasets::applyOptions(const TCsOptions& options)
     return ok;
 }
 
-bool CDezDbxDatasets::applyGeoidOptions(const TCsOptions& options, const CZulString& jobDatum)
-{
+bool CDezDbxDatasets::applyGeoidOptions(const TCsOptions& options, const CZulString& jobDatum) {
     if (!options.geoidEnabled) {
         clearGeoid();
         return true;
@@ -547,8 +520,7 @@ bool CDezDbxDatasets::applyGeoidOptions(const TCsOptions& options, const CZulStr
     return loadGeoid(geoid, jobDatum.IsEmpty() ? GetDefaultCsName() : jobDatum);
 }
 
-bool CDezDbxDatasets::applyProjectionOptions(const TCsOptions& options)
-{
+bool CDezDbxDatasets::applyProjectionOptions(const TCsOptions& options) {
     beginChange();
     bool ok = true;
     const CCalibration* localization = GetCurrentSystemCode();
@@ -566,8 +538,7 @@ bool CDezDbxDatasets::applyProjectionOptions(const TCsOptions& options)
     return ok;
 }
 
-void CDezDbxDatasets::readCsOptions(const TCsOptions& options, TCsDescription& out)
-{
+void CDezDbxDatasets::readCsOptions(const TCsOptions& options, TCsDescription& out) {
     out = TCsDescription();
     const CZulString defaultDatum = GetDefaultCsName();
     out.datum = defaultDatum;
@@ -580,9 +551,13 @@ void CDezDbxDatasets::readCsOptions(const TCsOptions& options, TCsDescription& o
     const CZulString jobDatum = options.datumName.IsEmpty() ? defaultDatum : options.datumName;
     const bool projected = options.projectionSelected;
     // kind -> type, whether the job datum is used, and for kinds 4 and 5 the projected form.
-    struct TRow { int type; bool jobDatum; int projectedType; };
+    struct TRow {
+        int type;
+        bool jobDatum;
+        int projectedType;
+    };
     static const TRow table[6] = {{1, false, -1}, {0, false, -1}, {1, true, -1},
-                                  {0, true, -1},  {4, false, 2},   {4, false, 3}};
+                                  {0, true, -1},  {4, false, 2},  {4, false, 3}};
     if (options.coordKind < 0 || options.coordKind > 5) {
         zul_AssertFailed(kSource, __LINE__, L"unknown coordinate kind");
         return;
@@ -600,8 +575,7 @@ void CDezDbxDatasets::readCsOptions(const TCsOptions& options, TCsDescription& o
 }
 
 int CDezDbxDatasets::makeCsFromOptions(CCsPtr& out, const TCsOptions& options, const CCalibration* localization,
-                                       const CCsHolder* geoid)
-{
+                                       const CCsHolder* geoid) {
     TCsDescription d;
     readCsOptions(options, d);
     if (d.type < 0) return 0;
@@ -609,18 +583,18 @@ int CDezDbxDatasets::makeCsFromOptions(CCsPtr& out, const TCsOptions& options, c
 }
 
 int CDezDbxDatasets::makeStandaloneCsFromOptions(CCsPtr& out, const TCsOptions& options,
-                                                 const CCalibration* localization, bool ignoreUseGeoid, bool forceGeoid)
-{
+                                                 const CCalibration* localization, bool ignoreUseGeoid,
+                                                 bool forceGeoid) {
     TCsDescription d;
     readCsOptions(options, d);
     if (d.type < 0) return 0;
-    const bool useGeoid = (forceGeoid && !d.geoidType.IsEmpty() && !d.geoidFile.IsEmpty()) || (d.useGeoid && !ignoreUseGeoid);
+    const bool useGeoid =
+        (forceGeoid && !d.geoidType.IsEmpty() && !d.geoidFile.IsEmpty()) || (d.useGeoid && !ignoreUseGeoid);
     return MakeCsWithGeoid(out, d.type, d.datum, d.projection, localization, useGeoid, d.geoidType, d.geoidFile,
                            d.geoidText, &d.ground);
 }
 
-Jox::CCsxEntry* CDezDbxDatasets::addCsFromOptions(const TCsOptions& options)
-{
+Jox::CCsxEntry* CDezDbxDatasets::addCsFromOptions(const TCsOptions& options) {
     CCsPtr system;
     if (!makeCsFromOptions(system, options, GetCurrentSystemCode(), &m_context) || !system) {
         zul_AssertFailed(kSource, __LINE__, L"system of the options cannot be made");
@@ -629,8 +603,7 @@ Jox::CCsxEntry* CDezDbxDatasets::addCsFromOptions(const TCsOptions& options)
     return findOrAdd(*system);
 }
 
-TCsOptions CsOptionsOf(const DezJobOptions& options)
-{
+TCsOptions CsOptionsOf(const DezJobOptions& options) {
     TCsOptions o;
     const DezJobCoordSystem& cs = options.coordSystem;
     o.coordKind = options.coordDisplay.coordinateType;

@@ -55,8 +55,7 @@ bool VeltraJob::initAfterOpen(bool fromOpen) {
     db_handle handle = connection->Pin_DB_Handle();
     if (handle && !db_TransactedObjectsGet(static_cast<void*>(handle))) {
         std::shared_ptr<CJobTransactedObjects> objects;
-        if (GetJobTransactedObjects(this, objects, true))
-            db_TransactedObjectsSet(static_cast<void*>(handle), objects);
+        if (GetJobTransactedObjects(this, objects, true)) db_TransactedObjectsSet(static_cast<void*>(handle), objects);
     }
     const int descriptor = handle ? handle.getDescriptor() : -1;
     handle.release();
@@ -126,8 +125,8 @@ bool VeltraJob::ensureJobStyles() {
 
 namespace {
 bool SameCsOptions(const DezJobOptions& a, const DezJobOptions& b) {
-    return a.coordDisplay.coordinateType == b.coordDisplay.coordinateType && a.coordDisplay.b_279 == b.coordDisplay.b_279 &&
-           a.coordSystem == b.coordSystem && a.geoid == b.geoid;
+    return a.coordDisplay.coordinateType == b.coordDisplay.coordinateType &&
+           a.coordDisplay.b_279 == b.coordDisplay.b_279 && a.coordSystem == b.coordSystem && a.geoid == b.geoid;
 }
 } // namespace
 
@@ -177,7 +176,8 @@ void VeltraJob::reloadIfLoaded() {
 
 // Takes the new name into the coordinate-system section when it holds the old one, then
 // reloads what may hold the old system.
-void VeltraJob::renameCsName(bool projection, const zul_text::CZulString& oldName, const zul_text::CZulString& newName) {
+void VeltraJob::renameCsName(bool projection, const zul_text::CZulString& oldName,
+                             const zul_text::CZulString& newName) {
     if (!m_properties) {
         zul_AssertFailed(kSource, __LINE__);
         return;

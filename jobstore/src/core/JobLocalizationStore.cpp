@@ -20,47 +20,99 @@ constexpr int kCalibrationKey = 9000001;
 constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kDegToRad = 0.017453292519943295;
 
-const CDbTableDef& CalibrationTable()
-{
+const CDbTableDef& CalibrationTable() {
     static const CDbTableDef def{L"tblCrdCalibrations",
-                                 {L"keyCalibration", L"Id", L"Name", L"Type", L"P", L"Q", L"Ce", L"Cn", L"Ah", L"Bh",
-                                  L"Ch", L"L0", L"B0", L"H0", L"Ox", L"Oy", L"Oh", L"Placement", L"isConsistent",
+                                 {L"keyCalibration",
+                                  L"Id",
+                                  L"Name",
+                                  L"Type",
+                                  L"P",
+                                  L"Q",
+                                  L"Ce",
+                                  L"Cn",
+                                  L"Ah",
+                                  L"Bh",
+                                  L"Ch",
+                                  L"L0",
+                                  L"B0",
+                                  L"H0",
+                                  L"Ox",
+                                  L"Oy",
+                                  L"Oh",
+                                  L"Placement",
+                                  L"isConsistent",
                                   L"fkeyOrigDataset"},
                                  true};
     return def;
 }
-const CDbTableDef& PairTable()
-{
-    static const CDbTableDef def{L"tblIdenticalPoints",
-                                 {L"keyIp", L"fkeyCalibration", L"LocalName", L"WgsName", L"FromC1", L"FromC2",
-                                  L"FromC3", L"ToC1", L"ToC2", L"ToC3", L"useH", L"useV", L"Rx", L"Ry", L"Rz",
-                                  L"fkeyLocalStation", L"fkeyWgsStation", L"rotOnly"},
-                                 false};
+const CDbTableDef& PairTable() {
+    static const CDbTableDef def{
+        L"tblIdenticalPoints",
+        {L"keyIp", L"fkeyCalibration", L"LocalName", L"WgsName", L"FromC1", L"FromC2", L"FromC3", L"ToC1", L"ToC2",
+         L"ToC3", L"useH", L"useV", L"Rx", L"Ry", L"Rz", L"fkeyLocalStation", L"fkeyWgsStation", L"rotOnly"},
+        false};
     return def;
 }
 // Calibration columns by position.
-enum { cKey, cId, cName, cType, cP, cQ, cCe, cCn, cAh, cBh, cCh, cL0, cB0, cH0, cOx, cOy, cOh, cPlacement,
-       cConsistent, cDataset, cCount };
+enum {
+    cKey,
+    cId,
+    cName,
+    cType,
+    cP,
+    cQ,
+    cCe,
+    cCn,
+    cAh,
+    cBh,
+    cCh,
+    cL0,
+    cB0,
+    cH0,
+    cOx,
+    cOy,
+    cOh,
+    cPlacement,
+    cConsistent,
+    cDataset,
+    cCount
+};
 // Pair columns by position in the select; the insert row lacks keyIp, one less.
-enum { pKey, pCalibration, pLocalName, pWgsName, pFromC1, pFromC2, pFromC3, pToC1, pToC2, pToC3, pUseH, pUseV,
-       pRx, pRy, pRz, pLocalStation, pWgsStation, pRotOnly, pCount };
+enum {
+    pKey,
+    pCalibration,
+    pLocalName,
+    pWgsName,
+    pFromC1,
+    pFromC2,
+    pFromC3,
+    pToC1,
+    pToC2,
+    pToC3,
+    pUseH,
+    pUseV,
+    pRx,
+    pRy,
+    pRz,
+    pLocalStation,
+    pWgsStation,
+    pRotOnly,
+    pCount
+};
 
-CZulString SelectAllSql(const CDbTableDef& def)
-{
+CZulString SelectAllSql(const CDbTableDef& def) {
     CZulString sql;
     return zul_job::BuildSelectSql(sql, zul_job::BuildColumnList(def.columns), def.table, CZulString(),
                                    def.columns.front(), false, -1, 0);
 }
 
-bool Fail(int line, const wchar_t* what)
-{
+bool Fail(int line, const wchar_t* what) {
     zul_AssertFailed(kSource, line, what);
     return false;
 }
 
 // The system all pairs' WGS sides share; null for none or when they differ.
-const CCs* CommonCs(const CCalibration& localization)
-{
+const CCs* CommonCs(const CCalibration& localization) {
     if (localization.points.empty()) return nullptr;
     auto csOf = [](const CIdenticalPoint& p) { return p.wgsCs ? p.wgsCs.get() : GetDefaultCs(); };
     const CCs* first = csOf(localization.points.front());
@@ -72,14 +124,12 @@ const CCs* CommonCs(const CCalibration& localization)
     return first;
 }
 
-void SetText(CFieldValue& field, const CZulString& text)
-{
+void SetText(CFieldValue& field, const CZulString& text) {
     if (text.IsEmpty()) field.setNull();
     else field.setString(text);
 }
 
-bool InsertCalibration(SQLite::CDbConnection& c, const CCalibration& cal, int datasetId)
-{
+bool InsertCalibration(SQLite::CDbConnection& c, const CCalibration& cal, int datasetId) {
     const CCalibrationParams& prm = cal.params;
     CFieldValues row(cCount);
     row[cKey].setInt(kCalibrationKey);
@@ -105,8 +155,7 @@ bool InsertCalibration(SQLite::CDbConnection& c, const CCalibration& cal, int da
     return zul_job::MakeInsertQuery(c, CalibrationTable())->insertRow(row, nullptr);
 }
 
-bool InsertPair(zul_job::CDbTextQuery& insert, const CIdenticalPoint& p)
-{
+bool InsertPair(zul_job::CDbTextQuery& insert, const CIdenticalPoint& p) {
     // The insert row starts at fkeyCalibration; east is stored before north.
     CFieldValues row(pCount - 1);
     auto at = [&row](int column) -> CFieldValue& { return row[column - 1]; };
@@ -133,15 +182,13 @@ bool InsertPair(zul_job::CDbTextQuery& insert, const CIdenticalPoint& p)
     return insert.insertRow(row, nullptr);
 }
 
-bool ReadText(const SQLite::CSqlSelectFoItr& itr, int column, CZulString& out)
-{
+bool ReadText(const SQLite::CSqlSelectFoItr& itr, int column, CZulString& out) {
     CFieldValue v;
     if (!itr.getFieldValue(v, column)) return false;
     out = v.isNull() ? CZulString() : v.getString();
     return true;
 }
-bool ReadInt(const SQLite::CSqlSelectFoItr& itr, int column, int& out, bool nullable, bool& isNull)
-{
+bool ReadInt(const SQLite::CSqlSelectFoItr& itr, int column, int& out, bool nullable, bool& isNull) {
     CFieldValue v;
     if (!itr.getFieldValue(v, column)) return false;
     isNull = v.isNull();
@@ -152,21 +199,18 @@ bool ReadInt(const SQLite::CSqlSelectFoItr& itr, int column, int& out, bool null
     out = v.getInt();
     return true;
 }
-bool ReadInt(const SQLite::CSqlSelectFoItr& itr, int column, int& out)
-{
+bool ReadInt(const SQLite::CSqlSelectFoItr& itr, int column, int& out) {
     bool isNull = false;
     return ReadInt(itr, column, out, false, isNull);
 }
-bool ReadReal(const SQLite::CSqlSelectFoItr& itr, int column, double& out)
-{
+bool ReadReal(const SQLite::CSqlSelectFoItr& itr, int column, double& out) {
     CFieldValue v;
     if (!itr.getFieldValue(v, column) || v.isNull()) return false;
     out = v.getDouble();
     return true;
 }
 
-bool ReadPair(const SQLite::CSqlSelectFoItr& itr, CIdenticalPoint& out, const std::shared_ptr<const CCs>& wgsCs)
-{
+bool ReadPair(const SQLite::CSqlSelectFoItr& itr, CIdenticalPoint& out, const std::shared_ptr<const CCs>& wgsCs) {
     CIdenticalPoint p;
     bool isNull = false;
     int useH = 0, useV = 0, rotOnly = 0;
@@ -219,15 +263,13 @@ private:
     bool m_open;
 };
 
-bool DeleteRows(SQLite::CDbConnection& c)
-{
+bool DeleteRows(SQLite::CDbConnection& c) {
     // Pairs go with their calibration: left behind they would come back with the next one.
     return c.execute_query(L"DELETE FROM tblIdenticalPoints;") && c.execute_query(L"DELETE FROM tblCrdCalibrations;");
 }
-}  // namespace
+} // namespace
 
-bool SaveJobLocalization(SQLite::CDbConnection& c, const CCalibration& localization, CDezDbxDatasets& datasets)
-{
+bool SaveJobLocalization(SQLite::CDbConnection& c, const CCalibration& localization, CDezDbxDatasets& datasets) {
     // The pairs' system as the job lists it: plain, or already carrying this localization
     // when it was taken into the systems first.
     const CCs* common = CommonCs(localization);
@@ -254,16 +296,14 @@ bool SaveJobLocalization(SQLite::CDbConnection& c, const CCalibration& localizat
     return true;
 }
 
-bool DeleteJobLocalization(SQLite::CDbConnection& c)
-{
+bool DeleteJobLocalization(SQLite::CDbConnection& c) {
     CTransaction transaction(c);
     if (!transaction.began() || !DeleteRows(c) || !transaction.commit())
         return Fail(__LINE__, L"stored localization not deleted");
     return true;
 }
 
-std::unique_ptr<CCalibration> LoadJobLocalization(SQLite::CDbConnection& c, CDezDbxDatasets& datasets)
-{
+std::unique_ptr<CCalibration> LoadJobLocalization(SQLite::CDbConnection& c, CDezDbxDatasets& datasets) {
     // A job written before the localization tables existed simply has none stored.
     if (SQLite::check_table_exist(c, L"tblCrdCalibrations", false) == 0) return nullptr;
     SQLite::CSqlSelectFoItr itr(c);

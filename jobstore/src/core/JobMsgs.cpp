@@ -75,7 +75,7 @@ int CMsgSource::dispatch(const std::vector<CMsgListener*>& snapshot, bool toAll,
     if (!toAll && msg->isCancelled()) n = std::min(n, lastIndex + 1);
     for (int i = 0; i < n; ++i) {
         CMsgListener* l = snapshot[i];
-        if (!contains(l)) continue;  // detached (maybe gone) while the message was out
+        if (!contains(l)) continue; // detached (maybe gone) while the message was out
         const int r = l->onMessage(msg, sender, arg);
         if (r == JOB_MSG_REFUSED) {
             result = JOB_MSG_REFUSED;
@@ -155,16 +155,22 @@ CDezDbxJobMsgs::ENotifyResult CDezDbxJobMsgs::notify(int kind, bool after, uintp
 bool CDezDbxJobMsgs::beginPointChange(const void* p) {
     return notify(JM_POINT_CHANGED, false, reinterpret_cast<uintptr_t>(p), true, true) != Refused;
 }
-void CDezDbxJobMsgs::endPointChange(const void* p) { notify(JM_POINT_CHANGED, true, reinterpret_cast<uintptr_t>(p), true, false); }
+void CDezDbxJobMsgs::endPointChange(const void* p) {
+    notify(JM_POINT_CHANGED, true, reinterpret_cast<uintptr_t>(p), true, false);
+}
 bool CDezDbxJobMsgs::beginPointAdd(const void* p) {
     return notify(JM_POINT_ADDED, false, reinterpret_cast<uintptr_t>(p), true, true) != Refused;
 }
-void CDezDbxJobMsgs::endPointAdd(const void* p) { notify(JM_POINT_ADDED, true, reinterpret_cast<uintptr_t>(p), true, false); }
+void CDezDbxJobMsgs::endPointAdd(const void* p) {
+    notify(JM_POINT_ADDED, true, reinterpret_cast<uintptr_t>(p), true, false);
+}
 bool CDezDbxJobMsgs::beginPointDelete(const void* p) {
     if (!canDeletePoint(p)) return false;
     return notify(JM_POINT_DELETED, false, reinterpret_cast<uintptr_t>(p), true, true) != Refused;
 }
-void CDezDbxJobMsgs::endPointDelete(const void* p) { notify(JM_POINT_DELETED, true, reinterpret_cast<uintptr_t>(p), true, false); }
+void CDezDbxJobMsgs::endPointDelete(const void* p) {
+    notify(JM_POINT_DELETED, true, reinterpret_cast<uintptr_t>(p), true, false);
+}
 
 bool CDezDbxJobMsgs::beginRecomputation() {
     if (m_suppression > 0) return true;
@@ -202,7 +208,8 @@ bool CDezDbxJobMsgs::beginChange(int section) {
     return notify(JM_OPTIONS_CHANGED, false, static_cast<uintptr_t>(section), false, true) != Refused;
 }
 void CDezDbxJobMsgs::endChange(int section) {
-    if (notify(JM_OPTIONS_CHANGED, true, static_cast<uintptr_t>(section), false, false) == Sent) onOptionsChanged(section);
+    if (notify(JM_OPTIONS_CHANGED, true, static_cast<uintptr_t>(section), false, false) == Sent)
+        onOptionsChanged(section);
 }
 
 bool CDezDbxJobMsgs::beginCoordSystemChange() {
@@ -220,7 +227,9 @@ void CDezDbxJobMsgs::endDrawingChange(const void* object, uintptr_t arg) {
     notify(JM_DRAWING_CHANGED, true, arg, false, false);
 }
 void CDezDbxJobMsgs::beginRoadsChange() { notify(JM_ROADS_CHANGED, false, 0, false, false); }
-void CDezDbxJobMsgs::endRoadsChange(int index) { notify(JM_ROADS_CHANGED, true, static_cast<uintptr_t>(index), true, false); }
+void CDezDbxJobMsgs::endRoadsChange(int index) {
+    notify(JM_ROADS_CHANGED, true, static_cast<uintptr_t>(index), true, false);
+}
 
 void CDezDbxJobMsgs::notifyRoadChange(int a, int b) {
     if (isBlocked(JM_ROAD_CHANGED)) return;

@@ -23,15 +23,13 @@ namespace {
 const char* const kSource = "DezDbx_Properties";
 
 // The seven point-name texts, one per name group, in group order.
-CZulString* groupText(DezJobTexts& t, int group)
-{
+CZulString* groupText(DezJobTexts& t, int group) {
     CZulString* texts[kGroupCount] = {&t.text_154, &t.text_158, &t.text_155, &t.text_156,
                                       &t.text_159, &t.text_157, &t.text_1378};
     return group >= 0 && group < kGroupCount ? texts[group] : nullptr;
 }
 
-TGroupTexts groupTexts(const DezJobTexts& t)
-{
+TGroupTexts groupTexts(const DezJobTexts& t) {
     TGroupTexts out;
     for (int g = 0; g < kGroupCount; ++g) out[static_cast<size_t>(g)] = *groupText(const_cast<DezJobTexts&>(t), g);
     return out;
@@ -40,27 +38,24 @@ TGroupTexts groupTexts(const DezJobTexts& t)
 // 100 ns since 1601 to seconds since 1970.
 double fileTimeToUnix(int64_t ft) { return static_cast<double>(ft - 116444736000000000LL) / 1e7; }
 
-bool fileExists(const CZulString& path)
-{
+bool fileExists(const CZulString& path) {
     std::string fs;
     struct stat st {};
     return !path.IsEmpty() && zul_util::MapDevicePath(path, fs) && ::stat(fs.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-CZulString fileNameOf(const CZulString& path)
-{
+CZulString fileNameOf(const CZulString& path) {
     int cut = -1;
     for (int i = 0; i < path.GetLength(); ++i)
         if (path.GetAt(i) == L'/' || path.GetAt(i) == L'\\') cut = i;
     return path.Mid(cut + 1);
 }
 
-void showError(const wchar_t* text, const CZulString& name)
-{
+void showError(const wchar_t* text, const CZulString& name) {
     const CZulString message = zul_text::FormatArgs(zul_text::Translate(text).GetString(), name);
     if (auto* service = zul_util::GetMessageService()) service->Error(message.GetString());
 }
-}  // namespace
+} // namespace
 
 // Writes pending options into the outermost commit; takes them back on a rollback.
 class CDezDbxProperties::CTransactionListener : public DbAux::ITransactionListener {
@@ -80,7 +75,7 @@ public:
         m_level = level;
         if (m_owner) m_owner->onRollback(rolledBack);
     }
-    int pendingSince = 0;  // the level at which the first unwritten change was made
+    int pendingSince = 0; // the level at which the first unwritten change was made
 
 private:
     CDezDbxProperties* m_owner;
@@ -89,27 +84,23 @@ private:
 
 namespace {
 // The listener object lives with the connection's registry; the store keeps a handle.
-std::map<const CDezDbxProperties*, boost::shared_ptr<DbAux::ITransactionListener>>& listeners()
-{
+std::map<const CDezDbxProperties*, boost::shared_ptr<DbAux::ITransactionListener>>& listeners() {
     static std::map<const CDezDbxProperties*, boost::shared_ptr<DbAux::ITransactionListener>> map;
     return map;
 }
-}  // namespace
+} // namespace
 
 CDezDbxProperties::CDezDbxProperties(VeltraJob* job)
-    : CJobMsgListener(job), m_job(job), m_pointNames(std::make_shared<CPointNameLists>())
-{
+    : CJobMsgListener(job), m_job(job), m_pointNames(std::make_shared<CPointNameLists>()) {
     getFieldsStore();
 }
 
-CDezDbxProperties::~CDezDbxProperties()
-{
+CDezDbxProperties::~CDezDbxProperties() {
     if (m_listenerId != 0 || m_pending) zul_AssertFailed(kSource, __LINE__, L"options store released unsaved");
     unregisterListener();
 }
 
-IFieldsStore* CDezDbxProperties::getFieldsStore()
-{
+IFieldsStore* CDezDbxProperties::getFieldsStore() {
     // The job may have swapped its connection (a version check opens the file anew): the
     // field store always works on the job's connection of the moment.
     SQLite::CDbConnection* c = m_job ? m_job->getConnection() : nullptr;
@@ -123,8 +114,7 @@ IFieldsStore* CDezDbxProperties::getFieldsStore()
 }
 
 // ---- Loading ----
-bool CDezDbxProperties::load(bool newJob)
-{
+bool CDezDbxProperties::load(bool newJob) {
     const bool ok = newJob ? initNewJob() : loadFromStore();
     if (ok) {
         rebuildPointNames();
@@ -133,8 +123,7 @@ bool CDezDbxProperties::load(bool newJob)
     return ok;
 }
 
-bool CDezDbxProperties::initNewJob()
-{
+bool CDezDbxProperties::initNewJob() {
     resetForNewJob(m_current);
     rebuildPointNames();
     completeHead();
@@ -147,8 +136,7 @@ bool CDezDbxProperties::initNewJob()
     return true;
 }
 
-bool CDezDbxProperties::loadFromStore()
-{
+bool CDezDbxProperties::loadFromStore() {
     if (!getFieldsStore()) return false;
     DezJobOptions loaded;
     m_badFields.clear();
@@ -175,8 +163,7 @@ bool CDezDbxProperties::loadFromStore()
     return ok;
 }
 
-void CDezDbxProperties::repairDataFiles(DezJobOptions& options)
-{
+void CDezDbxProperties::repairDataFiles(DezJobOptions& options) {
     // Paths come from the device with "\" and in any letter case: they are looked up as
     // the device would, a missing one is reported and its stored name kept for when the
     // file is put back.
@@ -207,8 +194,7 @@ void CDezDbxProperties::repairDataFiles(DezJobOptions& options)
 }
 
 // ---- Saving ----
-void CDezDbxProperties::completeHead()
-{
+void CDezDbxProperties::completeHead() {
     if (!m_job) return;
     if (m_current.head.jobName.IsEmpty()) m_job->getJobName(m_current.head.jobName);
     if (m_current.head.createdTime == 0.0 || m_current.head.accessedTime == 0.0) {
@@ -222,8 +208,7 @@ void CDezDbxProperties::completeHead()
     adjustCoordDisplay(m_current, m_current.coordDisplay);
 }
 
-bool CDezDbxProperties::saveChanges(bool force)
-{
+bool CDezDbxProperties::saveChanges(bool force) {
     completeHead();
     SQLite::CDbConnection* c = m_job ? m_job->getConnection() : nullptr;
     if (!force && c && c->isInTransaction()) {
@@ -240,27 +225,24 @@ bool CDezDbxProperties::saveChanges(bool force)
     return writeChanges();
 }
 
-bool CDezDbxProperties::writeChanges()
-{
+bool CDezDbxProperties::writeChanges() {
     if (!getFieldsStore()) return false;
     const bool began = m_job && m_job->beginTransaction();
     CDbTransactionGuard guard(m_job, began);
     if (!SerializeChangesToStore(m_saved, m_current, *m_store)) {
         zul_AssertFailed(kSource, __LINE__, L"options not written");
-        return false;  // the guard rolls back
+        return false; // the guard rolls back
     }
     if (began && !guard.commit()) return false;
     m_pending = false;
     return true;
 }
 
-void CDezDbxProperties::flushPending()
-{
+void CDezDbxProperties::flushPending() {
     if (m_pending) writeChanges();
 }
 
-void CDezDbxProperties::onJobClose(TJobMsg* msg)
-{
+void CDezDbxProperties::onJobClose(TJobMsg* msg) {
     (void)msg;
     writeChanges();
     unregisterListener();
@@ -269,10 +251,10 @@ void CDezDbxProperties::onJobClose(TJobMsg* msg)
     m_storeConnection = nullptr;
 }
 
-void CDezDbxProperties::onRollback(int rolledBackLevel)
-{
+void CDezDbxProperties::onRollback(int rolledBackLevel) {
     auto found = listeners().find(this);
-    const int since = found == listeners().end() ? 1 : static_cast<CTransactionListener*>(found->second.get())->pendingSince;
+    const int since =
+        found == listeners().end() ? 1 : static_cast<CTransactionListener*>(found->second.get())->pendingSince;
     if (!m_pending || rolledBackLevel > since) return;
     // What was never written is taken back with the transaction, and the readers are told.
     if (m_job) m_job->beginChange(SecAll);
@@ -282,8 +264,7 @@ void CDezDbxProperties::onRollback(int rolledBackLevel)
     if (m_job) m_job->endChange(SecAll);
 }
 
-void CDezDbxProperties::registerListener(bool fromStore)
-{
+void CDezDbxProperties::registerListener(bool fromStore) {
     if (m_listenerId != 0 && m_job && m_job->getConnection() != m_listenerConnection) unregisterListener();
     if (m_listenerId != 0) {
         if (fromStore) return;
@@ -299,8 +280,7 @@ void CDezDbxProperties::registerListener(bool fromStore)
     listeners()[this] = listener;
 }
 
-void CDezDbxProperties::unregisterListener()
-{
+void CDezDbxProperties::unregisterListener() {
     auto found = listeners().find(this);
     if (found != listeners().end()) {
         static_cast<CTransactionListener*>(found->second.get())->detach();
@@ -317,15 +297,14 @@ void CDezDbxProperties::unregisterListener()
 
 // ---- Setters ----
 template <class T>
-bool CDezDbxProperties::change(int section, T DezJobOptions::*member, const T& value, bool compares, bool force)
-{
+bool CDezDbxProperties::change(int section, T DezJobOptions::*member, const T& value, bool compares, bool force) {
     if (compares) {
         // Exact, field by field: a section's equality may leave members out or allow a
         // tolerance, and a change it hides must still be stored.
         DezJobOptions candidate = m_current;
         candidate.*member = value;
         if (!AnyFieldDiffers(DezJobOptionsTable(), &m_current, &candidate)) {
-            m_current.*member = value;  // members kept in memory only
+            m_current.*member = value; // members kept in memory only
             return true;
         }
     }
@@ -340,8 +319,7 @@ bool CDezDbxProperties::change(int section, T DezJobOptions::*member, const T& v
     return saved;
 }
 
-bool CDezDbxProperties::setOptionsHead(const DezJobOptionsHead& head, bool writeNow)
-{
+bool CDezDbxProperties::setOptionsHead(const DezJobOptionsHead& head, bool writeNow) {
     if (m_job && !m_job->beginChange(SecHead)) {
         zul_AssertFailed(kSource, __LINE__, L"options change refused");
         return false;
@@ -352,14 +330,28 @@ bool CDezDbxProperties::setOptionsHead(const DezJobOptionsHead& head, bool write
     return saved;
 }
 
-bool CDezDbxProperties::setVezStylePara(const VezSurveyStylePara& s) { return change(SecGnssStyle, &DezJobOptions::gnss, s, false); }
-bool CDezDbxProperties::setTsStylePara(const TsSurveyStylePara& s) { return change(SecTsStyle, &DezJobOptions::ts, s, false); }
+bool CDezDbxProperties::setVezStylePara(const VezSurveyStylePara& s) {
+    return change(SecGnssStyle, &DezJobOptions::gnss, s, false);
+}
+bool CDezDbxProperties::setTsStylePara(const TsSurveyStylePara& s) {
+    return change(SecTsStyle, &DezJobOptions::ts, s, false);
+}
 bool CDezDbxProperties::setUnits(const IntBlock15& u) { return change(SecUnits, &DezJobOptions::units, u, false); }
-bool CDezDbxProperties::setCoordDisplay(const CoordDisplayOptions& d) { return change(SecCoordDisplay, &DezJobOptions::coordDisplay, d, true); }
-bool CDezDbxProperties::setSection7(const FlagsAndFactorsRecord& f) { return change(SecFlags, &DezJobOptions::flagsAndFactors, f, false); }
-bool CDezDbxProperties::setMapView(const MapViewOptions& v) { return change(SecMapView, &DezJobOptions::mapView, v, true); }
-bool CDezDbxProperties::setCoordSystem(const DezJobCoordSystem& s, bool force) { return change(SecCoordSystem, &DezJobOptions::coordSystem, s, true, force); }
-bool CDezDbxProperties::setSurveyStatus(const DezJobValues20& s) { return change(SecSurveyStatus, &DezJobOptions::values20, s, false); }
+bool CDezDbxProperties::setCoordDisplay(const CoordDisplayOptions& d) {
+    return change(SecCoordDisplay, &DezJobOptions::coordDisplay, d, true);
+}
+bool CDezDbxProperties::setSection7(const FlagsAndFactorsRecord& f) {
+    return change(SecFlags, &DezJobOptions::flagsAndFactors, f, false);
+}
+bool CDezDbxProperties::setMapView(const MapViewOptions& v) {
+    return change(SecMapView, &DezJobOptions::mapView, v, true);
+}
+bool CDezDbxProperties::setCoordSystem(const DezJobCoordSystem& s, bool force) {
+    return change(SecCoordSystem, &DezJobOptions::coordSystem, s, true, force);
+}
+bool CDezDbxProperties::setSurveyStatus(const DezJobValues20& s) {
+    return change(SecSurveyStatus, &DezJobOptions::values20, s, false);
+}
 bool CDezDbxProperties::setGeoid(const DezJobGeoid& g) { return change(SecGeoid, &DezJobOptions::geoid, g, false); }
 bool CDezDbxProperties::setSection40(bool changed) {
     DezJobSingleFlags flags = m_current.single;
@@ -368,8 +360,7 @@ bool CDezDbxProperties::setSection40(bool changed) {
 }
 bool CDezDbxProperties::setSection69(const DezJobLists& l) { return change(SecLists, &DezJobOptions::lists, l, true); }
 
-bool CDezDbxProperties::setSection70(const DezJobOptions& options, bool force)
-{
+bool CDezDbxProperties::setSection70(const DezJobOptions& options, bool force) {
     if (m_job && !m_job->beginChange(SecAll)) {
         zul_AssertFailed(kSource, __LINE__, L"options change refused");
         return false;
@@ -386,15 +377,13 @@ void CDezDbxProperties::rebuildPointNames() { m_pointNames->rebuildPointNames(gr
 
 TGroupTexts CDezDbxProperties::getPointNameTexts() const { return groupTexts(m_current.texts); }
 
-void CDezDbxProperties::checkPointNames(int pointType) const
-{
+void CDezDbxProperties::checkPointNames(int pointType) const {
     const int group = groupOf(pointType);
     if (m_pointNames->joinedText(group) != *groupText(const_cast<DezJobTexts&>(m_current.texts), group))
         zul_AssertFailed(kSource, __LINE__, L"point names out of step with the options");
 }
 
-bool CDezDbxProperties::addPointName(int pointType, const CZulString& name)
-{
+bool CDezDbxProperties::addPointName(int pointType, const CZulString& name) {
     checkPointNames(pointType);
     if (name.IsEmpty()) {
         zul_AssertFailed(kSource, __LINE__, L"empty point name");
@@ -418,14 +407,12 @@ bool CDezDbxProperties::addPointName(int pointType, const CZulString& name)
     return ok;
 }
 
-void CDezDbxProperties::getPointName(int pointType, CZulString& name, bool& known, const CZulString& proposal)
-{
+void CDezDbxProperties::getPointName(int pointType, CZulString& name, bool& known, const CZulString& proposal) {
     checkPointNames(pointType);
     m_pointNames->getPointName(pointType, name, known, proposal);
 }
 
-bool CDezDbxProperties::setPointNameTexts(const TGroupTexts& texts, bool advance)
-{
+bool CDezDbxProperties::setPointNameTexts(const TGroupTexts& texts, bool advance) {
     if (m_job && !m_job->beginChange(SecPointNames)) {
         zul_AssertFailed(kSource, __LINE__, L"point names change refused");
         return false;

@@ -100,7 +100,7 @@ void CJobTransactedObjects::onTransaction(int, int eventKind, int level) {
 void CJobTransactedObjects::refreshPoints(const std::vector<int>& ids) {
     std::shared_ptr<Jox::CPointCache> cache;
     if (ids.empty() || !GetJobPointCache(VeltraJob::existingInstance(), cache, false)) return;
-    if (cache->testState(Jox::CPointCache::kStateEmptied)) return;  // rebuilt as a whole anyway
+    if (cache->testState(Jox::CPointCache::kStateEmptied)) return; // rebuilt as a whole anyway
     // Refreshing a cached point reads its row through the point cursor. Without it the
     // cache cannot follow the commit, so it is emptied and rebuilt rather than left stale.
     ZUL_SUBSYSTEM_MISSING("points", kSource);
@@ -124,7 +124,8 @@ bool GetJobPointCache(VeltraJob* job, std::shared_ptr<Jox::CPointCache>& out, bo
 }
 
 bool GetJobTransactedObjects(VeltraJob* job, std::shared_ptr<CJobTransactedObjects>& out, bool create) {
-    return GetRegistryEntry(transactedRegistry(), job, out, create, [job] { return CJobTransactedObjects::Create(job); });
+    return GetRegistryEntry(transactedRegistry(), job, out, create,
+                            [job] { return CJobTransactedObjects::Create(job); });
 }
 
 void ResetJobPointCache(VeltraJob* job, bool force) {

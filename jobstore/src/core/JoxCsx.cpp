@@ -18,13 +18,12 @@ struct ChangeScope {
     ~ChangeScope() { m_list.endChange(); }
     CCsx& m_list;
 };
-}  // namespace
+} // namespace
 
 CCsx::CCsx() = default;
 CCsx::~CCsx() = default;
 
-void CCsx::endChange()
-{
+void CCsx::endChange() {
     if (--m_changeCount < 0) {
         zul_AssertFailed(kSource, __LINE__, L"change bracket closed twice");
         m_changeCount = 0;
@@ -33,13 +32,11 @@ void CCsx::endChange()
     if (m_changeCount == 0) onChanged();
 }
 
-void CCsx::onChanged()
-{
+void CCsx::onChanged() {
     if (m_observer) m_observer();
 }
 
-int CCsx::FindIndexById(int id) const
-{
+int CCsx::FindIndexById(int id) const {
     auto it = std::lower_bound(m_entries.begin(), m_entries.end(), id,
                                [](const std::unique_ptr<CCsxEntry>& e, int v) { return e->id < v; });
     if (it != m_entries.end() && (*it)->id == id) return static_cast<int>(it - m_entries.begin());
@@ -49,14 +46,12 @@ int CCsx::FindIndexById(int id) const
     return -1;
 }
 
-CCsxEntry* CCsx::findEntryById(int id) const
-{
+CCsxEntry* CCsx::findEntryById(int id) const {
     const int index = FindIndexById(id);
     return index < 0 ? nullptr : getEntryAt(index);
 }
 
-CCs* CCsx::getCsById(int id) const
-{
+CCs* CCsx::getCsById(int id) const {
     CCsxEntry* entry = findEntryById(id);
     if (!entry) {
         zul_AssertFailed(kSource, __LINE__, L"unknown coordinate system id");
@@ -65,8 +60,7 @@ CCs* CCsx::getCsById(int id) const
     return entry->cs.get();
 }
 
-int CCsx::indexOfSystem(const CCs& system) const
-{
+int CCsx::indexOfSystem(const CCs& system) const {
     const bool local = system.IsLocalGround(), ground = system.IsGround();
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const CCs& listed = *m_entries[i]->cs;
@@ -76,14 +70,12 @@ int CCsx::indexOfSystem(const CCs& system) const
     return -1;
 }
 
-CCsxEntry* CCsx::findEntry(const CCs& system) const
-{
+CCsxEntry* CCsx::findEntry(const CCs& system) const {
     const int index = indexOfSystem(system);
     return index < 0 ? nullptr : getEntryAt(index);
 }
 
-CCsxEntry* CCsx::findOrAdd(const CCs& system)
-{
+CCsxEntry* CCsx::findOrAdd(const CCs& system) {
     if (CCsxEntry* found = findEntry(system)) return found;
     int index = -1;
     if (system.IsLocalGround() && system.GetLocalization() != nullptr) {
@@ -102,8 +94,7 @@ CCsxEntry* CCsx::findOrAdd(const CCs& system)
 
 int CCsx::addCs(const CCs& system) { return addSystemWithId(lastId() + 1, system); }
 
-int CCsx::addSystemWithId(int id, const CCs& system)
-{
+int CCsx::addSystemWithId(int id, const CCs& system) {
     if (indexOfSystem(system) >= 0) zul_AssertFailed(kSource, __LINE__, L"system listed twice");
     auto entry = std::make_unique<CCsxEntry>();
     entry->id = id;
@@ -132,8 +123,7 @@ int CCsx::addSystemWithId(int id, const CCs& system)
     return index;
 }
 
-bool CCsx::addOrMapSystem(int id, const CCs& system)
-{
+bool CCsx::addOrMapSystem(int id, const CCs& system) {
     const int index = indexOfSystem(system);
     if (index >= 0) {
         if (getEntryAt(index)->id != id) m_aliases[id] = index;
@@ -142,8 +132,7 @@ bool CCsx::addOrMapSystem(int id, const CCs& system)
     return addSystemWithId(id, system) >= 0;
 }
 
-bool CCsx::addSystemFromNames(int id, int type, const CZulString& datum, const CZulString& projection, bool useGeoid)
-{
+bool CCsx::addSystemFromNames(int id, int type, const CZulString& datum, const CZulString& projection, bool useGeoid) {
     CCsPtr system;
     if (!MakeCs(system, type, datum, projection, nullptr, useGeoid, &m_context, groundRecord()) || !system) {
         zul_AssertFailed(kSource, __LINE__, L"system cannot be made from its names");
@@ -152,8 +141,7 @@ bool CCsx::addSystemFromNames(int id, int type, const CZulString& datum, const C
     return addOrMapSystem(id, *system);
 }
 
-CCsxEntry* CCsx::GetCurrentSystem()
-{
+CCsxEntry* CCsx::GetCurrentSystem() {
     for (auto& entry : m_entries)
         if (entry->cs->IsLocalGround()) return entry.get();
     CCsPtr local = CLocalDef().Make(&m_context);
@@ -167,8 +155,7 @@ CCsxEntry* CCsx::GetCurrentSystem()
 
 CCsxEntry* CCsx::getGroundSystem() { return findByKind(5, true); }
 
-CCs* CCsx::getGroundOrLocalCs()
-{
+CCs* CCsx::getGroundOrLocalCs() {
     CCsxEntry* entry = HasGridSystem() ? getGroundSystem() : GetCurrentSystem();
     if (!entry) {
         zul_AssertFailed(kSource, __LINE__, L"ground system cannot be made");
@@ -177,8 +164,7 @@ CCs* CCsx::getGroundOrLocalCs()
     return entry->cs.get();
 }
 
-CCs* CCsx::makeSystem(int type, const CZulString& datum, const CZulString& projection, bool useGeoid)
-{
+CCs* CCsx::makeSystem(int type, const CZulString& datum, const CZulString& projection, bool useGeoid) {
     CCsPtr system;
     if (!MakeCs(system, type, datum, projection, nullptr, useGeoid, &m_context, nullptr) || !system) {
         zul_AssertFailed(kSource, __LINE__, L"system cannot be made from its names");
@@ -188,28 +174,25 @@ CCs* CCsx::makeSystem(int type, const CZulString& datum, const CZulString& proje
     return entry ? entry->cs.get() : nullptr;
 }
 
-CCsxEntry* CCsx::findSystemEntryByNames(int kind, const CZulString& datum, const CZulString& projection, bool useGeoid)
-{
+CCsxEntry* CCsx::findSystemEntryByNames(int kind, const CZulString& datum, const CZulString& projection,
+                                        bool useGeoid) {
     std::unique_ptr<CCs> system(FindCs(kind, datum, projection, &m_context, useGeoid));
     return system ? findOrAdd(*system) : nullptr;
 }
 
-CCsxEntry* CCsx::GetDefaultSystem()
-{
+CCsxEntry* CCsx::GetDefaultSystem() {
     CCsxEntry* entry = findOrAdd(*GetDefaultCs());
     if (!entry) zul_AssertFailed(kSource, __LINE__, L"default system cannot be added");
     return entry;
 }
 
-const CCalibration* CCsx::GetCurrentSystemCode() const
-{
+const CCalibration* CCsx::GetCurrentSystemCode() const {
     for (const auto& entry : m_entries)
         if (entry->cs->IsLocalGround()) return entry->cs->GetLocalization();
     return nullptr;
 }
 
-CCsxEntry* CCsx::findByKind(int kind, bool useGeoid)
-{
+CCsxEntry* CCsx::findByKind(int kind, bool useGeoid) {
     const bool flag = useGeoid && geoidUsable();
     for (const auto& slot : m_cache)
         if (slot.kind == kind && slot.flag == flag) {
@@ -234,15 +217,12 @@ CCsxEntry* CCsx::findByKind(int kind, bool useGeoid)
     if (!system) return nullptr;
     CCsxEntry* entry = findOrAdd(*system);
     if (!entry) return nullptr;
-    if (m_cache.size() < kCacheSlots)
-        m_cache.push_back({kind, flag, entry->id});
-    else
-        zul_AssertFailed(kSource, __LINE__, L"system cache full");
+    if (m_cache.size() < kCacheSlots) m_cache.push_back({kind, flag, entry->id});
+    else zul_AssertFailed(kSource, __LINE__, L"system cache full");
     return entry;
 }
 
-bool CCsx::convertToSystem(TCoords& out, int id, const CCs& from, const TCoords& in) const
-{
+bool CCsx::convertToSystem(TCoords& out, int id, const CCs& from, const TCoords& in) const {
     const int index = FindIndexById(id);
     if (index < 0) {
         zul_AssertFailed(kSource, __LINE__, L"unknown target system id");
@@ -251,8 +231,7 @@ bool CCsx::convertToSystem(TCoords& out, int id, const CCs& from, const TCoords&
     return from.Convert(out, *getCsAt(index), in, 0);
 }
 
-bool CCsx::setGridDefinition(const CZulString& datum, const CZulString& projection, const TGroundParams* ground)
-{
+bool CCsx::setGridDefinition(const CZulString& datum, const CZulString& projection, const TGroundParams* ground) {
     if (datum.IsEmpty()) {
         if (projection.IsEmpty() && (HasGridSystem() || !m_datumName.IsEmpty())) {
             ChangeScope scope(*this);
@@ -260,8 +239,8 @@ bool CCsx::setGridDefinition(const CZulString& datum, const CZulString& projecti
         }
         return true;
     }
-    const bool known = projection.IsEmpty() ? IsDatumInstalled(datum)
-                                            : CProjectionDef().Load(datum, projection, ground);
+    const bool known =
+        projection.IsEmpty() ? IsDatumInstalled(datum) : CProjectionDef().Load(datum, projection, ground);
     if (!known) return false;
     ChangeScope scope(*this);
     clearCache();
@@ -277,13 +256,12 @@ bool CCsx::setGridDefinition(const CZulString& datum, const CZulString& projecti
     return true;
 }
 
-bool CCsx::setLocalization(const CCalibration* localization)
-{
+bool CCsx::setLocalization(const CCalibration* localization) {
     if (!localization || !localization->consistent) return false;
     if (LocalizationsEqual(GetCurrentSystemCode(), localization)) return true;
     ChangeScope scope(*this);
     clearCache();
-    GetCurrentSystem();  // the localization lives on the local system
+    GetCurrentSystem(); // the localization lives on the local system
     auto shared = std::make_shared<CCalibration>(*localization);
     for (auto& entry : m_entries)
         if (!entry->cs->SetLocalization(shared)) {
@@ -293,8 +271,7 @@ bool CCsx::setLocalization(const CCalibration* localization)
     return true;
 }
 
-void CCsx::resetDefinitions()
-{
+void CCsx::resetDefinitions() {
     ChangeScope scope(*this);
     clearCache();
     m_datumName.Empty();
@@ -307,8 +284,7 @@ void CCsx::resetDefinitions()
     }
 }
 
-void CCsx::clearAll()
-{
+void CCsx::clearAll() {
     ChangeScope scope(*this);
     clearCache();
     m_entries.clear();
@@ -319,13 +295,11 @@ void CCsx::clearAll()
     m_context.Reset();
 }
 
-void CCsx::reattachAll()
-{
+void CCsx::reattachAll() {
     for (auto& entry : m_entries) entry->cs->Attach(m_context);
 }
 
-bool CCsx::loadGeoid(const CZulString& geoid, const CZulString& jobDatum)
-{
+bool CCsx::loadGeoid(const CZulString& geoid, const CZulString& jobDatum) {
     CCsHolder next;
     if (!next.MakeCsFromNames(jobDatum, CZulString(), geoid) || !next.HasGeoid()) return false;
     if (next == m_context) return true;
@@ -336,8 +310,7 @@ bool CCsx::loadGeoid(const CZulString& geoid, const CZulString& jobDatum)
     return true;
 }
 
-void CCsx::clearGeoid()
-{
+void CCsx::clearGeoid() {
     if (!m_context.HasGeoid()) return;
     ChangeScope scope(*this);
     clearCache();
@@ -345,4 +318,4 @@ void CCsx::clearGeoid()
     reattachAll();
 }
 
-}  // namespace Jox
+} // namespace Jox

@@ -4,8 +4,7 @@
 #include "geoshapes/geoshapes.h"
 #include "jobstore/serializer/DezJobOptions.h"
 
-void adjustCoordDisplay(const DezJobOptions& options, CoordDisplayOptions& display)
-{
+void adjustCoordDisplay(const DezJobOptions& options, CoordDisplayOptions& display) {
     const DezJobCoordSystem& cs = options.coordSystem;
     switch (display.coordinateType) {
     case 1:
@@ -22,20 +21,17 @@ void adjustCoordDisplay(const DezJobOptions& options, CoordDisplayOptions& displ
         if (cs.datumName.IsEmpty()) display.coordinateType = 5;
         display.b_279 = true;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-void adjustCoordSystemSection(DezJobCoordSystem& section)
-{
+void adjustCoordSystemSection(DezJobCoordSystem& section) {
     if (GetMenuType() == 0) return;
     if (section.projectionName.IsEmpty() && section.datumName == zul::csx::GetDefaultCsName())
         section.datumName.Empty();
 }
 
-void resetForNewJob(DezJobOptions& options)
-{
+void resetForNewJob(DezJobOptions& options) {
     DezJobOptionsHead& head = options.head;
     head.jobName.Empty();
     head.createdTime = 0.0;

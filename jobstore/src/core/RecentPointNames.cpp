@@ -13,10 +13,9 @@ const char* const kSource = "DezDbx_PointNames";
 const wchar_t kForbidden[] = L"!,?%*@#$%^&'\"\\/|~;[]{}()<>`\t\r\n=";
 
 int unitsOf(const CZulString& text) { return static_cast<int>(zul_text::Utf16Length(text)); }
-}  // namespace
+} // namespace
 
-bool isValidPointName(const CZulString& name, int mode)
-{
+bool isValidPointName(const CZulString& name, int mode) {
     if (mode != 0 && mode != 1) {
         zul_AssertFailed(kSource, __LINE__, L"unknown point name mode");
         return false;
@@ -29,15 +28,30 @@ bool isValidPointName(const CZulString& name, int mode)
     return true;
 }
 
-int groupOf(int pointType)
-{
+int groupOf(int pointType) {
     switch (pointType) {
-    case 7: case 27: return 0;
-    case 5: case 6: case 8: case 9: case 26: return 1;
+    case 7:
+    case 27: return 0;
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+    case 26: return 1;
     case 3: return 2;
-    case 10: case 11: case 12: case 17: case 19: case 20: case 21: case 22: case 23: case 24: return 4;
+    case 10:
+    case 11:
+    case 12:
+    case 17:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24: return 4;
     case 4: return 5;
-    case 13: case 14: case 15: return 6;
+    case 13:
+    case 14:
+    case 15: return 6;
     case 18:
         // Line positions are no stored points; they share the general group.
         zul_AssertFailed(kSource, __LINE__, L"line position has no name group");
@@ -46,19 +60,16 @@ int groupOf(int pointType)
     }
 }
 
-const wchar_t* defaultNameOf(int group)
-{
+const wchar_t* defaultNameOf(int group) {
     static const wchar_t* const names[kGroupCount] = {L"5000", L"100", L"10000", L"1000", L"100", L"Base1", L"0001"};
     return group >= 0 && group < kGroupCount ? names[group] : L"0001";
 }
 
-CPointNameList::CPointNameList(const CPointNameList& other) : m_default(other.m_default), m_entries(other.m_entries)
-{
+CPointNameList::CPointNameList(const CPointNameList& other) : m_default(other.m_default), m_entries(other.m_entries) {
     reindex();
 }
 
-CPointNameList& CPointNameList::operator=(const CPointNameList& other)
-{
+CPointNameList& CPointNameList::operator=(const CPointNameList& other) {
     if (this != &other) {
         m_default = other.m_default;
         m_entries = other.m_entries;
@@ -67,20 +78,17 @@ CPointNameList& CPointNameList::operator=(const CPointNameList& other)
     return *this;
 }
 
-void CPointNameList::reindex()
-{
+void CPointNameList::reindex() {
     m_index.clear();
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) m_index[it->key.GetString()] = it;
 }
 
-CZulString CPointNameList::keyOf(const CZulString& name)
-{
+CZulString CPointNameList::keyOf(const CZulString& name) {
     // Names are kept as the user typed them; the key is the name itself, so letter case counts.
     return name;
 }
 
-bool CPointNameList::add(const CZulString& name)
-{
+bool CPointNameList::add(const CZulString& name) {
     if (!isValidPointName(name)) {
         zul_AssertFailed(kSource, __LINE__, L"invalid point name refused");
         return false;
@@ -100,8 +108,7 @@ bool CPointNameList::add(const CZulString& name)
     return true;
 }
 
-void CPointNameList::buildFrom(const CZulString& text, const CZulString& defaultName)
-{
+void CPointNameList::buildFrom(const CZulString& text, const CZulString& defaultName) {
     m_default = defaultName;
     m_default.Trim();
     if (m_default.IsEmpty()) {
@@ -120,20 +127,17 @@ void CPointNameList::buildFrom(const CZulString& text, const CZulString& default
         const int comma = all.Find(L',', start);
         CZulString token = comma < 0 ? all.Mid(start) : all.Mid(start, comma - start);
         token.Trim();
-        if (token.IsEmpty())
-            zul_AssertFailed(kSource, __LINE__, L"empty point name in the stored list");
-        else
-            add(token);  // an invalid token is reported there and skipped
+        if (token.IsEmpty()) zul_AssertFailed(kSource, __LINE__, L"empty point name in the stored list");
+        else add(token); // an invalid token is reported there and skipped
         if (comma < 0) break;
         start = comma + 1;
     }
 }
 
-CZulString CPointNameList::joinedText() const
-{
+CZulString CPointNameList::joinedText() const {
     if (m_entries.empty()) return CZulString();
     int sum = -1;
-    auto first = m_entries.end();  // the oldest entry used
+    auto first = m_entries.end(); // the oldest entry used
     for (auto it = m_entries.end(); it != m_entries.begin();) {
         --it;
         sum += unitsOf(it->name) + 1;
@@ -150,8 +154,7 @@ CZulString CPointNameList::joinedText() const
     return out;
 }
 
-void CPointNameList::advanceAll()
-{
+void CPointNameList::advanceAll() {
     for (auto& entry : m_entries) {
         if (entry.name.IsEmpty()) {
             zul_AssertFailed(kSource, __LINE__, L"empty point name");
@@ -161,21 +164,18 @@ void CPointNameList::advanceAll()
     }
 }
 
-const TPointNameEntry* CPointNameList::find(const CZulString& name) const
-{
+const TPointNameEntry* CPointNameList::find(const CZulString& name) const {
     auto found = m_index.find(keyOf(name).GetString());
     return found == m_index.end() ? nullptr : &*found->second;
 }
 
-std::vector<CZulString> CPointNameList::names() const
-{
+std::vector<CZulString> CPointNameList::names() const {
     std::vector<CZulString> out;
     for (const auto& entry : m_entries) out.push_back(entry.name);
     return out;
 }
 
-void CPointNameLists::rebuildPointNames(const TGroupTexts& texts)
-{
+void CPointNameLists::rebuildPointNames(const TGroupTexts& texts) {
     for (int group = 0; group < kGroupCount; ++group) {
         CPointNameList list;
         list.buildFrom(texts[static_cast<size_t>(group)], defaultNameOf(group));
@@ -184,20 +184,17 @@ void CPointNameLists::rebuildPointNames(const TGroupTexts& texts)
     m_loaded = true;
 }
 
-CPointNameList* CPointNameLists::list(int group)
-{
+CPointNameList* CPointNameLists::list(int group) {
     auto found = m_lists.find(group);
     return found == m_lists.end() ? nullptr : &found->second;
 }
 
-const CPointNameList* CPointNameLists::list(int group) const
-{
+const CPointNameList* CPointNameLists::list(int group) const {
     auto found = m_lists.find(group);
     return found == m_lists.end() ? nullptr : &found->second;
 }
 
-bool CPointNameLists::add(int pointType, const CZulString& name, CZulString& text)
-{
+bool CPointNameLists::add(int pointType, const CZulString& name, CZulString& text) {
     if (name.IsEmpty()) {
         zul_AssertFailed(kSource, __LINE__, L"empty point name");
         return false;
@@ -214,8 +211,7 @@ bool CPointNameLists::add(int pointType, const CZulString& name, CZulString& tex
     return true;
 }
 
-void CPointNameLists::getPointName(int pointType, CZulString& name, bool& known, const CZulString& proposal) const
-{
+void CPointNameLists::getPointName(int pointType, CZulString& name, bool& known, const CZulString& proposal) const {
     if (!m_loaded) zul_AssertFailed(kSource, __LINE__, L"point names not loaded");
     const CPointNameList* names = list(groupOf(pointType));
     if (names == nullptr) {
@@ -241,15 +237,13 @@ void CPointNameLists::getPointName(int pointType, CZulString& name, bool& known,
     if (!isValidPointName(name)) zul_AssertFailed(kSource, __LINE__, L"invalid point name");
 }
 
-CZulString CPointNameLists::joinedText(int group) const
-{
+CZulString CPointNameLists::joinedText(int group) const {
     const CPointNameList* names = list(group);
     return names ? names->joinedText() : CZulString();
 }
 
-void CPointNameLists::advanceAll()
-{
+void CPointNameLists::advanceAll() {
     for (auto& [group, names] : m_lists) names.advanceAll();
 }
 
-}  // namespace zul_pointnames
+} // namespace zul_pointnames

@@ -139,19 +139,17 @@ using zul_values::NearD;
 bool operator==(const AtmosphereSettings& a, const AtmosphereSettings& b) {
     return a.b_3510 == b.b_3510 && a.b_3546 == b.b_3546 && NearD(a.temperature, b.temperature) &&
            NearD(a.pressure, b.pressure) && NearD(a.humidity, b.humidity) && a.text_3356 == b.text_3356 &&
-           NearD(a.f64_3364, b.f64_3364) && a.e_3365 == b.e_3365 && a.weather == b.weather &&
-           a.wind == b.wind && a.text_3388 == b.text_3388 && a.b_4127 == b.b_4127 && a.b_4126 == b.b_4126 &&
-           a.i32_4125 == b.i32_4125 && a.b_4128 == b.b_4128 && EpsD(a.f64_4131, b.f64_4131) &&
-           EpsD(a.f64_4129, b.f64_4129);
+           NearD(a.f64_3364, b.f64_3364) && a.e_3365 == b.e_3365 && a.weather == b.weather && a.wind == b.wind &&
+           a.text_3388 == b.text_3388 && a.b_4127 == b.b_4127 && a.b_4126 == b.b_4126 && a.i32_4125 == b.i32_4125 &&
+           a.b_4128 == b.b_4128 && EpsD(a.f64_4131, b.f64_4131) && EpsD(a.f64_4129, b.f64_4129);
 }
 
 bool operator==(const DisplayPreset& a, const DisplayPreset& b) {
     return a.e_4068 == b.e_4068 && a.presetName == b.presetName && a.e_4072 == b.e_4072 &&
-           NearD(a.f64_4071, b.f64_4071) && a.b_4083 == b.b_4083 && a.b_4103 == b.b_4103 &&
-           a.b_4104 == b.b_4104 && a.b_4069 == b.b_4069 && a.b_4081 == b.b_4081 && a.b_4082 == b.b_4082 &&
-           a.b_4073 == b.b_4073 && NearD(a.f64_4078, b.f64_4078) && NearD(a.f64_4080, b.f64_4080) &&
-           NearD(a.f64_4076, b.f64_4076) && NearD(a.f64_4077, b.f64_4077) && NearD(a.f64_4075, b.f64_4075) &&
-           NearD(a.f64_4074, b.f64_4074);
+           NearD(a.f64_4071, b.f64_4071) && a.b_4083 == b.b_4083 && a.b_4103 == b.b_4103 && a.b_4104 == b.b_4104 &&
+           a.b_4069 == b.b_4069 && a.b_4081 == b.b_4081 && a.b_4082 == b.b_4082 && a.b_4073 == b.b_4073 &&
+           NearD(a.f64_4078, b.f64_4078) && NearD(a.f64_4080, b.f64_4080) && NearD(a.f64_4076, b.f64_4076) &&
+           NearD(a.f64_4077, b.f64_4077) && NearD(a.f64_4075, b.f64_4075) && NearD(a.f64_4074, b.f64_4074);
 }
 
 bool operator==(const ToleranceBlock& a, const ToleranceBlock& b) {
@@ -164,8 +162,7 @@ bool operator==(const DezJobOptionsHead& a, const DezJobOptionsHead& b) {
     return a.jobName == b.jobName && a.author == b.author && a.text_141 == b.text_141 &&
            EpsD(a.createdTime, b.createdTime) && EpsD(a.accessedTime, b.accessedTime) && a.lists == b.lists &&
            a.i32_4124 == b.i32_4124 && a.atmosphere == b.atmosphere && a.threeTexts == b.threeTexts &&
-           a.displayPreset == b.displayPreset && a.text_4134 == b.text_4134 &&
-           a.toleranceBlock == b.toleranceBlock;
+           a.displayPreset == b.displayPreset && a.text_4134 == b.text_4134 && a.toleranceBlock == b.toleranceBlock;
 }
 
 bool operator==(const CoordDisplayOptions& a, const CoordDisplayOptions& b) {
@@ -176,11 +173,11 @@ bool operator==(const CoordDisplayOptions& a, const CoordDisplayOptions& b) {
 }
 
 bool operator==(const FlagsAndFactorsRecord& a, const FlagsAndFactorsRecord& b) {
-    return a.b_124 == b.b_124 && a.b_121 == b.b_121 && a.b_129 == b.b_129 && a.b_128 == b.b_128 &&
-           a.b_127 == b.b_127 && a.b_126 == b.b_126 && a.b_3538 == b.b_3538 && a.b_133 == b.b_133 &&
-           a.b_132 == b.b_132 && a.b_120 == b.b_120 && a.b_3282 == b.b_3282 && EpsD(a.f64_123, b.f64_123) &&
-           EpsD(a.f64_122, b.f64_122) && EpsD(a.f64_131, b.f64_131) && EpsD(a.f64_130, b.f64_130) &&
-           EpsD(a.f64_134, b.f64_134) && a.b_3075 == b.b_3075 && a.b_4066 == b.b_4066 && a.b_4108 == b.b_4108;
+    return a.b_124 == b.b_124 && a.b_121 == b.b_121 && a.b_129 == b.b_129 && a.b_128 == b.b_128 && a.b_127 == b.b_127 &&
+           a.b_126 == b.b_126 && a.b_3538 == b.b_3538 && a.b_133 == b.b_133 && a.b_132 == b.b_132 &&
+           a.b_120 == b.b_120 && a.b_3282 == b.b_3282 && EpsD(a.f64_123, b.f64_123) && EpsD(a.f64_122, b.f64_122) &&
+           EpsD(a.f64_131, b.f64_131) && EpsD(a.f64_130, b.f64_130) && EpsD(a.f64_134, b.f64_134) &&
+           a.b_3075 == b.b_3075 && a.b_4066 == b.b_4066 && a.b_4108 == b.b_4108;
 }
 
 bool operator==(const MapViewOptions& a, const MapViewOptions& b) {
@@ -196,17 +193,16 @@ bool operator==(const MapViewOptions& a, const MapViewOptions& b) {
 
 bool operator==(const DezJobCoordSystem& a, const DezJobCoordSystem& b) {
     return a.projectionName == b.projectionName && a.datumName == b.datumName && a.b_3576 == b.b_3576 &&
-           a.datumDataFile == b.datumDataFile && a.datumDataFile2 == b.datumDataFile2 &&
-           a.b_1325 == b.b_1325 && a.b_1 == b.b_1 && NearD(a.f64_9, b.f64_9) && NearD(a.f64_300, b.f64_300) &&
-           NearD(a.f64_8, b.f64_8) && NearD(a.f64_5, b.f64_5) && NearD(a.f64_7, b.f64_7) &&
-           NearD(a.f64_297, b.f64_297) && NearD(a.f64_955, b.f64_955) && NearD(a.f64_954, b.f64_954) &&
-           a.keepScale == b.keepScale && a.e_10 == b.e_10 && a.i32_975 == b.i32_975 && a.b_280 == b.b_280 &&
-           a.b_3603 == b.b_3603;
+           a.datumDataFile == b.datumDataFile && a.datumDataFile2 == b.datumDataFile2 && a.b_1325 == b.b_1325 &&
+           a.b_1 == b.b_1 && NearD(a.f64_9, b.f64_9) && NearD(a.f64_300, b.f64_300) && NearD(a.f64_8, b.f64_8) &&
+           NearD(a.f64_5, b.f64_5) && NearD(a.f64_7, b.f64_7) && NearD(a.f64_297, b.f64_297) &&
+           NearD(a.f64_955, b.f64_955) && NearD(a.f64_954, b.f64_954) && a.keepScale == b.keepScale &&
+           a.e_10 == b.e_10 && a.i32_975 == b.i32_975 && a.b_280 == b.b_280 && a.b_3603 == b.b_3603;
 }
 
 bool operator==(const DezJobValues20& a, const DezJobValues20& b) {
-    return a.e_984 == b.e_984 && a.i32_164 == b.i32_164 && a.i32_162 == b.i32_162 &&
-           EpsD(a.f64_161, b.f64_161) && a.b_163 == b.b_163;
+    return a.e_984 == b.e_984 && a.i32_164 == b.i32_164 && a.i32_162 == b.i32_162 && EpsD(a.f64_161, b.f64_161) &&
+           a.b_163 == b.b_163;
 }
 
 bool operator==(const DezJobGeoid& a, const DezJobGeoid& b) {
@@ -226,17 +222,16 @@ bool operator==(const OptionSection579& a, const OptionSection579& b) {
 }
 
 bool operator==(const DezJobValues9& a, const DezJobValues9& b) {
-    return a.b_3196 == b.b_3196 && a.i32_3195 == b.i32_3195 && a.b_3192 == b.b_3192 &&
-           a.i32_3194 == b.i32_3194 && EpsD(a.f64_3193, b.f64_3193) && EpsD(a.f64_3198, b.f64_3198) &&
-           EpsD(a.f64_3197, b.f64_3197) && a.b_4086 == b.b_4086;
+    return a.b_3196 == b.b_3196 && a.i32_3195 == b.i32_3195 && a.b_3192 == b.b_3192 && a.i32_3194 == b.i32_3194 &&
+           EpsD(a.f64_3193, b.f64_3193) && EpsD(a.f64_3198, b.f64_3198) && EpsD(a.f64_3197, b.f64_3197) &&
+           a.b_4086 == b.b_4086;
 }
 
 bool operator==(const DezJobOptions& a, const DezJobOptions& b) {
     return a.head == b.head && a.gnss == b.gnss && a.ts == b.ts && a.units == b.units &&
            a.coordDisplay == b.coordDisplay && a.flagsAndFactors == b.flagsAndFactors && a.mapView == b.mapView &&
-           a.coordSystem == b.coordSystem && a.texts == b.texts && a.values20 == b.values20 &&
-           a.geoid == b.geoid && a.section579 == b.section579 && a.single == b.single && a.values9 == b.values9 &&
-           a.lists == b.lists;
+           a.coordSystem == b.coordSystem && a.texts == b.texts && a.values20 == b.values20 && a.geoid == b.geoid &&
+           a.section579 == b.section579 && a.single == b.single && a.values9 == b.values9 && a.lists == b.lists;
 }
 
 bool StyleTextsFitFields(const VezSurveyStylePara& style) { return TextsFit(style); }

@@ -131,14 +131,11 @@ bool RowFieldsStore::readInt64(int id, int64_t& value) {
         if (size != 8) return onWrongSizeInt64(id, size);
         value = LoadInt64(buffer);
         return true;
-    case FIELD_INT32:  // shorter values read their missing bytes as zero
+    case FIELD_INT32: // shorter values read their missing bytes as zero
         value = LoadInt32(buffer);
         return true;
-    case FIELD_DOUBLE:
-        value = SaturatingDoubleToInt64(LoadDouble(buffer));
-        return true;
-    default:
-        return onWrongTypeInt64(id, type);
+    case FIELD_DOUBLE: value = SaturatingDoubleToInt64(LoadDouble(buffer)); return true;
+    default: return onWrongTypeInt64(id, type);
     }
 }
 
@@ -183,7 +180,8 @@ bool RowFieldsStore::writeText(int id, const wchar_t* text, int count) {
         while (length < count && text[length] != L'\0') ++length;
     }
     std::u16string units = zul_text::ToUtf16(CZulString(text, length));
-    if (units.size() > static_cast<size_t>(kMaxFieldTextUnits)) return onTextTooLong(id, static_cast<int>(units.size()));
+    if (units.size() > static_cast<size_t>(kMaxFieldTextUnits))
+        return onTextTooLong(id, static_cast<int>(units.size()));
     uint8_t bytes[2 * kMaxFieldTextUnits];
     for (size_t i = 0; i < units.size(); ++i) {
         bytes[2 * i] = static_cast<uint8_t>(units[i] & 0xFF);
@@ -220,7 +218,7 @@ template <class T>
 bool GetNarrow(RowFieldsStore& store, int id, T& value) {
     int32_t v = 0;
     if (!store.readInt32(id, v)) return false;
-    value = static_cast<T>(v);  // keeps the low bits
+    value = static_cast<T>(v); // keeps the low bits
     return true;
 }
 } // namespace
@@ -333,7 +331,7 @@ FieldsStoreScope::FieldsStoreScope(IFieldsStore& store) : m_store(store) {
     m_begun = m_store.begin();
     if (!m_begun) {
         zul_AssertFailed(kSource, __LINE__, L"store transaction did not begin");
-        m_done = true;  // nothing to commit or roll back
+        m_done = true; // nothing to commit or roll back
     }
 }
 

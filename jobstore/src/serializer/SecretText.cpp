@@ -97,7 +97,8 @@ bool LoadKey(Key& key) {
 
 std::string Base64Encode(const std::vector<unsigned char>& bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
+    const int n =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
     out.resize(static_cast<size_t>(n));
     return out;
 }
@@ -105,7 +106,8 @@ std::string Base64Encode(const std::vector<unsigned char>& bytes) {
 bool Base64Decode(const std::string& text, std::vector<unsigned char>& bytes) {
     if (text.empty() || text.size() % 4 != 0) return false;
     bytes.assign(text.size() / 4 * 3, 0);
-    const int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    const int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                  static_cast<int>(text.size()));
     if (n < 0) return false;
     size_t length = static_cast<size_t>(n);
     if (text[text.size() - 1] == '=') --length;
@@ -127,9 +129,7 @@ zul_text::CZulString SecretKeyFilePath() {
     return zul_util::JoinPath(GetFieldSettingsFolder(folder), L"secrets.key");
 }
 
-bool IsProtectedSecret(const zul_text::CZulString& stored) {
-    return stored.str().compare(0, kMarkLength, kMark) == 0;
-}
+bool IsProtectedSecret(const zul_text::CZulString& stored) { return stored.str().compare(0, kMarkLength, kMark) == 0; }
 
 bool ProtectSecret(const zul_text::CZulString& secret, zul_text::CZulString& stored) {
     if (secret.str().empty()) {
@@ -147,12 +147,13 @@ bool ProtectSecret(const zul_text::CZulString& secret, zul_text::CZulString& sto
     }
     CipherContext c;
     int len = 0;
-    bool ok = c.ctx && EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, key.data(), blob.data()) == 1 &&
-              EVP_EncryptUpdate(c.ctx, blob.data() + kNonceBytes, &len,
-                                reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size())) == 1 &&
-              EVP_EncryptFinal_ex(c.ctx, blob.data() + kNonceBytes + len, &len) == 1 &&
-              EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagBytes),
-                                  blob.data() + kNonceBytes + plain.size()) == 1;
+    bool ok =
+        c.ctx && EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, key.data(), blob.data()) == 1 &&
+        EVP_EncryptUpdate(c.ctx, blob.data() + kNonceBytes, &len, reinterpret_cast<const unsigned char*>(plain.data()),
+                          static_cast<int>(plain.size())) == 1 &&
+        EVP_EncryptFinal_ex(c.ctx, blob.data() + kNonceBytes + len, &len) == 1 &&
+        EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagBytes),
+                            blob.data() + kNonceBytes + plain.size()) == 1;
     if (!ok) {
         zul_AssertFailed(kSource, __LINE__, L"secret text could not be protected");
         return false;

@@ -50,8 +50,18 @@ zul_text::CZulString CutToUtf16Units(const zul_text::CZulString& text, size_t un
 }
 
 void resetTextElement(zul_serializer::CasterLogin& element) { element = zul_serializer::CasterLogin(); }
-void setElementAddress(zul_serializer::CasterLogin& e, const zul_text::CZulString& t) { e.address = CutToUtf16Units(t, kAddressUnits); }
-void setElementLogin(zul_serializer::CasterLogin& e, const zul_text::CZulString& t) { e.login = CutToUtf16Units(t, kLoginUnits); }
-void setElementPassword(zul_serializer::CasterLogin& e, const zul_text::CZulString& t) { e.password = CutToUtf16Units(t, kLoginUnits); }
-void setElementPath1(zul_serializer::PathPairEntry& e, const zul_text::CZulString& t) { e.path1 = CutToUtf16Units(t, kPathUnits); }
-void setElementPath2(zul_serializer::PathPairEntry& e, const zul_text::CZulString& t) { e.path2 = CutToUtf16Units(t, kPathUnits); }
+void setElementAddress(zul_serializer::CasterLogin& e, const zul_text::CZulString& t) {
+    e.address = CutToUtf16Units(t, kAddressUnits);
+}
+void setElementLogin(zul_serializer::CasterLogin& e, const zul_text::CZulString& t) {
+    e.login = CutToUtf16Units(t, kLoginUnits);
+}
+void setElementPassword(zul_serializer::CasterLogin& e, const zul_text::CZulString& t) {
+    e.password = CutToUtf16Units(t, kLoginUnits);
+}
+void setElementPath1(zul_serializer::PathPairEntry& e, const zul_text::CZulString& t) {
+    e.path1 = CutToUtf16Units(t, kPathUnits);
+}
+void setElementPath2(zul_serializer::PathPairEntry& e, const zul_text::CZulString& t) {
+    e.path2 = CutToUtf16Units(t, kPathUnits);
+}

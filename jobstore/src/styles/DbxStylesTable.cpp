@@ -10,8 +10,16 @@ constexpr const wchar_t* kColumns = L"SELECT [ObjId], [StyleType], [Name], [Styl
 
 struct CDbxStylesTable::Statements {
     explicit Statements(SQLite::CDbConnection& c)
-        : iterate(c), byId(c), byName(c), exists(c), insert(c), rename(c), remove(c), fieldSelect(c),
-          fieldInsert(c), fieldDelete(c) {}
+        : iterate(c),
+          byId(c),
+          byName(c),
+          exists(c),
+          insert(c),
+          rename(c),
+          remove(c),
+          fieldSelect(c),
+          fieldInsert(c),
+          fieldDelete(c) {}
     SQLite::CSqlSelectFoItr iterate;
     SQLite::CSqlSelectFoItr byId;
     SQLite::CSqlSelectFoItr byName;
@@ -38,10 +46,12 @@ CDbxStylesTable::Statements* CDbxStylesTable::statements() {
         s->insert.prepare(L"INSERT INTO [tblStyles] ([StyleType], [Name], [StyleData]) VALUES (?, ?, NULL)") &&
         s->rename.prepare(L"UPDATE [tblStyles] SET [Name] = ?, [StyleData] = NULL WHERE [ObjId] = ?") &&
         s->remove.prepare(L"DELETE FROM [tblStyles] WHERE [ObjId] = ?") &&
-        s->fieldSelect.prepare(L"SELECT [FieldType], [binaryValue] FROM [tblStyleFields] WHERE [ObjId] = ? AND "
-                               L"[FieldId] = ?") &&
-        s->fieldInsert.prepare(L"INSERT INTO [tblStyleFields] ([ObjId], [FieldId], [FieldType], [binaryValue]) "
-                               L"VALUES (?, ?, ?, ?)") &&
+        s->fieldSelect.prepare(
+            L"SELECT [FieldType], [binaryValue] FROM [tblStyleFields] WHERE [ObjId] = ? AND "
+            L"[FieldId] = ?") &&
+        s->fieldInsert.prepare(
+            L"INSERT INTO [tblStyleFields] ([ObjId], [FieldId], [FieldType], [binaryValue]) "
+            L"VALUES (?, ?, ?, ?)") &&
         s->fieldDelete.prepare(L"DELETE FROM [tblStyleFields] WHERE [ObjId] = ? AND [FieldId] = ?");
     if (!ok) {
         zul_AssertFailed(kSource, __LINE__, L"statements of the styles tables cannot be prepared");
@@ -171,7 +181,8 @@ int CDbxStylesTable::insertRow(int styleType, const zul_text::CZulString& name) 
     Statements* s = statements();
     if (!s) return 0;
     bool hasRow = false;
-    const bool ok = s->insert.bindParameter(0, styleType) && s->insert.bindParameter(1, name) && s->insert.doStep(hasRow);
+    const bool ok =
+        s->insert.bindParameter(0, styleType) && s->insert.bindParameter(1, name) && s->insert.doStep(hasRow);
     s->insert.close();
     if (!ok) return 0;
     const int key = m_connection->getLastCreatedRowId();

@@ -199,10 +199,10 @@ bool CDezDbxStyles::openOnce(const CZulString& path, bool& retry) {
     found.Format(L"%d.%d.%d", version.major, version.medium, version.minor);
     if (cmp > 0) {
         zul_AssertFailed(kSource, __LINE__, L"styles file of a newer version");
-        m_openReport.Format(L"The styles file \"%s\" has version %s, newer than this program's %d.%d.%d; it was left "
-                            L"as it is.",
-                            path.c_str(), found.c_str(), kStylesVersionMajor, kStylesVersionMedium,
-                            kStylesVersionMinor);
+        m_openReport.Format(
+            L"The styles file \"%s\" has version %s, newer than this program's %d.%d.%d; it was left "
+            L"as it is.",
+            path.c_str(), found.c_str(), kStylesVersionMajor, kStylesVersionMedium, kStylesVersionMinor);
         return false;
     }
     if (fresh) {
@@ -213,9 +213,10 @@ bool CDezDbxStyles::openOnce(const CZulString& path, bool& retry) {
     }
     if (upgraderMissing) {
         zul_AssertFailed(kSource, __LINE__, L"styles file needs an upgrade and no upgrader is installed");
-        m_openReport.Format(L"The styles file \"%s\" has version %s and needs an upgrade, but the upgrader is not "
-                            L"installed; it was left as it is.",
-                            path.c_str(), found.c_str());
+        m_openReport.Format(
+            L"The styles file \"%s\" has version %s and needs an upgrade, but the upgrader is not "
+            L"installed; it was left as it is.",
+            path.c_str(), found.c_str());
         return false;
     }
     // The upgrader could not bring it up to date: keep it and start with a new file.
@@ -226,9 +227,10 @@ bool CDezDbxStyles::openOnce(const CZulString& path, bool& retry) {
         return false;
     }
     m_movedAside = aside;
-    m_openReport.Format(L"The styles file could not be upgraded from version %s; it was kept as \"%s\" and a new "
-                        L"one was made.",
-                        found.c_str(), aside.c_str());
+    m_openReport.Format(
+        L"The styles file could not be upgraded from version %s; it was kept as \"%s\" and a new "
+        L"one was made.",
+        found.c_str(), aside.c_str());
     zul_LogLineW(m_openReport);
     retry = true;
     return false;
@@ -431,8 +433,7 @@ bool CDezDbxStyles::readStoredKind(int& kind, int fieldId) {
     bool read = false;
     try {
         CStyleDataFieldsStore store(*m_connection);
-        if (OpenCurrentData(store, *m_table))
-            read = C::readOne(fieldId, known, record, store) && known;
+        if (OpenCurrentData(store, *m_table)) read = C::readOne(fieldId, known, record, store) && known;
     } catch (const IFieldsStore::baddata_exception&) {
         return false;
     }
@@ -510,9 +511,7 @@ bool CDezDbxStyles::readStakeConfig(StakeReportConfig& out) {
     }
     CStyleDataFieldsStore store(*m_connection);
     StakeReportConfig config;
-    if (!OpenCurrentData(store, *m_table) ||
-        !ReadStakeReportConfig(type, store, config))
-        return false;
+    if (!OpenCurrentData(store, *m_table) || !ReadStakeReportConfig(type, store, config)) return false;
     // Items added to the catalogue since the configuration was saved go after the stored
     // ones; items the kind no longer shows drop out.
     const StakeReportConfig defaults = StakeReportConfig::ForReportKind(reportKind);
@@ -521,8 +520,7 @@ bool CDezDbxStyles::readStakeConfig(StakeReportConfig& out) {
         zul_serializer::StakeReportItem found;
         if (!config.findItemById(item.itemId, found)) missing.push_back(item);
     }
-    std::stable_sort(missing.begin(), missing.end(),
-                     [](const auto& a, const auto& b) { return a.itemId < b.itemId; });
+    std::stable_sort(missing.begin(), missing.end(), [](const auto& a, const auto& b) { return a.itemId < b.itemId; });
     config.items.insert(config.items.end(), missing.begin(), missing.end());
     std::erase_if(config.items, [&](const zul_serializer::StakeReportItem& item) {
         const int mask = StkRepItemKindMask(item.itemId);

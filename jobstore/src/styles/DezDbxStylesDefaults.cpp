@@ -98,19 +98,15 @@ bool CDezDbxStyles::createDefaultStyles() {
         struct GnssDefault {
             const wchar_t* name;
             int kind;
-            int corrections;  // -1 keeps the value the previous style left
+            int corrections; // -1 keeps the value the previous style left
             bool allEditions;
-            int extra;        // 1 validate, 2 generic NMEA receiver
+            int extra; // 1 validate, 2 generic NMEA receiver
         };
         static const GnssDefault kGnss[] = {
-            {L"My RTK", 0, -1, true, 0},
-            {L"My Network RTK", 6, 7, true, 0},
-            {L"My Veltra Relay", 6, 14, true, 1},
-            {L"My Network DGPS", 10, 7, false, 0},
-            {L"My RT DGPS", 2, 2, false, 0},
-            {L"My Generic NMEA", 2, 2, true, 2},
-            {L"My PP Static", 4, -1, false, 0},
-            {L"My PP Kinematic", 5, -1, false, 0},
+            {L"My RTK", 0, -1, true, 0},          {L"My Network RTK", 6, 7, true, 0},
+            {L"My Veltra Relay", 6, 14, true, 1}, {L"My Network DGPS", 10, 7, false, 0},
+            {L"My RT DGPS", 2, 2, false, 0},      {L"My Generic NMEA", 2, 2, true, 2},
+            {L"My PP Static", 4, -1, false, 0},   {L"My PP Kinematic", 5, -1, false, 0},
             {L"My PP DGPS", 3, -1, false, 0},
         };
         VezSurveyStylePara style;
@@ -136,16 +132,13 @@ bool CDezDbxStyles::createDefaultStyles() {
     if (counts[STYLE_OPTICAL] == 0) {
         struct OpticalDefault {
             int kind;
-            int model;  // -1 keeps the model the previous style left
-            int editions;  // 0 all, 1 all but site, 2 layout only
+            int model;    // -1 keeps the model the previous style left
+            int editions; // 0 all, 1 all but site, 2 layout only
             const wchar_t* name;
         };
         static const OpticalDefault kOptical[] = {
-            {2, 65, 2, nullptr},
-            {0, -1, 1, L"My Conventional"},
-            {4, -1, 1, L"My Motorized"},
-            {2, 57, 0, L"My Robotic"},
-            {3, 34, 1, L"My Level"},
+            {2, 65, 2, nullptr},       {0, -1, 1, L"My Conventional"}, {4, -1, 1, L"My Motorized"},
+            {2, 57, 0, L"My Robotic"}, {3, 34, 1, L"My Level"},
         };
         TsSurveyStylePara style;
         for (const OpticalDefault& d : kOptical) {
@@ -157,7 +150,8 @@ bool CDezDbxStyles::createDefaultStyles() {
             style.resetToDefaults();
             style.adjustToInstrument();
             if (addStyle(style) == 0) {
-                zul_AssertFailed(kSource, __LINE__, CZulString(L"default optical style cannot be added: ") + style.name);
+                zul_AssertFailed(kSource, __LINE__,
+                                 CZulString(L"default optical style cannot be added: ") + style.name);
                 return false;
             }
         }

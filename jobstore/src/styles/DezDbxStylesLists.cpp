@@ -117,7 +117,8 @@ void CDezDbxStyles::fillStyleLists(HWND combo, HWND list, StyleListFilter filter
                 // Read by name: the iteration keeps its own cursor.
                 StakeReportConfig config;
                 config.reportKind = StkRepStyleTypeToReportType(type);
-                if (getStyle(config, name.c_str())) SetSubItemText(list, at, StakeReportTypeCaption(caption, config.reportKind));
+                if (getStyle(config, name.c_str()))
+                    SetSubItemText(list, at, StakeReportTypeCaption(caption, config.reportKind));
             }
         }
     } while (m_table->moveNext());

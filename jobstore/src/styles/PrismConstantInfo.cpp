@@ -5,9 +5,12 @@
 
 PrismConstantInfo::PrismConstantInfo(const wchar_t* name, int32_t offset10, bool pemora360Prism,
                                      bool enableHybridPositioning, double prismToArp, bool builtIn)
-    : Offset10(offset10), isBuiltIn(builtIn), Name(name), Pemora360Prism(pemora360Prism),
-      EnableHybridPositioning(enableHybridPositioning), PrismToARP(prismToArp)
-{
+    : Offset10(offset10),
+      isBuiltIn(builtIn),
+      Name(name),
+      Pemora360Prism(pemora360Prism),
+      EnableHybridPositioning(enableHybridPositioning),
+      PrismToARP(prismToArp) {
     Name.Trim();
 }
 
@@ -21,14 +24,14 @@ zul_text::CZulString PrismConstantInfo::describe() const {
     // decimal point: the text is a stored key.
     char number[64];
     auto res = std::to_chars(number, number + sizeof number, PrismToARP, std::chars_format::fixed, 6);
-    std::wstring arp(number, res.ptr);  // ASCII digits, sign and point only
+    std::wstring arp(number, res.ptr); // ASCII digits, sign and point only
 
     std::wstring s = L"name{";
     s += Name.str();
     s += L"}offset{";
-    s += std::to_wstring(Offset10 / 10);  // C++ division truncates toward zero,
+    s += std::to_wstring(Offset10 / 10); // C++ division truncates toward zero,
     s += L"}.{";
-    s += std::to_wstring(Offset10 % 10);  // so the remainder keeps the sign
+    s += std::to_wstring(Offset10 % 10); // so the remainder keeps the sign
     s += L"}type{";
     s += Pemora360Prism ? L"Pemora 360 Prism" : L"Prism";
     s += L"}enable{";

@@ -19,7 +19,9 @@ template <class R>
 struct GeneratedCodec {
     static bool write(const R& r, IFieldsStore& s) { return SerializeToStore(r, s); }
     static void read(R& r, IFieldsStore& s) { DeserializeFromStore(r, s); }
-    static bool readOne(int id, bool& known, R& r, IFieldsStore& s) { return DeserializeFieldFromStore(id, known, r, s); }
+    static bool readOne(int id, bool& known, R& r, IFieldsStore& s) {
+        return DeserializeFieldFromStore(id, known, r, s);
+    }
 };
 
 template <>

@@ -40,7 +40,7 @@ const zul_text::CZulString& UpdateBlobSql() {
 struct CStyleDataFieldsStore::Stream {
     int objId = 0;
     int mode = 0;
-    std::vector<uint8_t> bytes;  // the reader's own copy of the blob
+    std::vector<uint8_t> bytes; // the reader's own copy of the blob
     std::unique_ptr<STM::IMem2Stream> mem;
     std::unique_ptr<STM::irawstream_t> raw;
     std::unique_ptr<STM::creader_t> reader;
@@ -370,7 +370,7 @@ bool CStyleDataFieldsStore::commitBlob(bool discard, CDbxStylesTable* table) {
     std::shared_ptr<Stream> s = std::move(m_stream);
     m_stream.reset();
     if (discard || !s || s->mode != kModeWrite) return true;
-    m_stream = s;  // finishedBytes works on the held stream
+    m_stream = s; // finishedBytes works on the held stream
     std::vector<uint8_t> bytes;
     const bool finished = finishedBytes(bytes);
     m_stream.reset();
@@ -383,17 +383,17 @@ bool CStyleDataFieldsStore::commitBlob(bool discard, CDbxStylesTable* table) {
     }
     SQLite::CSqlStatementBase update(m_connection);
     SQLite::CSqlStatementBase removeFields(m_connection);
-    if (!update.prepare(UpdateBlobSql()) ||
-        !removeFields.prepare(L"DELETE FROM [tblStyleFields] WHERE [ObjId] = ?")) {
+    if (!update.prepare(UpdateBlobSql()) || !removeFields.prepare(L"DELETE FROM [tblStyleFields] WHERE [ObjId] = ?")) {
         zul_AssertFailed(kSource, __LINE__, L"style data statements cannot be prepared");
         return false;
     }
     if (!m_connection.transaction_begin()) return false;
     bool hasRow = false;
-    bool ok = (bytes.empty() ? update.bindParameterNull(0)
-                             : update.bindParameter(0, BlobDataAdapter(bytes.data(), static_cast<int>(bytes.size())))) &&
-              update.bindParameter(1, s->objId) && removeFields.bindParameter(0, s->objId) &&
-              removeFields.doStep(hasRow) && update.doStep(hasRow);
+    bool ok =
+        (bytes.empty() ? update.bindParameterNull(0)
+                       : update.bindParameter(0, BlobDataAdapter(bytes.data(), static_cast<int>(bytes.size())))) &&
+        update.bindParameter(1, s->objId) && removeFields.bindParameter(0, s->objId) && removeFields.doStep(hasRow) &&
+        update.doStep(hasRow);
     if (ok && table && table->currentObjId() == s->objId) table->setCurrentStyleData(bytes);
     if (ok) ok = m_connection.transaction_commit();
     else m_connection.transaction_rollback();

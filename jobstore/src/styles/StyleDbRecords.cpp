@@ -9,7 +9,10 @@ constexpr FieldDesc F(int id) {
     return MakeScalarField<R, C, Acc>(id, false, id, "");
 }
 
-#define ACC(R, m) +[](R& r) -> auto& { return r.m; }
+#define ACC(R, m) \
+    +[](R & r) -> auto& { \
+        return r.m; \
+    }
 
 constexpr FieldDesc kPrismFields[] = {
     F<PrismConstantInfo, EFieldClass::Text, ACC(PrismConstantInfo, Name)>(2),
@@ -22,24 +25,15 @@ constexpr FieldDesc kPrismFields[] = {
 
 using VL = VectorLineCreatePointOptions;
 constexpr FieldDesc kVectorLineFields[] = {
-    F<VL, EFieldClass::Double, ACC(VL, real1)>(1),
-    F<VL, EFieldClass::Double, ACC(VL, real2)>(2),
-    F<VL, EFieldClass::Int32, ACC(VL, int3)>(3),
-    F<VL, EFieldClass::Int32, ACC(VL, int4)>(4),
-    F<VL, EFieldClass::Bool, ACC(VL, flag5)>(5),
-    F<VL, EFieldClass::Bool, ACC(VL, flag6)>(6),
-    F<VL, EFieldClass::Bool, ACC(VL, flag7)>(7),
-    F<VL, EFieldClass::Bool, ACC(VL, flag8)>(8),
-    F<VL, EFieldClass::Bool, ACC(VL, flag9)>(9),
-    F<VL, EFieldClass::Bool, ACC(VL, flag10)>(10),
-    F<VL, EFieldClass::Bool, ACC(VL, flag11)>(11),
-    F<VL, EFieldClass::Text, ACC(VL, affixText)>(12),
-    F<VL, EFieldClass::Text, ACC(VL, str13)>(13),
-    F<VL, EFieldClass::Text, ACC(VL, str14)>(14),
-    F<VL, EFieldClass::Text, ACC(VL, str15)>(15),
-    F<VL, EFieldClass::Text, ACC(VL, str16)>(16),
-    F<VL, EFieldClass::Int32, ACC(VL, affixMode)>(17),
-    F<VL, EFieldClass::Bool, ACC(VL, flag18)>(18),
+    F<VL, EFieldClass::Double, ACC(VL, real1)>(1),     F<VL, EFieldClass::Double, ACC(VL, real2)>(2),
+    F<VL, EFieldClass::Int32, ACC(VL, int3)>(3),       F<VL, EFieldClass::Int32, ACC(VL, int4)>(4),
+    F<VL, EFieldClass::Bool, ACC(VL, flag5)>(5),       F<VL, EFieldClass::Bool, ACC(VL, flag6)>(6),
+    F<VL, EFieldClass::Bool, ACC(VL, flag7)>(7),       F<VL, EFieldClass::Bool, ACC(VL, flag8)>(8),
+    F<VL, EFieldClass::Bool, ACC(VL, flag9)>(9),       F<VL, EFieldClass::Bool, ACC(VL, flag10)>(10),
+    F<VL, EFieldClass::Bool, ACC(VL, flag11)>(11),     F<VL, EFieldClass::Text, ACC(VL, affixText)>(12),
+    F<VL, EFieldClass::Text, ACC(VL, str13)>(13),      F<VL, EFieldClass::Text, ACC(VL, str14)>(14),
+    F<VL, EFieldClass::Text, ACC(VL, str15)>(15),      F<VL, EFieldClass::Text, ACC(VL, str16)>(16),
+    F<VL, EFieldClass::Int32, ACC(VL, affixMode)>(17), F<VL, EFieldClass::Bool, ACC(VL, flag18)>(18),
 };
 
 constexpr FieldDesc kColumnsFields[] = {

@@ -55,14 +55,13 @@ void resetRadioLink(RadioLinkSettings& r) {
 }
 
 bool operator==(const RadioLinkSettings& a, const RadioLinkSettings& b) {
-    return a.deviceId == b.deviceId && a.int3 == b.int3 && a.byte4 == b.byte4 && a.int5 == b.int5 &&
-           a.int6 == b.int6 && a.int7 == b.int7 && a.int8 == b.int8 && a.serial == b.serial &&
-           a.bytes10 == b.bytes10 && a.mode == b.mode && a.byte12 == b.byte12 && a.int13 == b.int13 &&
-           eqD(a.frequency, b.frequency) && a.bytes15 == b.bytes15 && a.int16 == b.int16 &&
-           a.namedValues == b.namedValues && a.namedValue == b.namedValue && a.byte19a == b.byte19a &&
-           a.int19 == b.int19 && a.byte19b == b.byte19b && a.ints20 == b.ints20 &&
-           a.bytes21 == b.bytes21 && a.int22 == b.int22 && a.bytes23 == b.bytes23 &&
-           a.byte24 == b.byte24 && a.bytes25 == b.bytes25 && a.int26 == b.int26 && a.bytes27 == b.bytes27;
+    return a.deviceId == b.deviceId && a.int3 == b.int3 && a.byte4 == b.byte4 && a.int5 == b.int5 && a.int6 == b.int6 &&
+           a.int7 == b.int7 && a.int8 == b.int8 && a.serial == b.serial && a.bytes10 == b.bytes10 && a.mode == b.mode &&
+           a.byte12 == b.byte12 && a.int13 == b.int13 && eqD(a.frequency, b.frequency) && a.bytes15 == b.bytes15 &&
+           a.int16 == b.int16 && a.namedValues == b.namedValues && a.namedValue == b.namedValue &&
+           a.byte19a == b.byte19a && a.int19 == b.int19 && a.byte19b == b.byte19b && a.ints20 == b.ints20 &&
+           a.bytes21 == b.bytes21 && a.int22 == b.int22 && a.bytes23 == b.bytes23 && a.byte24 == b.byte24 &&
+           a.bytes25 == b.bytes25 && a.int26 == b.int26 && a.bytes27 == b.bytes27;
 }
 
 void resetPortRadio(PortRadioSettings& r) {
@@ -93,11 +92,10 @@ bool operator==(const ReceiverSettings& a, const ReceiverSettings& b) {
     return a.receiverType == b.receiverType && a.receiverModel == b.receiverModel &&
            a.correctionFormat == b.correctionFormat && eqD(a.elevationMask, b.elevationMask) &&
            a.shorts5 == b.shorts5 && a.bytes6 == b.bytes6 && eqD(a.double7, b.double7) &&
-           a.recordingMode == b.recordingMode && eqD(a.loggingInterval, b.loggingInterval) &&
-           a.ints10 == b.ints10 && a.loggingMode == b.loggingMode && a.ints12 == b.ints12 &&
-           a.short13 == b.short13 && a.byte14 == b.byte14 && a.builtIn == b.builtIn &&
-           a.controllerLink == b.controllerLink && eqD(a.period, b.period) && a.tail == b.tail &&
-           a.receiverNote == b.receiverNote;
+           a.recordingMode == b.recordingMode && eqD(a.loggingInterval, b.loggingInterval) && a.ints10 == b.ints10 &&
+           a.loggingMode == b.loggingMode && a.ints12 == b.ints12 && a.short13 == b.short13 && a.byte14 == b.byte14 &&
+           a.builtIn == b.builtIn && a.controllerLink == b.controllerLink && eqD(a.period, b.period) &&
+           a.tail == b.tail && a.receiverNote == b.receiverNote;
 }
 
 void chooseReceiverModel(ReceiverSettings& r) {
@@ -106,21 +104,15 @@ void chooseReceiverModel(ReceiverSettings& r) {
     switch (r.receiverType) {
     case zul_df::RECEIVER_ORVANE:
     case zul_df::RECEIVER_SIMULATION:
-        if (controller == 9 || controller == 7)
-            r.receiverModel = zul_df::EReceiverModel(1019);
-        else
-            r.receiverModel = zul_df::EReceiverModel(edition == 6 ? 1026 : 1021);
+        if (controller == 9 || controller == 7) r.receiverModel = zul_df::EReceiverModel(1019);
+        else r.receiverModel = zul_df::EReceiverModel(edition == 6 ? 1026 : 1021);
         break;
     case zul_df::RECEIVER_PEMORA:
         r.receiverModel = zul_df::EReceiverModel(1020);
         if (HasBuiltInGnss()) r.builtIn = 1;
         break;
-    case zul_df::RECEIVER_GENERIC_NMEA:
-        r.receiverModel = zul_df::EReceiverModel(1022);
-        break;
-    default:
-        zul_AssertFailed(kSource, __LINE__, L"unknown receiver type");
-        break;
+    case zul_df::RECEIVER_GENERIC_NMEA: r.receiverModel = zul_df::EReceiverModel(1022); break;
+    default: zul_AssertFailed(kSource, __LINE__, L"unknown receiver type"); break;
     }
     if (edition == 1 && r.receiverModel != 1022) r.receiverModel = zul_df::EReceiverModel(1026);
     if (edition == 2) r.receiverModel = zul_df::EReceiverModel(1026);
@@ -174,14 +166,12 @@ void resetInternetLink(InternetLinkSettings& s) {
 }
 
 bool operator==(const InternetLinkSettings& a, const InternetLinkSettings& b) {
-    return a.primary == b.primary && a.secondary == b.secondary && a.texts3 == b.texts3 &&
-           a.host == b.host && a.text10 == b.text10 && a.hostPort == b.hostPort &&
-           a.linkFlag == b.linkFlag && a.int13 == b.int13 && a.serverMode == b.serverMode &&
-           a.ntripVersion1 == b.ntripVersion1 && a.casterLogins == b.casterLogins &&
-           a.int17 == b.int17 && a.ints18 == b.ints18 && a.portIdA == b.portIdA &&
-           a.portIdB == b.portIdB && a.bytes22 == b.bytes22 && a.int23 == b.int23 &&
-           a.byte24 == b.byte24 && a.position == b.position && a.relayName == b.relayName &&
-           a.applyBaseCorrectionToAllVrs == b.applyBaseCorrectionToAllVrs;
+    return a.primary == b.primary && a.secondary == b.secondary && a.texts3 == b.texts3 && a.host == b.host &&
+           a.text10 == b.text10 && a.hostPort == b.hostPort && a.linkFlag == b.linkFlag && a.int13 == b.int13 &&
+           a.serverMode == b.serverMode && a.ntripVersion1 == b.ntripVersion1 && a.casterLogins == b.casterLogins &&
+           a.int17 == b.int17 && a.ints18 == b.ints18 && a.portIdA == b.portIdA && a.portIdB == b.portIdB &&
+           a.bytes22 == b.bytes22 && a.int23 == b.int23 && a.byte24 == b.byte24 && a.position == b.position &&
+           a.relayName == b.relayName && a.applyBaseCorrectionToAllVrs == b.applyBaseCorrectionToAllVrs;
 }
 
 zul_text::CZulString getRelayName(const InternetLinkSettings& s) {
@@ -192,17 +182,15 @@ zul_text::CZulString getRelayName(const InternetLinkSettings& s) {
 
 bool operator==(const SolutionFilterBlock& a, const SolutionFilterBlock& b) {
     return a.bytes1 == b.bytes1 && a.filterA == b.filterA && a.int3 == b.int3 && a.byte4 == b.byte4 &&
-           eqD(a.horizontal1, b.horizontal1) && eqD(a.vertical1, b.vertical1) &&
-           a.filterB == b.filterB && a.int7 == b.int7 && a.byte8 == b.byte8 &&
-           eqD(a.horizontal2, b.horizontal2) && eqD(a.vertical2, b.vertical2);
+           eqD(a.horizontal1, b.horizontal1) && eqD(a.vertical1, b.vertical1) && a.filterB == b.filterB &&
+           a.int7 == b.int7 && a.byte8 == b.byte8 && eqD(a.horizontal2, b.horizontal2) && eqD(a.vertical2, b.vertical2);
 }
 
 bool operator==(const SolutionFilterSettings& a, const SolutionFilterSettings& b) {
-    return a.block == b.block && a.restartEpochCounter == b.restartEpochCounter &&
-           a.intervalFlag == b.intervalFlag && eqD(a.double12, b.double12) && a.filter3 == b.filter3 &&
-           eqD(a.double14, b.double14) && eqD(a.interval, b.interval) && a.int16 == b.int16 &&
-           a.promptAntennaHeight == b.promptAntennaHeight && a.showCoordinates == b.showCoordinates &&
-           a.beepOnStore == b.beepOnStore;
+    return a.block == b.block && a.restartEpochCounter == b.restartEpochCounter && a.intervalFlag == b.intervalFlag &&
+           eqD(a.double12, b.double12) && a.filter3 == b.filter3 && eqD(a.double14, b.double14) &&
+           eqD(a.interval, b.interval) && a.int16 == b.int16 && a.promptAntennaHeight == b.promptAntennaHeight &&
+           a.showCoordinates == b.showCoordinates && a.beepOnStore == b.beepOnStore;
 }
 
 void resetSolutionFilters(SolutionFilterSettings& s) {
@@ -260,15 +248,14 @@ void resetStakeoutSettings(StakeoutSettings& s) {
 
 bool operator==(const StakeoutSettings& a, const StakeoutSettings& b) {
     return eqD(a.precision, b.precision) && a.int2 == b.int2 && a.stakeMode == b.stakeMode &&
-           a.stakeName == b.stakeName && eqD(a.double5, b.double5) && a.byte6 == b.byte6 &&
-           a.int7 == b.int7 && a.int8 == b.int8 && a.nameSuffix1 == b.nameSuffix1 &&
-           a.nameSuffix2 == b.nameSuffix2 && a.int11 == b.int11 && a.byte12 == b.byte12 &&
-           a.text13 == b.text13 && a.defaultName1 == b.defaultName1 && a.int15 == b.int15 &&
+           a.stakeName == b.stakeName && eqD(a.double5, b.double5) && a.byte6 == b.byte6 && a.int7 == b.int7 &&
+           a.int8 == b.int8 && a.nameSuffix1 == b.nameSuffix1 && a.nameSuffix2 == b.nameSuffix2 && a.int11 == b.int11 &&
+           a.byte12 == b.byte12 && a.text13 == b.text13 && a.defaultName1 == b.defaultName1 && a.int15 == b.int15 &&
            a.int16 == b.int16 && a.int17 == b.int17 && a.bytes18 == b.bytes18 && a.int19 == b.int19 &&
-           a.filters == b.filters && a.byte21 == b.byte21 && a.ints22 == b.ints22 &&
-           a.byte23 == b.byte23 && a.int24 == b.int24 && a.byte25 == b.byte25 && a.int26 == b.int26 &&
-           a.defaultName2 == b.defaultName2 && eqD(a.doubles28, b.doubles28) &&
-           a.bytes29[1] == b.bytes29[1] && eqD(a.double30, b.double30) && a.bytes30 == b.bytes30;
+           a.filters == b.filters && a.byte21 == b.byte21 && a.ints22 == b.ints22 && a.byte23 == b.byte23 &&
+           a.int24 == b.int24 && a.byte25 == b.byte25 && a.int26 == b.int26 && a.defaultName2 == b.defaultName2 &&
+           eqD(a.doubles28, b.doubles28) && a.bytes29[1] == b.bytes29[1] && eqD(a.double30, b.double30) &&
+           a.bytes30 == b.bytes30;
 }
 
 bool validateStakeoutSettings(StakeoutSettings& s, bool /*strict*/) {
@@ -286,8 +273,8 @@ bool validateStakeoutSettings(StakeoutSettings& s, bool /*strict*/) {
 
 bool operator==(const GnssEngineSettings& a, const GnssEngineSettings& b) {
     return a.byte1 == b.byte1 && a.satelliteSystems == b.satelliteSystems && a.rtkMode == b.rtkMode &&
-           a.byte4 == b.byte4 && a.options.byte2 == b.options.byte2 &&
-           a.options.bytes3 == b.options.bytes3 && a.options.entries == b.options.entries;
+           a.byte4 == b.byte4 && a.options.byte2 == b.options.byte2 && a.options.bytes3 == b.options.bytes3 &&
+           a.options.entries == b.options.entries;
 }
 
 void resetGnssEngineSettings(GnssEngineSettings& s) {
@@ -304,7 +291,7 @@ void resetAuxSerialSettings(AuxSerialSettings& s) {
     s.enabled = 0;
     s.mode = 2;
     s.channel = 1;
-    s.serial.set(2006, 15200, 0, 8, 0, 2);  // 15200 is the stored default, not a typo of ours
+    s.serial.set(2006, 15200, 0, 8, 0, 2); // 15200 is the stored default, not a typo of ours
 }
 
 void validateAuxSerialSettings(AuxSerialSettings& s) {
@@ -334,9 +321,8 @@ void resetDgpsSource(DgpsSourceRecord& s) {
 }
 
 bool operator==(const AuxValuesRecord& a, const AuxValuesRecord& b) {
-    return a.int1 == b.int1 && a.int2 == b.int2 && eqD(a.double3, b.double3) &&
-           eqD(a.double4, b.double4) && eqD(a.double5, b.double5) && a.byte6 == b.byte6 &&
-           a.byte7 == b.byte7 && a.int8 == b.int8;
+    return a.int1 == b.int1 && a.int2 == b.int2 && eqD(a.double3, b.double3) && eqD(a.double4, b.double4) &&
+           eqD(a.double5, b.double5) && a.byte6 == b.byte6 && a.byte7 == b.byte7 && a.int8 == b.int8;
 }
 
 void resetAuxValues(AuxValuesRecord& s) { s = AuxValuesRecord(); }
@@ -354,19 +340,17 @@ bool prismsEqual(const PrismConstantInfo& a, const PrismConstantInfo& b) {
 bool operator==(const TsInstrumentSettings& a, const TsInstrumentSettings& b) {
     return a.int1 == b.int1 && a.byte2 == b.byte2 && a.trackingMode == b.trackingMode &&
            eqD(a.horizontalWindow, b.horizontalWindow) && eqD(a.verticalWindow, b.verticalWindow) &&
-           eqD(a.horizontalRange, b.horizontalRange) && eqD(a.verticalRange, b.verticalRange) &&
-           a.int8 == b.int8 && a.int9 == b.int9 && a.int10 == b.int10 && a.int11 == b.int11 &&
-           a.int12 == b.int12 && a.int13 == b.int13 && a.int14 == b.int14 && a.int15 == b.int15 &&
-           a.byte16 == b.byte16 && eqD(a.double17, b.double17) && eqD(a.double18, b.double18) &&
-           eqD(a.double19, b.double19) && a.bytes20 == b.bytes20 && a.int21 == b.int21 &&
-           a.int22 == b.int22 && a.int23 == b.int23 && a.targetKind == b.targetKind &&
-           a.byte25 == b.byte25 && prismsEqual(a.prism1, b.prism1) && prismsEqual(a.prism2, b.prism2) &&
-           a.int28 == b.int28 && eqD(a.doubles29, b.doubles29) && a.byte30 == b.byte30 &&
-           a.int30 == b.int30 && a.double30 == b.double30 && a.int31 == b.int31 && a.byte32a == b.byte32a &&
-           a.int32a == b.int32a && a.byte32b == b.byte32b && a.int32b == b.int32b &&
-           a.byte32c == b.byte32c && a.int32c == b.int32c && a.byte32d == b.byte32d &&
-           a.ints33 == b.ints33 && a.byte34 == b.byte34 && a.int35 == b.int35 &&
-           a.bytes36 == b.bytes36 && a.ints37 == b.ints37;
+           eqD(a.horizontalRange, b.horizontalRange) && eqD(a.verticalRange, b.verticalRange) && a.int8 == b.int8 &&
+           a.int9 == b.int9 && a.int10 == b.int10 && a.int11 == b.int11 && a.int12 == b.int12 && a.int13 == b.int13 &&
+           a.int14 == b.int14 && a.int15 == b.int15 && a.byte16 == b.byte16 && eqD(a.double17, b.double17) &&
+           eqD(a.double18, b.double18) && eqD(a.double19, b.double19) && a.bytes20 == b.bytes20 && a.int21 == b.int21 &&
+           a.int22 == b.int22 && a.int23 == b.int23 && a.targetKind == b.targetKind && a.byte25 == b.byte25 &&
+           prismsEqual(a.prism1, b.prism1) && prismsEqual(a.prism2, b.prism2) && a.int28 == b.int28 &&
+           eqD(a.doubles29, b.doubles29) && a.byte30 == b.byte30 && a.int30 == b.int30 && a.double30 == b.double30 &&
+           a.int31 == b.int31 && a.byte32a == b.byte32a && a.int32a == b.int32a && a.byte32b == b.byte32b &&
+           a.int32b == b.int32b && a.byte32c == b.byte32c && a.int32c == b.int32c && a.byte32d == b.byte32d &&
+           a.ints33 == b.ints33 && a.byte34 == b.byte34 && a.int35 == b.int35 && a.bytes36 == b.bytes36 &&
+           a.ints37 == b.ints37;
 }
 
 void resetTsInstrumentSettings(TsInstrumentSettings& s) { s = TsInstrumentSettings(); }
@@ -377,7 +361,8 @@ void resetTsLinkRecord(TsLinkRecord& s) {
 }
 
 bool operator==(const TsPortRecord& a, const TsPortRecord& b) {
-    return a.portKind == b.portKind && a.serial == b.serial && a.text3 == b.text3 && a.int4 == b.int4 && a.byte6 == b.byte6;
+    return a.portKind == b.portKind && a.serial == b.serial && a.text3 == b.text3 && a.int4 == b.int4 &&
+           a.byte6 == b.byte6;
 }
 
 void resetTsPortRecord(TsPortRecord& s) {

@@ -134,7 +134,14 @@ void InstrumentRanges(S& s) {
 
 void Member11AndWindow(S& s) {
     switch (s.instrument.int11) {
-    case 1: case 3: case 5: case 10: case 20: case 40: case 60: case 3600: break;
+    case 1:
+    case 3:
+    case 5:
+    case 10:
+    case 20:
+    case 40:
+    case 60:
+    case 3600: break;
     default: s.instrument.int11 = 5; break;
     }
     WindowRule(s);
@@ -196,21 +203,15 @@ void adjustOrvaneRobotic(S& s) {
         if (k != 30 && k != 50) k = 50;
         s.int13 = 0;
         break;
-    case 70:
-        k = 50;
-        break;
+    case 70: k = 50; break;
     case 73:
-    case 77:
-        CasselLinks(s);
-        break;
-    default:
-        RemoteUnitLinkRules(s);
-        break;
+    case 77: CasselLinks(s); break;
+    default: RemoteUnitLinkRules(s); break;
     }
     if (HasModelRadio(mk, md)) {
         int32_t& r = s.radio.deviceId;
-        const bool keep = r == 0 || r == 2 || r == 3 || (r == 23 && AllowsModelRadioType23(mk, md)) ||
-                          (r == -1 && k == 10);
+        const bool keep =
+            r == 0 || r == 2 || r == 3 || (r == 23 && AllowsModelRadioType23(mk, md)) || (r == -1 && k == 10);
         if (!keep) r = 3;
     }
     if (IsBareVorinOrTeskLink(k)) {
@@ -352,7 +353,15 @@ void adjustPemoraLinkAndSerial(S& s) {
         s.linkKind = 10;
     } else {
         switch (md) {
-        case 18: case 25: case 26: case 30: case 33: case 35: case 36: case 37: case 38: break;
+        case 18:
+        case 25:
+        case 26:
+        case 30:
+        case 33:
+        case 35:
+        case 36:
+        case 37:
+        case 38: break;
         default:
             s.instrument.byte2 = 0;
             s.instrument.trackingMode = 0;
@@ -451,7 +460,8 @@ void TsSurveyStylePara::adjustToInstrument() {
         case 39: modelId = 43; break;
         case 40: modelId = 44; break;
         case 41: modelId = 45; break;
-        case 42: case 58: modelId = 46; break;
+        case 42:
+        case 58: modelId = 46; break;
         case 48: modelId = 47; break;
         case 50: modelId = 49; break;
         default: break;
@@ -461,8 +471,12 @@ void TsSurveyStylePara::adjustToInstrument() {
         case 5: modelId = 6; break;
         case 13: modelId = 14; break;
         case 18: modelId = 20; break;
-        case 19: case 24: case 27: modelId = 74; break;
-        case 21: case 22: case 26: modelId = 75; break;
+        case 19:
+        case 24:
+        case 27: modelId = 74; break;
+        case 21:
+        case 22:
+        case 26: modelId = 75; break;
         case 23: modelId = 15; break;
         case 28: modelId = 29; break;
         case 43: modelId = 44; break;

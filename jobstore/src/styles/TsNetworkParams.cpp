@@ -2,9 +2,7 @@
 
 #include "baseutil/zul_trace.h"
 
-void ResetTSParams(TSParams& p) {
-    p = TSParams();
-}
+void ResetTSParams(TSParams& p) { p = TSParams(); }
 
 bool IsValidIpAddressText(const wchar_t* text) {
     if (!text || !*text) return true;

@@ -8,7 +8,51 @@ namespace {
 
 // Bit positions of the capability flags, in the order of TsModelCaps.
 enum ECap : unsigned {
-    CV, RB, DL, MO, AT, AA, B1, B2, VO, TE, BR, RA, RV, R23, RT, RBR, WF, C1, C2, C3, NP, LNP, P360, SH, PCR, PC, PG, LP, PCS, OCS, TO, HU, INHG, SER, WOS, WX, MR, MS, LV, TCAM, WCAM, CO, SS, TER, TEO
+    CV,
+    RB,
+    DL,
+    MO,
+    AT,
+    AA,
+    B1,
+    B2,
+    VO,
+    TE,
+    BR,
+    RA,
+    RV,
+    R23,
+    RT,
+    RBR,
+    WF,
+    C1,
+    C2,
+    C3,
+    NP,
+    LNP,
+    P360,
+    SH,
+    PCR,
+    PC,
+    PG,
+    LP,
+    PCS,
+    OCS,
+    TO,
+    HU,
+    INHG,
+    SER,
+    WOS,
+    WX,
+    MR,
+    MS,
+    LV,
+    TCAM,
+    WCAM,
+    CO,
+    SS,
+    TER,
+    TEO
 };
 
 constexpr uint64_t F(ECap c) { return uint64_t(1) << c; }
@@ -18,100 +62,204 @@ const TsModelRow kRows[] = {
     {0, 0, L"Orvane Station 0", TsListC, F(CV) | F(B1) | F(OCS), 0},
     {0, 1, L"Orvane Station 1", TsListC, F(CV) | F(B1) | F(OCS), 0},
     {0, 2, L"Orvane Station 2", TsListC, F(CV) | F(B1) | F(PG) | F(OCS) | F(SER), 0},
-    {0, 4, L"Orvane Robotic 4", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(VO) | F(RA) | F(RV) | F(PCR) | F(PG) | F(OCS) | F(SER) | F(MR) | F(TER), 0},
-    {0, 6, L"Orvane Robotic 6", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(B1) | F(RA) | F(PCR) | F(PC) | F(OCS) | F(SER) | F(MR) | F(MS) | F(TER) | F(TEO), 0},
-    {0, 7, L"Orvane Robotic 7", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(B1) | F(RA) | F(PCR) | F(PC) | F(OCS) | F(SER) | F(MR) | F(MS) | F(TER) | F(TEO), 0},
+    {0, 4, L"Orvane Robotic 4", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(VO) | F(RA) | F(RV) | F(PCR) | F(PG) | F(OCS) | F(SER) | F(MR) |
+         F(TER),
+     0},
+    {0, 6, L"Orvane Robotic 6", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(B1) | F(RA) | F(PCR) | F(PC) | F(OCS) | F(SER) | F(MR) | F(MS) | F(TER) | F(TEO),
+     0},
+    {0, 7, L"Orvane Robotic 7", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(B1) | F(RA) | F(PCR) | F(PC) | F(OCS) | F(SER) | F(MR) | F(MS) | F(TER) | F(TEO),
+     0},
     {0, 8, L"Orvane Motor 8", TsListM, F(CV) | F(MO) | F(B1) | F(OCS) | F(SER), 0},
     {0, 9, L"Orvane Station 9", TsListC, F(CV) | F(B1) | F(OCS), 0},
     {0, 10, L"Orvane Reflectorless 10", TsListC, F(CV) | F(B1) | F(NP) | F(PG) | F(OCS), 0},
     {0, 11, L"Orvane Reflectorless 11", TsListC, F(CV) | F(B1) | F(NP) | F(PG) | F(OCS), 0},
     {0, 12, L"Orvane Reflectorless 12", TsListC, F(CV) | F(B1) | F(NP) | F(PG) | F(OCS) | F(SER), 0},
-    {0, 14, L"Orvane Robotic 14", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(VO) | F(RA) | F(RV) | F(NP) | F(PCR) | F(PG) | F(OCS) | F(SER) | F(MR) | F(TER), 0},
+    {0, 14, L"Orvane Robotic 14", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(VO) | F(RA) | F(RV) | F(NP) | F(PCR) | F(PG) | F(OCS) | F(SER) |
+         F(MR) | F(TER),
+     0},
     {0, 15, L"Orvane Station 15", TsListC, F(CV) | F(B1) | F(B2) | F(OCS), 0},
     {0, 20, L"Orvane Station 20", TsListC, F(CV) | F(B1) | F(B2) | F(PG) | F(OCS) | F(SER), 0},
-    {0, 25, L"Orvane Robotic 25", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(VO) | F(RA) | F(RV) | F(PCR) | F(PG) | F(OCS) | F(SER) | F(MR) | F(TER), 0},
-    {0, 29, L"Orvane Robotic 29", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(VO) | F(RA) | F(RV) | F(NP) | F(LNP) | F(PCR) | F(PG) | F(OCS) | F(SER) | F(MR) | F(TER), 0},
+    {0, 25, L"Orvane Robotic 25", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(VO) | F(RA) | F(RV) | F(PCR) | F(PG) | F(OCS) | F(SER) | F(MR) |
+         F(TER),
+     0},
+    {0, 29, L"Orvane Robotic 29", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(VO) | F(RA) | F(RV) | F(NP) | F(LNP) | F(PCR) | F(PG) | F(OCS) |
+         F(SER) | F(MR) | F(TER),
+     0},
     {0, 32, L"Orvane Level 32", TsListL, F(CV) | F(DL) | F(B1) | F(OCS) | F(SER), 0},
     {0, 34, L"Orvane Level 34", TsListL, F(CV) | F(DL) | F(B1) | F(OCS) | F(SER), 0},
     {0, 35, L"Orvane Level 35", TsListL, F(CV) | F(DL) | F(B1) | F(OCS) | F(SER), 0},
     {0, 37, L"Orvane Level 37", TsListL, F(CV) | F(DL) | F(B1) | F(PCS) | F(SER), 0},
     {0, 38, L"Orvane Level 38", TsListL, F(CV) | F(DL) | F(B1) | F(PCS) | F(SER), 0},
-    {0, 44, L"Orvane Robotic 44", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(TE) | F(BR) | F(RA) | F(R23) | F(RT) | F(RBR) | F(PCR) | F(PG) | F(OCS) | F(SER) | F(MR) | F(TER), 0},
-    {0, 46, L"Orvane Robotic 46", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(TE) | F(BR) | F(RA) | F(R23) | F(RT) | F(RBR) | F(NP) | F(LNP) | F(PCR) | F(PG) | F(LP) | F(OCS) | F(SER) | F(MR) | F(TER), 0},
+    {0, 44, L"Orvane Robotic 44", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(TE) | F(BR) | F(RA) | F(R23) | F(RT) | F(RBR) | F(PCR) |
+         F(PG) | F(OCS) | F(SER) | F(MR) | F(TER),
+     0},
+    {0, 46, L"Orvane Robotic 46", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(TE) | F(BR) | F(RA) | F(R23) | F(RT) | F(RBR) | F(NP) |
+         F(LNP) | F(PCR) | F(PG) | F(LP) | F(OCS) | F(SER) | F(MR) | F(TER),
+     0},
     {0, 47, L"Orvane Station 47", TsListC, F(CV) | F(B1) | F(PG) | F(OCS) | F(SER), 0},
     {0, 49, L"Orvane Reflectorless 49", TsListC, F(CV) | F(B1) | F(NP) | F(LNP) | F(PG) | F(OCS) | F(SER), 0},
-    {0, 51, L"Orvane Robotic 51", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(TE) | F(BR) | F(RA) | F(R23) | F(RT) | F(RBR) | F(NP) | F(LNP) | F(PCR) | F(PG) | F(LP) | F(OCS) | F(SER) | F(MR) | F(TER), 0},
-    {0, 52, L"Orvane Vision 52", TsListR, F(RB) | F(MO) | F(AT) | F(TE) | F(BR) | F(WF) | F(NP) | F(LNP) | F(PCR) | F(PG) | F(LP) | F(OCS) | F(WX) | F(MR) | F(LV) | F(TCAM) | F(WCAM) | F(TER), 0},
+    {0, 51, L"Orvane Robotic 51", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(TE) | F(BR) | F(RA) | F(R23) | F(RT) | F(RBR) | F(NP) |
+         F(LNP) | F(PCR) | F(PG) | F(LP) | F(OCS) | F(SER) | F(MR) | F(TER),
+     0},
+    {0, 52, L"Orvane Vision 52", TsListR,
+     F(RB) | F(MO) | F(AT) | F(TE) | F(BR) | F(WF) | F(NP) | F(LNP) | F(PCR) | F(PG) | F(LP) | F(OCS) | F(WX) | F(MR) |
+         F(LV) | F(TCAM) | F(WCAM) | F(TER),
+     0},
     {0, 53, L"Orvane Station 53", TsListC, F(CV) | F(B1) | F(OCS), 0},
     {0, 54, L"Orvane Reflectorless 54", TsListC, F(CV) | F(B1) | F(B2) | F(NP) | F(LNP) | F(PG) | F(OCS), 0},
     {0, 55, L"Orvane Reflectorless 55", TsListC, F(CV) | F(B1) | F(NP) | F(PG) | F(OCS), 0},
-    {0, 57, L"Orvane Robotic 57", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(TE) | F(BR) | F(RA) | F(R23) | F(RT) | F(RBR) | F(NP) | F(LNP) | F(PCR) | F(PG) | F(LP) | F(OCS) | F(SER) | F(MR) | F(TER), 0},
-    {0, 59, L"Orvane Robotic 59", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C1) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(SS) | F(TER), 0},
+    {0, 57, L"Orvane Robotic 57", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(TE) | F(BR) | F(RA) | F(R23) | F(RT) | F(RBR) | F(NP) |
+         F(LNP) | F(PCR) | F(PG) | F(LP) | F(OCS) | F(SER) | F(MR) | F(TER),
+     0},
+    {0, 59, L"Orvane Robotic 59", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C1) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) |
+         F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(SS) | F(TER),
+     0},
     {0, 60, L"Orvane Station 60", TsListC, F(CV) | F(B1) | F(OCS), 0},
     {0, 61, L"Orvane Reflectorless 61", TsListC, F(CV) | F(B1) | F(NP) | F(LNP) | F(PG) | F(OCS), 0},
-    {0, 62, L"Orvane Reflectorless 62", TsListC, F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
-    {0, 63, L"Orvane Reflectorless 63", TsListC, F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MS) | F(CO), 0},
-    {0, 64, L"Orvane Robotic 64", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(INHG) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER), 0},
-    {0, 65, L"Orvane Navigator", TsListR, F(RB) | F(MO) | F(AT) | F(B2) | F(WF) | F(P360) | F(PCR) | F(PG) | F(LP) | F(TO) | F(WOS), 15},
-    {0, 66, L"Orvane Robotic 66", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AA) | F(B1) | F(B2) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER), 0},
+    {0, 62, L"Orvane Reflectorless 62", TsListC,
+     F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
+    {0, 63, L"Orvane Reflectorless 63", TsListC,
+     F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MS) | F(CO),
+     0},
+    {0, 64, L"Orvane Robotic 64", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) |
+         F(LP) | F(PCS) | F(TO) | F(HU) | F(INHG) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER),
+     0},
+    {0, 65, L"Orvane Navigator", TsListR,
+     F(RB) | F(MO) | F(AT) | F(B2) | F(WF) | F(P360) | F(PCR) | F(PG) | F(LP) | F(TO) | F(WOS), 15},
+    {0, 66, L"Orvane Robotic 66", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AA) | F(B1) | F(B2) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) | F(LP) | F(PCS) |
+         F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER),
+     0},
     {0, 67, L"N/A", 0, F(CV) | F(B1) | F(NP) | F(OCS) | F(SER), 0},
     {0, 68, L"N/A", 0, F(CV) | F(B1) | F(OCS), 0},
     {0, 69, L"Orvane Station 69", TsListC, F(CV) | F(B1) | F(OCS) | F(SER), 0},
-    {0, 70, L"Orvane Vision 70", TsListR, F(RB) | F(MO) | F(AT) | F(WF) | F(NP) | F(LNP) | F(PCR) | F(PG) | F(LP) | F(OCS) | F(TO) | F(INHG) | F(MR) | F(LV) | F(TCAM) | F(WCAM) | F(TER), 0},
-    {0, 71, L"Orvane Robotic 71", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER), 0},
-    {0, 72, L"Orvane Robotic 72", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER), 0},
-    {0, 73, L"Orvane Vision 73", TsListR, F(RB) | F(MO) | F(AT) | F(AA) | F(WF) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(LP) | F(PCS) | F(TO) | F(HU) | F(WX) | F(MR) | F(MS) | F(LV) | F(WCAM) | F(CO) | F(TER), 0},
+    {0, 70, L"Orvane Vision 70", TsListR,
+     F(RB) | F(MO) | F(AT) | F(WF) | F(NP) | F(LNP) | F(PCR) | F(PG) | F(LP) | F(OCS) | F(TO) | F(INHG) | F(MR) |
+         F(LV) | F(TCAM) | F(WCAM) | F(TER),
+     0},
+    {0, 71, L"Orvane Robotic 71", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) |
+         F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER),
+     0},
+    {0, 72, L"Orvane Robotic 72", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(LP) |
+         F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER),
+     0},
+    {0, 73, L"Orvane Vision 73", TsListR,
+     F(RB) | F(MO) | F(AT) | F(AA) | F(WF) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(LP) | F(PCS) | F(TO) |
+         F(HU) | F(WX) | F(MR) | F(MS) | F(LV) | F(WCAM) | F(CO) | F(TER),
+     0},
     {0, 74, L"Orvane Reflectorless 74", TsListC, F(CV) | F(B1) | F(B2) | F(NP) | F(LNP) | F(PG) | F(OCS) | F(SER), 0},
     {0, 75, L"Orvane Reflectorless 75", TsListC, F(CV) | F(B1) | F(B2) | F(NP) | F(LNP) | F(PG) | F(OCS), 0},
     {0, 76, L"N/A", 0, F(CV) | F(B1) | F(OCS), 0},
-    {0, 77, L"Orvane Navigator Video", TsListR, F(RB) | F(MO) | F(AT) | F(AA) | F(B2) | F(WF) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(LP) | F(PCS) | F(TO) | F(HU) | F(WOS) | F(MR) | F(MS) | F(LV) | F(WCAM) | F(CO) | F(TER), 51},
+    {0, 77, L"Orvane Navigator Video", TsListR,
+     F(RB) | F(MO) | F(AT) | F(AA) | F(B2) | F(WF) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(LP) | F(PCS) |
+         F(TO) | F(HU) | F(WOS) | F(MR) | F(MS) | F(LV) | F(WCAM) | F(CO) | F(TER),
+     51},
     {0, 79, L"Orvane Reflectorless 79", TsListC, F(CV) | F(B1) | F(B2) | F(NP) | F(LNP) | F(PG) | F(OCS), 0},
     {1, 0, L"1 Wire", TsListL, F(CV) | F(DL), 0},
     {1, 1, L"3 Wire", TsListL, F(CV) | F(DL), 0},
     {1, 5, L"Manual TS", TsListC, F(CV), 0},
     {2, 10, L"Pemora Station 10", TsListC, F(CV) | F(B1) | F(PCS) | F(TO) | F(SER), 0},
-    {2, 11, L"Pemora Reflectorless 11", TsListC, F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
-    {2, 12, L"Pemora Reflectorless 12", TsListC, F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
+    {2, 11, L"Pemora Reflectorless 11", TsListC,
+     F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
+    {2, 12, L"Pemora Reflectorless 12", TsListC,
+     F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
     {2, 13, L"Pemora Station 13", 0, F(CV) | F(B1) | F(SH) | F(PC) | F(PCS) | F(TO) | F(MS), 0},
-    {2, 14, L"Pemora Reflectorless 14", TsListC, F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
+    {2, 14, L"Pemora Reflectorless 14", TsListC,
+     F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
     {2, 15, L"Pemora Station 15", TsListC, F(CV) | F(B1) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
     {2, 16, L"Pemora Station 16", TsListC, F(CV) | F(B1) | F(B2) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
-    {2, 17, L"Pemora Reflectorless 17", TsListC, F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS) | F(CO), 0},
-    {2, 18, L"Pemora Robotic 18", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C1) | F(C2) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(SS) | F(TER), 0},
+    {2, 17, L"Pemora Reflectorless 17", TsListC,
+     F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS) | F(CO), 0},
+    {2, 18, L"Pemora Robotic 18", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C1) | F(C2) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) |
+         F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(SS) | F(TER),
+     0},
     {2, 19, L"Pemora Station 19", TsListC, F(CV) | F(B1) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
     {2, 20, L"Pemora Station 20", TsListC, F(CV) | F(B1) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
     {2, 21, L"Pemora Station 21", TsListC, F(CV) | F(B1) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
     {2, 22, L"Pemora Level 22", TsListL, F(CV) | F(DL) | F(B1) | F(PCS) | F(SER), 0},
     {2, 23, L"Pemora Level 23", TsListL, F(CV) | F(DL) | F(B1) | F(PCS) | F(SER), 0},
     {2, 24, L"Pemora Level 24", TsListL, F(CV) | F(DL) | F(B1) | F(B2) | F(PCS) | F(SER), 0},
-    {2, 25, L"Pemora Robotic 25", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C1) | F(C2) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(SS) | F(TER), 0},
-    {2, 26, L"Pemora Robotic 26", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C1) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(SS) | F(TER), 0},
-    {2, 27, L"Pemora Reflectorless 27", TsListC, F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
-    {2, 28, L"Pemora Reflectorless 28", TsListC, F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
-    {2, 29, L"Pemora Reflectorless 29", TsListC, F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MS) | F(CO), 0},
-    {2, 30, L"Pemora Robotic 30", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(INHG) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER), 0},
+    {2, 25, L"Pemora Robotic 25", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C1) | F(C2) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) |
+         F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(SS) | F(TER),
+     0},
+    {2, 26, L"Pemora Robotic 26", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C1) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) |
+         F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(SS) | F(TER),
+     0},
+    {2, 27, L"Pemora Reflectorless 27", TsListC,
+     F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
+    {2, 28, L"Pemora Reflectorless 28", TsListC,
+     F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
+    {2, 29, L"Pemora Reflectorless 29", TsListC,
+     F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MS) | F(CO),
+     0},
+    {2, 30, L"Pemora Robotic 30", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) |
+         F(LP) | F(PCS) | F(TO) | F(HU) | F(INHG) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER),
+     0},
     {2, 31, L"Pemora Station 31", TsListC, F(CV) | F(B1) | F(B2) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
-    {2, 32, L"Pemora Reflectorless 32", TsListC, F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
-    {2, 33, L"Pemora Robotic 33", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AA) | F(B1) | F(B2) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER), 0},
+    {2, 32, L"Pemora Reflectorless 32", TsListC,
+     F(CV) | F(B1) | F(B2) | F(NP) | F(SH) | F(PC) | F(PCS) | F(TO) | F(SER) | F(MS), 0},
+    {2, 33, L"Pemora Robotic 33", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AA) | F(B1) | F(B2) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) | F(LP) | F(PCS) |
+         F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER),
+     0},
     {2, 34, L"Pemora Station 34", TsListC, F(CV) | F(B1) | F(OCS), 0},
-    {2, 35, L"Pemora Robotic 35", TsListM | TsListR, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER), 0},
-    {2, 36, L"N/A", 0, F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER), 0},
-    {2, 37, L"N/A", 0, F(RB) | F(MO) | F(AT) | F(AA) | F(WF) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(LP) | F(PCS) | F(TO) | F(HU) | F(WX) | F(MR) | F(LV) | F(WCAM) | F(CO) | F(TER), 0},
-    {2, 38, L"N/A", 0, F(RB) | F(MO) | F(AT) | F(AA) | F(B2) | F(WF) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(LP) | F(PCS) | F(TO) | F(HU) | F(WOS) | F(MR) | F(LV) | F(WCAM) | F(CO) | F(TER), 0},
+    {2, 35, L"Pemora Robotic 35", TsListM | TsListR,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(PG) |
+         F(LP) | F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER),
+     0},
+    {2, 36, L"N/A", 0,
+     F(CV) | F(RB) | F(MO) | F(AT) | F(AA) | F(B1) | F(B2) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PC) | F(LP) |
+         F(PCS) | F(TO) | F(HU) | F(SER) | F(MR) | F(MS) | F(CO) | F(TER),
+     0},
+    {2, 37, L"N/A", 0,
+     F(RB) | F(MO) | F(AT) | F(AA) | F(WF) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(LP) | F(PCS) | F(TO) | F(HU) |
+         F(WX) | F(MR) | F(LV) | F(WCAM) | F(CO) | F(TER),
+     0},
+    {2, 38, L"N/A", 0,
+     F(RB) | F(MO) | F(AT) | F(AA) | F(B2) | F(WF) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(LP) | F(PCS) | F(TO) |
+         F(HU) | F(WOS) | F(MR) | F(LV) | F(WCAM) | F(CO) | F(TER),
+     0},
     {5, 0, L"Standard", TsListC, F(CV) | F(B1) | F(PC) | F(TO) | F(INHG) | F(SER), 0},
     {5, 1, L"Reflectorless", TsListC, F(CV) | F(B1) | F(NP) | F(LNP) | F(PC) | F(LP) | F(TO) | F(INHG) | F(SER), 0},
     {5, 2, L"Standard II", TsListC, F(CV) | F(B1) | F(PC) | F(TO) | F(INHG) | F(SER), 0},
     {5, 3, L"Reflectorless II", TsListC, F(CV) | F(B1) | F(NP) | F(LNP) | F(PC) | F(LP) | F(TO) | F(INHG) | F(SER), 0},
     {8, 0, L"Standard", TsListC, F(CV) | F(B1) | F(OCS), 0},
     {9, 0, L"Reflectorless", TsListC, F(CV) | F(B1) | F(NP) | F(OCS) | F(SER), 0},
-    {10, 0, L"Robotic Simulator", TsListR, F(RB) | F(MO) | F(AT) | F(AA) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) | F(MR) | F(CO) | F(TER), 0},
+    {10, 0, L"Robotic Simulator", TsListR,
+     F(RB) | F(MO) | F(AT) | F(AA) | F(C3) | F(NP) | F(P360) | F(SH) | F(PCR) | F(PG) | F(LP) | F(PCS) | F(TO) | F(HU) |
+         F(MR) | F(CO) | F(TER),
+     0},
 };
 
 bool has(const TsModelRow& row, ECap c) { return (row.flags & F(c)) != 0; }
 
 bool makerHasModels(int32_t maker) {
     switch (maker) {
-    case 0: case 1: case 2: case 5: case 8: case 9: case 10: return true;
+    case 0:
+    case 1:
+    case 2:
+    case 5:
+    case 8:
+    case 9:
+    case 10: return true;
     default: return false;
     }
 }
@@ -126,12 +274,9 @@ const TsModelRow* lookup(int32_t maker, int32_t model) {
     if (maker == lastMaker && model == lastModel) return nullptr;
     lastMaker = maker;
     lastModel = model;
-    if (!makerHasModels(maker))
-        zul_AssertFailed("TSSupport", __LINE__, L"unknown instrument maker");
-    else if (maker == 2)
-        zul_Log(1, "Unsupported Pemora model=%d", static_cast<int>(model));
-    else
-        zul_AssertFailed("TSSupport", __LINE__, L"unknown instrument model");
+    if (!makerHasModels(maker)) zul_AssertFailed("TSSupport", __LINE__, L"unknown instrument maker");
+    else if (maker == 2) zul_Log(1, "Unsupported Pemora model=%d", static_cast<int>(model));
+    else zul_AssertFailed("TSSupport", __LINE__, L"unknown instrument model");
     return nullptr;
 }
 
@@ -154,9 +299,8 @@ const TsModelRow* FindTsModelRow(int32_t maker, int32_t model) {
 }
 
 zul_text::CZulString GetTsMakerName(int32_t maker) {
-    static const wchar_t* const names[] = {L"Orvane", L"Manual Mode", L"Pemora", L"Pentax",
-                                           L"Nikon", L"Leica", L"Trimble", L"Geodimeter",
-                                           L"Kelvo", L"2LS", L"Simulator"};
+    static const wchar_t* const names[] = {L"Orvane",  L"Manual Mode", L"Pemora", L"Pentax", L"Nikon",    L"Leica",
+                                           L"Trimble", L"Geodimeter",  L"Kelvo",  L"2LS",    L"Simulator"};
     if (maker < 0 || maker >= static_cast<int32_t>(std::size(names))) return L"N/A";
     return names[maker];
 }
@@ -356,17 +500,39 @@ bool IsCableLink(int32_t k) { return k >= 10 && k <= 16; }
 bool IsRadioLink(int32_t k) { return k >= 20 && k <= 26; }
 bool IsBluetoothLink(int32_t k) { return k >= 30 && k <= 36; }
 bool IsLinkWithVorin(int32_t k) {
-    switch (k) { case 11: case 12: case 21: case 22: case 31: case 32: return true; default: return false; }
+    switch (k) {
+    case 11:
+    case 12:
+    case 21:
+    case 22:
+    case 31:
+    case 32: return true;
+    default: return false;
+    }
 }
 bool IsLinkWithTesk(int32_t k) {
     switch (k) {
-    case 13: case 14: case 23: case 24: case 33: case 34: case 51: case 52: return true;
+    case 13:
+    case 14:
+    case 23:
+    case 24:
+    case 33:
+    case 34:
+    case 51:
+    case 52: return true;
     default: return false;
     }
 }
 bool IsLinkWithBrelo(int32_t k) {
     switch (k) {
-    case 15: case 16: case 25: case 26: case 35: case 36: case 53: case 54: return true;
+    case 15:
+    case 16:
+    case 25:
+    case 26:
+    case 35:
+    case 36:
+    case 53:
+    case 54: return true;
     default: return false;
     }
 }

@@ -18,9 +18,18 @@ TsSurveyStylePara::TsSurveyStylePara() {
     serialPort.set(1, 115200, 0, 8, 0, 1);
     resetTsOptionBlock(options);
     switch (GetProductEdition()) {
-    case 2: kind = KIND_ROBOTIC; modelId = 70; break;
-    case 1: kind = KIND_ROBOTIC; modelId = 64; break;
-    default: kind = KIND_CONVENTIONAL; modelId = 0; break;
+    case 2:
+        kind = KIND_ROBOTIC;
+        modelId = 70;
+        break;
+    case 1:
+        kind = KIND_ROBOTIC;
+        modelId = 64;
+        break;
+    default:
+        kind = KIND_CONVENTIONAL;
+        modelId = 0;
+        break;
     }
     makerId = 0;
     resetToDefaults();
@@ -94,8 +103,7 @@ void TsSurveyStylePara::resetToDefaults() {
     case KIND_CONVENTIONAL:
         if (instrument.targetKind != 1 && HasModelNonPrism(makerId, modelId)) instrument.targetKind = 1;
         break;
-    default:
-        break;
+    default: break;
     }
 
     // 4. Conventional line settings (also after the legacy conversion).
@@ -211,9 +219,7 @@ bool TsSurveyStylePara::isFlagSetForSupportedMaker() const {
 bool TsSurveyStylePara::isTrackingOrAiming() const {
     return isFlagSetForSupportedMaker() && (instrument.trackingMode == 1 || instrument.trackingMode == 2);
 }
-bool TsSurveyStylePara::isAiming() const {
-    return isFlagSetForSupportedMaker() && instrument.trackingMode == 2;
-}
+bool TsSurveyStylePara::isAiming() const { return isFlagSetForSupportedMaker() && instrument.trackingMode == 2; }
 bool TsSurveyStylePara::isRoboticModel66or33() const {
     return kind == KIND_ROBOTIC && ((makerId == 0 && modelId == 66) || (makerId == 2 && modelId == 33));
 }
@@ -222,11 +228,19 @@ bool TsSurveyStylePara::isReflectiveTargetOn66or33() const {
 }
 bool TsSurveyStylePara::usesWirelessRemoteUnit() const {
     switch (linkKind) {
-    case 12: case 22: case 32: case 14: case 24: case 34: case 52:
-    case 16: case 26: case 36: case 54: case 55:
-        return true;
-    default:
-        return false;
+    case 12:
+    case 22:
+    case 32:
+    case 14:
+    case 24:
+    case 34:
+    case 52:
+    case 16:
+    case 26:
+    case 36:
+    case 54:
+    case 55: return true;
+    default: return false;
     }
 }
 bool TsSurveyStylePara::hasSupportedMakerFeature() const {
@@ -239,12 +253,11 @@ void TsSurveyStylePara::getModelName(zul_text::CZulString& out) const { out = Ge
 
 bool operator==(const TsSurveyStylePara& a, const TsSurveyStylePara& b) {
     return a.name == b.name && a.flagA == b.flagA && a.kind == b.kind && a.makerId == b.makerId &&
-           a.modelId == b.modelId && a.text6 == b.text6 && a.serialPort == b.serialPort &&
-           a.radio == b.radio && a.instrument == b.instrument && a.stake == b.stake &&
-           a.options == b.options && a.int13 == b.int13 && a.linkKind == b.linkKind && a.remotePort == b.remotePort &&
-           eqD(a.block16.value, b.block16.value) && a.block16.ints == b.block16.ints &&
-           a.byte17 == b.byte17 && eqD(a.double18, b.double18) && a.int19 == b.int19 &&
-           a.int20 == b.int20 && zul_values::EpsF(a.floats21[0], b.floats21[0]) && zul_values::EpsF(a.floats21[1], b.floats21[1]) && a.int22 == b.int22 &&
-           a.bytes23 == b.bytes23 && a.bytes25 == b.bytes25 && a.auxPort == b.auxPort &&
-           a.remoteUnitOption == b.remoteUnitOption;
+           a.modelId == b.modelId && a.text6 == b.text6 && a.serialPort == b.serialPort && a.radio == b.radio &&
+           a.instrument == b.instrument && a.stake == b.stake && a.options == b.options && a.int13 == b.int13 &&
+           a.linkKind == b.linkKind && a.remotePort == b.remotePort && eqD(a.block16.value, b.block16.value) &&
+           a.block16.ints == b.block16.ints && a.byte17 == b.byte17 && eqD(a.double18, b.double18) &&
+           a.int19 == b.int19 && a.int20 == b.int20 && zul_values::EpsF(a.floats21[0], b.floats21[0]) &&
+           zul_values::EpsF(a.floats21[1], b.floats21[1]) && a.int22 == b.int22 && a.bytes23 == b.bytes23 &&
+           a.bytes25 == b.bytes25 && a.auxPort == b.auxPort && a.remoteUnitOption == b.remoteUnitOption;
 }

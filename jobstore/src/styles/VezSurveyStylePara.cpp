@@ -19,7 +19,12 @@ zul_text::CZulString g_relayHost = L"relay.nimbrel.net";
 
 bool isNetworkCorrection(int32_t type) {
     switch (type) {
-    case 7: case 8: case 10: case 11: case 13: case 14: return true;
+    case 7:
+    case 8:
+    case 10:
+    case 11:
+    case 13:
+    case 14: return true;
     default: return false;
     }
 }
@@ -35,9 +40,7 @@ void setLinkDefaults(RadioLinkSettings& link, int32_t deviceId, int32_t port) {
     link.serial.set(port, 38400, 0, 8, 0, 2);
 }
 
-bool scaleEqual(const VezScalePair& a, const VezScalePair& b) {
-    return a.value == b.value && eqD(a.scale, b.scale);
-}
+bool scaleEqual(const VezScalePair& a, const VezScalePair& b) { return a.value == b.value && eqD(a.scale, b.scale); }
 
 } // namespace
 
@@ -58,7 +61,12 @@ void SetDefaultRelayHost(const wchar_t* host) {
 int32_t FixSolutionTypeFilter(int32_t value, bool rtk, bool postProcessing, bool lumora) {
     if (rtk) {
         switch (value) {
-        case 0: case 1: case 2: case 3: case 6: case 7: break;
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 6:
+        case 7: break;
         default: value = 0; break;
         }
     } else if (value != 3 && value != 4) {
@@ -135,8 +143,7 @@ void VezSurveyStylePara::resetToDefaults() {
     // 5. Engine and links.
     resetGnssEngineSettings(engine);
     static const int32_t kPorts[3] = {3, 4, 2};
-    for (size_t i = 0; i < baseLinks.size(); ++i)
-        setLinkDefaults(baseLinks[i], i == 0 ? 1025 : 0, kPorts[i]);
+    for (size_t i = 0; i < baseLinks.size(); ++i) setLinkDefaults(baseLinks[i], i == 0 ? 1025 : 0, kPorts[i]);
     for (size_t i = 0; i < roverLinks.size(); ++i) {
         setLinkDefaults(roverLinks[i], i == 0 ? 1025 : 0, kPorts[i % 3]);
         roverLinks[i].mode = 2;
@@ -187,11 +194,30 @@ void VezSurveyStylePara::validate() {
 
     // 1. Older kinds.
     switch (kind) {
-    case 1: kind = KIND_RTK; postProcessing = 1; break;
-    case 7: kind = KIND_RTK; lumora = 1; break;
-    case 8: kind = KIND_NETWORK_RTK; lumora = 1; break;
-    case 9: kind = KIND_RTK; lumora = 1; postProcessing = 1; break;
-    case 0: case 2: case 3: case 4: case 5: case 6: case 10: break;
+    case 1:
+        kind = KIND_RTK;
+        postProcessing = 1;
+        break;
+    case 7:
+        kind = KIND_RTK;
+        lumora = 1;
+        break;
+    case 8:
+        kind = KIND_NETWORK_RTK;
+        lumora = 1;
+        break;
+    case 9:
+        kind = KIND_RTK;
+        lumora = 1;
+        postProcessing = 1;
+        break;
+    case 0:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 10: break;
     default:
         // Not a kind any version wrote: damaged data. RTK is the safe reading.
         zul_AssertFailed(kSource, __LINE__, L"unknown GNSS style kind");
@@ -209,14 +235,13 @@ void VezSurveyStylePara::validate() {
 
     // 3. Solution-type filters.
     const bool rtk = isRtkKind(), pp = isPostProcessing(), laser = usesLumora();
-    for (int32_t* v : {&filters.block.filterA, &filters.block.filterB, &filters.filter3,
-                       &stake.filters.filterA, &stake.filters.filterB})
+    for (int32_t* v : {&filters.block.filterA, &filters.block.filterB, &filters.filter3, &stake.filters.filterA,
+                       &stake.filters.filterB})
         *v = FixSolutionTypeFilter(*v, rtk, pp, laser);
 
     // 4. Correction types.
     if (kind == KIND_DGPS && correctionsType == 4) correctionsType = zul_df::VEZ_CORRECTIONS_TYPES(2);
-    if (isNetwork() && !isNetworkCorrection(correctionsType))
-        correctionsType = zul_df::VEZ_CORRECTIONS_TYPES(7);
+    if (isNetwork() && !isNetworkCorrection(correctionsType)) correctionsType = zul_df::VEZ_CORRECTIONS_TYPES(7);
 
     // 5.
     if (correctionsType == zul_df::VEZ_CORR_RELAY) {
@@ -242,8 +267,8 @@ void VezSurveyStylePara::validate() {
     auto checkAntenna = [&](AntennaHtInfo& antenna, const ReceiverSettings& receiver) {
         const zul_antenna::IAntennaModel* model = antenna.getAntModel();
         if (!model) return;
-        const auto answers = zul_antenna::getCompatibleAntennas(
-            model, correctionsType, dgpsSource.dgpsFlag != 0, receiver.receiverType, receiver.receiverModel);
+        const auto answers = zul_antenna::getCompatibleAntennas(model, correctionsType, dgpsSource.dgpsFlag != 0,
+                                                                receiver.receiverType, receiver.receiverModel);
         if (answers.empty()) {
             zul_AssertFailed(kSource, __LINE__, L"no compatible antenna");
             return;
@@ -275,10 +300,8 @@ void VezSurveyStylePara::setDefaultAntennaTypes(bool setBase, bool setRover) {
             code = codes::kBrand2Integrated;
             if (siteOrLayout && baseReceiver.receiverModel != 1022) code = codes::kBrand2Compact;
         } else {
-            if (builtIn)
-                code = handheld();
-            else
-                code = (kind == KIND_DGPS || kind == KIND_PP_DGPS) ? codes::kMapping : codes::kStandard;
+            if (builtIn) code = handheld();
+            else code = (kind == KIND_DGPS || kind == KIND_PP_DGPS) ? codes::kMapping : codes::kStandard;
             if (siteOrLayout && baseReceiver.receiverModel != 1022) code = codes::kSmartAntenna;
         }
         baseAntenna.antennaType = code;
@@ -295,12 +318,9 @@ void VezSurveyStylePara::setDefaultAntennaTypes(bool setBase, bool setRover) {
             code = relay ? codes::kBrand2Compact : codes::kBrand2Integrated;
             if (siteOrLayout && roverReceiver.receiverModel != 1022) code = codes::kBrand2Compact;
         } else {
-            if (builtIn)
-                code = handheld();
-            else if (kind == KIND_DGPS || kind == KIND_PP_DGPS)
-                code = codes::kMapping;
-            else
-                code = relay ? codes::kSmartAntenna : codes::kStandard;
+            if (builtIn) code = handheld();
+            else if (kind == KIND_DGPS || kind == KIND_PP_DGPS) code = codes::kMapping;
+            else code = relay ? codes::kSmartAntenna : codes::kStandard;
             if (siteOrLayout && roverReceiver.receiverModel != 1022) code = codes::kSmartAntenna;
         }
         roverAntenna.antennaType = code;
@@ -351,22 +371,19 @@ bool VezSurveyStylePara::usesDgpsLink() const {
 bool operator==(const VezSurveyStylePara& a, const VezSurveyStylePara& b) {
     for (size_t i = 0; i < a.scalePairs.size(); ++i)
         if (!scaleEqual(a.scalePairs[i], b.scalePairs[i])) return false;
-    return a.name == b.name && a.flagA == b.flagA && a.kind == b.kind &&
-           a.correctionsType == b.correctionsType && a.int5 == b.int5 && a.short6 == b.short6 &&
-           a.short7 == b.short7 && a.short8 == b.short8 && a.byte9 == b.byte9 && a.short10 == b.short10 &&
-           a.byte11 == b.byte11 && a.ints12 == b.ints12 && a.byte16 == b.byte16 &&
-           eqD(a.double17, b.double17) && a.serialPort == b.serialPort && a.byte19 == b.byte19 &&
-           a.byte20 == b.byte20 && a.internet == b.internet && a.baseReceiver == b.baseReceiver &&
-           a.baseAntenna == b.baseAntenna && a.baseLinks == b.baseLinks &&
+    return a.name == b.name && a.flagA == b.flagA && a.kind == b.kind && a.correctionsType == b.correctionsType &&
+           a.int5 == b.int5 && a.short6 == b.short6 && a.short7 == b.short7 && a.short8 == b.short8 &&
+           a.byte9 == b.byte9 && a.short10 == b.short10 && a.byte11 == b.byte11 && a.ints12 == b.ints12 &&
+           a.byte16 == b.byte16 && eqD(a.double17, b.double17) && a.serialPort == b.serialPort &&
+           a.byte19 == b.byte19 && a.byte20 == b.byte20 && a.internet == b.internet &&
+           a.baseReceiver == b.baseReceiver && a.baseAntenna == b.baseAntenna && a.baseLinks == b.baseLinks &&
            a.roverReceiver == b.roverReceiver && a.autoDisconnectReceiver == b.autoDisconnectReceiver &&
            a.roverAntenna == b.roverAntenna && a.roverLinks == b.roverLinks && a.filters == b.filters &&
-           a.stake == b.stake && a.engine == b.engine && a.pointNameA == b.pointNameA &&
-           a.pointA == b.pointA && a.pointNameB == b.pointNameB && a.pointB == b.pointB &&
-           eqF(a.occupationTimes, b.occupationTimes) && a.ints51 == b.ints51 && a.bytes52 == b.bytes52 &&
-           a.bytes49 == b.bytes49 && a.byte53 == b.byte53 && eqD(a.double54, b.double54) &&
-           a.int54 == b.int54 && a.int55 == b.int55 && a.dgpsSource == b.dgpsSource &&
+           a.stake == b.stake && a.engine == b.engine && a.pointNameA == b.pointNameA && a.pointA == b.pointA &&
+           a.pointNameB == b.pointNameB && a.pointB == b.pointB && eqF(a.occupationTimes, b.occupationTimes) &&
+           a.ints51 == b.ints51 && a.bytes52 == b.bytes52 && a.bytes49 == b.bytes49 && a.byte53 == b.byte53 &&
+           eqD(a.double54, b.double54) && a.int54 == b.int54 && a.int55 == b.int55 && a.dgpsSource == b.dgpsSource &&
            a.int57 == b.int57 && a.byte58 == b.byte58 && a.int59 == b.int59 && a.bytes60 == b.bytes60 &&
            a.text61 == b.text61 && a.auxValues == b.auxValues && a.externalRadio == b.externalRadio &&
-           a.lumora == b.lumora && a.postProcessing == b.postProcessing && a.int66 == b.int66 &&
-           a.auxPort == b.auxPort;
+           a.lumora == b.lumora && a.postProcessing == b.postProcessing && a.int66 == b.int66 && a.auxPort == b.auxPort;
 }

@@ -26,8 +26,8 @@ inline void ZeroTablePage(const std::filesystem::path& path, const wchar_t* tabl
         SQLite::CDbConnection c;
         ASSERT_TRUE(c.open(path.wstring().c_str(), false, false));
         SQLite::CSqlSelectFoItr it(c);
-        const std::wstring sql = std::wstring(L"SELECT rootpage FROM sqlite_master WHERE type='table' AND name='") +
-                                 table + L"'";
+        const std::wstring sql =
+            std::wstring(L"SELECT rootpage FROM sqlite_master WHERE type='table' AND name='") + table + L"'";
         ASSERT_TRUE(it.open(zul_text::CZulString(sql.c_str())));
         ASSERT_FALSE(it.isEof());
         ASSERT_TRUE(it.getFieldValue(root, 0));

@@ -118,8 +118,7 @@ TEST(JobBackupHooks, RecordDatabaseCopyNames) {
         {L"F/N/Backups/", L"F/N/DTM/N.db", L""},
         {L"F/N/Backups/N!a!.e.bak", L"F/N/DTM/", L""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(RecordDbBackupName(c.backup, c.record), CZulString(c.expected)) << c.backup;
+    for (const Case& c : cases) EXPECT_EQ(RecordDbBackupName(c.backup, c.record), CZulString(c.expected)) << c.backup;
 }
 
 TEST(JobBackupHooks, CreatedCopiesTheRecordDatabaseAndRemovedDeletesThatCopy) {
@@ -183,7 +182,7 @@ TEST(JobTemplate, PathAndValidity) {
     };
     for (const Case& c : cases) {
         {
-            VeltraJob job;  // builds the template when there is none
+            VeltraJob job; // builds the template when there is none
             ASSERT_TRUE(job.open(W(zultest::FreshDir() / "t.vqr").c_str()));
             job.close();
         }

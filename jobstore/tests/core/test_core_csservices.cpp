@@ -32,8 +32,7 @@ struct MenuType {
     ~MenuType() { SetMenuType(saved); }
 };
 
-TCoords Triple(double first, double second, double third)
-{
+TCoords Triple(double first, double second, double third) {
     TCoords c;
     c.c[0] = first;
     c.c[1] = second;
@@ -41,8 +40,7 @@ TCoords Triple(double first, double second, double third)
     return c;
 }
 
-CIdenticalPoint Pair(const wchar_t* name, int station, TCoords wgs, TCoords local)
-{
+CIdenticalPoint Pair(const wchar_t* name, int station, TCoords wgs, TCoords local) {
     CIdenticalPoint p;
     p.wgsName = name;
     p.localName = name;
@@ -54,8 +52,7 @@ CIdenticalPoint Pair(const wchar_t* name, int station, TCoords wgs, TCoords loca
 }
 
 // Three pairs on WGS84 geographic coordinates, computed.
-CCalibration Site(double northShift)
-{
+CCalibration Site(double northShift) {
     CCalibration cal;
     cal.Id = L"S1";
     cal.Name = L"Quarry";
@@ -66,10 +63,7 @@ CCalibration Site(double northShift)
     return cal;
 }
 
-int Count(VeltraJob& job, const wchar_t* table)
-{
-    return job.getConnection()->countRowsInTable(table, nullptr);
-}
+int Count(VeltraJob& job, const wchar_t* table) { return job.getConnection()->countRowsInTable(table, nullptr); }
 
 struct Handler : IUiInterception {
     std::vector<std::wstring> missing;
@@ -86,16 +80,22 @@ struct Handler : IUiInterception {
 
 TEST(CoordOptions, TheDisplayFollowsTheCoordinateSystemSection) {
     const CZulString wgs = GetDefaultCsName();
-    struct Case { int kind; bool flag; const wchar_t* datum; int kindAfter; bool flagAfter; } cases[] = {
-        {1, true, L"NAD83", 1, false},   // WGS84 XYZ: no elevations
+    struct Case {
+        int kind;
+        bool flag;
+        const wchar_t* datum;
+        int kindAfter;
+        bool flagAfter;
+    } cases[] = {
+        {1, true, L"NAD83", 1, false}, // WGS84 XYZ: no elevations
         {1, false, L"", 1, false},
-        {2, true, wgs.GetString(), 5, true},  // datum kinds of the default datum
+        {2, true, wgs.GetString(), 5, true}, // datum kinds of the default datum
         {3, false, wgs.GetString(), 5, false},
         {2, true, L"NAD83", 2, true},
         {3, false, L"NAD83", 3, false},
-        {4, false, L"", 5, true},        // grid without a datum
+        {4, false, L"", 5, true}, // grid without a datum
         {4, false, L"NAD83", 4, true},
-        {0, true, L"", 0, true},         // others untouched
+        {0, true, L"", 0, true}, // others untouched
         {5, false, L"", 5, false},
     };
     for (const Case& c : cases) {
@@ -105,14 +105,20 @@ TEST(CoordOptions, TheDisplayFollowsTheCoordinateSystemSection) {
         display.coordinateType = c.kind;
         display.b_279 = c.flag;
         adjustCoordDisplay(options, display);
-        EXPECT_EQ(display.coordinateType, c.kindAfter) << "kind " << c.kind << " datum " << CZulString(c.datum).GetString();
+        EXPECT_EQ(display.coordinateType, c.kindAfter)
+            << "kind " << c.kind << " datum " << CZulString(c.datum).GetString();
         EXPECT_EQ(display.b_279, c.flagAfter) << "kind " << c.kind;
     }
 }
 
 TEST(CoordOptions, TheDefaultDatumWithoutAProjectionIsNoDatumOutsideMenuTypeZero) {
     const CZulString wgs = GetDefaultCsName();
-    struct Case { int menu; const wchar_t* projection; const wchar_t* datum; const wchar_t* after; } cases[] = {
+    struct Case {
+        int menu;
+        const wchar_t* projection;
+        const wchar_t* datum;
+        const wchar_t* after;
+    } cases[] = {
         {0, L"", wgs.GetString(), wgs.GetString()},
         {1, L"", wgs.GetString(), L""},
         {1, L"UTM32N", wgs.GetString(), wgs.GetString()},
@@ -124,7 +130,8 @@ TEST(CoordOptions, TheDefaultDatumWithoutAProjectionIsNoDatumOutsideMenuTypeZero
         section.projectionName = c.projection;
         section.datumName = c.datum;
         adjustCoordSystemSection(section);
-        EXPECT_EQ(section.datumName, CZulString(c.after)) << "menu " << c.menu << " projection " << CZulString(c.projection).GetString();
+        EXPECT_EQ(section.datumName, CZulString(c.after))
+            << "menu " << c.menu << " projection " << CZulString(c.projection).GetString();
     }
 }
 
@@ -201,8 +208,9 @@ TEST(JobLocalization, AStoredLocalizationComesBackWithTheJobAndConvertsItsPoints
         ASSERT_EQ(Count(job, L"tblCrdCalibrations"), 1);
         ASSERT_EQ(Count(job, L"tblIdenticalPoints"), 3);
         SQLite::CSqlSelectFoItr it(*job.getConnection());
-        ASSERT_TRUE(it.open(CZulString(L"SELECT keyCalibration, Type, fkeyOrigDataset, isConsistent, P, Q, B0 "
-                                       L"FROM tblCrdCalibrations")));
+        ASSERT_TRUE(
+            it.open(CZulString(L"SELECT keyCalibration, Type, fkeyOrigDataset, isConsistent, P, Q, B0 "
+                               L"FROM tblCrdCalibrations")));
         int key = 0, type = 0, dataset = 0, consistent = 0;
         double p = 0, q = 0, b0 = 0;
         it.getFieldValue(key, 0), it.getFieldValue(type, 1), it.getFieldValue(dataset, 2);
@@ -222,8 +230,9 @@ TEST(JobLocalization, AStoredLocalizationComesBackWithTheJobAndConvertsItsPoints
         EXPECT_NEAR(b0, site.params.B0 * 57.29577951308232, 1e-12);
         it.close();
         // East before north on disk.
-        ASSERT_TRUE(it.open(CZulString(L"SELECT FromC1, FromC2, ToC1, ToC2, fkeyWgsStation, Rx FROM tblIdenticalPoints "
-                                       L"ORDER BY keyIp")));
+        ASSERT_TRUE(
+            it.open(CZulString(L"SELECT FromC1, FromC2, ToC1, ToC2, fkeyWgsStation, Rx FROM tblIdenticalPoints "
+                               L"ORDER BY keyIp")));
         double fromC1 = 0, fromC2 = 0, toC1 = 0, toC2 = 0;
         int station = 0;
         DbCommonTypes::CFieldValue rx;
@@ -334,7 +343,9 @@ TEST(JobLocalization, PairFlagsDecideThePresenceOfTheirComponentsAndAnUnreadable
     cal.points.push_back(Pair(L"D", 4, Triple(47.001, 9.002, 502.0), Triple(1111.0, 1152.0, 102.5)));
     ASSERT_TRUE(CCalibration::Compute(cal, nullptr));
     ASSERT_TRUE(SaveJobLocalization(*job.getConnection(), cal, *ds));
-    EXPECT_EQ(job.getConnection()->countRowsInTable(L"tblIdenticalPoints", L"LocalName IS NULL AND fkeyLocalStation IS NULL"), 1);
+    EXPECT_EQ(
+        job.getConnection()->countRowsInTable(L"tblIdenticalPoints", L"LocalName IS NULL AND fkeyLocalStation IS NULL"),
+        1);
     std::unique_ptr<CCalibration> loaded = LoadJobLocalization(*job.getConnection(), *ds);
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->points.size(), 4u);
@@ -348,8 +359,9 @@ TEST(JobLocalization, PairFlagsDecideThePresenceOfTheirComponentsAndAnUnreadable
 
     // A pair row that cannot be read: a localization still comes back, not consistent,
     // and the job refuses to open its systems with it rather than drop it silently.
-    ASSERT_TRUE(job.getConnection()->execute_query(L"UPDATE tblIdenticalPoints SET useV = NULL WHERE keyIp = "
-                                                   L"(SELECT MAX(keyIp) FROM tblIdenticalPoints);"));
+    ASSERT_TRUE(
+        job.getConnection()->execute_query(L"UPDATE tblIdenticalPoints SET useV = NULL WHERE keyIp = "
+                                           L"(SELECT MAX(keyIp) FROM tblIdenticalPoints);"));
     loaded = LoadJobLocalization(*job.getConnection(), *ds);
     ASSERT_NE(loaded, nullptr);
     EXPECT_FALSE(loaded->consistent);

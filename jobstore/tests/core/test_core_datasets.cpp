@@ -24,8 +24,7 @@ struct Row {
     int useGeoid, datumDataNull;
 };
 
-std::vector<Row> Rows(VeltraJob& job)
-{
+std::vector<Row> Rows(VeltraJob& job) {
     SQLite::CSqlSelectFoItr it(*job.getConnection());
     std::vector<Row> rows;
     if (!it.open(CZulString(L"SELECT keyDataset, CsType, DatumId, ProjectionId, UseGeoid, DatumData IS NULL "
@@ -58,8 +57,7 @@ struct Messages {
     ~Messages() { zul_util::SetMessageAnswerProvider(nullptr); }
 };
 
-TCsOptions Projected(int kind)
-{
+TCsOptions Projected(int kind) {
     TCsOptions o;
     o.coordKind = kind;
     o.datumName = L"WGS84";
@@ -76,7 +74,7 @@ struct JobDatasets : ::testing::Test {
     fs::path path;
     VeltraJob job;
 };
-}  // namespace
+} // namespace
 
 TEST_F(JobDatasets, EmptyDatasetsLoadAndTheLocalSystemIsStoredWithoutNames) {
     CDezDbxDatasets ds(&job);
@@ -124,16 +122,16 @@ TEST_F(JobDatasets, SystemsComeBackUnderTheirIdsAndASecondLoadReadsNothing) {
     EXPECT_EQ(again.getCurrentDataset()->id, gridId);
     EXPECT_EQ(again.findByKind(0, false)->id, geoId);
     EXPECT_EQ(again.GetCurrentSystem()->id, localId);
-    EXPECT_EQ(Rows(job).size(), 3u);  // nothing new written
+    EXPECT_EQ(Rows(job).size(), 3u); // nothing new written
     // Loaded once: other options are not applied by a second load.
     ASSERT_TRUE(again.load(Projected(0)));
     EXPECT_EQ(again.getCurrentKind(), 4);
 }
 
 TEST_F(JobDatasets, ABadRowFailsTheLoadLeavesTheListEmptyAndLaterRowsUnread) {
-    ASSERT_TRUE(job.getConnection()->execute_query(
-        L"INSERT INTO tblDatasets (CsType, DatumId, ProjectionId, UseGeoid) VALUES "
-        L"(1, 'WGS84', '', 0), (1, 'NoSuchDatum', '', 0), (0, 'WGS84', '', 0)"));
+    ASSERT_TRUE(
+        job.getConnection()->execute_query(L"INSERT INTO tblDatasets (CsType, DatumId, ProjectionId, UseGeoid) VALUES "
+                                           L"(1, 'WGS84', '', 0), (1, 'NoSuchDatum', '', 0), (0, 'WGS84', '', 0)"));
     CDezDbxDatasets ds(&job);
     zul_trace::CLogCapture log;
     EXPECT_FALSE(ds.load(TCsOptions()));
@@ -149,14 +147,19 @@ TEST_F(JobDatasets, MissingCsrsDatumFilesAreReportedOncePerLoad) {
     Messages m;
     CDezDbxDatasets ds(&job);
     TCsOptions o;
-    o.nad27CsrsUseFile = false;  // NAD27(CSRS) through its parameters: no file needed
+    o.nad27CsrsUseFile = false; // NAD27(CSRS) through its parameters: no file needed
     ds.load(o);
     ASSERT_EQ(m.errors.size(), 1u);
     EXPECT_NE(m.errors[0].find(L"NAD83(CSRS)"), std::wstring::npos);
 }
 
 TEST_F(JobDatasets, WorkingSystemFollowsKindAndProjection) {
-    struct Case { int kind; bool projected; int currentType; int workingType; } cases[] = {
+    struct Case {
+        int kind;
+        bool projected;
+        int currentType;
+        int workingType;
+    } cases[] = {
         {4, true, 2, 2}, {5, true, 3, 3}, {0, true, 1, 2}, {5, false, 4, 4}, {4, false, 4, 4},
     };
     for (const auto& c : cases) {
@@ -176,9 +179,16 @@ TEST_F(JobDatasets, WorkingSystemFollowsKindAndProjection) {
 }
 
 TEST(CsOptions, ReadAsASystemDescription) {
-    struct Case { int kind; bool projected; bool jobDatum; int type; bool hasProjection; bool ownGround; } cases[] = {
-        {0, true, false, 1, false, false}, {1, true, false, 0, false, false}, {2, false, true, 1, false, false},
-        {3, false, true, 0, false, false}, {4, true, true, 2, true, false},   {4, false, false, 4, false, false},
+    struct Case {
+        int kind;
+        bool projected;
+        bool jobDatum;
+        int type;
+        bool hasProjection;
+        bool ownGround;
+    } cases[] = {
+        {0, true, false, 1, false, false}, {1, true, false, 0, false, false},  {2, false, true, 1, false, false},
+        {3, false, true, 0, false, false}, {4, true, true, 2, true, false},    {4, false, false, 4, false, false},
         {5, true, true, 3, true, true},    {5, false, false, 4, false, false},
     };
     TCsOptions o;
@@ -200,7 +210,7 @@ TEST(CsOptions, ReadAsASystemDescription) {
     o.datumName.Empty();
     TCsDescription d;
     CDezDbxDatasets::readCsOptions(o, d);
-    EXPECT_EQ(d.datum, zul::csx::GetDefaultCsName());  // an empty job datum is the default one
+    EXPECT_EQ(d.datum, zul::csx::GetDefaultCsName()); // an empty job datum is the default one
     o.coordKind = 6;
     zul_trace::CLogCapture log;
     CDezDbxDatasets::readCsOptions(o, d);
@@ -231,9 +241,14 @@ TEST(CsOptions, SystemsBuiltFromTheOptions) {
     EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDbx_Datasets"), 1u);
 
     // Whether the stand-alone system asks for geoid heights.
-    struct Case { bool useGeoid; const wchar_t* file; bool ignore, force, geoid; } cases[] = {
-        {true, L"EGM96", false, false, true},  {true, L"EGM96", true, false, false}, {false, L"EGM96", false, true, true},
-        {false, L"", false, true, false},      {true, L"", true, true, false},       {true, L"", false, true, true},
+    struct Case {
+        bool useGeoid;
+        const wchar_t* file;
+        bool ignore, force, geoid;
+    } cases[] = {
+        {true, L"EGM96", false, false, true},   {true, L"EGM96", true, false, false},
+        {false, L"EGM96", false, true, true},   {false, L"", false, true, false},
+        {true, L"", true, true, false},         {true, L"", false, true, true},
         {false, L"EGM96", false, false, false},
     };
     for (const Case& c : cases) {
@@ -296,11 +311,11 @@ TEST(JoxCsx, IdsAliasesAndFindOrAdd) {
     Jox::CCsxEntry* a = list.findOrAdd(*geo);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->id, 1);
-    EXPECT_EQ(list.findOrAdd(*geo2), a);  // equal system: no second entry
+    EXPECT_EQ(list.findOrAdd(*geo2), a); // equal system: no second entry
     EXPECT_EQ(list.addCs(*cart), 1);
     EXPECT_EQ(list.getEntryAt(1)->id, 2);
     zul_trace::CLogCapture log;
-    EXPECT_EQ(list.addSystemWithId(2, *cart), -1);  // id taken
+    EXPECT_EQ(list.addSystemWithId(2, *cart), -1); // id taken
     EXPECT_TRUE(list.addOrMapSystem(7, *geo));
     EXPECT_EQ(list.FindIndexById(7), 0);
     EXPECT_EQ(list.FindIndexById(8), -1);
@@ -332,7 +347,7 @@ TEST_F(JobDatasets, TheOptionsRecordDrivesTheCurrentAndWorkingSystems) {
     options.coordSystem.projectionName.Empty();
     TCsDescription d;
     CDezDbxDatasets::readCsOptions(CsOptionsOf(options), d);
-    EXPECT_EQ(d.type, 4);  // ground kind without a projection is the local system
+    EXPECT_EQ(d.type, 4); // ground kind without a projection is the local system
     ds.unload();
 }
 
@@ -347,7 +362,7 @@ TEST_F(JobDatasets, EllipsoidRowsAreKeptOncePerNameAndRenamesReachEveryRow) {
     ASSERT_TRUE(it.open(CZulString(L"SELECT COUNT(*) FROM tblEllipsoids")));
     it.getFieldValue(ellipsoids, 0);
     it.close();
-    EXPECT_EQ(ellipsoids, 1);  // three WGS84 systems, one ellipsoid row
+    EXPECT_EQ(ellipsoids, 1); // three WGS84 systems, one ellipsoid row
     const size_t before = Rows(job).size();
     EXPECT_TRUE(ds.changeDatumName(L"NoDatumUsesThis", L"ETRS89"));
     EXPECT_TRUE(ds.changeProjectionName(L"UTM32N", L"UTM33N"));

@@ -46,7 +46,8 @@ TEST(QueryBuilders, ProduceTheStatementTextsOfATable) {
               CZulString(L"SELECT FieldId,FieldType,binaryValue FROM tblJobPrimOpts WHERE (FieldId)=(?);"));
     EXPECT_EQ(Text(*MakeInsertQuery(closed, kOpts)),
               CZulString(L"INSERT INTO tblJobPrimOpts(FieldId,FieldType,binaryValue) VALUES (?,?,?);"));
-    EXPECT_EQ(Text(*MakeDeleteByKeyQuery(closed, kOpts)), CZulString(L"DELETE FROM tblJobPrimOpts WHERE (FieldId)=(?);"));
+    EXPECT_EQ(Text(*MakeDeleteByKeyQuery(closed, kOpts)),
+              CZulString(L"DELETE FROM tblJobPrimOpts WHERE (FieldId)=(?);"));
     EXPECT_EQ(Text(*MakeUpdateByKeyQuery(closed, kOpts)),
               CZulString(L"UPDATE tblJobPrimOpts SET FieldType=?,binaryValue=? WHERE (FieldId)=(?);"));
     EXPECT_EQ(BuildCountSql(s, L"tblJobPrimOpts", CZulString()), CZulString(L"SELECT COUNT(*) FROM tblJobPrimOpts"));
@@ -73,7 +74,8 @@ TEST(QueryBuilders, SelectClausesByDistinctLimitAndOffset) {
     };
     for (const auto& c : cases) {
         CZulString s;
-        EXPECT_EQ(BuildSelectSql(s, L"a,b", L"t", c.where, c.order, c.distinct, c.limit, c.offset), CZulString(c.expected));
+        EXPECT_EQ(BuildSelectSql(s, L"a,b", L"t", c.where, c.order, c.distinct, c.limit, c.offset),
+                  CZulString(c.expected));
     }
 }
 
@@ -82,12 +84,14 @@ TEST(Conditions, RenderEmptyPartsAwayAndBindAfterTheStatementsOwnPlaceholders) {
     auto empty = std::make_shared<CDbCondition>(CDbCondition::Equals, CDbOperand::empty(), CDbOperand::empty());
     CDbCondition both(CDbCondition::And, CDbOperand::sub(eq), CDbOperand::sub(empty));
     EXPECT_EQ(both.render(), CZulString(L"(FieldId)=(?)"));
-    auto gt = std::make_shared<CDbCondition>(CDbCondition::Greater, CDbOperand::column(L"FieldType"), CDbOperand::constant(2));
+    auto gt = std::make_shared<CDbCondition>(CDbCondition::Greater, CDbOperand::column(L"FieldType"),
+                                             CDbOperand::constant(2));
     CDbCondition either(CDbCondition::Or, CDbOperand::sub(eq), CDbOperand::sub(gt));
     EXPECT_EQ(either.render(), CZulString(L"((FieldId)=(?))OR((FieldType)>(2))"));
     CDbCondition isNull(CDbCondition::IsNull, CDbOperand::column(L"binaryValue"));
     EXPECT_EQ(isNull.render(), CZulString(L"(binaryValue)ISNULL"));
-    CDbCondition between(CDbCondition::Between, CDbOperand::column(L"FieldId"), CDbOperand::param(), CDbOperand::param());
+    CDbCondition between(CDbCondition::Between, CDbOperand::column(L"FieldId"), CDbOperand::param(),
+                         CDbOperand::param());
     EXPECT_EQ(between.render(), CZulString(L"(FieldId) BETWEEN (?) AND (?)"));
     EXPECT_EQ(between.paramCount(), 2);
     eq->setEnabled(false);
@@ -192,7 +196,7 @@ TEST(TransactionGuards, CommitAfterAFailedBeginReportsFalseAndScopesRollBack) {
         CDbTransactionGuard g(&j.job, j.job.beginTransaction());
         DbFieldsStore store(j.conn());
         ASSERT_TRUE(store.put(1, int32_t(5)));
-    }  // left without commit
+    } // left without commit
     EXPECT_EQ(Scalar(j.conn(), L"SELECT COUNT(*) FROM tblJobPrimOpts"), 0);
     {
         CDbScopedTransaction t(&j.job);
@@ -272,7 +276,7 @@ TEST(Cursors, OwnOneQueryAndLoadTheCurrentRowOnce) {
     ASSERT_TRUE(cursor.ensureCurrentRow());
     EXPECT_EQ(cursor.id, 2);
 
-    cursor.setQuery(first, nullptr);  // the same query: reported, nothing changes
+    cursor.setQuery(first, nullptr); // the same query: reported, nothing changes
     EXPECT_EQ(cursor.query(), first);
     auto* second = new CDbTableCursor(j.conn(), kOpts, nullptr, false, false);
     CDbSelectItr* previous = nullptr;

@@ -203,20 +203,36 @@ TEST(JobVersion, RefusedFilesGiveTheirMessageAndStayByteIdentical) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
-        const wchar_t* error;  // null: no message here
+        const wchar_t* error; // null: no message here
         bool checkFile = true;
         // Log lines that name the file as damaged: the SQL layer's error line and its
         // assertion, the job's assertion that carries the error on, or the job's own report
         // of an empty file.
         size_t damagedLines = 0;
     } cases[] = {
-        {"newer.vqr", [](const fs::path& p) { MakeJob(p); SetVersions(p, {{10, 1, 15}, {10, 1, 16}}); },
+        {"newer.vqr",
+         [](const fs::path& p) {
+             MakeJob(p);
+             SetVersions(p, {{10, 1, 15}, {10, 1, 16}});
+         },
          L"The job file \"newer.vqr\" doesn`t have appropriate version."},
-        {"major.vqr", [](const fs::path& p) { MakeJob(p); SetVersions(p, {{11, 0, 0}}); },
+        {"major.vqr",
+         [](const fs::path& p) {
+             MakeJob(p);
+             SetVersions(p, {{11, 0, 0}});
+         },
          L"The job file \"major.vqr\" doesn`t have appropriate version."},
-        {"empty.vqr", [](const fs::path& p) { MakeJob(p); SetVersions(p, {}); },
+        {"empty.vqr",
+         [](const fs::path& p) {
+             MakeJob(p);
+             SetVersions(p, {});
+         },
          L"Could not open job \"empty.vqr\". Unable to retrieve its version."},
-        {"old.vqr", [](const fs::path& p) { MakeJob(p); SetVersions(p, {{9, 3, 2}}); },
+        {"old.vqr",
+         [](const fs::path& p) {
+             MakeJob(p);
+             SetVersions(p, {{9, 3, 2}});
+         },
          L"The job \"old.vqr\" couldn't upgrade"},
         {"text.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, std::string(5000, 'x')); }, nullptr, true, 3},
         {"cut.vqr",
@@ -230,22 +246,47 @@ TEST(JobVersion, RefusedFilesGiveTheirMessageAndStayByteIdentical) {
         // refusal must not write a byte nor leave side files of its own.
         {"zero.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, ""); }, nullptr, true, 1},
         {"zero-unchecked.vqr", [](const fs::path& p) { zultest::WriteFileBytes(p, ""); }, nullptr, false, 1},
-        {"zeroed-page.vqr", [](const fs::path& p) { MakeJob(p); ZeroTablePage(p, L"tblJobPrimOpts"); }, nullptr, true,
-         3},
+        {"zeroed-page.vqr",
+         [](const fs::path& p) {
+             MakeJob(p);
+             ZeroTablePage(p, L"tblJobPrimOpts");
+         },
+         nullptr, true, 3},
         // Without the file check the damage is met by the initialisation, which reads the options.
-        {"zeroed-page-unchecked.vqr", [](const fs::path& p) { MakeJob(p); ZeroTablePage(p, L"tblJobPrimOpts"); },
+        {"zeroed-page-unchecked.vqr",
+         [](const fs::path& p) {
+             MakeJob(p);
+             ZeroTablePage(p, L"tblJobPrimOpts");
+         },
          nullptr, false},
         // A job in rollback-journal mode keeps its header too (the switch to write-ahead
         // logging waits until the job is accepted).
         {"newer-rollback.vqr",
-         [](const fs::path& p) { MakeJob(p); SetVersions(p, {{10, 1, 15}, {10, 1, 16}}); ToRollbackJournal(p); },
+         [](const fs::path& p) {
+             MakeJob(p);
+             SetVersions(p, {{10, 1, 15}, {10, 1, 16}});
+             ToRollbackJournal(p);
+         },
          L"The job file \"newer-rollback.vqr\" doesn`t have appropriate version."},
         {"zeroed-page-rollback-unchecked.vqr",
-         [](const fs::path& p) { MakeJob(p); ToRollbackJournal(p); ZeroTablePage(p, L"tblJobPrimOpts"); }, nullptr,
-         false},
-        {"page-size.vqr", [](const fs::path& p) { MakeJob(p); SetHeaderPageSize(p, 1024); }, nullptr, true, 3},
-        {"page-size-unchecked.vqr", [](const fs::path& p) { MakeJob(p); SetHeaderPageSize(p, 1024); }, nullptr, false,
-         3},
+         [](const fs::path& p) {
+             MakeJob(p);
+             ToRollbackJournal(p);
+             ZeroTablePage(p, L"tblJobPrimOpts");
+         },
+         nullptr, false},
+        {"page-size.vqr",
+         [](const fs::path& p) {
+             MakeJob(p);
+             SetHeaderPageSize(p, 1024);
+         },
+         nullptr, true, 3},
+        {"page-size-unchecked.vqr",
+         [](const fs::path& p) {
+             MakeJob(p);
+             SetHeaderPageSize(p, 1024);
+         },
+         nullptr, false, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,7 +384,8 @@ TEST(JobUpgrade, CopiesFirstClearsOptionsOnlyInTheJobAndRemovesAnUnwantedCopy) {
     ASSERT_TRUE(fs::exists(dir / "Road.vqr.v9-3-2")) << "kept on request";
     SQLite::CDbConnection copy;
     ASSERT_TRUE(copy.open(W(dir / "Road.vqr.v9-3-2").c_str(), false, true));
-    EXPECT_EQ(Scalar(copy, L"SELECT COUNT(*) FROM tblJobPrimOpts WHERE FieldId=5"), 1) << "the copy has the old options";
+    EXPECT_EQ(Scalar(copy, L"SELECT COUNT(*) FROM tblJobPrimOpts WHERE FieldId=5"), 1)
+        << "the copy has the old options";
     EXPECT_EQ(Scalar(copy, L"SELECT Minor FROM vuVersionHistory"), 2);
     copy.close();
     job.close();
@@ -469,8 +511,10 @@ TEST(JobVersion, NoFreeSpaceNamesTheJobAndItsFolder) {
     Messages m;
     VeltraJob job;
     EXPECT_FALSE(job.checkVersionAndUpgrade(W(dir / "Road.vqr").c_str(), false, true));
-    const std::wstring expected = L"There is no free space on the target where this job resides. Can not open job "
-                                  L"Road.vqr in folder " + std::wstring(W(dir).c_str());
+    const std::wstring expected =
+        L"There is no free space on the target where this job resides. Can not open job "
+        L"Road.vqr in folder " +
+        std::wstring(W(dir).c_str());
     EXPECT_EQ(m.errors(), std::vector<std::wstring>{expected});
 }
 
@@ -492,7 +536,7 @@ TEST(JobUpgrade, NoCopyMeansNoUpgradeAndTheJobStaysAsItWas) {
     const std::string before = Bytes(path);
 
     Upgrader u({&WrongOptions, &CountingUpgrade});
-    g_optionsWrong = true;  // options would be cleared, but only after a copy exists
+    g_optionsWrong = true; // options would be cleared, but only after a copy exists
     g_upgradeReaches = true;
     g_upgradeCalls = 0;
     Messages m;

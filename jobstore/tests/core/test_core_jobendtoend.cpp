@@ -50,7 +50,7 @@ TEST(JobEndToEnd, CreateSetAnOptionCloseReopenAndReload) {
     ASSERT_TRUE(job.getConnection()->execute_query(L"INSERT INTO scratch VALUES (1)"));
     ASSERT_TRUE(job.rollbackTransaction());
     EXPECT_TRUE(job.isReloadPending());
-    props = job.getProperties();  // the next use reloads
+    props = job.getProperties(); // the next use reloads
     EXPECT_EQ(job.getReloadCount(), 1);
     EXPECT_EQ(props->getOptions().values20, status) << "the reloaded options are the stored ones";
     job.close();

@@ -123,7 +123,7 @@ TEST(JobInstanceLock, RecursiveAndOwnerChecked) {
     size_t refusals = 0;
     std::thread other([&] {
         zul_trace::CLogCapture log;
-        VeltraJob::lockInstance(false);  // not the owner: refused
+        VeltraJob::lockInstance(false); // not the owner: refused
         refusals = log.Count(L"does not hold it");
         VeltraJob::lockInstance(true);
         tookIt.set_value();
@@ -157,7 +157,7 @@ TEST(JobReload, ARollbackThatChangedRowsReloadsOnceTheTransactionsHaveEnded) {
     ASSERT_TRUE(job.rollbackTransaction());
     EXPECT_TRUE(job.isReloadPending());
     EXPECT_EQ(job.getReloadCount(), 0) << "not inside the rollback";
-    job.getStoreHub();  // the next use of the job reloads it
+    job.getStoreHub(); // the next use of the job reloads it
     EXPECT_EQ(job.getReloadCount(), 1);
     EXPECT_FALSE(job.isReloadPending());
 
@@ -165,7 +165,7 @@ TEST(JobReload, ARollbackThatChangedRowsReloadsOnceTheTransactionsHaveEnded) {
     ASSERT_TRUE(job.beginTransaction());
     ASSERT_TRUE(job.beginTransaction());
     ASSERT_TRUE(c.execute_query(L"INSERT INTO t VALUES (2)"));
-    ASSERT_TRUE(job.rollbackTransaction());  // back to the savepoint, which stays open
+    ASSERT_TRUE(job.rollbackTransaction()); // back to the savepoint, which stays open
     EXPECT_TRUE(job.isReloadPending());
     EXPECT_FALSE(job.reloadIfStale()) << "transactions are still open";
     ASSERT_TRUE(job.commitTransaction());
@@ -204,7 +204,7 @@ TEST(JobStores, AccessorsOfSubsystemsNotBuiltAnswerTheirFailureAndNameTheSubsyst
     ASSERT_TRUE(job.open(W(zultest::FreshDir() / "a.vqr").c_str()));
     struct Case {
         const wchar_t* subsystem;
-        std::function<bool()> failed;  // the accessor's answer for a job without the store
+        std::function<bool()> failed; // the accessor's answer for a job without the store
     };
     const Case cases[] = {
         {L"points", [&] { return job.getPointCursorById() == nullptr; }},
@@ -250,7 +250,10 @@ TEST(JobStores, OnlyTinFilesOfTheDtmFolderAskForTheRecordDatabase) {
     const fs::path dir = zultest::FreshDir();
     VeltraJob job;
     ASSERT_TRUE(job.open(W(dir / "Old.vqr").c_str()));
-    struct Case { const char* file; size_t traces; } cases[] = {
+    struct Case {
+        const char* file;
+        size_t traces;
+    } cases[] = {
         {nullptr, 0}, {"a.TN3", 0}, {"a.tn3.bak", 0}, {"sub.tn3/x", 0}, {"a.tn3", 1},
     };
     for (const Case& c : cases) {
@@ -355,7 +358,8 @@ TEST(JobInit, ANestedInitialisationIsRefusedAndTheFirstCompletes) {
     ASSERT_TRUE(job.open(W(zultest::FreshDir() / "i.vqr").c_str()));
     // Calls the initialisation again from inside the first one.
     std::vector<bool> innerResults;
-    auto probe = boost::shared_ptr<InitProbe>(new InitProbe(job, [&] { innerResults.push_back(job.initAfterOpen(false)); }));
+    auto probe =
+        boost::shared_ptr<InitProbe>(new InitProbe(job, [&] { innerResults.push_back(job.initAfterOpen(false)); }));
     const int id = job.getConnection()->setTransactionListener(probe);
     ASSERT_GT(id, 0);
     EXPECT_TRUE(job.initAfterOpen(false));

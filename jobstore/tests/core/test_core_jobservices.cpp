@@ -45,11 +45,12 @@ std::vector<std::wstring> ClassRows(SQLite::CDbConnection& c) {
 TEST(AngleSetClasses, SqlTextsOfTheTable) {
     using namespace zul_job;
     CZulString out;
-    EXPECT_EQ(std::wstring(AngleSetClassCursorSql(out, true, false, -1, 0).c_str()),
-              std::wstring(L"SELECT keyAngleSetClass,Name,EnableEdit,HAngleCount,VAngleCount,DistanceCount,"
-                         L"ReadingDistanceCount,HAngleTolerance,DoubleHAngleTolerance,HAngleSetsTolerance,"
-                         L"VAngleCorrection,DistanceSetsTolerance,DistanceEachSetsTolerance FROM tblTsAngleSetClasses "
-                         L"ORDER BY keyAngleSetClass;"));
+    EXPECT_EQ(
+        std::wstring(AngleSetClassCursorSql(out, true, false, -1, 0).c_str()),
+        std::wstring(L"SELECT keyAngleSetClass,Name,EnableEdit,HAngleCount,VAngleCount,DistanceCount,"
+                     L"ReadingDistanceCount,HAngleTolerance,DoubleHAngleTolerance,HAngleSetsTolerance,"
+                     L"VAngleCorrection,DistanceSetsTolerance,DistanceEachSetsTolerance FROM tblTsAngleSetClasses "
+                     L"ORDER BY keyAngleSetClass;"));
     EXPECT_NE(AngleSetClassCursorSql(out, false, false, -1, 0).Find(L"ORDER BY keyAngleSetClass DESC"), -1);
     AngleSetClassInsertSql(out);
     EXPECT_EQ(out.Find(L"INSERT OR IGNORE INTO tblTsAngleSetClasses(Name,EnableEdit,"), 0) << out.c_str();
@@ -258,7 +259,7 @@ TEST(JobReload, AChangeInsideATransactionReloadsAfterItsCommitAndIsKept) {
         EXPECT_EQ(job.getReloadCount(), 0) << "not while the transaction may hold stores";
         EXPECT_TRUE(job.isReloadPending());
         ASSERT_TRUE(job.commitTransaction());
-        job.getStoreHub();  // the next use reloads
+        job.getStoreHub(); // the next use reloads
         EXPECT_EQ(job.getReloadCount(), 1);
         EXPECT_EQ(cache->clears, 1);
         EXPECT_EQ(job.getProperties()->getOptions().coordSystem.datumName, CZulString(L"ETRS89"));
@@ -266,7 +267,8 @@ TEST(JobReload, AChangeInsideATransactionReloadsAfterItsCommitAndIsKept) {
     }
     VeltraJob again;
     ASSERT_TRUE(again.checkVersionAndUpgrade(W(path).c_str(), false, true));
-    EXPECT_EQ(again.getProperties()->getOptions().coordSystem.datumName, CZulString(L"ETRS89")) << "the change was stored";
+    EXPECT_EQ(again.getProperties()->getOptions().coordSystem.datumName, CZulString(L"ETRS89"))
+        << "the change was stored";
     again.close();
 }
 
@@ -404,7 +406,12 @@ TEST(JobCoordSystems, AStandaloneSystemFromTheJobsOptions) {
 TEST(JobCoordSystems, TheGroundReferencePointOfTheOptions) {
     VeltraJob job;
     ASSERT_TRUE(job.open(W(zultest::FreshDir() / "g.vqr").c_str()));
-    struct Case { bool keepScale; int flags; int pointId; bool is; } cases[] = {
+    struct Case {
+        bool keepScale;
+        int flags;
+        int pointId;
+        bool is;
+    } cases[] = {
         {true, 8, 12, true}, {true, 11, 12, true}, {false, 8, 12, false}, {true, 3, 12, false}, {true, 8, 13, false},
     };
     for (const Case& c : cases) {
@@ -448,13 +455,17 @@ TEST(JobRegistries, PlotAttributesOfAPointRow) {
         r[2] = style;
         return r;
     };
-    struct Case { DbCommonTypes::CFieldValues row; bool read; std::pair<int, int> attrs; } cases[] = {
+    struct Case {
+        DbCommonTypes::CFieldValues row;
+        bool read;
+        std::pair<int, int> attrs;
+    } cases[] = {
         {row(CFieldValue(3), CFieldValue(7)), true, {3, 7}},
         {row(CFieldValue(), CFieldValue(2)), true, {-1, 2}},
         {row(CFieldValue(), CFieldValue()), true, {-1, -1}},
         {row(CFieldValue(CZulString(L"red")), CFieldValue(2)), false, {-9, -9}},
         {row(CFieldValue(4), CFieldValue(CZulString(L"dot"))), false, {4, -9}},
-        {DbCommonTypes::CFieldValues(2), false, {-1, -9}},  // no style column
+        {DbCommonTypes::CFieldValues(2), false, {-1, -9}}, // no style column
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         std::pair<int, int> attrs{-9, -9};

@@ -21,7 +21,8 @@ struct Seen {
 // Answers every message with `answer` (or refuses `refuseKind`) and records it.
 class Recorder : public CSourceMsgListener {
 public:
-    Recorder(CDezDbxJobMsgs& job, std::vector<Seen>& log, int id) : CSourceMsgListener(&job.getMsgSource(), 1), m_log(log), m_id(id) {}
+    Recorder(CDezDbxJobMsgs& job, std::vector<Seen>& log, int id)
+        : CSourceMsgListener(&job.getMsgSource(), 1), m_log(log), m_id(id) {}
     int onMessage(TJobMsg* msg, IJobMsgSender* sender, uintptr_t arg) override {
         m_log.push_back({m_id, msg->kind, msg->flags, arg});
         if (refuse && msg->kind == refuseKind && !msg->isCancelled()) {
@@ -188,7 +189,8 @@ TEST(JobMessages, AListenerLeavingDuringDeliveryIsSkippedSafely) {
     std::vector<Seen> log;
     auto second = std::make_unique<Recorder>(job, log, 2);
     struct Dropper : CSourceMsgListener {
-        Dropper(CDezDbxJobMsgs& j, std::unique_ptr<Recorder>& v) : CSourceMsgListener(&j.getMsgSource(), 1), victim(v) {}
+        Dropper(CDezDbxJobMsgs& j, std::unique_ptr<Recorder>& v)
+            : CSourceMsgListener(&j.getMsgSource(), 1), victim(v) {}
         int onMessage(TJobMsg*, IJobMsgSender*, uintptr_t) override {
             victim.reset();
             return 0;
@@ -197,7 +199,7 @@ TEST(JobMessages, AListenerLeavingDuringDeliveryIsSkippedSafely) {
     };
     Dropper d(job, second);
     second->detach();
-    second->attach();  // now after the dropper
+    second->attach(); // now after the dropper
     job.endChange(1);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(job.getMsgSource().count(), 1);

@@ -13,14 +13,21 @@ TEST(EnumNames, KnownValuesGiveTheirNamesOthersTheirNumber) {
         int value;
         const wchar_t* expected;
     } cases[] = {
-        {PointTypeName, 15, L"EPntCheckPoint"},       {PointTypeName, 20, L"EPntTypeTsEdgeExraction"},
-        {PointTypeName, 28, L"28"},                   {PointTypeName, -3, L"-3"},
-        {RawMeasTypeName, 0, L"0"},                   {RawMeasTypeName, 33, L"33"},
+        {PointTypeName, 15, L"EPntCheckPoint"},
+        {PointTypeName, 20, L"EPntTypeTsEdgeExraction"},
+        {PointTypeName, 28, L"28"},
+        {PointTypeName, -3, L"-3"},
+        {RawMeasTypeName, 0, L"0"},
+        {RawMeasTypeName, 33, L"33"},
         {RawMeasTypeName, 36, L"ERawMeasShotTwoDistOffset"},
-        {OffsetKindName, -3, L"-3"},                  {OffsetKindName, -8, L"e_cornermeas"},
-        {GnssSolutionName, 5, L"5"},                  {GnssSolutionName, 142, L"ST_DEGRADED_FLOAT_LUMORA"},
-        {AttrTypeName, 5, L"EAttrTypeBool"},          {DlShotTypeName, 4, L"EDlShotTypeStakedSS"},
-        {TsShotRoleName, 4, L"e_BSCHECK"},            {TsMeasKindName, 7, L"e_HdVd"},
+        {OffsetKindName, -3, L"-3"},
+        {OffsetKindName, -8, L"e_cornermeas"},
+        {GnssSolutionName, 5, L"5"},
+        {GnssSolutionName, 142, L"ST_DEGRADED_FLOAT_LUMORA"},
+        {AttrTypeName, 5, L"EAttrTypeBool"},
+        {DlShotTypeName, 4, L"EDlShotTypeStakedSS"},
+        {TsShotRoleName, 4, L"e_BSCHECK"},
+        {TsMeasKindName, 7, L"e_HdVd"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.fn(c.value), CZulString(c.expected)) << c.value;
 }

@@ -106,7 +106,7 @@ TEST(JobDigests, UpdatesFinishingAndEnding) {
     EXPECT_FALSE(FinishDigest(out, other, true).IsEmpty());
     EXPECT_EQ(CountOpenDigests(), open - 1) << "removed with the finish";
     EXPECT_EQ(FinishDigest(out, other, false), CZulString());
-    EndDigest(other);  // nothing left to end
+    EndDigest(other); // nothing left to end
     EXPECT_EQ(CountOpenDigests(), open - 1);
 
     int unknown = 987654;

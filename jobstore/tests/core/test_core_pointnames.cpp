@@ -8,27 +8,28 @@ using zul_text::CZulString;
 using namespace zul_pointnames;
 
 namespace {
-CPointNameLists loaded(const TGroupTexts& texts = {})
-{
+CPointNameLists loaded(const TGroupTexts& texts = {}) {
     CPointNameLists lists;
     lists.rebuildPointNames(texts);
     return lists;
 }
 
-CZulString proposal(const CPointNameLists& lists, int type, const CZulString& proposed, bool* known = nullptr)
-{
+CZulString proposal(const CPointNameLists& lists, int type, const CZulString& proposed, bool* known = nullptr) {
     CZulString name;
     bool k = false;
     lists.getPointName(type, name, k, proposed);
     if (known) *known = k;
     return name;
 }
-}  // namespace
+} // namespace
 
 TEST(PointNames, EmptyGroupsProposeTheirDefaultsAsKnown) {
     const CPointNameLists lists = loaded();
-    struct Case { int type; const wchar_t* name; } cases[] = {
-        {7, L"5000"}, {27, L"5000"}, {5, L"100"}, {26, L"100"}, {3, L"10000"}, {0, L"1000"}, {16, L"1000"},
+    struct Case {
+        int type;
+        const wchar_t* name;
+    } cases[] = {
+        {7, L"5000"},  {27, L"5000"}, {5, L"100"},  {26, L"100"},  {3, L"10000"}, {0, L"1000"},  {16, L"1000"},
         {99, L"1000"}, {-1, L"1000"}, {11, L"100"}, {4, L"Base1"}, {13, L"0001"}, {15, L"0001"},
     };
     for (const auto& c : cases) {
@@ -42,7 +43,7 @@ TEST(PointNames, GroupsOfPointTypes) {
     const int expected[28] = {3, 3, 3, 2, 5, 1, 1, 0, 1, 1, 4, 4, 4, 6, 6, 6, 3, 4, 3, 4, 4, 4, 4, 4, 4, 3, 1, 0};
     zul_trace::CLogCapture log;
     for (int type = 0; type < 28; ++type) EXPECT_EQ(groupOf(type), expected[type]) << type;
-    EXPECT_EQ(log.Count(L"DezDbx_PointNames"), 1u);  // only the line position is reported
+    EXPECT_EQ(log.Count(L"DezDbx_PointNames"), 1u); // only the line position is reported
 }
 
 TEST(PointNames, AddMovesDuplicatesAndTheHundredFirstEvictsTheOldest) {
@@ -50,7 +51,7 @@ TEST(PointNames, AddMovesDuplicatesAndTheHundredFirstEvictsTheOldest) {
     CZulString text;
     for (int i = 1; i <= 100; ++i) ASSERT_TRUE(lists.add(5, CZulString(std::to_wstring(i).c_str()), text));
     EXPECT_EQ(lists.list(1)->size(), 100);
-    ASSERT_TRUE(lists.add(5, L"3", text));  // moves, does not grow
+    ASSERT_TRUE(lists.add(5, L"3", text)); // moves, does not grow
     EXPECT_EQ(lists.list(1)->size(), 100);
     EXPECT_EQ(lists.list(1)->names().front(), CZulString(L"1"));
     EXPECT_EQ(lists.list(1)->names().back(), CZulString(L"3"));
@@ -60,7 +61,7 @@ TEST(PointNames, AddMovesDuplicatesAndTheHundredFirstEvictsTheOldest) {
     EXPECT_EQ(names.front(), CZulString(L"2"));
     EXPECT_EQ(names.back(), CZulString(L"P101"));
     EXPECT_EQ(proposal(lists, 8, CZulString()), CZulString(L"P101"));
-    EXPECT_EQ(lists.list(0)->size(), 0);  // other groups untouched
+    EXPECT_EQ(lists.list(0)->size(), 0); // other groups untouched
 }
 
 TEST(PointNames, InvalidNamesAreRefusedAndNeverStored) {
@@ -72,7 +73,7 @@ TEST(PointNames, InvalidNamesAreRefusedAndNeverStored) {
     EXPECT_FALSE(lists.add(3, CZulString(), text));
     EXPECT_EQ(text, CZulString(L"unchanged"));
     EXPECT_EQ(lists.list(2)->size(), 0);
-    EXPECT_TRUE(lists.add(3, L"012345678901234567890123456789012345678901234567890123", text));  // 54 characters
+    EXPECT_TRUE(lists.add(3, L"012345678901234567890123456789012345678901234567890123", text)); // 54 characters
 }
 
 TEST(PointNames, StoredTextRoundTripsAndSkipsEmptyTokens) {

@@ -49,8 +49,7 @@ struct Messages {
 };
 
 // The stored value of an integer option field, read around the store.
-int StoredInt(VeltraJob& job, int id)
-{
+int StoredInt(VeltraJob& job, int id) {
     DbFieldsStore store(*job.getConnection());
     int32_t v = -12345;
     store.get(id, v);
@@ -72,7 +71,7 @@ struct JobProps : ::testing::Test {
     VeltraJob job;
 };
 constexpr int kDistanceUnitField = 144;
-}  // namespace
+} // namespace
 
 TEST_F(JobProps, ANewJobTakesItsNameAndTheFileTimes) {
     auto props = Loaded(true);
@@ -99,7 +98,7 @@ TEST_F(JobProps, AnEqualValueSendsNothingAndWritesNothing) {
     EXPECT_TRUE(props->setCoordSystem(props->getOptions().coordSystem, false));
     EXPECT_EQ(l.before, 0);
     EXPECT_TRUE(l.after.empty());
-    EXPECT_EQ(StoredInt(job, kDistanceUnitField), -12345);  // nothing rewritten
+    EXPECT_EQ(StoredInt(job, kDistanceUnitField), -12345); // nothing rewritten
     IntBlock15 units = props->getOptions().units;
     units.distanceUnit = 2;
     EXPECT_TRUE(props->setUnits(units));
@@ -117,10 +116,10 @@ TEST_F(JobProps, InsideATransactionTheWriteWaitsForTheOutermostCommit) {
     ASSERT_TRUE(props->setUnits(units));
     EXPECT_TRUE(props->isPending());
     EXPECT_NE(StoredInt(job, kDistanceUnitField), 3);
-    ASSERT_TRUE(job.commitTransaction());  // inner
+    ASSERT_TRUE(job.commitTransaction()); // inner
     EXPECT_TRUE(props->isPending());
     EXPECT_NE(StoredInt(job, kDistanceUnitField), 3);
-    ASSERT_TRUE(job.commitTransaction());  // outermost
+    ASSERT_TRUE(job.commitTransaction()); // outermost
     EXPECT_FALSE(props->isPending());
     EXPECT_EQ(StoredInt(job, kDistanceUnitField), 3);
     // With force the whole record goes at once, even inside a transaction.
@@ -145,7 +144,7 @@ TEST_F(JobProps, ARolledBackTransactionTakesThePendingOptionsBack) {
     ASSERT_TRUE(job.rollbackTransaction());
     EXPECT_FALSE(props->isPending());
     EXPECT_EQ(props->getOptions().units.distanceUnit, stored);
-    EXPECT_EQ(l.after, (std::vector<int>{5, CDezDbxProperties::SecAll}));  // readers are told
+    EXPECT_EQ(l.after, (std::vector<int>{5, CDezDbxProperties::SecAll})); // readers are told
     // A later save does not bring the rolled-back value back.
     DezJobGeoid geoid = props->getOptions().geoid;
     geoid.text_265 = L"later";
@@ -193,7 +192,7 @@ TEST_F(JobProps, OneBadStoredFieldResetsOnlyThatField) {
     zul_trace::CLogCapture log;
     auto props = Loaded(false);
     EXPECT_EQ(props->badFieldsAtLoad(), std::vector<int>{kDistanceUnitField});
-    EXPECT_EQ(props->getOptions().units.angleUnit, 1);  // the good field kept
+    EXPECT_EQ(props->getOptions().units.angleUnit, 1); // the good field kept
     EXPECT_EQ(props->getOptions().units.distanceUnit, DezJobOptions().units.distanceUnit);
     EXPECT_EQ(props->getOptions().head.jobName, CZulString(L"Quarry 7"));
     // The bad row is not overwritten by the read, nor by the close.
@@ -313,7 +312,7 @@ TEST_F(JobProps, AChangeTheSectionEqualityHidesIsStillStored) {
     {
         auto props = Loaded(true);
         DezJobCoordSystem cs = props->getOptions().coordSystem;
-        cs.b_326 = !cs.b_326;  // left out of the section's equality
+        cs.b_326 = !cs.b_326; // left out of the section's equality
         ASSERT_TRUE(cs == props->getOptions().coordSystem);
         EXPECT_TRUE(props->setCoordSystem(cs, false));
         EXPECT_EQ(props->getOptions().coordSystem.b_326, cs.b_326);

@@ -12,7 +12,7 @@ namespace serializer_test {
 
 class CountingStore : public CMemFieldsStore {
 public:
-    int failPutNumber = 0;  // the n-th putRaw (1-based) fails; 0 never
+    int failPutNumber = 0; // the n-th putRaw (1-based) fails; 0 never
     bool failBegin = false;
     int puts = 0, begins = 0, commits = 0, rollbacks = 0;
 
@@ -32,7 +32,9 @@ public:
         if (++puts == failPutNumber) return false;
         return CMemFieldsStore::putRaw(id, type, data, size);
     }
-    void setRow(int id, int type, std::vector<uint8_t> bytes) { CMemFieldsStore::putRaw(id, type, bytes.data(), static_cast<int>(bytes.size())); }
+    void setRow(int id, int type, std::vector<uint8_t> bytes) {
+        CMemFieldsStore::putRaw(id, type, bytes.data(), static_cast<int>(bytes.size()));
+    }
     std::vector<uint8_t> value(int id) const {
         auto it = rows().find(id);
         return it == rows().end() ? std::vector<uint8_t>{} : it->second.value;

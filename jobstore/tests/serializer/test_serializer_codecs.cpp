@@ -50,7 +50,7 @@ TEST(FieldCodecs, RadioListBytesAndRoundTrip) {
     EXPECT_EQ(Slice(v, 0, 8), Bytes({0x64, 0, 0, 0, 0x2A, 0, 0, 0}));
     EXPECT_EQ(Slice(v, 8, 10), Bytes({'C', 0, 'h', 0, ' ', 0, '1', 0, 0, 0}));
     EXPECT_EQ(v[8 + 40], 5);
-    EXPECT_EQ(v[8 + 41], 0);  // padding
+    EXPECT_EQ(v[8 + 41], 0); // padding
     EXPECT_EQ(v[8 + 42 + 40], 6);
     std::vector<::RadioLinkEntry> back{{CZulString(L"old"), 1}};
     ASSERT_TRUE(ListCodec<::RadioLinkEntry>::read(s, 3006, back));
@@ -68,7 +68,7 @@ TEST(FieldCodecs, CasterLoginsAreFixedTextsAndAPort) {
     a.port = 2101;
     a.login = L"user";
     a.password = L"pw";
-    zul_serializer::CasterLogin b;  // a new element has port -1
+    zul_serializer::CasterLogin b; // a new element has port -1
     ASSERT_TRUE(putArray(s, 4002, std::vector<zul_serializer::CasterLogin>{a, b}));
     const auto v = s.value(4002);
     ASSERT_EQ(v.size(), 2064u);
@@ -106,7 +106,10 @@ TEST(FieldCodecs, PaddingIsWrittenAsZero) {
 }
 
 TEST(FieldCodecs, DamagedArraysReadEmptyWithOneReport) {
-    struct Case { const char* what; std::vector<uint8_t> bytes; } cases[] = {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
         {"7 bytes", Bytes({0x64, 0, 0, 0, 0x2A, 0, 0})},
         {"tag 99", Bytes({0x63, 0, 0, 0, 0x2A, 0, 0, 0})},
         {"element size 40", Bytes({0x64, 0, 0, 0, 0x28, 0, 0, 0})},
@@ -155,7 +158,7 @@ TEST(FieldCodecs, FlagMapPairsInKeyOrder) {
     std::map<uint8_t, bool> m{{7, true}};
     ASSERT_TRUE(FlagMapCodec::read(s, 2, m));
     EXPECT_EQ(m, (std::map<uint8_t, bool>{{3, false}}));
-    EXPECT_FALSE(FlagMapCodec::read(s, 99, m));  // missing: unchanged
+    EXPECT_FALSE(FlagMapCodec::read(s, 99, m)); // missing: unchanged
     EXPECT_EQ(m.size(), 1u);
 }
 
@@ -189,7 +192,7 @@ TEST(FieldCodecs, AntennaFieldIsOnlyTheConvertedMark) {
     s.setRow(2, 3, Bytes({0x68, 0, 0, 0}));
     EXPECT_TRUE(AntennaCodec::read(s, 2, r2));
     EXPECT_EQ(r2.migrated, 0);
-    EXPECT_FALSE(AntennaCodec::read(s, 3, r2));  // missing
+    EXPECT_FALSE(AntennaCodec::read(s, 3, r2)); // missing
     // Equal when the converted marks are equal, whatever else differs.
     EXPECT_TRUE(AntennaCodec::equal(a, ::LegacyAntennaRecord{}));
     EXPECT_FALSE(AntennaCodec::equal(a, r));

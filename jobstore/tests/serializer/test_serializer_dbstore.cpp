@@ -63,7 +63,8 @@ TEST(DbFieldsStoreTest, ConversionsAndBadData) {
     ASSERT_TRUE(store.put(1, 2.5));
     ASSERT_TRUE(store.put(2, int32_t(3)));
     ASSERT_TRUE(store.put(3, -2.7));
-    ASSERT_TRUE(db.conn.execute_query(L"INSERT INTO tblJobPrimOpts VALUES (4, 0, x'05000000'), (5, 2, NULL), (6, 0, x'0100')"));
+    ASSERT_TRUE(
+        db.conn.execute_query(L"INSERT INTO tblJobPrimOpts VALUES (4, 0, x'05000000'), (5, 2, NULL), (6, 0, x'0100')"));
     int32_t i = 9;
     EXPECT_THROW(store.get(1, i), IFieldsStore::baddata_exception);
     EXPECT_EQ(i, 9);

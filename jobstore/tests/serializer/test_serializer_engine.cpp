@@ -100,7 +100,7 @@ TEST(PreferencesSerializer, PasswordsAreStoredProtectedAndPlainOnesStillRead) {
     const CZulString stored = StoredText(s, 3008);
     EXPECT_TRUE(IsProtectedSecret(stored));
     EXPECT_EQ(stored.str().find(L"s3cret"), std::wstring::npos);
-    EXPECT_EQ(StoredText(s, 3005), CZulString(L"surveyor"));  // logins stay plain
+    EXPECT_EQ(StoredText(s, 3005), CZulString(L"surveyor")); // logins stay plain
     struct stat st {};
     ASSERT_EQ(::stat(zul_text::ToUtf8(SecretKeyFilePath()).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -130,7 +130,7 @@ TEST(PreferencesSerializer, UndecryptableSecretReadsEmptyWithAReport) {
     CountingStore s;
     ASSERT_TRUE(SerializeToStore(ChangedPreferences(), s));
     std::wstring stored = StoredText(s, 3008).str();
-    stored[8] = stored[8] == L'A' ? L'B' : L'A';  // damage the nonce
+    stored[8] = stored[8] == L'A' ? L'B' : L'A'; // damage the nonce
     s.put(3008, CZulString(stored.c_str()));
     s.put(3110, CZulString(L"ZS1:not base64!"));
     PreferencesRecord back;
@@ -152,7 +152,7 @@ TEST(PreferencesSerializer, WrongTypeThrowsAfterTheFieldsBefore) {
     EXPECT_THROW(DeserializeFromStore(r, s), IFieldsStore::baddata_exception);
     EXPECT_EQ(r.e_2, 5);
     EXPECT_EQ(r.newJobCodeFile, CZulString(L"codes"));
-    EXPECT_FALSE(r.b_7);  // not reached
+    EXPECT_FALSE(r.b_7); // not reached
 }
 
 TEST(PreferencesSerializer, OverLongTextThrowsAndLeavesTheStore) {
@@ -179,7 +179,7 @@ TEST(PreferencesSerializer, FailedWriteRollsEverythingBack) {
     s.failPutNumber = 30;
     zul_trace::CLogCapture log;
     EXPECT_FALSE(SerializeToStore(ChangedPreferences(), s));
-    EXPECT_EQ(s.puts, 30);  // no field after the failed one
+    EXPECT_EQ(s.puts, 30); // no field after the failed one
     EXPECT_EQ(s.rows(), before);
     EXPECT_EQ(log.Count(L"DezDbSerializer"), 1u);
     EXPECT_EQ(s.transactionDepth(), 0);
@@ -208,7 +208,7 @@ TEST(ChangedFieldsWriter, WritesOnlyDifferencesAndCopiesThem) {
     EXPECT_EQ(s.commits, 1);
 
     current.cloud.b_3011 = true;
-    current.block_4011.f64_4012 = -0.0;  // equal to 0.0: not written
+    current.block_4011.f64_4012 = -0.0; // equal to 0.0: not written
     current.list_4016.resize(1);
     ASSERT_TRUE(WriteChangedFields(t, &saved, &current, s));
     EXPECT_EQ(s.rows().size(), 2u);
@@ -232,11 +232,11 @@ TEST(ChangedFieldsWriter, ThirdOfFiveFailedWritesLeavesNoneOfThem) {
     ASSERT_TRUE(SerializeToStore(saved, s));
     const auto before = s.rows();
     PreferencesRecord current = saved;
-    current.codingMode = 1;         // id 1
-    current.b_6 = true;             // id 6
-    current.block_10.e_9 = 4;       // id 9
-    current.cloud.i32_3002 = 10;    // id 3002
-    current.i32_3117 = 1;           // id 3117
+    current.codingMode = 1;      // id 1
+    current.b_6 = true;          // id 6
+    current.block_10.e_9 = 4;    // id 9
+    current.cloud.i32_3002 = 10; // id 3002
+    current.i32_3117 = 1;        // id 3117
     s.puts = 0;
     s.failPutNumber = 3;
     EXPECT_FALSE(WriteChangedFields(t, &saved, &current, s));
@@ -251,7 +251,7 @@ TEST(ReadOneFieldTest, UnknownIdsAndMissingFields) {
     const RecordTable& t = PreferencesRecordTable();
     CountingStore s;
     s.put(3117, int32_t(12));
-    s.put(3, int32_t(77));  // a gap id: never read
+    s.put(3, int32_t(77)); // a gap id: never read
     PreferencesRecord r;
     bool known = false;
     EXPECT_TRUE(ReadOneField(t, 3, known, &r, s));

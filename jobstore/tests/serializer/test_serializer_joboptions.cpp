@@ -30,12 +30,14 @@ struct JobDb {
     SQLite::CDbConnection conn;
     JobDb() {
         EXPECT_TRUE(conn.open(CZulString(path.wstring().c_str()).c_str(), false, false));
-        EXPECT_TRUE(conn.executeSqlFile(CZulString((zultest::BinDir() / "zuldata" / "drevik-newjob.sql").wstring().c_str())));
+        EXPECT_TRUE(
+            conn.executeSqlFile(CZulString((zultest::BinDir() / "zuldata" / "drevik-newjob.sql").wstring().c_str())));
     }
     int rowCount() {
         SQLite::CSqlSelectFoItr it(conn);
         int v = -1;
-        if (!it.open(CZulString(L"SELECT COUNT(*) FROM tblJobPrimOpts")) || it.isEof() || !it.getFieldValue(v, 0)) return -1;
+        if (!it.open(CZulString(L"SELECT COUNT(*) FROM tblJobPrimOpts")) || it.isEof() || !it.getFieldValue(v, 0))
+            return -1;
         return v;
     }
 };
@@ -68,7 +70,10 @@ TEST_F(JobOptionsTest, DefaultRecordFillsAnEmptyJobWithItsRowsAndReadsBackEqual)
     ASSERT_TRUE(SerializeToStore(options, store));
     EXPECT_EQ(db.rowCount(), 1311);
 
-    struct Row { int id, type; std::vector<uint8_t> bytes; };
+    struct Row {
+        int id, type;
+        std::vector<uint8_t> bytes;
+    };
     const Row rows[] = {
         {299, 1, Bytes({0, 0, 0, 0, 0, 0, 0x34, 0x40})},
         {298, 1, Bytes({0x66, 0x66, 0x66, 0x66, 0x66, 0xAA, 0x8F, 0x40})},
@@ -108,10 +113,17 @@ TEST_F(JobOptionsTest, ChangedFieldsWriteOnlyTheirOwnRows) {
         {"nothing", [](DezJobOptions&) {}, {}},
         {"satellite systems", [](DezJobOptions& o) { o.gnss.engine.satelliteSystems = 19; }, {3602}},
         {"monitoring stop bits", [](DezJobOptions& o) { o.ts.remotePort.serial.stopBits = 2; }, {817}},
-        {"second caster password", [](DezJobOptions& o) { o.gnss.internet.casterLogins[1].password.SetAt(2, L'X'); }, {4002}},
+        {"second caster password",
+         [](DezJobOptions& o) { o.gnss.internet.casterLogins[1].password.SetAt(2, L'X'); },
+         {4002}},
         {"rover radio 3 entry byte", [](DezJobOptions& o) { o.gnss.roverLinks[2].entries[0].value = 9; }, {3072}},
         {"auto topo time interval", [](DezJobOptions& o) { o.gnss.filters.interval = 2.5; }, {103}},
-        {"temperature and humidity", [](DezJobOptions& o) { o.head.atmosphere.temperature = 25.0; o.head.atmosphere.humidity = 40.0; }, {299, 3353}},
+        {"temperature and humidity",
+         [](DezJobOptions& o) {
+             o.head.atmosphere.temperature = 25.0;
+             o.head.atmosphere.humidity = 40.0;
+         },
+         {299, 3353}},
     };
     for (const Case& c : cases) {
         DezJobOptions saved;
@@ -128,11 +140,18 @@ TEST_F(JobOptionsTest, ChangedFieldsWriteOnlyTheirOwnRows) {
 }
 
 TEST_F(JobOptionsTest, EveryMemberHasItsStyleIdAndItsOptionsId) {
-    struct Case { const char* path; int styleId, optionsId; };
+    struct Case {
+        const char* path;
+        int styleId, optionsId;
+    };
     const Case gnss[] = {
-        {"name", 40, 50}, {"kind", 108, 118}, {"correctionsType", 132, 296},
-        {"baseLinks[0].serial.port", 10, 20}, {"baseLinks[1].serial.port", 159, 334},
-        {"roverLinks[1].serial.port", 328, 503}, {"internet.casterLogins", 4002, 4002},
+        {"name", 40, 50},
+        {"kind", 108, 118},
+        {"correctionsType", 132, 296},
+        {"baseLinks[0].serial.port", 10, 20},
+        {"baseLinks[1].serial.port", 159, 334},
+        {"roverLinks[1].serial.port", 328, 503},
+        {"internet.casterLogins", 4002, 4002},
     };
     for (const Case& c : gnss) {
         EXPECT_EQ(IdOf(VezSurveyStyleParaTable(), c.path), c.styleId) << c.path;
@@ -146,8 +165,9 @@ TEST_F(JobOptionsTest, EveryMemberHasItsStyleIdAndItsOptionsId) {
     EXPECT_EQ(VezSurveyStyleParaTable().fields.size(), 843u);
     EXPECT_EQ(TsSurveyStyleParaTable().fields.size(), 255u);
     EXPECT_EQ(DezJobOptionsTable().fields.size(), 1311u);
-    const auto stakeFields = std::count_if(TsSurveyStyleParaTable().fields.begin(), TsSurveyStyleParaTable().fields.end(),
-                                           [](const auto& f) { return std::string(f.path).rfind("stake.", 0) == 0; });
+    const auto stakeFields =
+        std::count_if(TsSurveyStyleParaTable().fields.begin(), TsSurveyStyleParaTable().fields.end(),
+                      [](const auto& f) { return std::string(f.path).rfind("stake.", 0) == 0; });
     EXPECT_EQ(stakeFields, 51);
 }
 
@@ -155,14 +175,14 @@ TEST_F(JobOptionsTest, StylesRoundTripAndReadOneFieldById) {
     VezSurveyStylePara gnss;
     gnss.name = L"My Style";
     gnss.roverLinks[1].serial.port = 4;
-    gnss.roverLinks[1].namedValues.text2 = L"1234";  // the modem PIN, stored protected
+    gnss.roverLinks[1].namedValues.text2 = L"1234"; // the modem PIN, stored protected
     gnss.engine.options.entries = {{120, 1}, {124, 0}};
     gnss.baseReceiver.bytes6 = {0, 1, 0, 1};
     gnss.auxPort.enabled = 1;
     CountingStore store;
     ASSERT_TRUE(SerializeToStore(gnss, store));
     EXPECT_EQ(store.rows().size(), 843u);
-    EXPECT_EQ(store.type(334), 2);  // rover radio 2's PIN, protected
+    EXPECT_EQ(store.type(334), 2); // rover radio 2's PIN, protected
     EXPECT_FALSE(store.value(334).empty());
     EXPECT_NE(store.value(334), TextBytes(u"1234"));
     EXPECT_EQ(IdOf(VezSurveyStyleParaTable(), "roverLinks[1].namedValues.text2"), 334);
@@ -193,7 +213,7 @@ TEST_F(JobOptionsTest, StylesRoundTripAndReadOneFieldById) {
     EXPECT_EQ(tsBack.serialPort.baud, 19200u);
     EXPECT_EQ(tsBack.network.params1.flag, 0);
     CountingStore empty;
-    EXPECT_FALSE(DeserializeFieldFromStore(61, known, tsBack, empty));  // known, but not stored
+    EXPECT_FALSE(DeserializeFieldFromStore(61, known, tsBack, empty)); // known, but not stored
     EXPECT_TRUE(known);
     EXPECT_EQ(tsBack.radio.serial.baud, TsSurveyStylePara().radio.serial.baud);
 }
@@ -206,7 +226,7 @@ TEST_F(JobOptionsTest, AMalformedFieldLosesOnlyItself) {
     stored.coordSystem.projectionName = L"UTM 33N";
     stored.head.atmosphere.pressure = 990.0;
     ASSERT_TRUE(SerializeToStore(stored, store));
-    ASSERT_TRUE(store.putRaw(299, 2, "\x01\x00", 2));  // temperature stored as text
+    ASSERT_TRUE(store.putRaw(299, 2, "\x01\x00", 2)); // temperature stored as text
 
     DezJobOptions loaded;
     std::vector<int> bad;
@@ -230,9 +250,9 @@ TEST_F(JobOptionsTest, AMalformedFieldLosesOnlyItself) {
 TEST_F(JobOptionsTest, AFailedChangeSaveLeavesTheSavedCopyAsStored) {
     DezJobOptions saved;
     DezJobOptions current;
-    current.flagsAndFactors.b_124 = false;          // id 124
-    current.head.atmosphere.temperature = 30.0;       // id 299
-    current.gnss.engine.satelliteSystems = 7;  // id 3602
+    current.flagsAndFactors.b_124 = false;      // id 124
+    current.head.atmosphere.temperature = 30.0; // id 299
+    current.gnss.engine.satelliteSystems = 7;   // id 3602
     CountingStore store;
     store.failPutNumber = 2;
     EXPECT_FALSE(SerializeChangesToStore(saved, current, store));
@@ -258,7 +278,7 @@ TEST_F(JobOptionsTest, TextsTooLongForTheirFieldAreRefusedBySetters) {
     ThreeTexts three;
     EXPECT_TRUE(setTexts123(three, L"a", L"b", L"c"));
     EXPECT_FALSE(setTexts12(three, L"x", tooLong.c_str()));
-    EXPECT_EQ(three.text_3463, CZulString(L"a"));  // nothing set when one is refused
+    EXPECT_EQ(three.text_3463, CZulString(L"a")); // nothing set when one is refused
     EXPECT_TRUE(setText2(three, nullptr));
     EXPECT_TRUE(three.text_3465.IsEmpty());
     EXPECT_EQ(three.text_3464, CZulString(L"c"));
@@ -276,13 +296,15 @@ TEST_F(JobOptionsTest, TextsTooLongForTheirFieldAreRefusedBySetters) {
 }
 
 TEST_F(JobOptionsTest, EditionDefaults) {
-    struct Case { int edition; int distance, area, coordType, station, order; bool flag279; double f3080; };
+    struct Case {
+        int edition;
+        int distance, area, coordType, station, order;
+        bool flag279;
+        double f3080;
+    };
     const Case cases[] = {
-        {0, 0, 0, 4, 0, 1, true, 1.0},
-        {1, 1, 1, 5, 0, 1, false, 1.0},
-        {2, 3, 1, 5, 1, 1, false, 1.0},
-        {6, 0, 0, 4, 1, 1, true, 1.0},
-        {8, 3, 1, 5, 1, 0, false, 1.0},
+        {0, 0, 0, 4, 0, 1, true, 1.0}, {1, 1, 1, 5, 0, 1, false, 1.0}, {2, 3, 1, 5, 1, 1, false, 1.0},
+        {6, 0, 0, 4, 1, 1, true, 1.0}, {8, 3, 1, 5, 1, 0, false, 1.0},
     };
     for (const Case& c : cases) {
         setEnv(c.edition, styles_test::Controller::Plain);
@@ -320,7 +342,8 @@ TEST_F(JobOptionsTest, BlockInitialisersFollowTheEdition) {
     setEnv(2, styles_test::Controller::Plain);
     IntBlock15 units;
     InitIntBlock15(units);
-    const int32_t first[] = {units.distanceUnit, units.angleUnit, units.pressureUnit, units.temperatureUnit, units.areaUnit, units.volumeUnit};
+    const int32_t first[] = {units.distanceUnit,    units.angleUnit, units.pressureUnit,
+                             units.temperatureUnit, units.areaUnit,  units.volumeUnit};
     EXPECT_EQ(std::vector<int32_t>(std::begin(first), std::end(first)), (std::vector<int32_t>{3, 3, 2, 0, 1, 1}));
     EXPECT_EQ(units.e_1612, 12);
 

@@ -23,7 +23,11 @@ TEST(FieldsStoreTyped, ScalarsAreStoredWidenedLittleEndian) {
     ASSERT_TRUE(s.put(7, int64_t(-3)));
     ASSERT_TRUE(s.put(8, 1.5f));
     ASSERT_TRUE(s.put(9, uint64_t(0x0102030405060708ull)));
-    struct Case { int id; int type; std::vector<uint8_t> bytes; } cases[] = {
+    struct Case {
+        int id;
+        int type;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
         {1, 0, Bytes({0xFE, 0xFF, 0xFF, 0xFF})},
         {2, 0, Bytes({0xFE, 0xFF, 0x00, 0x00})},
         {3, 0, Bytes({1, 0, 0, 0})},
@@ -69,7 +73,7 @@ TEST(FieldsStoreTyped, ReadConversionsFollowTheStoredType) {
     ASSERT_TRUE(s.get(5, i64));
     EXPECT_EQ(i64, -2);
     ASSERT_TRUE(s.get(6, i64));
-    EXPECT_EQ(i64, -2);  // sign-extended
+    EXPECT_EQ(i64, -2); // sign-extended
     float f = 0;
     ASSERT_TRUE(s.get(4, f));
     EXPECT_EQ(f, 2.75f);
@@ -77,13 +81,13 @@ TEST(FieldsStoreTyped, ReadConversionsFollowTheStoredType) {
 
 TEST(FieldsStoreTyped, MalformedFieldsThrowAndLeaveTheValue) {
     CountingStore s;
-    s.setRow(1, 1, DoubleBytes(1.0));                      // double read as int32
-    s.setRow(2, 0, Bytes({1, 0, 0, 0, 0, 0, 0, 0}));        // int32 of 8 bytes
-    s.setRow(3, 2, std::vector<uint8_t>(8193, 'a'));        // text over 8192 bytes
-    s.setRow(4, 3, Bytes({1, 2}));                         // blob read as double
-    s.setRow(5, 4, Bytes({1, 2, 3, 4}));                   // int64 of 4 bytes
-    s.setRow(6, 2, Bytes({'a', 0}));                       // text read as binary
-    s.setRow(7, 2, TextBytes(u"\xD800"));                  // lone surrogate
+    s.setRow(1, 1, DoubleBytes(1.0));                // double read as int32
+    s.setRow(2, 0, Bytes({1, 0, 0, 0, 0, 0, 0, 0})); // int32 of 8 bytes
+    s.setRow(3, 2, std::vector<uint8_t>(8193, 'a')); // text over 8192 bytes
+    s.setRow(4, 3, Bytes({1, 2}));                   // blob read as double
+    s.setRow(5, 4, Bytes({1, 2, 3, 4}));             // int64 of 4 bytes
+    s.setRow(6, 2, Bytes({'a', 0}));                 // text read as binary
+    s.setRow(7, 2, TextBytes(u"\xD800"));            // lone surrogate
     int32_t i = 42;
     double d = 4.5;
     int64_t l = 9;
@@ -106,7 +110,10 @@ TEST(FieldsStoreTyped, MalformedFieldsThrowAndLeaveTheValue) {
 TEST(FieldsStoreTyped, NaNAndOutOfRangeDoublesSaturateIntoIntegers) {
     CountingStore s;
     const double inf = std::numeric_limits<double>::infinity();
-    struct Case { double stored; int64_t expected; } cases[] = {
+    struct Case {
+        double stored;
+        int64_t expected;
+    } cases[] = {
         {std::nan(""), 0},
         {inf, INT64_MAX},
         {-inf, INT64_MIN},
@@ -183,7 +190,7 @@ TEST(FieldsStoreText, ZerosEmptyTextsAndCharacterBuffers) {
     ASSERT_TRUE(s.put(4, CZulString(L"")));
     EXPECT_EQ(s.type(4), 2);
     EXPECT_TRUE(s.value(4).empty());
-    ASSERT_TRUE(s.put(5, L"abc\0def", 7));  // stops at the zero
+    ASSERT_TRUE(s.put(5, L"abc\0def", 7)); // stops at the zero
     EXPECT_EQ(s.value(5), TextBytes(u"abc"));
     ASSERT_TRUE(s.put(6, std::wstring(L"\U0001F600").c_str(), 1));
     EXPECT_EQ(s.value(6), TextBytes(u"\U0001F600"));

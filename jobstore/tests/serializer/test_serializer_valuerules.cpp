@@ -33,7 +33,11 @@ public:
 TEST(ValueRules, RealTolerances) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case { const char* what; double a, b; bool near, eps; };
+    struct Case {
+        const char* what;
+        double a, b;
+        bool near, eps;
+    };
     const Case cases[] = {
         {"same", 3.5, 3.5, true, true},
         {"signed zeros", 0.0, -0.0, true, true},
@@ -58,7 +62,12 @@ TEST(ValueRules, RealTolerances) {
 
 TEST(ValueRules, CoordinatesComparePresenceAndEveryAxis) {
     const uint32_t all = TCoords::HasAll, plane = TCoords::HasFirst | TCoords::HasSecond;
-    struct Case { const char* what; uint32_t flags; std::function<void(TCoords&)> change; bool equal; };
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        std::function<void(TCoords&)> change;
+        bool equal;
+    };
     const Case cases[] = {
         {"height 5e-5 apart", all, [](TCoords& c) { c.c[2] += 5e-5; }, true},
         {"height 2e-4 apart", all, [](TCoords& c) { c.c[2] += 2e-4; }, false},
@@ -84,7 +93,12 @@ TEST(ValueRules, CoordinatesComparePresenceAndEveryAxis) {
 // Record equality follows each section's rule; the changed-fields writer, comparing
 // exactly, writes every one of these changes and leaves the saved record field-equal.
 TEST_F(ValueRulesTest, OptionSectionsCompareByTheirRulesAndChangesAreStillWritten) {
-    struct Case { const char* what; std::function<void(DezJobOptions&)> change; bool equal; bool written; };
+    struct Case {
+        const char* what;
+        std::function<void(DezJobOptions&)> change;
+        bool equal;
+        bool written;
+    };
     const Case cases[] = {
         {"nothing", [](DezJobOptions&) {}, true, false},
         // members left out of equality
@@ -104,7 +118,8 @@ TEST_F(ValueRulesTest, OptionSectionsCompareByTheirRulesAndChangesAreStillWritte
         {"atmosphere last real +1e-13", [](DezJobOptions& o) { o.head.atmosphere.f64_4129 += 1e-13; }, false, true},
         {"display real +1e-13", [](DezJobOptions& o) { o.coordDisplay.f64_4067 += 1e-13; }, false, true},
         {"flags block real +1e-13", [](DezJobOptions& o) { o.flagsAndFactors.f64_134 += 1e-13; }, false, true},
-        {"map view real 1e-17 from 0.1", [](DezJobOptions& o) { o.mapView.f64_4102 = std::nextafter(0.1, 1.0); }, true, true},
+        {"map view real 1e-17 from 0.1", [](DezJobOptions& o) { o.mapView.f64_4102 = std::nextafter(0.1, 1.0); }, true,
+         true},
         {"map view real +1e-13", [](DezJobOptions& o) { o.mapView.f64_3080 += 1e-13; }, false, true},
         {"survey status real 1e-13", [](DezJobOptions& o) { o.values20.f64_161 = 1e-13; }, false, true},
         {"section 579 real +1e-13", [](DezJobOptions& o) { o.section579.f64_597 += 1e-13; }, false, true},
@@ -118,11 +133,16 @@ TEST_F(ValueRulesTest, OptionSectionsCompareByTheirRulesAndChangesAreStillWritte
         {"text case", [](DezJobOptions& o) { o.head.jobName = L"A"; }, false, true},
         {"three-text record", [](DezJobOptions& o) { o.head.threeTexts.text_3464 = L"x"; }, false, true},
         {"geoid fourth text", [](DezJobOptions& o) { o.geoid.text_265 = L"x"; }, false, true},
-        {"flags block b_4108", [](DezJobOptions& o) { o.flagsAndFactors.b_4108 = !o.flagsAndFactors.b_4108; }, false, true},
+        {"flags block b_4108", [](DezJobOptions& o) { o.flagsAndFactors.b_4108 = !o.flagsAndFactors.b_4108; }, false,
+         true},
         {"coordinate system i32_975", [](DezJobOptions& o) { o.coordSystem.i32_975 = 3; }, false, true},
         {"map view b_3532", [](DezJobOptions& o) { o.mapView.b_3532 = !o.mapView.b_3532; }, false, true},
         {"remote port int4", [](DezJobOptions& o) { o.ts.remotePort.int4 = 9; }, false, true},
-        {"option list element", [](DezJobOptions& o) { o.lists.list_3337.push_back({L"a.dxf", 1}); }, false, true},
+        {"option list element",
+         [](DezJobOptions& o) {
+             o.lists.list_3337.push_back({L"a.dxf", 1});
+         },
+         false, true},
         {"head pair list", [](DezJobOptions& o) { o.head.lists.list_3272.push_back({}); }, false, true},
     };
     for (const Case& c : cases) {
@@ -137,7 +157,8 @@ TEST_F(ValueRulesTest, OptionSectionsCompareByTheirRulesAndChangesAreStillWritte
         WrittenIds store;
         ASSERT_TRUE(SerializeChangesToStore(saved, current, store)) << c.what;
         EXPECT_EQ(!store.written.empty(), c.written) << c.what;
-        for (const auto& f : DezJobOptionsTable().fields) EXPECT_TRUE(f.equal(&saved, &current)) << c.what << " " << f.path;
+        for (const auto& f : DezJobOptionsTable().fields)
+            EXPECT_TRUE(f.equal(&saved, &current)) << c.what << " " << f.path;
     }
 }
 
@@ -194,7 +215,11 @@ TEST(ValueRules, StyleSectionCDefaultsAndEquality) {
     EXPECT_EQ(d.f64_4012, 0.0);
     EXPECT_TRUE(d.block_4007.b_4008);
 
-    struct Case { const char* what; std::function<void(PreferencesBlock4011&)> change; bool equal; };
+    struct Case {
+        const char* what;
+        std::function<void(PreferencesBlock4011&)> change;
+        bool equal;
+    };
     const Case cases[] = {
         {"time one ulp later", [](PreferencesBlock4011& r) { r.f64_4012 = std::nextafter(0.0, 1.0); }, true},
         {"time 1e-13 later", [](PreferencesBlock4011& r) { r.f64_4012 = 1e-13; }, false},
@@ -210,7 +235,9 @@ TEST(ValueRules, StyleSectionCDefaultsAndEquality) {
 }
 
 TEST_F(ValueRulesTest, GeoidWithDisplayFlagNeedsBothFlags) {
-    struct Case { bool geoid, display, expected; };
+    struct Case {
+        bool geoid, display, expected;
+    };
     const Case cases[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, true, true}};
     for (const Case& c : cases) {
         DezJobOptions o;
@@ -245,7 +272,10 @@ TEST_F(ValueRulesTest, NewRecordsHoldTheirDefaults) {
 }
 
 TEST_F(ValueRulesTest, OptionFlagBlockEleventhFlagFollowsTheEdition) {
-    struct Case { int edition; bool set; };
+    struct Case {
+        int edition;
+        bool set;
+    };
     const Case cases[] = {{0, false}, {1, true}, {2, true}, {6, false}, {8, false}};
     for (const Case& c : cases) {
         setEnv(c.edition, styles_test::Controller::Plain);

@@ -9,7 +9,7 @@ using zul_text::CZulString;
 
 namespace {
 class SettingsBlocksTest : public styles_test::StyleEnvTest {};
-}
+} // namespace
 
 TEST_F(SettingsBlocksTest, ResetsGiveTheirDefaults) {
     FlagPair flags;
@@ -37,7 +37,10 @@ TEST_F(SettingsBlocksTest, ResetsGiveTheirDefaults) {
 
 TEST_F(SettingsBlocksTest, PreferenceSections) {
     StyleSectionA cloud;
-    const struct { unsigned in; int32_t out; } limits[] = {{30, 60}, {4000, 3600}, {1200, 1200}, {60, 60}, {3600, 3600}};
+    const struct {
+        unsigned in;
+        int32_t out;
+    } limits[] = {{30, 60}, {4000, 3600}, {1200, 1200}, {60, 60}, {3600, 3600}};
     for (const auto& l : limits) {
         setIntervalSeconds(cloud, l.in);
         EXPECT_EQ(cloud.i32_3010, l.out) << l.in;

@@ -10,7 +10,7 @@ using namespace serializer_test;
 
 namespace {
 class StakeReportConfigTest : public styles_test::StyleEnvTest {};
-}
+} // namespace
 
 TEST_F(StakeReportConfigTest, StyleTypesPairWithTheirReportKinds) {
     const int pairs[][2] = {{5, 1}, {6, 2}, {7, 4}, {8, 16}, {9, 8}};
@@ -56,7 +56,7 @@ TEST_F(StakeReportConfigTest, DefaultItemsPutItem54AfterItem19AndNumberWithoutGa
     zul_serializer::StakeReportItem item;
     ASSERT_TRUE(point.findItemById(54, item));
     EXPECT_EQ(item.caption, CZulString(L"dHz"));
-    EXPECT_EQ(at(44), -1);  // surface only
+    EXPECT_EQ(at(44), -1); // surface only
     // The surface kind has neither 19 nor 54.
     EXPECT_FALSE(StakeReportConfig::ForStyleType(9).findItemById(54, item));
 }
@@ -88,12 +88,12 @@ TEST_F(StakeReportConfigTest, StoredFieldsAndKindCheckOnRead) {
     ASSERT_TRUE(ReadStakeReportConfig(9, store, back));
     EXPECT_EQ(back, c);
     StakeReportConfig other;
-    EXPECT_FALSE(ReadStakeReportConfig(8, store, other));  // stored kind 8 is not slope
+    EXPECT_FALSE(ReadStakeReportConfig(8, store, other)); // stored kind 8 is not slope
     EXPECT_TRUE(other.items.empty());
 
-    store.setRow(1, 0, Bytes({16, 0, 0, 0}));  // slope under the surface type
+    store.setRow(1, 0, Bytes({16, 0, 0, 0})); // slope under the surface type
     EXPECT_FALSE(ReadStakeReportConfig(9, store, other));
-    store.setRow(1, 2, TextBytes(u"x"));  // malformed
+    store.setRow(1, 2, TextBytes(u"x")); // malformed
     EXPECT_FALSE(ReadStakeReportConfig(9, store, other));
 
     StakeReportConfig empty;

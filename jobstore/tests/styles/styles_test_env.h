@@ -14,9 +14,9 @@ namespace styles_test {
 
 // Controllers told apart by the files a device carries under \Windows.
 enum class Controller {
-    Plain,            // no signs: type -1, no built-in receiver
-    RuggedHandheld,   // type 7, built-in receiver
-    BuiltInReceiver,  // type -1 with a GNSS platform library
+    Plain,           // no signs: type -1, no built-in receiver
+    RuggedHandheld,  // type 7, built-in receiver
+    BuiltInReceiver, // type -1 with a GNSS platform library
 };
 
 class StyleEnvTest : public ::testing::Test {

@@ -70,7 +70,7 @@ TEST(InstrumentsCatalogue, WifiOptionBitsComeFromTheOptionMask) {
     EXPECT_TRUE(HasModelWifiOption(0, 77, 4));
     EXPECT_TRUE(HasModelWifiOption(0, 77, 5));
     EXPECT_FALSE(HasModelWifiOption(0, 77, 2));
-    EXPECT_FALSE(HasModelWifiOption(2, 38, 0));  // WOS with mask 0
+    EXPECT_FALSE(HasModelWifiOption(2, 38, 0)); // WOS with mask 0
     EXPECT_FALSE(HasModelWifiOption(0, 65, 32));
     EXPECT_FALSE(HasModelWifiOption(0, 65, -1));
     EXPECT_EQ(GetModelCaps(0, 65).wifiOptionMask, 15u);
@@ -82,7 +82,7 @@ TEST(InstrumentsCatalogue, RadioType23NeedsMakerZeroRadioLinkAndType23) {
     EXPECT_FALSE(UsesModelRadioType23(0, 44, 10, 23));
     EXPECT_FALSE(UsesModelRadioType23(0, 44, 25, 3));
     EXPECT_FALSE(UsesModelRadioType23(2, 44, 25, 23));
-    EXPECT_FALSE(UsesModelRadioType23(0, 4, 20, 23));  // no R23 flag
+    EXPECT_FALSE(UsesModelRadioType23(0, 4, 20, 23)); // no R23 flag
 }
 
 TEST(InstrumentsCatalogue, TableHasNinetyUniqueRowsWithUniqueNamesPerMaker) {
@@ -148,7 +148,11 @@ TEST(InstrumentsCatalogue, LinkKindNamesAndTests) {
     EXPECT_EQ(GetTsLinkName(56), L"N/A");
     EXPECT_EQ(GetTsLinkName(17), L"N/A");
 
-    struct LinkCase { bool (*test)(int32_t); std::set<int> trueFor; const char* what; };
+    struct LinkCase {
+        bool (*test)(int32_t);
+        std::set<int> trueFor;
+        const char* what;
+    };
     const LinkCase cases[] = {
         {IsCableLink, {10, 11, 12, 13, 14, 15, 16}, "cable"},
         {IsRadioLink, {20, 21, 22, 23, 24, 25, 26}, "radio"},
@@ -167,8 +171,7 @@ TEST(InstrumentsCatalogue, LinkKindNamesAndTests) {
         {IsWifiCasselLink, {55}, "wifi cassel"},
     };
     for (const auto& c : cases)
-        for (int k = -1; k <= 60; ++k)
-            EXPECT_EQ(c.test(k), c.trueFor.count(k) == 1) << c.what << " link kind " << k;
+        for (int k = -1; k <= 60; ++k) EXPECT_EQ(c.test(k), c.trueFor.count(k) == 1) << c.what << " link kind " << k;
 }
 
 // The catalogue is asked from the screens and the instrument connection at once;

@@ -60,7 +60,7 @@ TEST(StylesAntenna, SlantAndVerticalHeightsConvertBothWays) {
 TEST(StylesAntenna, HeightRecordEqualityAndModel) {
     AntennaHtInfo a, b;
     EXPECT_TRUE(a == b);
-    EXPECT_NE(a.getAntModel(), nullptr);  // "UNKNOWN" is in the catalogue
+    EXPECT_NE(a.getAntModel(), nullptr); // "UNKNOWN" is in the catalogue
     b.setAntSerialNumber(L"123");
     EXPECT_FALSE(a == b);
     b = a;

@@ -70,7 +70,10 @@ TEST_F(GnssStyle, NewStyleOnAPlainFieldController) {
 }
 
 TEST_F(GnssStyle, ResetSetsPrecisionsByKind) {
-    struct Case { int32_t kind; double stake, h, v; };
+    struct Case {
+        int32_t kind;
+        double stake, h, v;
+    };
     const Case cases[] = {{2, 0.5, 0.25, 0.4}, {10, 0.5, 0.25, 0.4}, {0, 0.05, 0.015, 0.03}, {6, 0.05, 0.015, 0.03}};
     for (const auto& c : cases) {
         VezSurveyStylePara s;
@@ -91,7 +94,7 @@ TEST_F(GnssStyle, ResetForPostProcessingKinds) {
     VezSurveyStylePara stat;
     stat.kind = 4;
     stat.resetToDefaults();
-    EXPECT_EQ(stat.postProcessing, 1);  // validate ran
+    EXPECT_EQ(stat.postProcessing, 1); // validate ran
     EXPECT_DOUBLE_EQ(stat.baseReceiver.loggingInterval, 15.0);
     EXPECT_DOUBLE_EQ(stat.filters.interval, stat.roverReceiver.loggingInterval);
     EXPECT_EQ(stat.filters.intervalFlag, 0);
@@ -107,12 +110,16 @@ TEST_F(GnssStyle, ResetForPostProcessingKinds) {
 }
 
 TEST_F(GnssStyle, ValidateConvertsKindsAndForcesTheInvariants) {
-    struct Case { int32_t kind; uint8_t startLumora; int32_t eKind; uint8_t eLumora, ePp; };
+    struct Case {
+        int32_t kind;
+        uint8_t startLumora;
+        int32_t eKind;
+        uint8_t eLumora, ePp;
+    };
     const Case cases[] = {
-        {1, 0, 0, 0, 1},  {7, 0, 0, 1, 0},  {8, 0, 6, 1, 0},  {9, 0, 0, 1, 1},
-        {3, 1, 3, 0, 1},  {4, 1, 4, 0, 1},  {5, 1, 5, 0, 1},  {2, 1, 2, 0, 0},
-        {10, 1, 10, 0, 0}, {0, 1, 0, 1, 0}, {6, 1, 6, 1, 0},
-        {42, 0, 0, 0, 0},  // damaged data reads as RTK
+        {1, 0, 0, 0, 1},   {7, 0, 0, 1, 0}, {8, 0, 6, 1, 0}, {9, 0, 0, 1, 1},
+        {3, 1, 3, 0, 1},   {4, 1, 4, 0, 1}, {5, 1, 5, 0, 1}, {2, 1, 2, 0, 0},
+        {10, 1, 10, 0, 0}, {0, 1, 0, 1, 0}, {6, 1, 6, 1, 0}, {42, 0, 0, 0, 0}, // damaged data reads as RTK
     };
     for (const auto& c : cases) {
         VezSurveyStylePara s;
@@ -143,12 +150,16 @@ TEST_F(GnssStyle, PostProcessingKindsForceAllFiveFiltersToAll) {
 }
 
 TEST(GnssSolutionFilter, RepairRule) {
-    struct Case { int32_t value; bool rtk, pp, lumora; int32_t expected; };
+    struct Case {
+        int32_t value;
+        bool rtk, pp, lumora;
+        int32_t expected;
+    };
     const Case cases[] = {
-        {6, true, false, false, 0}, {7, true, false, false, 1}, {6, true, false, true, 6},
-        {7, true, false, true, 7},  {5, true, false, true, 0},  {4, true, false, false, 0},
-        {2, true, false, false, 2}, {0, false, false, false, 4}, {3, false, false, false, 3},
-        {4, false, false, false, 4}, {6, false, false, true, 4}, {1, true, true, false, 3},
+        {6, true, false, false, 0},  {7, true, false, false, 1},  {6, true, false, true, 6},
+        {7, true, false, true, 7},   {5, true, false, true, 0},   {4, true, false, false, 0},
+        {2, true, false, false, 2},  {0, false, false, false, 4}, {3, false, false, false, 3},
+        {4, false, false, false, 4}, {6, false, false, true, 4},  {1, true, true, false, 3},
         {0, false, true, false, 3},
     };
     for (const auto& c : cases)
@@ -212,7 +223,7 @@ TEST_F(GnssStyle, RuggedHandheldUsesPortOneAndItsOwnAntennas) {
     VezSurveyStylePara s;
     EXPECT_EQ(s.internet.linkFlag, 1);
     EXPECT_EQ(s.baseReceiver.receiverModel, 1019);
-    EXPECT_EQ(s.roverAntenna.antennaType, codes::kHandheldB);  // RTK kind
+    EXPECT_EQ(s.roverAntenna.antennaType, codes::kHandheldB); // RTK kind
     s.validate();
     EXPECT_EQ(s.baseLinks[0].serial.port, 1);
     EXPECT_EQ(s.roverLinks[0].serial.port, 1);
@@ -240,14 +251,14 @@ TEST_F(GnssStyle, AntennaTypesByEditionAndReceiverMake) {
 
 TEST_F(GnssStyle, ValidateReplacesAnAntennaThatDoesNotSuitTheReceiver) {
     VezSurveyStylePara s;
-    s.roverAntenna.antennaType = codes::kBrand2Compact;  // a second-brand antenna on the maker's receiver
+    s.roverAntenna.antennaType = codes::kBrand2Compact; // a second-brand antenna on the maker's receiver
     s.baseAntenna.antennaType = codes::kMapping;
     s.validate();
     EXPECT_NE(s.roverAntenna.antennaType, codes::kBrand2Compact);
-    EXPECT_EQ(s.baseAntenna.antennaType, codes::kMapping);  // suits: kept
+    EXPECT_EQ(s.baseAntenna.antennaType, codes::kMapping); // suits: kept
     s.roverAntenna.antennaType = L"NOT IN THE CATALOGUE";
     s.validate();
-    EXPECT_EQ(s.roverAntenna.antennaType, L"NOT IN THE CATALOGUE");  // no model: left alone
+    EXPECT_EQ(s.roverAntenna.antennaType, L"NOT IN THE CATALOGUE"); // no model: left alone
 }
 
 TEST_F(GnssStyle, LegacyAntennaDataIsCarriedOverOnceAndNeverLost) {
@@ -298,7 +309,10 @@ TEST_F(GnssStyle, EqualityIgnoresLegacyRecordsTextsAndTheLastTwoInts) {
     b.ints67 = {5, 6};
     EXPECT_TRUE(a == b);
 
-    struct Change { const char* what; void (*apply)(VezSurveyStylePara&); };
+    struct Change {
+        const char* what;
+        void (*apply)(VezSurveyStylePara&);
+    };
     const Change changes[] = {
         {"name", [](VezSurveyStylePara& s) { s.name = L"x"; }},
         {"occupation time", [](VezSurveyStylePara& s) { s.occupationTimes[5] = 11.0f; }},
@@ -318,8 +332,14 @@ TEST_F(GnssStyle, EqualityIgnoresLegacyRecordsTextsAndTheLastTwoInts) {
 }
 
 TEST_F(GnssStyle, Predicates) {
-    struct Case { int32_t kind; int32_t corr; uint8_t pp; uint8_t dgpsFlag; int32_t recording;
-                  bool isPp, usesPp, ppOut, rtk, network, dgpsLink; };
+    struct Case {
+        int32_t kind;
+        int32_t corr;
+        uint8_t pp;
+        uint8_t dgpsFlag;
+        int32_t recording;
+        bool isPp, usesPp, ppOut, rtk, network, dgpsLink;
+    };
     const Case cases[] = {
         {0, 0, 0, 0, 0, false, false, false, true, false, false},
         {6, 7, 0, 0, 0, false, false, false, true, true, false},

@@ -11,10 +11,15 @@ using styles_test::Controller;
 class OpticalStyle : public styles_test::StyleEnvTest {};
 
 TEST_F(OpticalStyle, NewStyleByEdition) {
-    struct Case { int edition; int32_t kind, model, linkKind; uint32_t baud; uint8_t parity, bits, optionE; };
+    struct Case {
+        int edition;
+        int32_t kind, model, linkKind;
+        uint32_t baud;
+        uint8_t parity, bits, optionE;
+    };
     const Case cases[] = {
         {0, 0, 0, 10, 1200, 2, 7, 0},
-        {1, 2, 64, 30, 9600, 0, 8, 1},  // model 64 speaks the second brand's commands
+        {1, 2, 64, 30, 9600, 0, 8, 1}, // model 64 speaks the second brand's commands
         {2, 2, 70, 50, 9600, 0, 8, 1},
         {6, 0, 0, 10, 1200, 2, 7, 0},
     };
@@ -44,14 +49,15 @@ TEST_F(OpticalStyle, NewStyleByEdition) {
 }
 
 TEST_F(OpticalStyle, RoboticStylesTrackOrAimByCapability) {
-    struct Case { int32_t maker, model; int32_t tracking, linkKind; };
+    struct Case {
+        int32_t maker, model;
+        int32_t tracking, linkKind;
+    };
     const Case cases[] = {
-        {0, 66, 2, 30},  // aiming only, second-brand commands
-        {0, 44, 1, 20},  // tracking, radio
-        {0, 57, 1, 46},
-        {0, 70, 1, 50},
-        {2, 18, 1, 30},  // other maker: Bluetooth
-        {0, 0, 0, 20},   // no motor at all
+        {0, 66, 2, 30},                                 // aiming only, second-brand commands
+        {0, 44, 1, 20},                                 // tracking, radio
+        {0, 57, 1, 46}, {0, 70, 1, 50}, {2, 18, 1, 30}, // other maker: Bluetooth
+        {0, 0, 0, 20},                                  // no motor at all
     };
     for (const auto& c : cases) {
         TsSurveyStylePara s;
@@ -83,7 +89,10 @@ TEST_F(OpticalStyle, LayoutNavigatorGetsWifiAndTheLastNamedPrism) {
 }
 
 TEST_F(OpticalStyle, LevelLineSettingsByModel) {
-    struct Case { int32_t maker, model; uint8_t parity, bits; };
+    struct Case {
+        int32_t maker, model;
+        uint8_t parity, bits;
+    };
     const Case cases[] = {{0, 35, 2, 7}, {0, 37, 0, 8}, {0, 38, 0, 8}, {2, 22, 0, 8}, {1, 0, 2, 7}};
     for (const auto& c : cases) {
         TsSurveyStylePara s;
@@ -109,7 +118,7 @@ TEST_F(OpticalStyle, LegacyConventionalAndNonPrismTargets) {
     EXPECT_EQ(legacy.linkKind, 10);
 
     TsSurveyStylePara np;
-    np.modelId = 10;  // measures without a prism
+    np.modelId = 10; // measures without a prism
     np.resetToDefaults();
     EXPECT_EQ(np.instrument.targetKind, 1);
 
@@ -143,7 +152,10 @@ TEST_F(OpticalStyle, EqualityIgnoresLinkTextsNetworkAndOnePortInt) {
     b.remotePort.int5 = 7;
     EXPECT_TRUE(a == b);
 
-    struct Change { const char* what; void (*apply)(TsSurveyStylePara&); };
+    struct Change {
+        const char* what;
+        void (*apply)(TsSurveyStylePara&);
+    };
     const Change changes[] = {
         {"remote port int4", [](TsSurveyStylePara& s) { s.remotePort.int4 = 3; }},
         {"float", [](TsSurveyStylePara& s) { s.floats21[1] = 1.5f; }},
@@ -159,7 +171,7 @@ TEST_F(OpticalStyle, EqualityIgnoresLinkTextsNetworkAndOnePortInt) {
         EXPECT_FALSE(a == x) << c.what;
     }
     TsSurveyStylePara f;
-    f.floats21[0] = 1.0f + 0x1p-23f;  // one float epsilon apart: the float rule is strict
+    f.floats21[0] = 1.0f + 0x1p-23f; // one float epsilon apart: the float rule is strict
     EXPECT_FALSE(a == f);
     a.floats21[0] = 1e-6f;
     f.floats21[0] = 1e-6f + 1e-8f;
@@ -213,7 +225,7 @@ TEST_F(OpticalStyle, ComputedPredicates) {
 TEST_F(OpticalStyle, CatalogueBackedPredicatesDependOnKind) {
     TsSurveyStylePara s;
     s.makerId = 0;
-    s.modelId = 4;  // PCR but not PC; MR but not MS; TER but not TEO
+    s.modelId = 4; // PCR but not PC; MR but not MS; TER but not TEO
     s.kind = 2;
     EXPECT_TRUE(s.hasPrismChoice());
     EXPECT_TRUE(s.hasMiscSetting());
@@ -225,7 +237,7 @@ TEST_F(OpticalStyle, CatalogueBackedPredicatesDependOnKind) {
     s.modelId = 6;
     EXPECT_TRUE(s.hasTrackingEdm());
     s.makerId = 2;
-    s.modelId = 18;  // maker 2 never asks the conventional tracking list
+    s.modelId = 18; // maker 2 never asks the conventional tracking list
     EXPECT_FALSE(s.hasTrackingEdm());
 
     s.makerId = 0;

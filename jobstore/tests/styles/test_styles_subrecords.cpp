@@ -10,9 +10,15 @@ using styles_test::Controller;
 using styles_test::StyleEnvTest;
 
 TEST(StylesSubRecords, FixSerialSettingsRepairsFromParityOn) {
-    struct Case { uint8_t parity, bits, stop, flow; uint8_t eParity, eBits, eStop; };
+    struct Case {
+        uint8_t parity, bits, stop, flow;
+        uint8_t eParity, eBits, eStop;
+    };
     const Case cases[] = {
-        {4, 6, 1, 1, 0, 8, 0}, {2, 7, 2, 0, 2, 7, 2}, {1, 8, 0, 2, 1, 8, 0}, {3, 9, 3, 5, 0, 8, 0},
+        {4, 6, 1, 1, 0, 8, 0},
+        {2, 7, 2, 0, 2, 7, 2},
+        {1, 8, 0, 2, 1, 8, 0},
+        {3, 9, 3, 5, 0, 8, 0},
     };
     for (const auto& c : cases) {
         SerialPortSettings s;
@@ -27,13 +33,15 @@ TEST(StylesSubRecords, FixSerialSettingsRepairsFromParityOn) {
         EXPECT_EQ(s.dataBits, c.eBits);
         EXPECT_EQ(s.stopBits, c.eStop);
         EXPECT_EQ(s.flowControl, 2);
-        EXPECT_EQ(s.port, 7);  // before the parity: untouched
+        EXPECT_EQ(s.port, 7); // before the parity: untouched
         EXPECT_EQ(s.baud, 4800u);
     }
 }
 
 TEST(StylesSubRecords, AuxSerialValidationKeepsOnlyUsableBaudRates) {
-    struct Case { uint32_t baud, expected; };
+    struct Case {
+        uint32_t baud, expected;
+    };
     const Case cases[] = {{2400, 2400}, {115200, 115200}, {15200, 15200}, {1200, 115200}, {230400, 115200}};
     for (const auto& c : cases) {
         AuxSerialSettings a;
@@ -74,7 +82,7 @@ TEST(StylesSubRecords, StakeoutValidationRepairsTheStakeMode) {
     s.stakeMode = 7;
     validateStakeoutSettings(s, true);
     EXPECT_EQ(s.stakeMode, 0);
-    EXPECT_EQ(log.Lines().size(), before + 1);  // an impossible value is reported
+    EXPECT_EQ(log.Lines().size(), before + 1); // an impossible value is reported
 }
 
 TEST(StylesSubRecords, EqualityLeavesOutTheMembersItIsToldTo) {
@@ -91,7 +99,7 @@ TEST(StylesSubRecords, EqualityLeavesOutTheMembersItIsToldTo) {
     s2.bytes29[1] = 1;
     EXPECT_FALSE(s1 == s2);
     s2 = s1;
-    s2.precision += 0x1p-53;  // within 2^-52
+    s2.precision += 0x1p-53; // within 2^-52
     EXPECT_TRUE(s1 == s2);
     s2.precision = s1.precision + 1e-9;
     EXPECT_FALSE(s1 == s2);
@@ -103,14 +111,14 @@ TEST(StylesSubRecords, EqualityLeavesOutTheMembersItIsToldTo) {
     EXPECT_FALSE(e1 == e2);
 
     DgpsSourceRecord d1, d2;
-    d2.ints5[1] = 4;  // not compared
+    d2.ints5[1] = 4; // not compared
     d2.position.c[0] = 1e-9;
     d2.position.c[2] = 5e-5;
     EXPECT_TRUE(d1 == d2);
     d2.position.c[2] = 2e-4;
     EXPECT_FALSE(d1 == d2);
     d2.position.c[2] = 0.0;
-    d2.position.flags = TCoords::HasSecond | TCoords::HasThird;  // presence is compared
+    d2.position.flags = TCoords::HasSecond | TCoords::HasThird; // presence is compared
     EXPECT_FALSE(d1 == d2);
 
     TsInstrumentSettings t1, t2;
@@ -132,13 +140,13 @@ TEST(StylesSubRecords, RadioLinkResetKeepsWhatTheResetColumnLeaves) {
     EXPECT_EQ(r.deviceId, -1);
     EXPECT_EQ(r.serial.port, 3);
     EXPECT_EQ(r.serial.baud, 38400u);
-    EXPECT_EQ(r.serial.flowControl, 1);  // not touched by the reset
+    EXPECT_EQ(r.serial.flowControl, 1); // not touched by the reset
     r.bytes25 = {9, 9, 9};
     r.int26 = 9;
     r.frequency = 450.0;
     r.namedValue.text = L"n";
     resetRadioLink(r);
-    EXPECT_EQ(r.bytes25[0], 9);  // constructor-only members
+    EXPECT_EQ(r.bytes25[0], 9); // constructor-only members
     EXPECT_EQ(r.int26, 9);
     EXPECT_DOUBLE_EQ(r.frequency, 469.5);
     EXPECT_TRUE(r.namedValue.text.IsEmpty());

@@ -175,7 +175,8 @@ TEST_F(StylesDb, ADamagedFileIsKeptUnderAnotherNameReportedAndReplaced) {
         std::function<void(const fs::path&)> damage;
     };
     const Case cases[] = {
-        {"no database", [](const fs::path& p) { zultest::WriteFileBytes(p, "these are somebody's styles, damaged\n"); }},
+        {"no database",
+         [](const fs::path& p) { zultest::WriteFileBytes(p, "these are somebody's styles, damaged\n"); }},
         // Opens and passes the file check, but the rows cannot be read.
         {"zeroed styles page", [](const fs::path& p) { damaged_files::ZeroTablePage(p, L"tblStyles"); }},
         {"zeroed field page", [](const fs::path& p) { damaged_files::ZeroTablePage(p, L"tblStyleFields"); }},
@@ -185,7 +186,7 @@ TEST_F(StylesDb, ADamagedFileIsKeptUnderAnotherNameReportedAndReplaced) {
         setEnv(0, styles_test::Controller::Plain);
         const fs::path path(Narrow(StylesPath()));
         fs::create_directories(path.parent_path());
-        open().reset();  // a good file with its default rows
+        open().reset(); // a good file with its default rows
         ASSERT_NO_FATAL_FAILURE(c.damage(path));
         const std::string damaged = zultest::ReadFileBytes(path);
         auto db = open();
@@ -228,8 +229,9 @@ TEST_F(StylesDb, ANewerOrAnUnupgradableFileIsLeftUntouched) {
 // StyleData column is there already) is kept under another name and a new file is made.
 TEST_F(StylesDb, AnOlderFileTheUpgraderCannotBringUpIsKeptAsideAndANewOneMade) {
     setEnv(0, styles_test::Controller::Plain);
-    makeFileAtVersion("DROP VIEW vuVersionHistory; DROP TRIGGER trg_BD_tblVersionHistory; DROP TRIGGER "
-                      "on_delete_from_tblVersionHistory; DELETE FROM tblVersionHistory WHERE Major = 2");
+    makeFileAtVersion(
+        "DROP VIEW vuVersionHistory; DROP TRIGGER trg_BD_tblVersionHistory; DROP TRIGGER "
+        "on_delete_from_tblVersionHistory; DELETE FROM tblVersionHistory WHERE Major = 2");
     const std::string before = zultest::ReadFileBytes(Narrow(StylesPath()));
     zul_trace::CLogCapture log;
     CDezDbxStyles db;
@@ -262,8 +264,8 @@ TEST_F(StylesDb, RecordsAreAddedReadUpdatedIteratedAndDeleted) {
     columns.columns = L"Name,North,East";
     const int columnsId = db->addStyle(columns);
     ASSERT_GT(columnsId, 0);
-    EXPECT_EQ(0, Scalar(db->connection(), L"SELECT count(*) FROM tblStyleFields WHERE ObjId = " +
-                                              std::to_wstring(columnsId)))
+    EXPECT_EQ(
+        0, Scalar(db->connection(), L"SELECT count(*) FROM tblStyleFields WHERE ObjId = " + std::to_wstring(columnsId)))
         << "blob kinds keep no field rows";
 
     PrismConstantInfo p2;
@@ -364,7 +366,8 @@ TEST_F(StylesDb, AMissingOrDamagedBlobReadsAsDefaultsAndTheRowIsKept) {
                                 CZulString(std::to_wstring(id).c_str())));
     EXPECT_TRUE(db->getStyle(read, id));
     EXPECT_EQ(CZulString(L"PtrosterColumns"), read.name);
-    EXPECT_EQ(zultest::kNoValue, Scalar(c, L"SELECT length(StyleData) FROM tblStyles WHERE ObjId = " + std::to_wstring(id)));
+    EXPECT_EQ(zultest::kNoValue,
+              Scalar(c, L"SELECT length(StyleData) FROM tblStyles WHERE ObjId = " + std::to_wstring(id)));
 }
 
 TEST_F(StylesDb, CommittingABlobReplacesTheFieldRowsAndDiscardingStoresNothing) {
@@ -380,7 +383,8 @@ TEST_F(StylesDb, CommittingABlobReplacesTheFieldRowsAndDiscardingStoresNothing) 
         EXPECT_TRUE(discarded.put(1, int32_t(5)));
     }
     EXPECT_EQ(6, Scalar(c, count));
-    EXPECT_EQ(zultest::kNoValue, Scalar(c, L"SELECT length(StyleData) FROM tblStyles WHERE ObjId = " + std::to_wstring(id)));
+    EXPECT_EQ(zultest::kNoValue,
+              Scalar(c, L"SELECT length(StyleData) FROM tblStyles WHERE ObjId = " + std::to_wstring(id)));
 
     CStyleDataFieldsStore store(c);
     ASSERT_TRUE(store.openForWriting(id));
@@ -466,7 +470,8 @@ TEST_F(StylesDb, StakeConfigurationsComeWithTheirDefaultsAndKeepNewItems) {
                          STYLE_STAKE_SURFACE};
     for (int type : types) {
         SCOPED_TRACE(type);
-        EXPECT_EQ(std::vector<std::wstring>{CDezDbxStyles::defaultStakeConfigName(type).c_str()}, NamesOfKind(*db, type));
+        EXPECT_EQ(std::vector<std::wstring>{CDezDbxStyles::defaultStakeConfigName(type).c_str()},
+                  NamesOfKind(*db, type));
     }
 
     StakeReportConfig point;
@@ -558,8 +563,8 @@ TEST_F(StylesDb, SurveyStylesRoundTripAndRenameThroughTheirBlobs) {
     gnss.internet.host = L"caster.example";
     const int gnssId = db->addStyle(gnss);
     ASSERT_GT(gnssId, 0);
-    EXPECT_EQ(0, Scalar(db->connection(), L"SELECT count(*) FROM tblStyleFields WHERE ObjId = " +
-                                              std::to_wstring(gnssId)));
+    EXPECT_EQ(
+        0, Scalar(db->connection(), L"SELECT count(*) FROM tblStyleFields WHERE ObjId = " + std::to_wstring(gnssId)));
 
     TsSurveyStylePara optical;
     optical.name = L"Site robotic";
@@ -603,8 +608,8 @@ TEST_F(StylesDb, SurveyStylesRoundTripAndRenameThroughTheirBlobs) {
 
 TEST_F(StylesDb, AGnssStyleWithoutDataReadsAsDefaultsAndItsRowStaysEmpty) {
     auto db = open();
-    ASSERT_TRUE(db->connection().execute_query(
-        L"INSERT INTO tblStyles (StyleType, Name, StyleData) VALUES (0, 'Bare', NULL)"));
+    ASSERT_TRUE(
+        db->connection().execute_query(L"INSERT INTO tblStyles (StyleType, Name, StyleData) VALUES (0, 'Bare', NULL)"));
     zul_trace::CLogCapture log;
     VezSurveyStylePara read;
     read.kind = 5;
@@ -612,7 +617,8 @@ TEST_F(StylesDb, AGnssStyleWithoutDataReadsAsDefaultsAndItsRowStaysEmpty) {
     VezSurveyStylePara fresh;
     fresh.resetToDefaults();
     EXPECT_TRUE(read == fresh);
-    EXPECT_EQ(zultest::kNoValue, Scalar(db->connection(), L"SELECT length(StyleData) FROM tblStyles WHERE Name = 'Bare'"));
+    EXPECT_EQ(zultest::kNoValue,
+              Scalar(db->connection(), L"SELECT length(StyleData) FROM tblStyles WHERE Name = 'Bare'"));
 }
 
 } // namespace

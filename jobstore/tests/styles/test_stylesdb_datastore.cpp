@@ -32,14 +32,16 @@ protected:
     void SetUp() override {
         StyleEnvTest::SetUp();
         const std::string path = (zultest::FreshDir("datastore") / "streams.db").string();
-        ASSERT_TRUE(connection.open(zul_text::CZulString(std::wstring(path.begin(), path.end()).c_str()), false, false));
+        ASSERT_TRUE(
+            connection.open(zul_text::CZulString(std::wstring(path.begin(), path.end()).c_str()), false, false));
     }
-    SQLite::CDbConnection connection;  // a writer's scope is a transaction on it
+    SQLite::CDbConnection connection; // a writer's scope is a transaction on it
 };
 
 TEST_F(StylesDbDataStore, EachPutUsesItsSerialTypeAndTheLayoutIsThePackedFieldsStream) {
     const Bytes bytes = Written(connection, [](CStyleDataFieldsStore& w) { EXPECT_TRUE(w.put(10, int32_t(7))); });
-    const unsigned reserve = STM::FIELDS_HEADER_SIZE + STM::FIELDS_ENTRY_SIZE * CStyleDataFieldsStore::kWriterFieldSlots;
+    const unsigned reserve =
+        STM::FIELDS_HEADER_SIZE + STM::FIELDS_ENTRY_SIZE * CStyleDataFieldsStore::kWriterFieldSlots;
     ASSERT_EQ(reserve + 8, bytes.size());
     EXPECT_EQ(0, std::memcmp(bytes.data(), "PACKED-FIELDS-STREAM", 21));
     EXPECT_EQ(1, bytes[27]) << "one directory entry";
@@ -137,7 +139,7 @@ TEST_F(StylesDbDataStore, ReadsItsOwnCopyOfTheBlob) {
     Bytes bytes = Written(connection, [](CStyleDataFieldsStore& w) { EXPECT_TRUE(w.put(3, int32_t(77))); });
     CStyleDataFieldsStore r(connection);
     ASSERT_TRUE(r.openForReading(1, bytes.data(), static_cast<int>(bytes.size())));
-    std::fill(bytes.begin(), bytes.end(), 0xEE);  // the row's buffer replaced mid-read
+    std::fill(bytes.begin(), bytes.end(), 0xEE); // the row's buffer replaced mid-read
     bytes.clear();
     bytes.shrink_to_fit();
     int32_t v = 0;
@@ -199,7 +201,8 @@ TEST_F(StylesDbDataStore, ThePreferencesRecordRoundTripsThroughAStream) {
     written.newestNewsTime = -3;
     written.list_4016.resize(2);
     written.list_4016[1].bytes[3] = 9;
-    const Bytes bytes = Written(connection, [&](CStyleDataFieldsStore& w) { EXPECT_TRUE(SerializeToStore(written, w)); });
+    const Bytes bytes =
+        Written(connection, [&](CStyleDataFieldsStore& w) { EXPECT_TRUE(SerializeToStore(written, w)); });
 
     CStyleDataFieldsStore r(connection);
     ASSERT_TRUE(r.openForReading(1, bytes.data(), static_cast<int>(bytes.size())));

@@ -18,10 +18,13 @@ using zul_text::CZulString;
 
 struct TEntry {
     std::wstring name;
-    std::wstring kind;  // list view column 1
+    std::wstring kind; // list view column 1
     bool operator==(const TEntry&) const = default;
 };
-void PrintTo(const TEntry& e, std::ostream* os) { *os << zul_text::ToUtf8(CZulString(e.name.c_str())).str() << "|" << zul_text::ToUtf8(CZulString(e.kind.c_str())).str(); }
+void PrintTo(const TEntry& e, std::ostream* os) {
+    *os << zul_text::ToUtf8(CZulString(e.name.c_str())).str() << "|"
+        << zul_text::ToUtf8(CZulString(e.kind.c_str())).str();
+}
 
 class StyleLists : public styles_test::StyleEnvTest {
 protected:
@@ -29,8 +32,10 @@ protected:
         StyleEnvTest::SetUp();
         MfcRegisterControlClasses();
         parent = CreateWindowEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 200, nullptr, nullptr, nullptr, nullptr);
-        combo = CreateWindowEx(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 200, 100, parent, nullptr, nullptr, nullptr);
-        list = CreateWindowEx(0, WC_LISTVIEW, L"", WS_CHILD | LVS_REPORT, 0, 100, 200, 100, parent, nullptr, nullptr, nullptr);
+        combo = CreateWindowEx(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 200, 100, parent, nullptr,
+                               nullptr, nullptr);
+        list = CreateWindowEx(0, WC_LISTVIEW, L"", WS_CHILD | LVS_REPORT, 0, 100, 200, 100, parent, nullptr, nullptr,
+                              nullptr);
         ASSERT_TRUE(parent && combo && list);
         for (int c = 0; c < 2; ++c) {
             LVCOLUMN col{};
@@ -55,7 +60,8 @@ protected:
         std::vector<int> ids;
         for (bool more = db->moveFirst(); more; more = db->moveNext()) {
             int type = STYLE_NONE;
-            if (db->getStyleType(type) && (type <= STYLE_OPTICAL || (type >= STYLE_STAKE_POINT && type <= STYLE_STAKE_SURFACE)))
+            if (db->getStyleType(type) &&
+                (type <= STYLE_OPTICAL || (type >= STYLE_STAKE_POINT && type <= STYLE_STAKE_SURFACE)))
                 ids.push_back(db->getId());
         }
         for (int id : ids) ASSERT_TRUE(db->deleteStyle(id));
@@ -124,8 +130,12 @@ TEST_F(StyleLists, GnssStylesOfKindsWithoutCaptionAreNeverListed) {
     zul_trace::CLogCapture log;
     db->fillStyleLists(combo, list, StyleListFilter{STYLE_GNSS, false});
     EXPECT_EQ(comboNames(), (std::vector<std::wstring>{L"K0", L"K2", L"K3", L"K4", L"K5", L"K6", L"K10"}));
-    EXPECT_EQ(listEntries(), (std::vector<TEntry>{{L"K0", L"RTK"}, {L"K2", L"Real Time DGPS/NMEA"}, {L"K3", L"PP DGPS"},
-                                                  {L"K4", L"PP Static"}, {L"K5", L"PP Kinematic"}, {L"K6", L"Network RTK"},
+    EXPECT_EQ(listEntries(), (std::vector<TEntry>{{L"K0", L"RTK"},
+                                                  {L"K2", L"Real Time DGPS/NMEA"},
+                                                  {L"K3", L"PP DGPS"},
+                                                  {L"K4", L"PP Static"},
+                                                  {L"K5", L"PP Kinematic"},
+                                                  {L"K6", L"Network RTK"},
                                                   {L"K10", L"Network DGPS"}}));
     // Item data is the row key, in the combo box and in the list view alike.
     const int listed[] = {0, 2, 3, 4, 5, 6, 10};
@@ -147,7 +157,7 @@ TEST_F(StyleLists, SecondFillAppendsUnlessStakeConfigurationsAskForClearing) {
     ASSERT_GT(db->addStyle(line), 0);
 
     db->fillStyleLists(combo, list, StyleListFilter{STYLE_GNSS, false});
-    db->fillStyleLists(combo, list, StyleListFilter{STYLE_GNSS, true});  // no clearing for GNSS styles
+    db->fillStyleLists(combo, list, StyleListFilter{STYLE_GNSS, true}); // no clearing for GNSS styles
     EXPECT_EQ(comboNames(), (std::vector<std::wstring>{L"Rover A", L"Rover B", L"Rover A", L"Rover B"}));
     EXPECT_EQ(listEntries().size(), 4u);
 
@@ -169,10 +179,12 @@ TEST_F(StyleLists, EditionsOfferOnlyTheStylesTheirReceiversRun) {
         std::vector<std::wstring> optical;
     };
     const Case cases[] = {
-        {0, {L"RTK 1026", L"RTK 1022", L"DGPS 1022", L"DGPS 1028", L"Static 1026", L"Network 1028"},
+        {0,
+         {L"RTK 1026", L"RTK 1022", L"DGPS 1022", L"DGPS 1028", L"Static 1026", L"Network 1028"},
          {L"Conv 0", L"Conv 1", L"Robotic", L"Level", L"Motorized"}},
         {1, {L"RTK 1026", L"RTK 1022", L"DGPS 1022", L"Network 1028"}, {L"Conv 0", L"Robotic", L"Motorized"}},
-        {2, {L"RTK 1026", L"DGPS 1022", L"DGPS 1028", L"Network 1028"},
+        {2,
+         {L"RTK 1026", L"DGPS 1022", L"DGPS 1028", L"Network 1028"},
          {L"Conv 0", L"Conv 1", L"Robotic", L"Level", L"Motorized"}},
     };
     for (const Case& c : cases) {

@@ -32,7 +32,7 @@ public:
     double getL1VerticalOffset() const override { return m_l1Offset; }
     double getSlantRadius() const override { return m_slantRadius; }
     bool slantToVertical(double slant, double& vertical) const override {
-        if (!(slant >= m_slantRadius)) return false;  // also refuses NaN
+        if (!(slant >= m_slantRadius)) return false; // also refuses NaN
         vertical = std::sqrt(slant * slant - m_slantRadius * m_slantRadius);
         return true;
     }
@@ -88,7 +88,7 @@ private:
 };
 
 const CAntennaCollection& collection() {
-    static const CAntennaCollection instance;  // immutable after construction
+    static const CAntennaCollection instance; // immutable after construction
     return instance;
 }
 
@@ -96,15 +96,12 @@ const CAntennaCollection& collection() {
 
 const IAntennaCollection& getAntennaCollection() { return collection(); }
 
-std::vector<const IAntennaModel*> getCompatibleAntennas(
-    const IAntennaModel* model, int32_t /*correctionsType*/, bool /*dgpsFlag*/,
-    std::optional<zul_df::EReceiverType> receiverType,
-    std::optional<zul_df::EReceiverModel> /*receiverModel*/)
-{
+std::vector<const IAntennaModel*> getCompatibleAntennas(const IAntennaModel* model, int32_t /*correctionsType*/,
+                                                        bool /*dgpsFlag*/,
+                                                        std::optional<zul_df::EReceiverType> receiverType,
+                                                        std::optional<zul_df::EReceiverModel> /*receiverModel*/) {
     const CAntennaCollection& all = collection();
-    auto fits = [&](const CAntennaModel* m) {
-        return m && (!receiverType || m->fits(*receiverType));
-    };
+    auto fits = [&](const CAntennaModel* m) { return m && (!receiverType || m->fits(*receiverType)); };
     std::vector<const IAntennaModel*> out;
     const CAntennaModel* given = all.own(model);
     if (fits(given)) out.push_back(given);
@@ -129,6 +126,6 @@ void AntennaHtInfo::setAntModel(const zul_antenna::IAntennaModel* model) {
 bool operator==(const AntennaHtInfo& a, const AntennaHtInfo& b) {
     return a.antennaType == b.antennaType && a.antennaHeightType == b.antennaHeightType &&
            std::fabs(a.antennaHeight - b.antennaHeight) <= 0x1p-52 &&
-           std::fabs(a.adapterHeight - b.adapterHeight) <= 0x1p-52 &&
-           a.antSerialNumber == b.antSerialNumber && a.flag == b.flag;
+           std::fabs(a.adapterHeight - b.adapterHeight) <= 0x1p-52 && a.antSerialNumber == b.antSerialNumber &&
+           a.flag == b.flag;
 }

@@ -6,8 +6,7 @@
 
 #include "baseutil/zul_memory.h"
 
-bool IsEqualGUID(REFGUID a, REFGUID b)
-{
+bool IsEqualGUID(REFGUID a, REFGUID b) {
     return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
            std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
 }
@@ -22,8 +21,7 @@ const IID IID_IPersistStream = {0x00000109, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0
 void* CoTaskMemAlloc(size_t size) { return zul_malloc(size); }
 void CoTaskMemFree(void* block) { zul_free(block); }
 
-HRESULT WriteClassStm(IStream* stream, REFCLSID clsid)
-{
+HRESULT WriteClassStm(IStream* stream, REFCLSID clsid) {
     if (!stream) return E_INVALIDARG;
     uint8_t b[16];
     for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(clsid.Data1 >> (8 * i));
@@ -33,24 +31,22 @@ HRESULT WriteClassStm(IStream* stream, REFCLSID clsid)
     return stream->Write(b, 16, nullptr);
 }
 
-HRESULT ReadClassStm(IStream* stream, CLSID* clsid)
-{
+HRESULT ReadClassStm(IStream* stream, CLSID* clsid) {
     if (!stream || !clsid) return E_INVALIDARG;
     uint8_t b[16] = {};
     uint32_t got = 0;
     const HRESULT hr = stream->Read(b, 16, &got);
     if (FAILED(hr)) return hr;
     if (got != 16) return STG_E_READFAULT;
-    clsid->Data1 = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                   static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+    clsid->Data1 = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+                   static_cast<uint32_t>(b[3]) << 24;
     clsid->Data2 = static_cast<uint16_t>(b[4] | b[5] << 8);
     clsid->Data3 = static_cast<uint16_t>(b[6] | b[7] << 8);
     std::memcpy(clsid->Data4, b + 8, 8);
     return S_OK;
 }
 
-HRESULT CLSIDFromString(const wchar_t* text, CLSID* clsid)
-{
+HRESULT CLSIDFromString(const wchar_t* text, CLSID* clsid) {
     if (!text || !clsid) return CO_E_CLASSSTRING;
     // Positions of the hyphens and digits inside the braces.
     static const char kShape[] = "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}";
@@ -81,8 +77,7 @@ HRESULT CLSIDFromString(const wchar_t* text, CLSID* clsid)
     return S_OK;
 }
 
-int StringFromGUID2(REFGUID guid, wchar_t* buffer, int bufferChars)
-{
+int StringFromGUID2(REFGUID guid, wchar_t* buffer, int bufferChars) {
     constexpr int kChars = 39;
     if (!buffer || bufferChars < kChars) return 0;
     static const wchar_t kHex[] = L"0123456789ABCDEF";
@@ -109,8 +104,7 @@ int StringFromGUID2(REFGUID guid, wchar_t* buffer, int bufferChars)
 namespace {
 
 struct GuidLess {
-    bool operator()(const GUID& a, const GUID& b) const
-    {
+    bool operator()(const GUID& a, const GUID& b) const {
         if (a.Data1 != b.Data1) return a.Data1 < b.Data1;
         if (a.Data2 != b.Data2) return a.Data2 < b.Data2;
         if (a.Data3 != b.Data3) return a.Data3 < b.Data3;
@@ -118,22 +112,19 @@ struct GuidLess {
     }
 };
 
-std::mutex& CreatorLock()
-{
+std::mutex& CreatorLock() {
     static std::mutex m;
     return m;
 }
 
-std::map<GUID, zul_com::ClassCreator, GuidLess>& Creators()
-{
+std::map<GUID, zul_com::ClassCreator, GuidLess>& Creators() {
     static std::map<GUID, zul_com::ClassCreator, GuidLess> m;
     return m;
 }
 
 } // namespace
 
-HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, uint32_t context, REFIID iid, void** object)
-{
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, uint32_t context, REFIID iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
@@ -150,15 +141,13 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, uint32_t context, REFI
 
 namespace zul_com {
 
-bool RegisterClassCreator(REFCLSID clsid, ClassCreator creator)
-{
+bool RegisterClassCreator(REFCLSID clsid, ClassCreator creator) {
     if (!creator) return false;
     std::lock_guard<std::mutex> lock(CreatorLock());
     return Creators().emplace(clsid, creator).second;
 }
 
-bool UnregisterClassCreator(REFCLSID clsid)
-{
+bool UnregisterClassCreator(REFCLSID clsid) {
     std::lock_guard<std::mutex> lock(CreatorLock());
     return Creators().erase(clsid) > 0;
 }

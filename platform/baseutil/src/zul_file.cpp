@@ -31,17 +31,22 @@ bool IsValidUtf8(const uint8_t* p, size_t n, bool* hasNonAscii = nullptr) {
         nonAscii = true;
         size_t len;
         uint32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
-        else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
-        else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
-        else return false;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        } else return false;
         if (i + len > n) return false;
         for (size_t k = 1; k < len; ++k) {
             if ((p[i + k] & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (p[i + k] & 0x3F);
         }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
         i += len;
     }
@@ -83,7 +88,7 @@ bool CZulFile::Open(const CZulString& path, unsigned flags) {
     if (!MapDevicePath(path, p)) return false;
     int fd = ::open(p.c_str(), OpenFlags(flags), 0666);
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         errno = EISDIR;
@@ -94,9 +99,7 @@ bool CZulFile::Open(const CZulString& path, unsigned flags) {
     return true;
 }
 
-bool CZulFile::Create(const CZulString& path) {
-    return Open(path, ZUL_FILE_READ | ZUL_FILE_WRITE | ZUL_FILE_CREATE);
-}
+bool CZulFile::Create(const CZulString& path) { return Open(path, ZUL_FILE_READ | ZUL_FILE_WRITE | ZUL_FILE_CREATE); }
 
 void CZulFile::Close() {
     if (m_fd >= 0) ::close(m_fd);
@@ -144,7 +147,7 @@ int64_t CZulFile::GetPosition() const {
 }
 
 int64_t CZulFile::GetLength() const {
-    struct stat st{};
+    struct stat st {};
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return -1;
     return static_cast<int64_t>(st.st_size);
 }
@@ -223,7 +226,7 @@ bool WriteFileAtomic(const CZulString& path, const void* data, size_t size) {
     std::string target;
     if (!MapDevicePath(path, target)) return false;
     // Through a symbolic link the file it points at is replaced, not the link.
-    struct stat st{};
+    struct stat st {};
     if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char real[PATH_MAX];
         if (::realpath(target.c_str(), real)) target = real;
@@ -276,8 +279,7 @@ bool WriteFileAtomic(const CZulString& path, const void* data, size_t size) {
 
 CZulMappedFile::~CZulMappedFile() { Close(); }
 
-bool CZulMappedFile::Open(const CZulString& path, uint64_t offset, uint64_t length, unsigned, unsigned,
-                          int readOnly) {
+bool CZulMappedFile::Open(const CZulString& path, uint64_t offset, uint64_t length, unsigned, unsigned, int readOnly) {
     Close();
     if (!readOnly) {
         zul_LogLineW(L"mapping refused: only read-only mappings are made (\"%ls\")", path.c_str());
@@ -352,9 +354,7 @@ EZulTextEncoding GetTextEncoding(CZulFile& file) {
     return enc;
 }
 
-bool IsUnicodeEncoding(EZulTextEncoding encoding) {
-    return encoding == ZUL_ENC_UTF16LE || encoding == ZUL_ENC_UTF16BE;
-}
+bool IsUnicodeEncoding(EZulTextEncoding encoding) { return encoding == ZUL_ENC_UTF16LE || encoding == ZUL_ENC_UTF16BE; }
 
 bool IsAltEncoding(EZulTextEncoding encoding) { return encoding == ZUL_ENC_UTF8 || encoding == ZUL_ENC_UTF8_BOM; }
 
@@ -364,8 +364,7 @@ bool DecodeText(const uint8_t* bytes, size_t size, EZulTextEncoding encoding, CZ
     bytes += skip;
     size -= skip;
     switch (encoding) {
-    case ZUL_ENC_UTF16LE:
-        return zul_text::FromUtf16LeBytes(bytes, size, text);
+    case ZUL_ENC_UTF16LE: return zul_text::FromUtf16LeBytes(bytes, size, text);
     case ZUL_ENC_UTF16BE: {
         if (size % 2) return false;
         std::vector<uint8_t> swapped(bytes, bytes + size);
@@ -378,9 +377,7 @@ bool DecodeText(const uint8_t* bytes, size_t size, EZulTextEncoding encoding, CZ
         text = zul_text::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes), size));
         return true;
     case ZUL_ENC_ANSI:
-    default:
-        text = zul_text::ToWide(reinterpret_cast<const char*>(bytes), size, zul_text::CP_1252);
-        return true;
+    default: text = zul_text::ToWide(reinterpret_cast<const char*>(bytes), size, zul_text::CP_1252); return true;
     }
 }
 
@@ -396,9 +393,7 @@ std::string EncodeText(const CZulString& text, EZulTextEncoding encoding, bool w
         out.append(b.begin(), b.end());
         break;
     }
-    case ZUL_ENC_ANSI:
-        out = zul_text::ToNarrow(text, zul_text::CP_1252).str();
-        break;
+    case ZUL_ENC_ANSI: out = zul_text::ToNarrow(text, zul_text::CP_1252).str(); break;
     case ZUL_ENC_UTF8:
     case ZUL_ENC_UTF8_BOM:
     default:
@@ -445,7 +440,8 @@ bool CZulTextFile::Create(const CZulString& path, EZulTextEncoding encoding) {
     }
     m_encoding = encoding;
     std::string mark = EncodeText(CZulString(), encoding, true);
-    if (encoding != ZUL_ENC_UTF8 && encoding != ZUL_ENC_ANSI && !m_file.Write(mark.data(), static_cast<unsigned>(mark.size()))) {
+    if (encoding != ZUL_ENC_UTF8 && encoding != ZUL_ENC_ANSI &&
+        !m_file.Write(mark.data(), static_cast<unsigned>(mark.size()))) {
         m_error = L"cannot write the file";
         m_file.Close();
         return false;
@@ -457,8 +453,8 @@ bool CZulTextFile::ReadLine(CZulString& line, bool anyCr) {
     line.Empty();
     if (!m_reading || m_pos >= m_text.size()) return false;
     size_t end = m_pos;
-    while (end < m_text.size() && m_text[end] != L'\n' && !(anyCr && m_text[end] == L'\r' &&
-                                                            (end + 1 >= m_text.size() || m_text[end + 1] != L'\n')))
+    while (end < m_text.size() && m_text[end] != L'\n' &&
+           !(anyCr && m_text[end] == L'\r' && (end + 1 >= m_text.size() || m_text[end + 1] != L'\n')))
         ++end;
     size_t next = end < m_text.size() ? end + 1 : end;
     size_t stop = end;

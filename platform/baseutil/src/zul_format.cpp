@@ -17,16 +17,14 @@ namespace {
 // Widths and precisions beyond this are treated as this: a typo must not eat the heap.
 constexpr int kMaxField = 1 << 20;
 
-locale_t CLocale()
-{
+locale_t CLocale() {
     static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return loc;
 }
 
 // Runs snprintf for one conversion spec under the C locale.
 template <class V>
-std::string FormatOne(const std::string& spec, V value)
-{
+std::string FormatOne(const std::string& spec, V value) {
     const locale_t old = uselocale(CLocale());
     char small[128];
     int n = std::snprintf(small, sizeof small, spec.c_str(), value);
@@ -52,25 +50,27 @@ struct Spec {
     char conv = 0;
 };
 
-template <class T> void AppendNarrowBytes(std::basic_string<T>& out, const char* s, size_t n);
+template <class T>
+void AppendNarrowBytes(std::basic_string<T>& out, const char* s, size_t n);
 
-template <> void AppendNarrowBytes<char>(std::string& out, const char* s, size_t n) { out.append(s, n); }
-template <> void AppendNarrowBytes<wchar_t>(std::wstring& out, const char* s, size_t n)
-{
+template <>
+void AppendNarrowBytes<char>(std::string& out, const char* s, size_t n) {
+    out.append(s, n);
+}
+template <>
+void AppendNarrowBytes<wchar_t>(std::wstring& out, const char* s, size_t n) {
     // Numeric output is plain ASCII.
     for (size_t i = 0; i < n; ++i) out += static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
 }
 
 template <class T>
-void Pad(std::basic_string<T>& out, int count, T ch)
-{
+void Pad(std::basic_string<T>& out, int count, T ch) {
     if (count > 0) out.append(static_cast<size_t>(count), ch);
 }
 
 // Appends text of `len` characters with width and alignment.
 template <class T>
-void AppendField(std::basic_string<T>& out, const Spec& sp, const T* text, size_t len)
-{
+void AppendField(std::basic_string<T>& out, const Spec& sp, const T* text, size_t len) {
     const int pad = sp.width > 0 && len < static_cast<size_t>(sp.width) ? sp.width - static_cast<int>(len) : 0;
     if (!sp.left) Pad(out, pad, sp.zero ? T('0') : T(' '));
     out.append(text, len);
@@ -80,8 +80,8 @@ void AppendField(std::basic_string<T>& out, const Spec& sp, const T* text, size_
 std::wstring Widen(const char* s, size_t n) { return ToWide(s, n, CP_ANSI).str(); }
 std::string Narrow(const wchar_t* s, size_t n) { return ToNarrow(std::wstring(s, n).c_str(), CP_ANSI).str(); }
 
-template <class C> size_t BoundedLength(const C* s, int precision)
-{
+template <class C>
+size_t BoundedLength(const C* s, int precision) {
     size_t n = 0;
     const size_t limit = precision >= 0 ? static_cast<size_t>(precision) : SIZE_MAX;
     while (n < limit && s[n]) ++n;
@@ -89,8 +89,7 @@ template <class C> size_t BoundedLength(const C* s, int precision)
 }
 
 template <class T>
-void AppendString(std::basic_string<T>& out, const Spec& sp, const void* arg, bool wideArg)
-{
+void AppendString(std::basic_string<T>& out, const Spec& sp, const void* arg, bool wideArg) {
     if (!arg) {
         static const char kNull[] = "(null)";
         std::basic_string<T> t;
@@ -120,8 +119,7 @@ void AppendString(std::basic_string<T>& out, const Spec& sp, const void* arg, bo
 }
 
 template <class T>
-void AppendChar(std::basic_string<T>& out, const Spec& sp, unsigned value, bool wideArg)
-{
+void AppendChar(std::basic_string<T>& out, const Spec& sp, unsigned value, bool wideArg) {
     T ch;
     if constexpr (std::is_same_v<T, wchar_t>) {
         if (wideArg) {
@@ -141,8 +139,7 @@ void AppendChar(std::basic_string<T>& out, const Spec& sp, unsigned value, bool 
     AppendField(out, sp, &ch, 1);
 }
 
-std::string NumericSpec(const Spec& sp, const char* length, char conv)
-{
+std::string NumericSpec(const Spec& sp, const char* length, char conv) {
     std::string s = "%";
     if (sp.left) s += '-';
     if (sp.plus) s += '+';
@@ -157,16 +154,14 @@ std::string NumericSpec(const Spec& sp, const char* length, char conv)
 }
 
 // Lower-case s/c take the format's own width, upper-case the other; h and l/w decide alone.
-bool WideArgument(Size size, bool lowerCase, bool wideFormat)
-{
+bool WideArgument(Size size, bool lowerCase, bool wideFormat) {
     if (size == Size::Short) return false;
     if (size == Size::Long || size == Size::Wide) return true;
     return lowerCase == wideFormat;
 }
 
 template <class T>
-int ReadNumber(const T*& p)
-{
+int ReadNumber(const T*& p) {
     long long v = 0;
     while (*p >= T('0') && *p <= T('9')) {
         v = v * 10 + (*p - T('0'));
@@ -177,8 +172,7 @@ int ReadNumber(const T*& p)
 }
 
 template <class T>
-void FormatImpl(std::basic_string<T>& out, const T* fmt, va_list& ap)
-{
+void FormatImpl(std::basic_string<T>& out, const T* fmt, va_list& ap) {
     constexpr bool kWideFormat = std::is_same_v<T, wchar_t>;
     const T* p = fmt;
     while (*p) {
@@ -189,7 +183,11 @@ void FormatImpl(std::basic_string<T>& out, const T* fmt, va_list& ap)
             continue;
         }
         const T* specStart = p++;
-        if (*p == T('%')) { out += T('%'); ++p; continue; }
+        if (*p == T('%')) {
+            out += T('%');
+            ++p;
+            continue;
+        }
         Spec sp;
         for (;; ++p) {
             if (*p == T('-')) sp.left = true;
@@ -202,7 +200,10 @@ void FormatImpl(std::basic_string<T>& out, const T* fmt, va_list& ap)
         if (*p == T('*')) {
             ++p;
             int w = va_arg(ap, int);
-            if (w < 0) { sp.left = true; w = w == INT32_MIN ? kMaxField : -w; }
+            if (w < 0) {
+                sp.left = true;
+                w = w == INT32_MIN ? kMaxField : -w;
+            }
             sp.width = w > kMaxField ? kMaxField : w;
         } else {
             sp.width = ReadNumber(p);
@@ -218,22 +219,53 @@ void FormatImpl(std::basic_string<T>& out, const T* fmt, va_list& ap)
             }
         }
         // Length modifiers, the device's I64/I32/I included.
-        if (*p == T('h')) { ++p; sp.size = Size::Short; if (*p == T('h')) { ++p; sp.size = Size::Char; } }
-        else if (*p == T('l')) { ++p; sp.size = Size::Long; if (*p == T('l')) { ++p; sp.size = Size::LongLong; } }
-        else if (*p == T('w')) { ++p; sp.size = Size::Wide; }
-        else if (*p == T('L')) { ++p; sp.size = Size::LongDouble; }
-        else if (*p == T('q') || *p == T('j')) { ++p; sp.size = Size::LongLong; }
-        else if (*p == T('z') || *p == T('t')) { ++p; sp.size = Size::Ptr; }
-        else if (*p == T('I')) {
-            if (p[1] == T('6') && p[2] == T('4')) { p += 3; sp.size = Size::Int64; }
-            else if (p[1] == T('3') && p[2] == T('2')) { p += 3; sp.size = Size::Int32; }
-            else { ++p; sp.size = Size::Ptr; }
+        if (*p == T('h')) {
+            ++p;
+            sp.size = Size::Short;
+            if (*p == T('h')) {
+                ++p;
+                sp.size = Size::Char;
+            }
+        } else if (*p == T('l')) {
+            ++p;
+            sp.size = Size::Long;
+            if (*p == T('l')) {
+                ++p;
+                sp.size = Size::LongLong;
+            }
+        } else if (*p == T('w')) {
+            ++p;
+            sp.size = Size::Wide;
+        } else if (*p == T('L')) {
+            ++p;
+            sp.size = Size::LongDouble;
+        } else if (*p == T('q') || *p == T('j')) {
+            ++p;
+            sp.size = Size::LongLong;
+        } else if (*p == T('z') || *p == T('t')) {
+            ++p;
+            sp.size = Size::Ptr;
+        } else if (*p == T('I')) {
+            if (p[1] == T('6') && p[2] == T('4')) {
+                p += 3;
+                sp.size = Size::Int64;
+            } else if (p[1] == T('3') && p[2] == T('2')) {
+                p += 3;
+                sp.size = Size::Int32;
+            } else {
+                ++p;
+                sp.size = Size::Ptr;
+            }
         }
         const T conv = *p;
-        if (conv == T(0)) { out.append(specStart, static_cast<size_t>(p - specStart)); break; }
+        if (conv == T(0)) {
+            out.append(specStart, static_cast<size_t>(p - specStart));
+            break;
+        }
         ++p;
         // The "0" flag is ignored with '-' and, for integers, with a precision.
-        const bool isInt = conv == T('d') || conv == T('i') || conv == T('u') || conv == T('o') || conv == T('x') || conv == T('X');
+        const bool isInt =
+            conv == T('d') || conv == T('i') || conv == T('u') || conv == T('o') || conv == T('x') || conv == T('X');
         if (sp.left || (isInt && sp.precision >= 0)) sp.zero = false;
         switch (conv) {
         case T('d'):
@@ -243,7 +275,8 @@ void FormatImpl(std::basic_string<T>& out, const T* fmt, va_list& ap)
             case Size::Char: v = static_cast<signed char>(va_arg(ap, int)); break;
             case Size::Short: v = static_cast<short>(va_arg(ap, int)); break;
             case Size::Long: v = va_arg(ap, long); break;
-            case Size::LongLong: case Size::Int64: v = va_arg(ap, long long); break;
+            case Size::LongLong:
+            case Size::Int64: v = va_arg(ap, long long); break;
             case Size::Ptr: v = va_arg(ap, ptrdiff_t); break;
             default: v = va_arg(ap, int); break;
             }
@@ -260,7 +293,8 @@ void FormatImpl(std::basic_string<T>& out, const T* fmt, va_list& ap)
             case Size::Char: v = static_cast<unsigned char>(va_arg(ap, unsigned)); break;
             case Size::Short: v = static_cast<unsigned short>(va_arg(ap, unsigned)); break;
             case Size::Long: v = va_arg(ap, unsigned long); break;
-            case Size::LongLong: case Size::Int64: v = va_arg(ap, unsigned long long); break;
+            case Size::LongLong:
+            case Size::Int64: v = va_arg(ap, unsigned long long); break;
             case Size::Ptr: v = va_arg(ap, size_t); break;
             default: v = va_arg(ap, unsigned); break;
             }
@@ -268,13 +302,18 @@ void FormatImpl(std::basic_string<T>& out, const T* fmt, va_list& ap)
             AppendNarrowBytes(out, s.data(), s.size());
             break;
         }
-        case T('f'): case T('F'): case T('e'): case T('E'):
-        case T('g'): case T('G'): case T('a'): case T('A'): {
+        case T('f'):
+        case T('F'):
+        case T('e'):
+        case T('E'):
+        case T('g'):
+        case T('G'):
+        case T('a'):
+        case T('A'): {
             std::string s;
             if (sp.size == Size::LongDouble)
                 s = FormatOne(NumericSpec(sp, "L", static_cast<char>(conv)), va_arg(ap, long double));
-            else
-                s = FormatOne(NumericSpec(sp, "", static_cast<char>(conv)), va_arg(ap, double));
+            else s = FormatOne(NumericSpec(sp, "", static_cast<char>(conv)), va_arg(ap, double));
             AppendNarrowBytes(out, s.data(), s.size());
             break;
         }
@@ -313,8 +352,7 @@ void FormatImpl(std::basic_string<T>& out, const T* fmt, va_list& ap)
 }
 
 template <class T>
-void FormatAppend(std::basic_string<T>& out, const T* fmt, va_list args)
-{
+void FormatAppend(std::basic_string<T>& out, const T* fmt, va_list args) {
     if (!fmt) return;
     va_list ap;
     va_copy(ap, args);
@@ -327,22 +365,19 @@ void FormatAppend(std::basic_string<T>& out, const T* fmt, va_list args)
 void FormatAppendV(std::wstring& out, const wchar_t* fmt, va_list args) { FormatAppend(out, fmt, args); }
 void FormatAppendV(std::string& out, const char* fmt, va_list args) { FormatAppend(out, fmt, args); }
 
-CZulString FormatStringV(const wchar_t* fmt, va_list args)
-{
+CZulString FormatStringV(const wchar_t* fmt, va_list args) {
     std::wstring out;
     FormatAppendV(out, fmt, args);
     return CZulString(std::move(out));
 }
 
-CZulStringA FormatStringV(const char* fmt, va_list args)
-{
+CZulStringA FormatStringV(const char* fmt, va_list args) {
     std::string out;
     FormatAppendV(out, fmt, args);
     return CZulStringA(std::move(out));
 }
 
-CZulString FormatString(const wchar_t* fmt, ...)
-{
+CZulString FormatString(const wchar_t* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     CZulString s = FormatStringV(fmt, args);
@@ -350,8 +385,7 @@ CZulString FormatString(const wchar_t* fmt, ...)
     return s;
 }
 
-CZulStringA FormatString(const char* fmt, ...)
-{
+CZulStringA FormatString(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     CZulStringA s = FormatStringV(fmt, args);

@@ -35,7 +35,7 @@ bool ParseIniText(const CZulString& text, IniTree& tree, const CZulString& sourc
     const std::wstring& s = text.str();
     bool ok = true;
     IniSection* current = nullptr;
-    bool inBrokenSection = false;  // keys under a broken header have no section to go to
+    bool inBrokenSection = false; // keys under a broken header have no section to go to
     size_t pos = 0;
     int lineNo = 0;
     auto fault = [&](const wchar_t* what) {
@@ -80,7 +80,8 @@ bool ParseIniText(const CZulString& text, IniTree& tree, const CZulString& sourc
             continue;
         }
         std::wstring value = Trimmed(t.substr(eq + 1));
-        if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"')
+            value = value.substr(1, value.size() - 2);
         if (inBrokenSection) continue;
         if (!current) {
             // Keys before the first section belong to the section "".
@@ -129,8 +130,8 @@ bool FormatIniText(const IniTree& tree, CZulString& text, CZulString* error) {
         if (!sn.empty()) out += L"[" + sn + L"]\r\n";
         for (const auto& [key, value] : sec.keys) {
             const std::wstring& k = key.str();
-            if (k.empty() || HasLineBreak(k) || k.find(L'=') != std::wstring::npos || Trimmed(k) != k ||
-                k[0] == L'[' || k[0] == L';' || k[0] == L'#')
+            if (k.empty() || HasLineBreak(k) || k.find(L'=') != std::wstring::npos || Trimmed(k) != k || k[0] == L'[' ||
+                k[0] == L';' || k[0] == L'#')
                 return refuse(L"key name cannot be written", key);
             const std::wstring& v = value.str();
             if (HasLineBreak(v)) return refuse(L"value with a line break cannot be written", key);
@@ -183,8 +184,10 @@ int GetIniInt(const IniTree& tree, const CZulString& section, const CZulString& 
 bool GetIniBool(const IniTree& tree, const CZulString& section, const CZulString& key, bool defaultValue) {
     CZulString text;
     if (!GetIniText(tree, section, key, text) || text.IsEmpty()) return defaultValue;
-    static const struct { const wchar_t* text; bool value; } kTexts[] = {
-        {L"0", false}, {L"1", true}, {L"false", false}, {L"true", true}, {L"no", false}, {L"yes", true}};
+    static const struct {
+        const wchar_t* text;
+        bool value;
+    } kTexts[] = {{L"0", false}, {L"1", true}, {L"false", false}, {L"true", true}, {L"no", false}, {L"yes", true}};
     for (const auto& t : kTexts)
         if (text.str() == t.text) return t.value;
     return defaultValue;

@@ -24,7 +24,7 @@ void LogLine(const CZulString& line) { zul_LogLineW(line); }
 
 CZulString Describe(const wchar_t* libraryFile) { return CZulString(libraryFile ? libraryFile : L"(null)"); }
 
-}  // namespace
+} // namespace
 
 int GetLastLoaderError() { return t_lastError; }
 
@@ -150,4 +150,4 @@ void ReleaseLibrary(CZulLibrary*& library) {
     library = nullptr;
 }
 
-}  // namespace zul_util
+} // namespace zul_util

@@ -7,8 +7,7 @@ void* zul_alloc(size_t size) { return std::calloc(1, size ? size : 1); }
 
 void* zul_malloc(size_t size) { return std::malloc(size ? size : 1); }
 
-void* zul_realloc(void* block, size_t size)
-{
+void* zul_realloc(void* block, size_t size) {
     // realloc with size 0 may free the block; keep it alive and answer with a minimal one.
     return std::realloc(block, size ? size : 1);
 }

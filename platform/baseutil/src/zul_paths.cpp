@@ -83,7 +83,7 @@ bool CheckLengths(const std::string& fsPath, const CZulString& original) {
 }
 
 bool Exists(const std::string& p) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(p.c_str(), &st) == 0;
 }
 
@@ -157,9 +157,7 @@ int ExtensionDot(const std::wstring& s) {
     return -1;
 }
 
-bool IsInvalidNameChar(wchar_t ch) {
-    return ch < 32 || std::wcschr(L"\\/:*?\"<>|", ch) != nullptr;
-}
+bool IsInvalidNameChar(wchar_t ch) { return ch < 32 || std::wcschr(L"\\/:*?\"<>|", ch) != nullptr; }
 
 bool MatchFrom(const std::wstring& n, size_t i, const std::wstring& p, size_t j) {
     while (j < p.size()) {
@@ -387,7 +385,8 @@ CZulString CompactPath(const CZulString& path, int maxChars, int flags) {
     out = ellipsis + tail;
     if (static_cast<int>(out.size()) <= maxChars) return CZulString(out);
     // Even the name does not fit: keep its end.
-    if (maxChars <= static_cast<int>(ellipsis.size())) return CZulString(ellipsis.substr(0, static_cast<size_t>(maxChars)));
+    if (maxChars <= static_cast<int>(ellipsis.size()))
+        return CZulString(ellipsis.substr(0, static_cast<size_t>(maxChars)));
     return CZulString(ellipsis + s.substr(s.size() - static_cast<size_t>(maxChars) + ellipsis.size()));
 }
 
@@ -395,19 +394,19 @@ CZulString CompactPath(const CZulString& path, int maxChars, int flags) {
 
 bool IsDirectory(const CZulString& path) {
     std::string p = FsPathOrEmpty(path);
-    struct stat st{};
+    struct stat st {};
     return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool FileExists(const CZulString& path) {
     std::string p = FsPathOrEmpty(path);
-    struct stat st{};
+    struct stat st {};
     return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool IsFileExists(const CZulString& path) {
     std::string p = FsPathOrEmpty(path);
-    struct stat st{};
+    struct stat st {};
     return !p.empty() && ::stat(p.c_str(), &st) == 0;
 }
 
@@ -443,7 +442,7 @@ bool RemoveDirectory(const CZulString& path) {
 
 bool DeleteFile(const CZulString& path, bool force) {
     std::string p = FsPathOrEmpty(path);
-    struct stat st{};
+    struct stat st {};
     if (p.empty() || ::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
     if (force && !(st.st_mode & S_IWUSR)) ::chmod(p.c_str(), st.st_mode | S_IWUSR);
     if (::unlink(p.c_str()) != 0) {
@@ -523,14 +522,14 @@ bool MoveFile(const CZulString& source, const CZulString& target) {
 
 int64_t GetFileSize(const CZulString& path) {
     std::string p = FsPathOrEmpty(path);
-    struct stat st{};
+    struct stat st {};
     if (p.empty() || ::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     return static_cast<int64_t>(st.st_size);
 }
 
 int64_t GetDiskFreeSpace(const CZulString& path) {
     std::string p = FsPathOrEmpty(path);
-    struct statvfs sv{};
+    struct statvfs sv {};
     if (p.empty() || ::statvfs(p.c_str(), &sv) != 0) return -1;
     return static_cast<int64_t>(sv.f_bavail) * static_cast<int64_t>(sv.f_frsize);
 }
@@ -550,7 +549,7 @@ std::vector<TZulFileEntry> GetFileList(const CZulString& folder, const CZulStrin
     while (dirent* e = ::readdir(d)) {
         std::string n = e->d_name;
         if (n == "." || n == "..") continue;
-        struct stat st{};
+        struct stat st {};
         if (::stat((dir + "/" + n).c_str(), &st) != 0) continue;
         bool isDir = S_ISDIR(st.st_mode);
         if (isDir ? !(kind & ZUL_LIST_FOLDERS) : !(kind & ZUL_LIST_FILES)) continue;
@@ -570,9 +569,7 @@ std::vector<TZulFileEntry> GetFileList(const CZulString& folder, const CZulStrin
     return list;
 }
 
-int CountFiles(const CZulString& folder) {
-    return static_cast<int>(GetFileList(folder, L"*", ZUL_LIST_FILES).size());
-}
+int CountFiles(const CZulString& folder) { return static_cast<int>(GetFileList(folder, L"*", ZUL_LIST_FILES).size()); }
 
 CZulString MakePath(const CZulString& folder, const CZulString& prefix, const CZulString& extension) {
     CZulString ext = extension;

@@ -111,7 +111,7 @@ bool WaitChild(pid_t pid, uint32_t timeoutMs, int& status) {
     }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<CZulString> SplitCommandLine(const CZulString& commandLine) {
     std::vector<CZulString> out;
@@ -140,7 +140,7 @@ std::vector<CZulString> SplitCommandLine(const CZulString& commandLine) {
                 }
             } else if (s[i] == L'"') {
                 if (quoted && i + 1 < s.size() && s[i + 1] == L'"') {
-                    arg += L'"';  // "" inside quotes is a literal quote
+                    arg += L'"'; // "" inside quotes is a literal quote
                     i += 2;
                 } else {
                     quoted = !quoted;
@@ -166,8 +166,7 @@ bool RunProcess(const TRunOptions& options, const CZulString& program, const std
         // Nobody waits for it, so a helper reaps it when it ends.
         std::thread([pid] {
             int status = 0;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         }).detach();
         return true;
     }
@@ -186,8 +185,7 @@ bool RunProcess(const TRunOptions& options, const CZulString& program, const std
     return true;
 }
 
-bool RunProcess(const TRunOptions& options, const CZulString& program, const CZulString& commandLine,
-                int* exitCode) {
+bool RunProcess(const TRunOptions& options, const CZulString& program, const CZulString& commandLine, int* exitCode) {
     return RunProcess(options, program, SplitCommandLine(commandLine), exitCode);
 }
 
@@ -213,7 +211,7 @@ bool ReadNumber(const char* path, uint64_t& value) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 uint64_t GetFreeMemory() {
     uint64_t available = 0;
@@ -258,7 +256,9 @@ namespace {
 class CHeadlessMessageService final : public IZulMessageService {
 public:
     int Error(const wchar_t* text) override { return Answer(EMessageKind::Error, L"error", text, 0); }
-    int Ask(const wchar_t* text, unsigned flags) override { return Answer(EMessageKind::Ask, L"question", text, flags); }
+    int Ask(const wchar_t* text, unsigned flags) override {
+        return Answer(EMessageKind::Ask, L"question", text, flags);
+    }
     int Inform(const wchar_t* text) override { return Answer(EMessageKind::Inform, L"information", text, 0); }
     int Warn(const wchar_t* text) override { return Answer(EMessageKind::Warn, L"warning", text, 0); }
 
@@ -294,7 +294,7 @@ CHeadlessMessageService& Headless() {
 
 std::atomic<IZulMessageService*> g_service{nullptr};
 
-}  // namespace
+} // namespace
 
 IZulMessageService* GetMessageService() {
     IZulMessageService* s = g_service.load();
@@ -305,7 +305,7 @@ IZulMessageService* SetMessageService(IZulMessageService* service) { return g_se
 
 void SetMessageAnswerProvider(MessageAnswerProvider provider) { Headless().SetProvider(std::move(provider)); }
 
-}  // namespace zul_util
+} // namespace zul_util
 
 // ---- Named threads ----
 
@@ -316,12 +316,12 @@ struct CZulThread {
     ZulThreadProc proc = nullptr;
     void* argument = nullptr;
     bool suspended = false;
-    bool started = false;  // tid known
+    bool started = false; // tid known
     bool finished = false;
     uint32_t exitCode = ZUL_THREAD_STILL_ACTIVE;
     pid_t tid = 0;
     int priority = 3;
-    std::shared_ptr<CZulThread> self;  // the handle's reference
+    std::shared_ptr<CZulThread> self; // the handle's reference
 };
 
 namespace {
@@ -356,7 +356,7 @@ void* ThreadMain(void* raw) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 ZulThreadHandle zul_CreateThread(const char* sourceName, int line, const wchar_t* threadName, ZulThreadProc proc,
                                  void* argument, uint32_t flags, size_t stackSize, uint32_t* threadId) {

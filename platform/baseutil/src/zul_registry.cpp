@@ -12,7 +12,7 @@ namespace zul_util {
 
 namespace {
 
-std::mutex g_registryMutex;  // one read-modify-write at a time in this process
+std::mutex g_registryMutex; // one read-modify-write at a time in this process
 
 const wchar_t kDwordPrefix[] = L"dword:";
 const wchar_t kTextPrefix[] = L"sz:";
@@ -120,7 +120,8 @@ bool ReadRegistryString(ZulRegRoot root, const CZulString& subKey, const CZulStr
 bool WriteRegistryString(ZulRegRoot root, const CZulString& subKey, const CZulString& valueName,
                          const CZulString& text) {
     CZulString raw = text;
-    if (StartsWithNoCase(text, kDwordPrefix) || StartsWithNoCase(text, kTextPrefix)) raw = CZulString(kTextPrefix) + text;
+    if (StartsWithNoCase(text, kDwordPrefix) || StartsWithNoCase(text, kTextPrefix))
+        raw = CZulString(kTextPrefix) + text;
     return WriteRaw(root, subKey, valueName, &raw);
 }
 
@@ -131,10 +132,10 @@ bool ReadRegistryDword(ZulRegRoot root, const CZulString& subKey, const CZulStri
     if (hex.IsEmpty() || hex.GetLength() > 8) return false;
     uint32_t v = 0;
     for (wchar_t ch : hex.str()) {
-        int d = (ch >= L'0' && ch <= L'9') ? ch - L'0'
-              : (ch >= L'a' && ch <= L'f') ? ch - L'a' + 10
-              : (ch >= L'A' && ch <= L'F') ? ch - L'A' + 10
-                                           : -1;
+        int d = (ch >= L'0' && ch <= L'9')   ? ch - L'0'
+                : (ch >= L'a' && ch <= L'f') ? ch - L'a' + 10
+                : (ch >= L'A' && ch <= L'F') ? ch - L'A' + 10
+                                             : -1;
         if (d < 0) return false;
         v = (v << 4) | static_cast<uint32_t>(d);
     }

@@ -12,21 +12,18 @@ namespace zul_text {
 namespace {
 
 // Windows-1252 bytes 0x80..0x9F; the five unassigned bytes keep their C1 code point.
-constexpr char32_t kAnsiHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char32_t kAnsiHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-wchar_t AnsiToWide(unsigned char b)
-{
+wchar_t AnsiToWide(unsigned char b) {
     if (b >= 0x80 && b <= 0x9F) return static_cast<wchar_t>(kAnsiHigh[b - 0x80]);
     return static_cast<wchar_t>(b);
 }
 
 // -1 when the page has no byte for the character.
-int WideToAnsi(wchar_t ch)
-{
+int WideToAnsi(wchar_t ch) {
     const auto c = static_cast<char32_t>(ch);
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
     for (int i = 0; i < 32; ++i)
@@ -37,8 +34,7 @@ int WideToAnsi(wchar_t ch)
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 bool IsValidCodePoint(char32_t c) { return c <= 0x10FFFF && !IsSurrogate(c); }
 
-void AppendUtf8(std::string& out, char32_t c)
-{
+void AppendUtf8(std::string& out, char32_t c) {
     if (!IsValidCodePoint(c)) c = 0xFFFD;
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -58,80 +54,88 @@ void AppendUtf8(std::string& out, char32_t c)
 }
 
 // Decodes UTF-8; each maximal invalid subpart becomes one U+FFFD.
-std::wstring DecodeUtf8(const unsigned char* p, size_t n)
-{
+std::wstring DecodeUtf8(const unsigned char* p, size_t n) {
     std::wstring out;
     out.reserve(n);
     size_t i = 0;
     while (i < n) {
         const unsigned char b = p[i];
-        if (b < 0x80) { out += static_cast<wchar_t>(b); ++i; continue; }
+        if (b < 0x80) {
+            out += static_cast<wchar_t>(b);
+            ++i;
+            continue;
+        }
         int need = 0;
         char32_t c = 0;
         unsigned char lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) { need = 1; c = b & 0x1F; }
-        else if (b >= 0xE0 && b <= 0xEF) {
-            need = 2; c = b & 0x0F;
+        if (b >= 0xC2 && b <= 0xDF) {
+            need = 1;
+            c = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need = 2;
+            c = b & 0x0F;
             if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;  // no encoded surrogates
+            if (b == 0xED) hi = 0x9F; // no encoded surrogates
         } else if (b >= 0xF0 && b <= 0xF4) {
-            need = 3; c = b & 0x07;
+            need = 3;
+            c = b & 0x07;
             if (b == 0xF0) lo = 0x90;
             if (b == 0xF4) hi = 0x8F;
-        } else { out += L'\uFFFD'; ++i; continue; }
+        } else {
+            out += L'\uFFFD';
+            ++i;
+            continue;
+        }
         size_t j = i + 1;
         bool ok = true;
         for (int k = 0; k < need; ++k, ++j) {
-            if (j >= n) { ok = false; break; }
+            if (j >= n) {
+                ok = false;
+                break;
+            }
             const unsigned char t = p[j];
             const unsigned char tlo = (k == 0) ? lo : 0x80, thi = (k == 0) ? hi : 0xBF;
-            if (t < tlo || t > thi) { ok = false; break; }
+            if (t < tlo || t > thi) {
+                ok = false;
+                break;
+            }
             c = (c << 6) | (t & 0x3F);
         }
-        if (!ok) { out += L'\uFFFD'; i = j; continue; }
+        if (!ok) {
+            out += L'\uFFFD';
+            i = j;
+            continue;
+        }
         out += static_cast<wchar_t>(c);
         i = j;
     }
     return out;
 }
 
-bool KnownPage(unsigned codePage, const char* where)
-{
+bool KnownPage(unsigned codePage, const char* where) {
     if (codePage == CP_ANSI || codePage == CP_1252 || codePage == CP_UTF8) return true;
     zul_AssertFailed(__FILE__, __LINE__, where);
     return false;
 }
 
 // Simple case pairs: `upper` maps to `upper + delta`.
-struct CaseRange { char32_t first, last; int delta; bool alternating; };
+struct CaseRange {
+    char32_t first, last;
+    int delta;
+    bool alternating;
+};
 
 // Alternating ranges hold upper/lower pairs side by side, the upper one on the even
 // (or odd, when first is odd) code point.
 constexpr CaseRange kCaseRanges[] = {
-    {0x0041, 0x005A, 32, false},
-    {0x00C0, 0x00D6, 32, false},
-    {0x00D8, 0x00DE, 32, false},
-    {0x0100, 0x012F, 1, true},
-    {0x0132, 0x0137, 1, true},
-    {0x0139, 0x0148, 1, true},
-    {0x014A, 0x0177, 1, true},
-    {0x0179, 0x017E, 1, true},
-    {0x0386, 0x0386, 38, false},
-    {0x0388, 0x038A, 37, false},
-    {0x038C, 0x038C, 64, false},
-    {0x038E, 0x038F, 63, false},
-    {0x0391, 0x03A1, 32, false},
-    {0x03A3, 0x03AB, 32, false},
-    {0x0400, 0x040F, 80, false},
-    {0x0410, 0x042F, 32, false},
-    {0x0460, 0x0481, 1, true},
-    {0x048A, 0x04BF, 1, true},
-    {0x04C1, 0x04CE, 1, true},
-    {0x04D0, 0x052F, 1, true},
+    {0x0041, 0x005A, 32, false}, {0x00C0, 0x00D6, 32, false}, {0x00D8, 0x00DE, 32, false}, {0x0100, 0x012F, 1, true},
+    {0x0132, 0x0137, 1, true},   {0x0139, 0x0148, 1, true},   {0x014A, 0x0177, 1, true},   {0x0179, 0x017E, 1, true},
+    {0x0386, 0x0386, 38, false}, {0x0388, 0x038A, 37, false}, {0x038C, 0x038C, 64, false}, {0x038E, 0x038F, 63, false},
+    {0x0391, 0x03A1, 32, false}, {0x03A3, 0x03AB, 32, false}, {0x0400, 0x040F, 80, false}, {0x0410, 0x042F, 32, false},
+    {0x0460, 0x0481, 1, true},   {0x048A, 0x04BF, 1, true},   {0x04C1, 0x04CE, 1, true},   {0x04D0, 0x052F, 1, true},
 };
 
-char32_t FoldLower(char32_t c)
-{
+char32_t FoldLower(char32_t c) {
     if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
     if (c == 0x0130) return 'i';
     if (c == 0x0178) return 0x00FF;
@@ -144,13 +148,12 @@ char32_t FoldLower(char32_t c)
     return c;
 }
 
-char32_t FoldUpper(char32_t c)
-{
+char32_t FoldUpper(char32_t c) {
     if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
     if (c == 0x0131 || c == 0x017F) return c == 0x0131 ? 'I' : 'S';
     if (c == 0x00FF) return 0x0178;
     if (c == 0x04CF) return 0x04C0;
-    if (c == 0x03C2) return 0x03A3;  // final sigma
+    if (c == 0x03C2) return 0x03A3; // final sigma
     for (const auto& r : kCaseRanges) {
         if (r.alternating) {
             if (c >= r.first && c <= r.last + 1 && (c - r.first) % 2 == 1) return c - 1;
@@ -169,13 +172,11 @@ wchar_t ToLowerChar(wchar_t ch) { return static_cast<wchar_t>(FoldLower(static_c
 wchar_t ToUpperChar(wchar_t ch) { return static_cast<wchar_t>(FoldUpper(static_cast<char32_t>(ch))); }
 
 // Narrow text is in the ANSI page, so its letters fold through their wide form.
-char ToLowerChar(char ch)
-{
+char ToLowerChar(char ch) {
     const int b = WideToAnsi(ToLowerChar(AnsiToWide(static_cast<unsigned char>(ch))));
     return b < 0 ? ch : static_cast<char>(b);
 }
-char ToUpperChar(char ch)
-{
+char ToUpperChar(char ch) {
     const int b = WideToAnsi(ToUpperChar(AnsiToWide(static_cast<unsigned char>(ch))));
     return b < 0 ? ch : static_cast<char>(b);
 }
@@ -186,17 +187,20 @@ bool IsSpaceChar(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 // ---- CZulStringT members ----
 
 template <class T>
-const T* CZulStringT<T>::empty_literal()
-{
+const T* CZulStringT<T>::empty_literal() {
     static const T empty[1] = {T(0)};
     return empty;
 }
 
 namespace {
-template <class T> using UT = std::conditional_t<std::is_same_v<T, char>, unsigned char, T>;
-template <class T> size_t CLength(const T* p) { return std::char_traits<T>::length(p); }
-template <class T> bool InSet(const T* set, T ch)
-{
+template <class T>
+using UT = std::conditional_t<std::is_same_v<T, char>, unsigned char, T>;
+template <class T>
+size_t CLength(const T* p) {
+    return std::char_traits<T>::length(p);
+}
+template <class T>
+bool InSet(const T* set, T ch) {
     for (; *set; ++set)
         if (*set == ch) return true;
     return false;
@@ -204,22 +208,16 @@ template <class T> bool InSet(const T* set, T ch)
 } // namespace
 
 template <class T>
-CZulStringT<T>::CZulStringT(const YCHAR* p) : CZulStringT(p, CP_ANSI)
-{
+CZulStringT<T>::CZulStringT(const YCHAR* p) : CZulStringT(p, CP_ANSI) {}
+
+template <class T>
+CZulStringT<T>::CZulStringT(const YCHAR* p, unsigned codePage) {
+    if constexpr (std::is_same_v<T, wchar_t>) m_s = ToWide(p, codePage).str();
+    else m_s = ToNarrow(p, codePage).str();
 }
 
 template <class T>
-CZulStringT<T>::CZulStringT(const YCHAR* p, unsigned codePage)
-{
-    if constexpr (std::is_same_v<T, wchar_t>)
-        m_s = ToWide(p, codePage).str();
-    else
-        m_s = ToNarrow(p, codePage).str();
-}
-
-template <class T>
-int CZulStringT<T>::Compare(const T* p) const
-{
+int CZulStringT<T>::Compare(const T* p) const {
     if (!p) p = empty_literal();
     const T* a = m_s.c_str();
     for (;; ++a, ++p) {
@@ -230,8 +228,7 @@ int CZulStringT<T>::Compare(const T* p) const
 }
 
 template <class T>
-int CZulStringT<T>::CompareNoCase(const T* p) const
-{
+int CZulStringT<T>::CompareNoCase(const T* p) const {
     if (!p) p = empty_literal();
     const T* a = m_s.c_str();
     for (;; ++a, ++p) {
@@ -242,8 +239,7 @@ int CZulStringT<T>::CompareNoCase(const T* p) const
 }
 
 template <class T>
-int CZulStringT<T>::Find(T ch, int start) const
-{
+int CZulStringT<T>::Find(T ch, int start) const {
     if (start < 0) start = 0;
     if (start >= GetLength()) return -1;
     const size_t i = m_s.find(ch, static_cast<size_t>(start));
@@ -251,8 +247,7 @@ int CZulStringT<T>::Find(T ch, int start) const
 }
 
 template <class T>
-int CZulStringT<T>::Find(const T* sub, int start) const
-{
+int CZulStringT<T>::Find(const T* sub, int start) const {
     if (!sub) return -1;
     if (start < 0) start = 0;
     if (start > GetLength()) return -1;
@@ -261,23 +256,20 @@ int CZulStringT<T>::Find(const T* sub, int start) const
 }
 
 template <class T>
-int CZulStringT<T>::ReverseFind(T ch) const
-{
+int CZulStringT<T>::ReverseFind(T ch) const {
     const size_t i = m_s.rfind(ch);
     return i == string_type::npos ? -1 : static_cast<int>(i);
 }
 
 template <class T>
-int CZulStringT<T>::FindOneOf(const T* chars) const
-{
+int CZulStringT<T>::FindOneOf(const T* chars) const {
     if (!chars || !*chars) return -1;
     const size_t i = m_s.find_first_of(chars);
     return i == string_type::npos ? -1 : static_cast<int>(i);
 }
 
 template <class T>
-CZulStringT<T> CZulStringT<T>::Mid(int first, int count) const
-{
+CZulStringT<T> CZulStringT<T>::Mid(int first, int count) const {
     const int len = GetLength();
     if (first < 0) first = 0;
     if (count < 0 || first >= len) return CZulStringT();
@@ -286,8 +278,7 @@ CZulStringT<T> CZulStringT<T>::Mid(int first, int count) const
 }
 
 template <class T>
-CZulStringT<T> CZulStringT<T>::Right(int count) const
-{
+CZulStringT<T> CZulStringT<T>::Right(int count) const {
     const int len = GetLength();
     if (count <= 0) return CZulStringT();
     if (count >= len) return *this;
@@ -295,8 +286,7 @@ CZulStringT<T> CZulStringT<T>::Right(int count) const
 }
 
 template <class T>
-CZulStringT<T> CZulStringT<T>::SpanIncluding(const T* chars) const
-{
+CZulStringT<T> CZulStringT<T>::SpanIncluding(const T* chars) const {
     if (!chars) return CZulStringT();
     size_t n = 0;
     while (n < m_s.size() && InSet(chars, m_s[n])) ++n;
@@ -304,8 +294,7 @@ CZulStringT<T> CZulStringT<T>::SpanIncluding(const T* chars) const
 }
 
 template <class T>
-CZulStringT<T> CZulStringT<T>::SpanExcluding(const T* chars) const
-{
+CZulStringT<T> CZulStringT<T>::SpanExcluding(const T* chars) const {
     if (!chars) return *this;
     size_t n = 0;
     while (n < m_s.size() && !InSet(chars, m_s[n])) ++n;
@@ -313,8 +302,7 @@ CZulStringT<T> CZulStringT<T>::SpanExcluding(const T* chars) const
 }
 
 template <class T>
-CZulStringT<T>& CZulStringT<T>::TrimLeft()
-{
+CZulStringT<T>& CZulStringT<T>::TrimLeft() {
     size_t n = 0;
     while (n < m_s.size() && IsSpaceChar(m_s[n])) ++n;
     m_s.erase(0, n);
@@ -322,8 +310,7 @@ CZulStringT<T>& CZulStringT<T>::TrimLeft()
 }
 
 template <class T>
-CZulStringT<T>& CZulStringT<T>::TrimLeft(T ch)
-{
+CZulStringT<T>& CZulStringT<T>::TrimLeft(T ch) {
     size_t n = 0;
     while (n < m_s.size() && m_s[n] == ch) ++n;
     m_s.erase(0, n);
@@ -331,8 +318,7 @@ CZulStringT<T>& CZulStringT<T>::TrimLeft(T ch)
 }
 
 template <class T>
-CZulStringT<T>& CZulStringT<T>::TrimLeft(const T* chars)
-{
+CZulStringT<T>& CZulStringT<T>::TrimLeft(const T* chars) {
     if (!chars) return *this;
     size_t n = 0;
     while (n < m_s.size() && InSet(chars, m_s[n])) ++n;
@@ -341,8 +327,7 @@ CZulStringT<T>& CZulStringT<T>::TrimLeft(const T* chars)
 }
 
 template <class T>
-CZulStringT<T>& CZulStringT<T>::TrimRight()
-{
+CZulStringT<T>& CZulStringT<T>::TrimRight() {
     size_t n = m_s.size();
     while (n > 0 && IsSpaceChar(m_s[n - 1])) --n;
     m_s.resize(n);
@@ -350,8 +335,7 @@ CZulStringT<T>& CZulStringT<T>::TrimRight()
 }
 
 template <class T>
-CZulStringT<T>& CZulStringT<T>::TrimRight(T ch)
-{
+CZulStringT<T>& CZulStringT<T>::TrimRight(T ch) {
     size_t n = m_s.size();
     while (n > 0 && m_s[n - 1] == ch) --n;
     m_s.resize(n);
@@ -359,8 +343,7 @@ CZulStringT<T>& CZulStringT<T>::TrimRight(T ch)
 }
 
 template <class T>
-CZulStringT<T>& CZulStringT<T>::TrimRight(const T* chars)
-{
+CZulStringT<T>& CZulStringT<T>::TrimRight(const T* chars) {
     if (!chars) return *this;
     size_t n = m_s.size();
     while (n > 0 && InSet(chars, m_s[n - 1])) --n;
@@ -369,38 +352,36 @@ CZulStringT<T>& CZulStringT<T>::TrimRight(const T* chars)
 }
 
 template <class T>
-CZulStringT<T>& CZulStringT<T>::MakeLower()
-{
+CZulStringT<T>& CZulStringT<T>::MakeLower() {
     for (auto& c : m_s) c = ToLowerChar(c);
     return *this;
 }
 
 template <class T>
-CZulStringT<T>& CZulStringT<T>::MakeUpper()
-{
+CZulStringT<T>& CZulStringT<T>::MakeUpper() {
     for (auto& c : m_s) c = ToUpperChar(c);
     return *this;
 }
 
 template <class T>
-CZulStringT<T>& CZulStringT<T>::MakeReverse()
-{
+CZulStringT<T>& CZulStringT<T>::MakeReverse() {
     std::reverse(m_s.begin(), m_s.end());
     return *this;
 }
 
 template <class T>
-int CZulStringT<T>::Replace(T oldCh, T newCh)
-{
+int CZulStringT<T>::Replace(T oldCh, T newCh) {
     int n = 0;
     for (auto& c : m_s)
-        if (c == oldCh) { c = newCh; ++n; }
+        if (c == oldCh) {
+            c = newCh;
+            ++n;
+        }
     return n;
 }
 
 template <class T>
-int CZulStringT<T>::Replace(const T* oldText, const T* newText)
-{
+int CZulStringT<T>::Replace(const T* oldText, const T* newText) {
     if (!oldText || !*oldText) return 0;
     if (!newText) newText = empty_literal();
     const size_t oldLen = CLength(oldText), newLen = CLength(newText);
@@ -422,24 +403,21 @@ int CZulStringT<T>::Replace(const T* oldText, const T* newText)
 }
 
 template <class T>
-int CZulStringT<T>::Remove(T ch)
-{
+int CZulStringT<T>::Remove(T ch) {
     const size_t before = m_s.size();
     m_s.erase(std::remove(m_s.begin(), m_s.end(), ch), m_s.end());
     return static_cast<int>(before - m_s.size());
 }
 
 template <class T>
-int CZulStringT<T>::Insert(int index, T ch)
-{
+int CZulStringT<T>::Insert(int index, T ch) {
     index = std::clamp(index, 0, GetLength());
     m_s.insert(static_cast<size_t>(index), 1, ch);
     return GetLength();
 }
 
 template <class T>
-int CZulStringT<T>::Insert(int index, const T* text)
-{
+int CZulStringT<T>::Insert(int index, const T* text) {
     if (text) {
         index = std::clamp(index, 0, GetLength());
         m_s.insert(static_cast<size_t>(index), text);
@@ -448,8 +426,7 @@ int CZulStringT<T>::Insert(int index, const T* text)
 }
 
 template <class T>
-int CZulStringT<T>::Delete(int index, int count)
-{
+int CZulStringT<T>::Delete(int index, int count) {
     if (index < 0) index = 0;
     if (count > 0 && index < GetLength()) {
         count = std::min(count, GetLength() - index);
@@ -459,14 +436,19 @@ int CZulStringT<T>::Delete(int index, int count)
 }
 
 template <class T>
-CZulStringT<T> CZulStringT<T>::Tokenize(const T* delims, int& pos) const
-{
+CZulStringT<T> CZulStringT<T>::Tokenize(const T* delims, int& pos) const {
     const int len = GetLength();
-    if (pos < 0 || pos > len) { pos = -1; return CZulStringT(); }
+    if (pos < 0 || pos > len) {
+        pos = -1;
+        return CZulStringT();
+    }
     if (!delims) delims = empty_literal();
     size_t i = static_cast<size_t>(pos);
     while (i < m_s.size() && InSet(delims, m_s[i])) ++i;
-    if (i >= m_s.size()) { pos = -1; return CZulStringT(); }
+    if (i >= m_s.size()) {
+        pos = -1;
+        return CZulStringT();
+    }
     size_t end = i;
     while (end < m_s.size() && !InSet(delims, m_s[end])) ++end;
     pos = static_cast<int>(end) + 1;
@@ -474,8 +456,7 @@ CZulStringT<T> CZulStringT<T>::Tokenize(const T* delims, int& pos) const
 }
 
 template <class T>
-void CZulStringT<T>::Format(const T* fmt, ...)
-{
+void CZulStringT<T>::Format(const T* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     FormatV(fmt, args);
@@ -483,8 +464,7 @@ void CZulStringT<T>::Format(const T* fmt, ...)
 }
 
 template <class T>
-void CZulStringT<T>::AppendFormat(const T* fmt, ...)
-{
+void CZulStringT<T>::AppendFormat(const T* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     AppendFormatV(fmt, args);
@@ -492,8 +472,7 @@ void CZulStringT<T>::AppendFormat(const T* fmt, ...)
 }
 
 template <class T>
-void CZulStringT<T>::FormatVarargs(const T* fmt, ...)
-{
+void CZulStringT<T>::FormatVarargs(const T* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     FormatV(fmt, args);
@@ -501,8 +480,7 @@ void CZulStringT<T>::FormatVarargs(const T* fmt, ...)
 }
 
 template <class T>
-void CZulStringT<T>::AppendFormatVarargs(const T* fmt, ...)
-{
+void CZulStringT<T>::AppendFormatVarargs(const T* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     AppendFormatV(fmt, args);
@@ -510,16 +488,14 @@ void CZulStringT<T>::AppendFormatVarargs(const T* fmt, ...)
 }
 
 template <class T>
-void CZulStringT<T>::FormatV(const T* fmt, va_list args)
-{
+void CZulStringT<T>::FormatV(const T* fmt, va_list args) {
     string_type out;
     FormatAppendV(out, fmt, args);
     m_s.swap(out);
 }
 
 template <class T>
-void CZulStringT<T>::AppendFormatV(const T* fmt, va_list args)
-{
+void CZulStringT<T>::AppendFormatV(const T* fmt, va_list args) {
     FormatAppendV(m_s, fmt, args);
 }
 
@@ -528,8 +504,7 @@ template class CZulStringT<char>;
 
 // ---- code pages ----
 
-CZulStringA ToNarrow(const wchar_t* text, unsigned codePage)
-{
+CZulStringA ToNarrow(const wchar_t* text, unsigned codePage) {
     if (!text) return CZulStringA();
     const size_t n = std::wcslen(text);
     std::string out;
@@ -549,8 +524,7 @@ CZulStringA ToNarrow(const wchar_t* text, unsigned codePage)
 
 CZulStringA ToNarrow(const CZulString& text, unsigned codePage) { return ToNarrow(text.c_str(), codePage); }
 
-CZulString ToWide(const char* bytes, size_t length, unsigned codePage)
-{
+CZulString ToWide(const char* bytes, size_t length, unsigned codePage) {
     if (!bytes || length == 0) return CZulString();
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     if (codePage == CP_UTF8) return CZulString(DecodeUtf8(p, length));
@@ -560,20 +534,17 @@ CZulString ToWide(const char* bytes, size_t length, unsigned codePage)
     return CZulString(std::move(out));
 }
 
-CZulString ToWide(const char* text, unsigned codePage)
-{
+CZulString ToWide(const char* text, unsigned codePage) {
     return text ? ToWide(text, std::strlen(text), codePage) : CZulString();
 }
 
-CZulString ToWide(const CZulStringA& text, unsigned codePage)
-{
+CZulString ToWide(const CZulStringA& text, unsigned codePage) {
     return ToWide(text.c_str(), static_cast<size_t>(text.GetLength()), codePage);
 }
 
 CZulStringA ToUtf8(const CZulString& text) { return ToNarrow(text, CP_UTF8); }
 
-CZulString FromUtf8(std::string_view utf8)
-{
+CZulString FromUtf8(std::string_view utf8) {
     return CZulString(DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size()));
 }
 
@@ -582,8 +553,7 @@ CZulStringA WideToUtf8(const wchar_t* text) { return ToNarrow(text, CP_UTF8); }
 
 // ---- UTF-16 ----
 
-std::u16string ToUtf16(const CZulString& text)
-{
+std::u16string ToUtf16(const CZulString& text) {
     std::u16string out;
     out.reserve(static_cast<size_t>(text.GetLength()));
     for (wchar_t wc : text.str()) {
@@ -603,8 +573,7 @@ std::u16string ToUtf16(const CZulString& text)
     return out;
 }
 
-std::vector<uint8_t> ToUtf16LeBytes(const CZulString& text)
-{
+std::vector<uint8_t> ToUtf16LeBytes(const CZulString& text) {
     const std::u16string units = ToUtf16(text);
     std::vector<uint8_t> out;
     out.reserve(units.size() * 2);
@@ -615,8 +584,7 @@ std::vector<uint8_t> ToUtf16LeBytes(const CZulString& text)
     return out;
 }
 
-bool FromUtf16(const char16_t* units, size_t count, CZulString& out)
-{
+bool FromUtf16(const char16_t* units, size_t count, CZulString& out) {
     out.Empty();
     if (!units || count == 0) return true;
     std::wstring w;
@@ -639,8 +607,7 @@ bool FromUtf16(const char16_t* units, size_t count, CZulString& out)
 
 bool FromUtf16(const std::u16string& units, CZulString& out) { return FromUtf16(units.data(), units.size(), out); }
 
-bool FromUtf16LeBytes(const uint8_t* bytes, size_t size, CZulString& out)
-{
+bool FromUtf16LeBytes(const uint8_t* bytes, size_t size, CZulString& out) {
     out.Empty();
     if (size % 2 != 0) {
         zul_AssertFailed(__FILE__, __LINE__, L"FromUtf16LeBytes: odd byte count");
@@ -648,21 +615,18 @@ bool FromUtf16LeBytes(const uint8_t* bytes, size_t size, CZulString& out)
     }
     if (!bytes) return size == 0;
     std::u16string units(size / 2, u'\0');
-    for (size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    for (size_t i = 0; i < units.size(); ++i) units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     return FromUtf16(units, out);
 }
 
-size_t Utf16Length(const wchar_t* text)
-{
+size_t Utf16Length(const wchar_t* text) {
     if (!text) return 0;
     size_t n = 0;
     for (; *text; ++text) n += static_cast<char32_t>(*text) > 0xFFFF ? 2 : 1;
     return n;
 }
 
-size_t Utf16Length(const CZulString& text)
-{
+size_t Utf16Length(const CZulString& text) {
     size_t n = 0;
     for (wchar_t c : text.str()) n += static_cast<char32_t>(c) > 0xFFFF ? 2 : 1;
     return n;

@@ -23,22 +23,19 @@ struct TranslationTable {
     std::unordered_map<std::wstring, std::wstring> entries;
 };
 
-TranslationTable& Table()
-{
+TranslationTable& Table() {
     static TranslationTable table;
     return table;
 }
 
 size_t ContextStart(std::wstring_view text) { return text.find(L"@@"); }
 
-std::wstring_view WithoutContext(std::wstring_view text)
-{
+std::wstring_view WithoutContext(std::wstring_view text) {
     const size_t at = ContextStart(text);
     return at == std::wstring_view::npos ? text : text.substr(0, at);
 }
 
-bool LookupTable(const std::wstring& key, std::wstring& out)
-{
+bool LookupTable(const std::wstring& key, std::wstring& out) {
     TranslationTable& t = Table();
     std::shared_lock guard(t.lock);
     const auto it = t.entries.find(key);
@@ -48,16 +45,14 @@ bool LookupTable(const std::wstring& key, std::wstring& out)
 }
 
 // Looks the text up with its context, then without it.
-bool LookupTranslation(std::wstring_view text, std::wstring& out)
-{
+bool LookupTranslation(std::wstring_view text, std::wstring& out) {
     if (LookupTable(std::wstring(text), out)) return true;
     const std::wstring_view bare = WithoutContext(text);
     return bare.size() != text.size() && LookupTable(std::wstring(bare), out);
 }
 
 // True when a translation or a provider text was found; `out` is what is shown.
-bool TranslateText(const wchar_t* text, std::wstring& out)
-{
+bool TranslateText(const wchar_t* text, std::wstring& out) {
     out.clear();
     if (!text) return false;
     const std::wstring_view source(text);
@@ -79,8 +74,7 @@ bool TranslateText(const wchar_t* text, std::wstring& out)
 
 class CTranslator final : public ITranslator {
 public:
-    bool Translate(CZulString& result, const wchar_t* text) const override
-    {
+    bool Translate(CZulString& result, const wchar_t* text) const override {
         std::wstring out;
         const bool found = TranslateText(text, out);
         result = CZulString(std::move(out));
@@ -88,8 +82,7 @@ public:
     }
 };
 
-std::wstring Unescape(std::wstring_view s)
-{
+std::wstring Unescape(std::wstring_view s) {
     std::wstring out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -99,7 +92,10 @@ std::wstring Unescape(std::wstring_view s)
             else if (n == L't') out += L'\t';
             else if (n == L'r') out += L'\r';
             else if (n == L'\\') out += L'\\';
-            else { out += L'\\'; out += n; }
+            else {
+                out += L'\\';
+                out += n;
+            }
         } else {
             out += s[i];
         }
@@ -107,9 +103,9 @@ std::wstring Unescape(std::wstring_view s)
     return out;
 }
 
-bool DecodeFile(const std::string& bytes, CZulString& text)
-{
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+bool DecodeFile(const std::string& bytes, CZulString& text) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE)
         return FromUtf16LeBytes(reinterpret_cast<const uint8_t*>(bytes.data()) + 2, bytes.size() - 2, text);
     std::string_view utf8(bytes);
     if (utf8.size() >= 3 && utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
@@ -122,8 +118,7 @@ bool DecodeFile(const std::string& bytes, CZulString& text)
 ITextProvider* SetTextProvider(ITextProvider* provider) { return g_provider.exchange(provider); }
 ITextProvider* GetTextProvider() { return g_provider.load(); }
 
-CZulString Translate(const wchar_t* text)
-{
+CZulString Translate(const wchar_t* text) {
     std::wstring out;
     TranslateText(text, out);
     return CZulString(std::move(out));
@@ -133,35 +128,28 @@ CZulString Translate(const CZulString& text) { return Translate(text.c_str()); }
 
 void Translate(CZulString& out, const wchar_t* text) { out = Translate(text); }
 
-CZulString StripContext(const wchar_t* text)
-{
-    return text ? CZulString(WithoutContext(text)) : CZulString();
-}
+CZulString StripContext(const wchar_t* text) { return text ? CZulString(WithoutContext(text)) : CZulString(); }
 
-void SetTranslation(const wchar_t* source, const wchar_t* translation)
-{
+void SetTranslation(const wchar_t* source, const wchar_t* translation) {
     if (!source || !*source) return;
     TranslationTable& t = Table();
     std::unique_lock guard(t.lock);
     t.entries[source] = translation ? translation : L"";
 }
 
-size_t GetTranslationCount()
-{
+size_t GetTranslationCount() {
     TranslationTable& t = Table();
     std::shared_lock guard(t.lock);
     return t.entries.size();
 }
 
-void FreeTranslations()
-{
+void FreeTranslations() {
     TranslationTable& t = Table();
     std::unique_lock guard(t.lock);
     t.entries.clear();
 }
 
-bool LoadTranslations(const wchar_t* path)
-{
+bool LoadTranslations(const wchar_t* path) {
     std::string fsPath;
     if (!path || !zul_util::MapDevicePath(CZulString(path), fsPath)) {
         zul_AssertFailed(__FILE__, __LINE__,
@@ -199,14 +187,12 @@ bool LoadTranslations(const wchar_t* path)
     return true;
 }
 
-ITranslator* GetTranslator()
-{
+ITranslator* GetTranslator() {
     static CTranslator translator;
     return &translator;
 }
 
-CZulString FormatArgs(const wchar_t* text, int count, const wchar_t* const* args)
-{
+CZulString FormatArgs(const wchar_t* text, int count, const wchar_t* const* args) {
     if (!text) return CZulString();
     std::wstring out;
     const std::wstring_view s(text);
@@ -229,16 +215,14 @@ CZulString FormatArgs(const wchar_t* text, int count, const wchar_t* const* args
     return CZulString(std::move(out));
 }
 
-CZulString FormatArgs(const wchar_t* text, std::initializer_list<CZulString> args)
-{
+CZulString FormatArgs(const wchar_t* text, std::initializer_list<CZulString> args) {
     std::vector<const wchar_t*> list;
     list.reserve(args.size());
     for (const CZulString& a : args) list.push_back(a.c_str());
     return FormatArgs(text, static_cast<int>(list.size()), list.data());
 }
 
-CZulString FormatArgs(const wchar_t* text, const std::vector<CZulString>& args)
-{
+CZulString FormatArgs(const wchar_t* text, const std::vector<CZulString>& args) {
     std::vector<const wchar_t*> list;
     list.reserve(args.size());
     for (const CZulString& a : args) list.push_back(a.c_str());
@@ -246,14 +230,12 @@ CZulString FormatArgs(const wchar_t* text, const std::vector<CZulString>& args)
 }
 
 void TranslateFormat3(CZulString& out, const wchar_t* text, const wchar_t* first, const wchar_t* second,
-                      const wchar_t* third)
-{
+                      const wchar_t* third) {
     const wchar_t* args[] = {first, second, third};
     out = FormatArgs(Translate(text).c_str(), 3, args);
 }
 
-std::vector<CZulString> Split(const CZulString& text, wchar_t separator)
-{
+std::vector<CZulString> Split(const CZulString& text, wchar_t separator) {
     std::vector<CZulString> parts;
     if (text.IsEmpty()) return parts;
     const std::wstring& s = text.str();
@@ -269,15 +251,13 @@ std::vector<CZulString> Split(const CZulString& text, wchar_t separator)
     }
 }
 
-std::vector<CZulString> Split(const CZulString& text, char separator)
-{
+std::vector<CZulString> Split(const CZulString& text, char separator) {
     // The separator is a byte of the ANSI page.
     const char one[2] = {separator, 0};
     return Split(text, ToWide(one)[0]);
 }
 
-std::vector<CZulString> SplitAny(const CZulString& text, const wchar_t* separators)
-{
+std::vector<CZulString> SplitAny(const CZulString& text, const wchar_t* separators) {
     std::vector<CZulString> parts;
     int pos = 0;
     for (;;) {
@@ -287,8 +267,7 @@ std::vector<CZulString> SplitAny(const CZulString& text, const wchar_t* separato
     }
 }
 
-CZulString Join(const std::vector<CZulString>& parts, const wchar_t* separator)
-{
+CZulString Join(const std::vector<CZulString>& parts, const wchar_t* separator) {
     std::wstring out;
     for (size_t i = 0; i < parts.size(); ++i) {
         if (i > 0 && separator) out += separator;
@@ -297,14 +276,12 @@ CZulString Join(const std::vector<CZulString>& parts, const wchar_t* separator)
     return CZulString(std::move(out));
 }
 
-CZulString Join(const std::vector<CZulString>& parts, wchar_t separator)
-{
+CZulString Join(const std::vector<CZulString>& parts, wchar_t separator) {
     const wchar_t sep[2] = {separator, 0};
     return Join(parts, sep);
 }
 
-CZulString Truncate(const CZulString& text, int maxUnits)
-{
+CZulString Truncate(const CZulString& text, int maxUnits) {
     if (maxUnits <= 0) return CZulString();
     size_t units = 0, n = 0;
     const std::wstring& s = text.str();

@@ -49,7 +49,7 @@ bool ValidDate(int y, int m, int d) { return m >= 1 && m <= 12 && d >= 1 && d <=
 bool ValidClock(int h, int mi, int s) { return h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60; }
 
 int DayOfWeek(int64_t daysSince1970) {
-    const int64_t w = (daysSince1970 + 4) % 7;  // 1970-01-01 was a Thursday
+    const int64_t w = (daysSince1970 + 4) % 7; // 1970-01-01 was a Thursday
     return static_cast<int>(w < 0 ? w + 7 : w);
 }
 
@@ -99,7 +99,7 @@ CZulString FormatTm(const std::tm& tm, const wchar_t* format) {
         if (n > 0) return CZulString(buf.data(), static_cast<int>(n));
         buf.resize(buf.size() * 4);
     }
-    return CZulString();  // the format produces nothing (for example "%p" in some locales)
+    return CZulString(); // the format produces nothing (for example "%p" in some locales)
 }
 
 CZulString Two(int v) {
@@ -115,17 +115,18 @@ CZulString IsoDateTime(const std::tm& tm) {
     return CZulString(b);
 }
 
-constexpr int64_t kOleEpochDays = -25569;  // 1899-12-30 counted from 1970-01-01
+constexpr int64_t kOleEpochDays = -25569; // 1899-12-30 counted from 1970-01-01
 constexpr int64_t kMsPerDay = 86400000;
 
-}  // namespace
+} // namespace
 
 CZulTime::CZulTime(int year, int month, int day, int hour, int minute, int second, int dst) {
     if (!FromLocalFields(year, month, day, hour, minute, second, dst, m_time)) {
         m_time = 0;
         zul_AssertFailed(__FILE__, __LINE__,
-                         zul_text::FormatString(L"calendar fields out of range: %04d-%02d-%02d %02d:%02d:%02d", year, month,
-                                                day, hour, minute, second).c_str());
+                         zul_text::FormatString(L"calendar fields out of range: %04d-%02d-%02d %02d:%02d:%02d", year,
+                                                month, day, hour, minute, second)
+                             .c_str());
     }
 }
 
@@ -134,13 +135,34 @@ CZulTime::CZulTime(const SYSTEMTIME& st, int dst)
 
 CZulTime CZulTime::GetCurrentTime() { return CZulTime(static_cast<zul_time64_t>(std::time(nullptr))); }
 
-int CZulTime::GetYear() const { std::tm tm{}; return LocalTm(m_time, tm) ? tm.tm_year + 1900 : 0; }
-int CZulTime::GetMonth() const { std::tm tm{}; return LocalTm(m_time, tm) ? tm.tm_mon + 1 : 0; }
-int CZulTime::GetDay() const { std::tm tm{}; return LocalTm(m_time, tm) ? tm.tm_mday : 0; }
-int CZulTime::GetHour() const { std::tm tm{}; return LocalTm(m_time, tm) ? tm.tm_hour : 0; }
-int CZulTime::GetMinute() const { std::tm tm{}; return LocalTm(m_time, tm) ? tm.tm_min : 0; }
-int CZulTime::GetSecond() const { std::tm tm{}; return LocalTm(m_time, tm) ? tm.tm_sec : 0; }
-int CZulTime::GetDayOfWeek() const { std::tm tm{}; return LocalTm(m_time, tm) ? tm.tm_wday + 1 : 0; }
+int CZulTime::GetYear() const {
+    std::tm tm{};
+    return LocalTm(m_time, tm) ? tm.tm_year + 1900 : 0;
+}
+int CZulTime::GetMonth() const {
+    std::tm tm{};
+    return LocalTm(m_time, tm) ? tm.tm_mon + 1 : 0;
+}
+int CZulTime::GetDay() const {
+    std::tm tm{};
+    return LocalTm(m_time, tm) ? tm.tm_mday : 0;
+}
+int CZulTime::GetHour() const {
+    std::tm tm{};
+    return LocalTm(m_time, tm) ? tm.tm_hour : 0;
+}
+int CZulTime::GetMinute() const {
+    std::tm tm{};
+    return LocalTm(m_time, tm) ? tm.tm_min : 0;
+}
+int CZulTime::GetSecond() const {
+    std::tm tm{};
+    return LocalTm(m_time, tm) ? tm.tm_sec : 0;
+}
+int CZulTime::GetDayOfWeek() const {
+    std::tm tm{};
+    return LocalTm(m_time, tm) ? tm.tm_wday + 1 : 0;
+}
 
 bool CZulTime::GetAsSystemTime(SYSTEMTIME& st) const {
     std::tm tm{};
@@ -208,7 +230,9 @@ CZulString TimeSpanToStr(const CZulTimeSpan& span) {
 bool StrToSystemTime(const wchar_t* text, SYSTEMTIME& st) {
     if (!text) return false;
     const wchar_t* p = text;
-    auto skipSpace = [&] { while (*p == L' ' || *p == L'\t') ++p; };
+    auto skipSpace = [&] {
+        while (*p == L' ' || *p == L'\t') ++p;
+    };
     auto number = [&](int digits, int& value) {
         value = 0;
         for (int i = 0; i < digits; ++i) {
@@ -243,7 +267,8 @@ bool StrToSystemTime(const wchar_t* text, SYSTEMTIME& st) {
     st.wMinute = static_cast<uint16_t>(mi);
     st.wSecond = static_cast<uint16_t>(s);
     st.wMilliseconds = 0;
-    st.wDayOfWeek = static_cast<uint16_t>(DayOfWeek(DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d))));
+    st.wDayOfWeek =
+        static_cast<uint16_t>(DayOfWeek(DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d))));
     return true;
 }
 
@@ -316,4 +341,4 @@ bool OleDateToTime(double oleDate, CZulTime& time) {
     return true;
 }
 
-}  // namespace zul_util
+} // namespace zul_util

@@ -21,22 +21,18 @@ namespace {
 struct TraceState {
     std::mutex mutex;
     zul_trace::LineSink capture;
-    std::wstring logFile;  // empty: the default in the program data folder
-    int stderrMode = -1;   // -1: from the environment, 0 off, 1 on
+    std::wstring logFile; // empty: the default in the program data folder
+    int stderrMode = -1;  // -1: from the environment, 0 off, 1 on
 };
 
 TraceState& State() {
-    static TraceState* state = new TraceState;  // never destroyed: logging may run during exit
+    static TraceState* state = new TraceState; // never destroyed: logging may run during exit
     return *state;
 }
 
-std::string Utf8(const std::wstring& text) {
-    return zul_text::ToUtf8(zul_text::CZulString(text)).str();
-}
+std::string Utf8(const std::wstring& text) { return zul_text::ToUtf8(zul_text::CZulString(text)).str(); }
 
-std::wstring Widen(const char* text) {
-    return text ? zul_text::ToWide(text, zul_text::CP_UTF8).str() : std::wstring();
-}
+std::wstring Widen(const char* text) { return text ? zul_text::ToWide(text, zul_text::CP_UTF8).str() : std::wstring(); }
 
 // One line each: embedded line breaks become blanks, trailing ones are dropped.
 std::wstring OneLine(std::wstring text) {
@@ -109,8 +105,7 @@ void EmitV(const std::wstring& prefix, const wchar_t* fmt, va_list args) noexcep
         zul_text::CZulString s;
         if (fmt) s.FormatV(fmt, args);
         Emit(prefix + s.str());
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void EmitV(const std::wstring& prefix, const char* fmt, va_list args) noexcept {
@@ -118,13 +113,10 @@ void EmitV(const std::wstring& prefix, const char* fmt, va_list args) noexcept {
         zul_text::CZulStringA s;
         if (fmt) s.FormatV(fmt, args);
         Emit(prefix + Widen(s.c_str()));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
-std::wstring LevelPrefix(int level) {
-    return L"[" + std::to_wstring(level) + L"] ";
-}
+std::wstring LevelPrefix(int level) { return L"[" + std::to_wstring(level) + L"] "; }
 
 // Source names arrive as __FILE__; the folder part only makes lines longer.
 std::wstring SourceName(const char* source) {
@@ -155,8 +147,8 @@ void zul_GuardFailed(const char* source, int line, const wchar_t* expression) {
 }
 
 void zul_SubsystemMissing(const char* subsystem, const char* source, int line) {
-    Emit(L"SUBSYSTEM NOT BUILT: " + Widen(subsystem) + L" (" + SourceName(source) + L", line " +
-         std::to_wstring(line) + L")");
+    Emit(L"SUBSYSTEM NOT BUILT: " + Widen(subsystem) + L" (" + SourceName(source) + L", line " + std::to_wstring(line) +
+         L")");
 }
 
 void zul_Log(int level, const char* fmt, ...) {
@@ -190,22 +182,19 @@ void zul_LogLineW(const wchar_t* fmt, ...) {
 void zul_LogLine(const zul_text::CZulStringA& line) {
     try {
         Emit(Widen(line.c_str()));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void zul_LogLineW(const zul_text::CZulString& line) {
     try {
         Emit(line.str());
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void zul_LogString(int level, const zul_text::CZulString& line) {
     try {
         Emit(LevelPrefix(level) + line.str());
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void zul_Trace(const char* fmt, ...) {

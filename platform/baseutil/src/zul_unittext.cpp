@@ -200,22 +200,18 @@ bool ParseAngleText(const CZulString& text, int angleUnit, int /*flags*/, double
         if (t[t.GetLength() - 1] == kDegreeSign) t = t.Left(t.GetLength() - 1);
         ok = ReadUnsigned(t, v);
         break;
-    case 3: case 5:
-        ok = HasFieldMark(t) ? ReadMarked(t, true, v) : ReadPacked(t, true, v);
-        break;
-    case 6:
-        ok = HasFieldMark(t) ? ReadMarked(t, false, v) : ReadPacked(t, false, v);
-        break;
-    default:
-        return false;
+    case 3:
+    case 5: ok = HasFieldMark(t) ? ReadMarked(t, true, v) : ReadPacked(t, true, v); break;
+    case 6: ok = HasFieldMark(t) ? ReadMarked(t, false, v) : ReadPacked(t, false, v); break;
+    default: return false;
     }
     if (!ok) return false;
     *degrees = negative ? -v : v;
     return true;
 }
 
-bool SplitHemisphere(const CZulString& text, const wchar_t* letters, const wchar_t* negativeLetters,
-                     CZulString* rest, bool* negative) {
+bool SplitHemisphere(const CZulString& text, const wchar_t* letters, const wchar_t* negativeLetters, CZulString* rest,
+                     bool* negative) {
     CZulString t(text);
     t.Trim();
     const CZulString letterSet(letters), negativeSet(negativeLetters);

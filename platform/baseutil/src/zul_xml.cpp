@@ -17,10 +17,9 @@ namespace {
 constexpr size_t kChunkSize = 64 * 1024;
 
 // Windows-1252 is what the device writes when a file is not Unicode; expat lacks it.
-const int kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const int kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                             0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                             0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool EqualsNoCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {
@@ -78,15 +77,15 @@ CZulString Escape(const wchar_t* text, bool whitespaceAsReferences) {
     if (!text) return out;
     for (const wchar_t* p = text; *p; ++p) {
         switch (*p) {
-            case L'&': out += L"&amp;"; break;
-            case L'<': out += L"&lt;"; break;
-            case L'>': out += L"&gt;"; break;
-            case L'"': out += L"&quot;"; break;
-            case L'\'': out += L"&apos;"; break;
-            case L'\t': out += whitespaceAsReferences ? L"&#x9;" : L"\t"; break;
-            case L'\n': out += whitespaceAsReferences ? L"&#xA;" : L"\n"; break;
-            case L'\r': out += whitespaceAsReferences ? L"&#xD;" : L"\r"; break;
-            default: out += IsXmlChar(*p) ? *p : static_cast<wchar_t>(0xFFFD); break;
+        case L'&': out += L"&amp;"; break;
+        case L'<': out += L"&lt;"; break;
+        case L'>': out += L"&gt;"; break;
+        case L'"': out += L"&quot;"; break;
+        case L'\'': out += L"&apos;"; break;
+        case L'\t': out += whitespaceAsReferences ? L"&#x9;" : L"\t"; break;
+        case L'\n': out += whitespaceAsReferences ? L"&#xA;" : L"\n"; break;
+        case L'\r': out += whitespaceAsReferences ? L"&#xD;" : L"\r"; break;
+        default: out += IsXmlChar(*p) ? *p : static_cast<wchar_t>(0xFFFD); break;
         }
     }
     return out;
@@ -143,17 +142,17 @@ void TraceXmlError(const CZulString& path, int line, int column, const CZulStrin
     zul_LogLineW(msg);
 }
 
-}  // namespace
+} // namespace
 
 struct CZulXmlReader::Impl {
     CZulXmlReader* owner = nullptr;
     XML_Parser parser = nullptr;
     FILE* file = nullptr;
     CZulString path;
-    bool finished = false;          // the final chunk was parsed
-    std::string pendingText;        // character data not yet made into an item
-    std::vector<CZulString> open;   // elements open in the parser
-    std::vector<bool> hadChild;     // per open element: a child element was seen
+    bool finished = false;        // the final chunk was parsed
+    std::string pendingText;      // character data not yet made into an item
+    std::vector<CZulString> open; // elements open in the parser
+    std::vector<bool> hadChild;   // per open element: a child element was seen
 
     ~Impl() { Release(); }
     void Release() {
@@ -285,8 +284,8 @@ int CZulXmlReader::Open(const CZulString& path) {
         m_errorLine = static_cast<int>(XML_GetCurrentLineNumber(check));
         m_errorColumn = static_cast<int>(XML_GetCurrentColumnNumber(check)) + 1;
         const XML_Error code = XML_GetErrorCode(check);
-        m_errorText = code == XML_ERROR_ABORTED ? CZulString(L"external entities are not allowed")
-                                                 : Wide(XML_ErrorString(code));
+        m_errorText =
+            code == XML_ERROR_ABORTED ? CZulString(L"external entities are not allowed") : Wide(XML_ErrorString(code));
         XML_ParserFree(check);
         std::fclose(f);
         m_valid = false;
@@ -352,7 +351,8 @@ bool CZulXmlReader::ReadNextElement(CZulString& name, CZulString& attributes, CZ
     if (!taken.isText) {
         if (taken.name.GetAt(0) == L'/') {
             if (!m_path.empty()) m_path.pop_back();
-        } else if (taken.attributes.GetLength() == 0 || taken.attributes.GetAt(taken.attributes.GetLength() - 1) != L'/') {
+        } else if (taken.attributes.GetLength() == 0 ||
+                   taken.attributes.GetAt(taken.attributes.GetLength() - 1) != L'/') {
             m_path.push_back(taken.name);
         }
     }
@@ -377,7 +377,7 @@ bool CZulXmlReader::GetAttribute(CZulString& value, const CZulString& attributes
         const std::wstring attrName = s.substr(nameStart, i - nameStart);
         while (i < s.size() && (s[i] == L' ' || s[i] == L'\t')) ++i;
         if (i >= s.size() || s[i] != L'=') {
-            if (i == nameStart) ++i;  // a stray character such as the closing "/"
+            if (i == nameStart) ++i; // a stray character such as the closing "/"
             continue;
         }
         ++i;
@@ -451,7 +451,7 @@ constexpr int kPlain = 1 << 1;
 constexpr int kAttributes = 1 << 2;
 constexpr int kText = 1 << 3;
 constexpr int kBlock = 1 << 4;
-}  // namespace
+} // namespace
 
 int ElementMode(int kind) {
     if (kind < 0 || kind > 4) {
@@ -493,4 +493,4 @@ CZulString FormatAttribute(const wchar_t* name, const wchar_t* value, int flag) 
 
 CZulString EscapeText(const wchar_t* text) { return Escape(text, false); }
 
-}  // namespace zul_xml
+} // namespace zul_xml

@@ -19,8 +19,7 @@ namespace baseutil_test {
 
 inline bool CommaDecimalPoint() { return std::localeconv()->decimal_point[0] == ','; }
 
-inline bool RunLocaledef(const std::string& outDir)
-{
+inline bool RunLocaledef(const std::string& outDir) {
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
@@ -42,10 +41,12 @@ inline bool RunLocaledef(const std::string& outDir)
 // Sets a decimal-comma LC_NUMERIC; false when none can be had. Restores on destruction.
 class CCommaLocale {
 public:
-    CCommaLocale() : m_saved(std::setlocale(LC_NUMERIC, nullptr))
-    {
+    CCommaLocale() : m_saved(std::setlocale(LC_NUMERIC, nullptr)) {
         for (const char* loc : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-            if (std::setlocale(LC_NUMERIC, loc) && CommaDecimalPoint()) { m_ok = true; return; }
+            if (std::setlocale(LC_NUMERIC, loc) && CommaDecimalPoint()) {
+                m_ok = true;
+                return;
+            }
         const std::filesystem::path dir = zultest::FreshDir("locale");
         if (!RunLocaledef(dir.string())) return;
         setenv("LOCPATH", dir.string().c_str(), 1);

@@ -12,8 +12,7 @@
 using zul_templ::CZulArray;
 using zul_text::CZulString;
 
-TEST(ZulHeap, BlocksAndRealloc)
-{
+TEST(ZulHeap, BlocksAndRealloc) {
     auto* zeroed = static_cast<unsigned char*>(zul_alloc(64));
     ASSERT_NE(nullptr, zeroed);
     for (int i = 0; i < 64; ++i) EXPECT_EQ(0, zeroed[i]);
@@ -22,7 +21,7 @@ TEST(ZulHeap, BlocksAndRealloc)
     ASSERT_NE(nullptr, grown);
     EXPECT_STREQ("keep me", grown);
     auto* shrunk = static_cast<char*>(zul_realloc(grown, 0));
-    ASSERT_NE(nullptr, shrunk);  // a block of size 0 is still a block
+    ASSERT_NE(nullptr, shrunk); // a block of size 0 is still a block
     zul_free(shrunk);
     void* raw = zul_malloc(0);
     EXPECT_NE(nullptr, raw);
@@ -31,8 +30,7 @@ TEST(ZulHeap, BlocksAndRealloc)
     EXPECT_EQ(nullptr, zul_malloc(static_cast<size_t>(-1) / 2));
 }
 
-TEST(ZulHeap, StdContainersOverTheHeap)
-{
+TEST(ZulHeap, StdContainersOverTheHeap) {
     zul_vector<CZulString> v;
     for (int i = 0; i < 1000; ++i) v.emplace_back(L"item");
     EXPECT_EQ(1000u, v.size());
@@ -43,8 +41,7 @@ TEST(ZulHeap, StdContainersOverTheHeap)
     EXPECT_THROW(a.allocate(static_cast<size_t>(-1) / 4), std::bad_array_new_length);
 }
 
-TEST(ZulArray, GrowInsertRemove)
-{
+TEST(ZulArray, GrowInsertRemove) {
     CZulArray<int> a;
     EXPECT_EQ(nullptr, a.GetData());
     EXPECT_EQ(-1, a.GetUpperBound());
@@ -52,7 +49,7 @@ TEST(ZulArray, GrowInsertRemove)
     EXPECT_EQ(1, a.Add(20));
     a.InsertAt(1, 15);
     a.InsertAt(0, 5, 2);
-    a.InsertAt(99, 30);  // past the end appends
+    a.InsertAt(99, 30); // past the end appends
     // 5 5 10 15 20 30
     ASSERT_EQ(6, a.GetSize());
     EXPECT_EQ(6, a.GetCount());
@@ -63,19 +60,19 @@ TEST(ZulArray, GrowInsertRemove)
     a.ElementAt(1) = 2;
     EXPECT_EQ(1, a.GetAt(0));
     EXPECT_EQ(2, a.GetData()[1]);
-    a.RemoveAt(1, 2);  // 1 15 20 30
+    a.RemoveAt(1, 2); // 1 15 20 30
     EXPECT_EQ(4, a.GetSize());
     EXPECT_EQ(15, a[1]);
     a.RemoveAt(2, 0);
-    a.RemoveAt(3, 50);  // clipped at the end
+    a.RemoveAt(3, 50); // clipped at the end
     a.RemoveAt(-1, 1);
     a.RemoveAt(10, 1);
     EXPECT_EQ(3, a.GetSize());
-    a.SetAtGrow(5, 99);  // 1 15 20 0 0 99
+    a.SetAtGrow(5, 99); // 1 15 20 0 0 99
     EXPECT_EQ(6, a.GetSize());
     EXPECT_EQ(0, a[4]);
     EXPECT_EQ(99, a[5]);
-    a.SetAtGrow(6, a[5]);  // from an element of itself while growing
+    a.SetAtGrow(6, a[5]); // from an element of itself while growing
     EXPECT_EQ(99, a[6]);
     a.SetSize(2, 100);
     EXPECT_EQ(2, a.GetSize());
@@ -87,15 +84,14 @@ TEST(ZulArray, GrowInsertRemove)
     EXPECT_TRUE(a.IsEmpty());
 }
 
-TEST(ZulArray, CopyAppendAndSelf)
-{
+TEST(ZulArray, CopyAppendAndSelf) {
     CZulArray<CZulString> a;
     a.Add(L"x");
     a.Add(L"y");
     CZulArray<CZulString> b(a);
     EXPECT_EQ(2, b.Append(a));
     EXPECT_EQ(4, b.GetSize());
-    EXPECT_EQ(4, b.Append(b));  // doubling itself
+    EXPECT_EQ(4, b.Append(b)); // doubling itself
     EXPECT_EQ(8, b.GetSize());
     EXPECT_EQ(L"y", b[7]);
     b.Copy(a);
@@ -108,7 +104,7 @@ TEST(ZulArray, CopyAppendAndSelf)
     EXPECT_EQ(L"x", b[0]);
     EXPECT_EQ(L"x", b[1]);
     EXPECT_EQ(L"y", b[2]);
-    b.InsertAt(0, b);  // inserting itself
+    b.InsertAt(0, b); // inserting itself
     EXPECT_EQ(8, b.GetSize());
     int n = 0;
     for (const CZulString& s : b) n += s.GetLength();
@@ -119,8 +115,7 @@ TEST(ZulArray, CopyAppendAndSelf)
     EXPECT_EQ(7u, ids[0]);
 }
 
-TEST(ZulErrorCode, ValueAndErrorState)
-{
+TEST(ZulErrorCode, ValueAndErrorState) {
     mandatory_error::ZulErrorCode<bool> ok(true);
     EXPECT_TRUE(ok.IsOk());
     EXPECT_FALSE(ok.IsError());
@@ -134,24 +129,25 @@ TEST(ZulErrorCode, ValueAndErrorState)
     EXPECT_EQ(12, asInt);
 }
 
-TEST(ZulErrorCode, UncheckedErrorIsTraced)
-{
+TEST(ZulErrorCode, UncheckedErrorIsTraced) {
     zul_trace::CLogCapture capture;
     { mandatory_error::ZulErrorCode<int> dropped(0, 5); }
     EXPECT_EQ(1u, capture.Count(L"error 5 dropped"));
-    { mandatory_error::ZulErrorCode<int> looked(0, 6); (void)looked.IsOk(); }
+    {
+        mandatory_error::ZulErrorCode<int> looked(0, 6);
+        (void)looked.IsOk();
+    }
     { mandatory_error::ZulErrorCode<int> fine(1); }
     {
         mandatory_error::ZulErrorCode<int> first(0, 7);
-        mandatory_error::ZulErrorCode<int> second(first);  // the copy carries the duty
+        mandatory_error::ZulErrorCode<int> second(first); // the copy carries the duty
         (void)second.GetError();
     }
     EXPECT_EQ(0u, capture.Count(L"error 6"));
     EXPECT_EQ(0u, capture.Count(L"error 7"));
 }
 
-TEST(ZulNullable, OptionalValue)
-{
+TEST(ZulNullable, OptionalValue) {
     zul_core::nullable<int> n;
     EXPECT_TRUE(n.IsNull());
     EXPECT_FALSE(n.HasValue());
@@ -169,12 +165,14 @@ TEST(ZulNullable, OptionalValue)
     EXPECT_EQ(3, s->GetLength());
 }
 
-TEST(ZulRuntimeException, WideMessageAndWhat)
-{
+TEST(ZulRuntimeException, WideMessageAndWhat) {
     try {
         throw zul_core::runtime_exception(L"Fehler: Straße");
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ("Fehler: Stra\xC3\x9F" "e", e.what());
+        EXPECT_STREQ(
+            "Fehler: Stra\xC3\x9F"
+            "e",
+            e.what());
         const auto* z = dynamic_cast<const zul_core::runtime_exception*>(&e);
         ASSERT_NE(nullptr, z);
         EXPECT_EQ(L"Fehler: Straße", z->GetMessage());

@@ -33,7 +33,7 @@ TEST(ZulFile, OpenFlagsReadWriteSeek) {
     CZulString path = W(dir / "data.bin");
     CZulFile file;
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_FALSE(file.Open(path, 33));  // missing
+    EXPECT_FALSE(file.Open(path, 33)); // missing
     EXPECT_EQ(file.Read(nullptr, 0), 0u);
     EXPECT_FALSE(file.Write("x", 1));
 
@@ -42,7 +42,7 @@ TEST(ZulFile, OpenFlagsReadWriteSeek) {
     EXPECT_EQ(file.GetPosition(), 10);
     EXPECT_EQ(file.GetLength(), 10);
     char buf[16] = {};
-    EXPECT_EQ(file.Read(buf, 4), 0u);  // opened for writing only
+    EXPECT_EQ(file.Read(buf, 4), 0u); // opened for writing only
     file.Close();
 
     ASSERT_TRUE(file.Open(path, 33));
@@ -50,12 +50,12 @@ TEST(ZulFile, OpenFlagsReadWriteSeek) {
     EXPECT_EQ(file.Read(buf, 4), 4u);
     EXPECT_EQ(std::string(buf, 4), "3456");
     EXPECT_EQ(file.Seek(-2, ZUL_SEEK_END), 8);
-    EXPECT_EQ(file.Read(buf, 16), 2u);  // short read at the end
-    EXPECT_EQ(file.Read(buf, 16), 0u);  // then 0
+    EXPECT_EQ(file.Read(buf, 16), 2u); // short read at the end
+    EXPECT_EQ(file.Read(buf, 16), 0u); // then 0
     EXPECT_TRUE(file.SeekToBegin());
     EXPECT_EQ(file.Read(buf, 1), 1u);
     EXPECT_EQ(buf[0], '0');
-    EXPECT_FALSE(file.Write("x", 1));  // opened for reading only
+    EXPECT_FALSE(file.Write("x", 1)); // opened for reading only
     EXPECT_EQ(file.Seek(-1), -1);
     file.Close();
 
@@ -68,7 +68,7 @@ TEST(ZulFile, OpenFlagsReadWriteSeek) {
     EXPECT_TRUE(file.SetLength(1));
     EXPECT_TRUE(file.Flush());
     EXPECT_EQ(file.GetLength(), 1);
-    EXPECT_FALSE(file.Open(W(dir), 33));  // a folder is not a file
+    EXPECT_FALSE(file.Open(W(dir), 33)); // a folder is not a file
     EXPECT_FALSE(file.IsOpen());
 }
 
@@ -109,7 +109,7 @@ TEST(ZulMappedFile, MapsWholeFilesPartsAndEmptyFiles) {
     // A part that does not start on a page boundary.
     ASSERT_TRUE(map.Open(W(dir / "script.sql"), 5000, 7));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(map.GetData()), 7), content.substr(5000, 7));
-    EXPECT_FALSE(map.Open(W(dir / "script.sql"), 9990, 20));  // beyond the end
+    EXPECT_FALSE(map.Open(W(dir / "script.sql"), 9990, 20)); // beyond the end
     EXPECT_FALSE(map.IsOpen());
 
     ASSERT_TRUE(map.Open(W(dir / "empty")));
@@ -117,7 +117,7 @@ TEST(ZulMappedFile, MapsWholeFilesPartsAndEmptyFiles) {
     EXPECT_EQ(map.GetSize(), 0u);
     map.Close();
     EXPECT_FALSE(map.Open(W(dir / "missing")));
-    EXPECT_FALSE(map.Open(W(dir / "script.sql"), 0, 0, 0, 0, 0));  // writable mappings are not made
+    EXPECT_FALSE(map.Open(W(dir / "script.sql"), 0, 0, 0, 0, 0)); // writable mappings are not made
 }
 
 TEST(TextEncoding, DetectionFromMarksAndContent) {
@@ -125,14 +125,18 @@ TEST(TextEncoding, DetectionFromMarksAndContent) {
         std::string bytes;
         EZulTextEncoding enc;
     } cases[] = {
-        {"\xFF\xFE" "a\0", ZUL_ENC_UTF16LE},
+        {"\xFF\xFE"
+         "a\0",
+         ZUL_ENC_UTF16LE},
         {"\xFE\xFF\0a", ZUL_ENC_UTF16BE},
-        {"\xEF\xBB\xBF" "abc", ZUL_ENC_UTF8_BOM},
+        {"\xEF\xBB\xBF"
+         "abc",
+         ZUL_ENC_UTF8_BOM},
         {"caf\xC3\xA9", ZUL_ENC_UTF8},
         {"caf\xE9", ZUL_ENC_ANSI},
         {"plain", ZUL_ENC_ANSI},
-        {"\xC0\xAF", ZUL_ENC_ANSI},          // overlong form is not UTF-8
-        {"\xED\xA0\x80", ZUL_ENC_ANSI},      // encoded surrogate is not UTF-8
+        {"\xC0\xAF", ZUL_ENC_ANSI},     // overlong form is not UTF-8
+        {"\xED\xA0\x80", ZUL_ENC_ANSI}, // encoded surrogate is not UTF-8
         {"", ZUL_ENC_ANSI},
     };
     for (const auto& c : cases) {
@@ -146,11 +150,13 @@ TEST(TextEncoding, DetectionFromMarksAndContent) {
     EXPECT_FALSE(IsAltEncoding(ZUL_ENC_ANSI));
 
     fs::path dir = zultest::FreshDir();
-    zultest::WriteFileBytes(dir / "u16.txt", std::string("\xFF\xFE" "A\0", 4));
+    zultest::WriteFileBytes(dir / "u16.txt", std::string("\xFF\xFE"
+                                                         "A\0",
+                                                         4));
     CZulFile file;
     ASSERT_TRUE(file.Open(W(dir / "u16.txt")));
     EXPECT_EQ(GetTextEncoding(file), ZUL_ENC_UTF16LE);
-    EXPECT_EQ(file.GetPosition(), 2);  // just after the mark
+    EXPECT_EQ(file.GetPosition(), 2); // just after the mark
 }
 
 TEST(ZulTextFile, ReadsLinesInEveryEncoding) {
@@ -161,7 +167,7 @@ TEST(ZulTextFile, ReadsLinesInEveryEncoding) {
         const char* name;
         std::string bytes;
         EZulTextEncoding enc;
-        const wchar_t* second;  // the first line's field
+        const wchar_t* second; // the first line's field
     } cases[] = {
         {"utf16", "\xFF\xFE" + utf16, ZUL_ENC_UTF16LE, L"caf\u00e9"},
         {"utf8bom", "\xEF\xBB\xBFP1,caf\xC3\xA9\r\n\r\nP2,\xE2\x82\xAC\r\nlast", ZUL_ENC_UTF8_BOM, L"caf\u00e9"},
@@ -208,9 +214,21 @@ TEST(ZulTextFile, InvalidEncodingsAreRefusedClearly) {
         std::string bytes;
         const wchar_t* error;
     } cases[] = {
-        {"odd", std::string("\xFF\xFE" "a\0b", 5), L"invalid UTF-16 text"},
-        {"surrogate", std::string("\xFF\xFE\x00\xD8" "a\0", 6), L"invalid UTF-16 text"},
-        {"badutf8", "\xEF\xBB\xBF" "ok\xFF\xFE" "x", L"invalid UTF-8 text"},
+        {"odd",
+         std::string("\xFF\xFE"
+                     "a\0b",
+                     5),
+         L"invalid UTF-16 text"},
+        {"surrogate",
+         std::string("\xFF\xFE\x00\xD8"
+                     "a\0",
+                     6),
+         L"invalid UTF-16 text"},
+        {"badutf8",
+         "\xEF\xBB\xBF"
+         "ok\xFF\xFE"
+         "x",
+         L"invalid UTF-8 text"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,7 +283,10 @@ TEST(WriteString, WritesUtf8ToStreams) {
     EXPECT_TRUE(PrepareOutputFile(f));
     EXPECT_TRUE(WriteStringEx(f, L"22 \u00b0C\r\n"));
     std::fclose(f);
-    EXPECT_EQ(zultest::ReadFileBytes(dir / "prepared.txt"), "\xEF\xBB\xBF" "22 \xC2\xB0" "C\r\n");
+    EXPECT_EQ(zultest::ReadFileBytes(dir / "prepared.txt"),
+              "\xEF\xBB\xBF"
+              "22 \xC2\xB0"
+              "C\r\n");
     // Read-only stream: the write fails.
     f = OpenFileStream(W(dir / "prepared.txt"), "rb");
     ASSERT_NE(f, nullptr);

@@ -11,8 +11,7 @@
 
 using namespace zul_text;
 
-TEST(ZulFormat, WideFormatStringRules)
-{
+TEST(ZulFormat, WideFormatStringRules) {
     const wchar_t* w = L"wide€";
     const char* n = "narrow\x80";
     EXPECT_EQ(L"[wide€]", FormatString(L"[%s]", w));
@@ -24,11 +23,11 @@ TEST(ZulFormat, WideFormatStringRules)
     EXPECT_EQ(L"[wide€]", FormatString(L"[%lS]", w));
     EXPECT_EQ(L"Ж|x|y", FormatString(L"%c|%C|%hc", L'Ж', 'x', 'y'));
     EXPECT_EQ(L"€", FormatString(L"%C", '\x80'));
-    EXPECT_EQ(L"(null)|(null)", FormatString(L"%s|%S", static_cast<const wchar_t*>(nullptr), static_cast<const char*>(nullptr)));
+    EXPECT_EQ(L"(null)|(null)",
+              FormatString(L"%s|%S", static_cast<const wchar_t*>(nullptr), static_cast<const char*>(nullptr)));
 }
 
-TEST(ZulFormat, NarrowFormatStringRules)
-{
+TEST(ZulFormat, NarrowFormatStringRules) {
     const wchar_t* w = L"wide€Ж";
     const char* n = "narrow";
     EXPECT_EQ("[narrow]", FormatString("[%s]", n).str());
@@ -39,9 +38,11 @@ TEST(ZulFormat, NarrowFormatStringRules)
     EXPECT_EQ("(null)", FormatString("%s", static_cast<const char*>(nullptr)).str());
 }
 
-TEST(ZulFormat, IntegersAndSizes)
-{
-    struct Case { CZulString got; const wchar_t* want; };
+TEST(ZulFormat, IntegersAndSizes) {
+    struct Case {
+        CZulString got;
+        const wchar_t* want;
+    };
     const Case cases[] = {
         {FormatString(L"%d", -42), L"-42"},
         {FormatString(L"%i", INT_MIN), L"-2147483648"},
@@ -64,9 +65,11 @@ TEST(ZulFormat, IntegersAndSizes)
     for (const auto& c : cases) EXPECT_EQ(c.want, c.got);
 }
 
-TEST(ZulFormat, WidthPrecisionFlags)
-{
-    struct Case { CZulString got; const wchar_t* want; };
+TEST(ZulFormat, WidthPrecisionFlags) {
+    struct Case {
+        CZulString got;
+        const wchar_t* want;
+    };
     const Case cases[] = {
         {FormatString(L"[%5d]", 42), L"[   42]"},
         {FormatString(L"[%-5d]", 42), L"[42   ]"},
@@ -95,27 +98,24 @@ TEST(ZulFormat, WidthPrecisionFlags)
     for (const auto& c : cases) EXPECT_EQ(c.want, c.got);
 }
 
-TEST(ZulFormat, PointerPrintsFixedWidthHex)
-{
+TEST(ZulFormat, PointerPrintsFixedWidthHex) {
     const CZulString s = FormatString(L"%p", reinterpret_cast<void*>(0xABCD));
     EXPECT_EQ(static_cast<int>(2 * sizeof(void*)), s.GetLength());
     EXPECT_EQ(L"ABCD", s.Right(4));
     EXPECT_EQ(L"0", s.Left(1));
 }
 
-TEST(ZulFormat, NumbersIgnoreProcessLocale)
-{
+TEST(ZulFormat, NumbersIgnoreProcessLocale) {
     baseutil_test::CCommaLocale comma;
     if (!comma.ok()) GTEST_SKIP() << "no decimal-comma locale can be had here";
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
-    ASSERT_STREQ("1,5", probe);  // the C library does follow the locale
+    ASSERT_STREQ("1,5", probe); // the C library does follow the locale
     EXPECT_EQ(L"1.50", FormatString(L"%.2f", 1.5));
     EXPECT_EQ("1.50|2.5e+00", FormatString("%.2f|%.1e", 1.5, 2.5).str());
 }
 
-TEST(ZulFormat, StringMembersUseTheEngine)
-{
+TEST(ZulFormat, StringMembersUseTheEngine) {
     CZulString s;
     s.Format(L"%s=%d", L"x", 5);
     EXPECT_EQ(L"x=5", s);
@@ -138,8 +138,7 @@ TEST(ZulFormat, StringMembersUseTheEngine)
     EXPECT_EQ(L"(null)", FormatString(L"%s", nullptr));
 }
 
-TEST(ZulFormat, LongOutputIsNotCut)
-{
+TEST(ZulFormat, LongOutputIsNotCut) {
     const CZulString big(L'z', 200000);
     const CZulString s = FormatString(L"[%s][%S]", big.c_str(), ToNarrow(big).c_str());
     EXPECT_EQ(400004, s.GetLength());

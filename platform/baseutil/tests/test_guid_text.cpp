@@ -2,8 +2,7 @@
 
 #include "baseutil/zul_com.h"
 
-TEST(GuidText, ParsesBracedTextInEitherCase)
-{
+TEST(GuidText, ParsesBracedTextInEitherCase) {
     CLSID upper{}, lower{};
     ASSERT_EQ(CLSIDFromString(L"{0ABD976C-5C98-4B5A-B0BB-3B9930DC0A5F}", &upper), S_OK);
     ASSERT_EQ(CLSIDFromString(L"{0abd976c-5c98-4b5a-b0bb-3b9930dc0a5f}", &lower), S_OK);
@@ -15,12 +14,15 @@ TEST(GuidText, ParsesBracedTextInEitherCase)
     for (int i = 0; i < 8; ++i) EXPECT_EQ(upper.Data4[i], tail[i]) << i;
 }
 
-TEST(GuidText, RefusesOtherShapesAndLeavesTheResult)
-{
+TEST(GuidText, RefusesOtherShapesAndLeavesTheResult) {
     const wchar_t* bad[] = {
-        L"", L"0ABD976C-5C98-4B5A-B0BB-3B9930DC0A5F", L"{0ABD976C-5C98-4B5A-B0BB-3B9930DC0A5F",
-        L"{0ABD976C-5C98-4B5A-B0BB-3B9930DC0A5F}x", L"{0ABD976C-5C98-4B5A-B0BB-3B9930DC0A5G}",
-        L"{0ABD976C5C98-4B5A-B0BB-3B9930DC0A5F0}", L" {0ABD976C-5C98-4B5A-B0BB-3B9930DC0A5F}",
+        L"",
+        L"0ABD976C-5C98-4B5A-B0BB-3B9930DC0A5F",
+        L"{0ABD976C-5C98-4B5A-B0BB-3B9930DC0A5F",
+        L"{0ABD976C-5C98-4B5A-B0BB-3B9930DC0A5F}x",
+        L"{0ABD976C-5C98-4B5A-B0BB-3B9930DC0A5G}",
+        L"{0ABD976C5C98-4B5A-B0BB-3B9930DC0A5F0}",
+        L" {0ABD976C-5C98-4B5A-B0BB-3B9930DC0A5F}",
     };
     for (const wchar_t* text : bad) {
         CLSID id{};
@@ -31,8 +33,7 @@ TEST(GuidText, RefusesOtherShapesAndLeavesTheResult)
     EXPECT_EQ(CLSIDFromString(nullptr, nullptr), CO_E_CLASSSTRING);
 }
 
-TEST(GuidText, WritesUpperCaseAndNeedsRoom)
-{
+TEST(GuidText, WritesUpperCaseAndNeedsRoom) {
     CLSID id{};
     ASSERT_EQ(CLSIDFromString(L"{35a07ca2-548d-43a6-8dca-6282a6e20a3e}", &id), S_OK);
     wchar_t buffer[39];

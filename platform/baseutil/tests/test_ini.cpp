@@ -22,7 +22,7 @@ IniTree SampleTree() {
     SetIniText(tree, L"Settings", L"MenuType", L"1");
     SetIniText(tree, L"Settings", L"LastFirmwareCheck2", L"1702828800.5");
     SetIniText(tree, L"Settings", L"Empty", L"");
-    SetIniText(tree, L"settings", L"MenuType", L"2");  // another section: names are exact
+    SetIniText(tree, L"settings", L"MenuType", L"2"); // another section: names are exact
     SetIniText(tree, L"Comm", L"Padded", L"  both ends  ");
     SetIniText(tree, L"Comm", L"Quoted", L"\"quoted\"");
     SetIniText(tree, L"Comm", L"Equals", L"a=b;c # d");
@@ -80,9 +80,15 @@ TEST(IniFile, ReadsEveryEncodingWithCommentsAndBlanks) {
         std::string bytes;
     } cases[] = {
         {"utf16", utf16},
-        {"utf8bom", "\xEF\xBB\xBF; comment\n[Caf\xC3\xA9]\n  key = val\xC3\xBC" "e  \n# other\n\nx=\n"},
-        {"utf8", "; comment\r\n[Caf\xC3\xA9]\r\nkey=val\xC3\xBC" "e\r\n# other\r\n\r\nx=\r\n"},
-        {"ansi", "; comment\r\n[Caf\xE9]\r\nkey\t=\tval\xFC" "e\r\n# other\r\n\r\nx="},
+        {"utf8bom",
+         "\xEF\xBB\xBF; comment\n[Caf\xC3\xA9]\n  key = val\xC3\xBC"
+         "e  \n# other\n\nx=\n"},
+        {"utf8",
+         "; comment\r\n[Caf\xC3\xA9]\r\nkey=val\xC3\xBC"
+         "e\r\n# other\r\n\r\nx=\r\n"},
+        {"ansi",
+         "; comment\r\n[Caf\xE9]\r\nkey\t=\tval\xFC"
+         "e\r\n# other\r\n\r\nx="},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,7 +126,7 @@ TEST(IniFile, MalformedInputGivesAnErrorAndATraceLineButKeepsGoodLines) {
         EXPECT_EQ(capture.Count(W(dir / c.name).str()), 1u);
         EXPECT_EQ(GetIniInt(tree, L"A", L"k", 0), 1);
         EXPECT_EQ(GetIniInt(tree, L"B", L"k", 0), 2);
-        EXPECT_EQ(tree.size(), 2u);  // nothing slipped into section A or a stray section
+        EXPECT_EQ(tree.size(), 2u); // nothing slipped into section A or a stray section
     }
     // Bytes that are not valid in the file's marked encoding.
     for (std::string bytes : {std::string("\xEF\xBB\xBF[A]\nk=\xFF\n"), std::string("\xFF\xFE[\0A\0]", 7),
@@ -186,9 +192,9 @@ TEST(IniFile, UnwritableTreesAndPlacesFailWithoutTouchingTheFile) {
         const wchar_t* key;
         const wchar_t* value;
     } cases[] = {
-        {L"S", L"k", L"two\nlines"}, {L"S", L"a=b", L"v"},  {L"S", L" pad", L"v"}, {L"S", L";k", L"v"},
-        {L"S", L"[k", L"v"},         {L"a]b", L"k", L"v"},  {L"S", L"", L"v"},     {L"S\r", L"k", L"v"},
-        {L"S", L"k", L"bad \xD800"},
+        {L"S", L"k", L"two\nlines"}, {L"S", L"a=b", L"v"}, {L"S", L" pad", L"v"},
+        {L"S", L";k", L"v"},         {L"S", L"[k", L"v"},  {L"a]b", L"k", L"v"},
+        {L"S", L"", L"v"},           {L"S\r", L"k", L"v"}, {L"S", L"k", L"bad \xD800"},
     };
     for (const auto& c : cases) {
         IniTree tree;
@@ -212,17 +218,17 @@ TEST(IniValues, LookupsAndSetters) {
     EXPECT_EQ(GetIniInt(tree, L"S", L"big", 7), 7);
     EXPECT_EQ(GetIniInt(tree, L"S", L"word", 7), 7);
     EXPECT_EQ(GetIniInt(tree, L"S", L"missing", 7), 7);
-    EXPECT_EQ(GetIniInt(tree, L"s", L"int", 7), 7);  // exact section names
-    EXPECT_EQ(GetIniInt(tree, L"S", L"INT", 7), 7);  // exact key names
+    EXPECT_EQ(GetIniInt(tree, L"s", L"int", 7), 7); // exact section names
+    EXPECT_EQ(GetIniInt(tree, L"S", L"INT", 7), 7); // exact key names
 
     struct BoolCase {
         const wchar_t* text;
         bool def;
         bool expect;
     } bools[] = {
-        {L"0", true, false},     {L"1", false, true},    {L"false", true, false}, {L"true", false, true},
-        {L"no", true, false},    {L"yes", false, true},  {L"True", false, false}, {L"YES", true, true},
-        {L" 1", false, false},   {L"2", true, true},     {L"", true, true},       {L"", false, false},
+        {L"0", true, false},   {L"1", false, true},   {L"false", true, false}, {L"true", false, true},
+        {L"no", true, false},  {L"yes", false, true}, {L"True", false, false}, {L"YES", true, true},
+        {L" 1", false, false}, {L"2", true, true},    {L"", true, true},       {L"", false, false},
     };
     for (const auto& b : bools) {
         SetIniText(tree, L"B", L"flag", b.text);
@@ -236,7 +242,7 @@ TEST(IniValues, LookupsAndSetters) {
     EXPECT_FALSE(GetIniText(tree, L"S", L"nope", text));
     EXPECT_EQ(text, L"unchanged");
     EXPECT_EQ(GetIniTextOr(tree, L"Nope", L"k", L"dflt"), L"dflt");
-    EXPECT_EQ(tree.size(), sections);  // lookups never add
+    EXPECT_EQ(tree.size(), sections); // lookups never add
 
     SetIniInt(tree, L"New", L"n", -1111111111);
     SetIniBool(tree, L"New", L"f", false);

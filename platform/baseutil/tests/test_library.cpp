@@ -116,7 +116,7 @@ TEST(Library, LoaderObjects) {
     EXPECT_EQ(1u, capture.Count(L"Missing function 'NotThere' in zultestplugin.dll"));
     ReleaseLibrary(library);
     EXPECT_EQ(nullptr, library);
-    ReleaseLibrary(library);  // harmless twice
+    ReleaseLibrary(library); // harmless twice
 
     capture.Clear();
     CZulLibrary* missing = LoadLibrary(L"nosuchlibrary");

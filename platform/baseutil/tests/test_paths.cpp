@@ -142,7 +142,7 @@ TEST(PathTexts, ValidNamesUsableFoldersAndCompaction) {
     struct Usable {
         const wchar_t* name;
         bool ok;
-    } usable[] = {{L"Storage Card", true}, {L"SD", true}, {L"", false},      {L".", false},
+    } usable[] = {{L"Storage Card", true}, {L"SD", true},       {L"", false},    {L".", false},
                   {L"..", false},          {L".hidden", false}, {L"a:b", false}, {L"a/b", false}};
     for (const auto& u : usable) EXPECT_EQ(zul_util::IsFolderUsable(u.name), u.ok) << CZulString(u.name).GetLength();
 
@@ -222,7 +222,7 @@ TEST(FileSystem, CreateCopyMoveDelete) {
     fs::path dir = zultest::FreshDir();
     CZulString base = W(dir);
     EXPECT_TRUE(zul_util::CreateDirectory(base + L"/a/b/c"));
-    EXPECT_TRUE(zul_util::CreateDirectory(base + L"/a/b/c"));  // already there
+    EXPECT_TRUE(zul_util::CreateDirectory(base + L"/a/b/c")); // already there
     EXPECT_TRUE(zul_util::IsDirectory(base + L"/a/b"));
     EXPECT_TRUE(zul_util::IsFileExists(base + L"/a/b"));
     EXPECT_FALSE(zul_util::FileExists(base + L"/a/b"));
@@ -246,14 +246,14 @@ TEST(FileSystem, CreateCopyMoveDelete) {
 
     EXPECT_TRUE(zul_util::MoveFile(base + L"/a/two.txt", base + L"/a/b/moved.txt"));
     EXPECT_FALSE(fs::exists(dir / "a" / "two.txt"));
-    EXPECT_FALSE(zul_util::MoveFile(base + L"/a/one.txt", base + L"/a/b/moved.txt"));  // target exists
+    EXPECT_FALSE(zul_util::MoveFile(base + L"/a/one.txt", base + L"/a/b/moved.txt")); // target exists
     EXPECT_EQ(zultest::ReadFileBytes(dir / "a" / "b" / "moved.txt"), "12345");
 
     // A read-only file goes only with force.
     fs::permissions(dir / "a" / "one.txt", fs::perms::owner_read);
     EXPECT_TRUE(zul_util::DeleteFile(base + L"/a/one.txt", true));
     EXPECT_FALSE(zul_util::DeleteFile(base + L"/a/one.txt"));
-    EXPECT_FALSE(zul_util::DeleteFile(base + L"/a/b"));  // a folder is not a file
+    EXPECT_FALSE(zul_util::DeleteFile(base + L"/a/b")); // a folder is not a file
 
     EXPECT_TRUE(zul_util::CopyFolder(base + L"/a", base + L"/copy"));
     EXPECT_TRUE(fs::exists(dir / "copy" / "b" / "moved.txt"));

@@ -31,7 +31,7 @@ bool Eventually(F condition) {
     return condition();
 }
 
-}  // namespace
+} // namespace
 
 TEST(Process, ExitCodesComeBack) {
     struct Case {
@@ -52,8 +52,8 @@ TEST(Process, ExitCodesComeBack) {
 TEST(Process, ArgumentsArriveVerbatim) {
     const auto dir = zultest::FreshDir();
     const std::vector<CZulString> tricky = {
-        L"two words", L"\"double\" 'single'", L"$HOME `id` $(id)", L"semi;colon && pipe | amp &", L"",
-        L"back\\slash\\\"", L"new\nline", L"star * ? [a]", L"\u00E4\u20AC\U0001F600", L"-c"};
+        L"two words",       L"\"double\" 'single'", L"$HOME `id` $(id)", L"semi;colon && pipe | amp &", L"",
+        L"back\\slash\\\"", L"new\nline",           L"star * ? [a]",     L"\u00E4\u20AC\U0001F600",     L"-c"};
     std::vector<CZulString> args = {L"-c", L"for a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > \"$0\"",
                                     Wide(dir / "out.txt")};
     args.insert(args.end(), tricky.begin(), tricky.end());
@@ -166,7 +166,7 @@ uint32_t ProbeProc(void* arg) {
     return 17;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Threads, NamedThreadRunsAndReportsItsResult) {
     ThreadProbe probe;
@@ -258,7 +258,7 @@ public:
     int calls = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST(MessageService, HeadlessAnswersAndInjectedAnswers) {
     SetMessageService(nullptr);

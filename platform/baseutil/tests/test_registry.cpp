@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         m_root = zultest::FreshDir("device");
         m_old = std::getenv("ZUL_DEVICE_ROOT") ? std::getenv("ZUL_DEVICE_ROOT") : "";
-        setenv("ZUL_DEVICE_ROOT", (m_root / "dev").c_str(), 1);  // not created yet
+        setenv("ZUL_DEVICE_ROOT", (m_root / "dev").c_str(), 1); // not created yet
     }
     void TearDown() override { setenv("ZUL_DEVICE_ROOT", m_old.c_str(), 1); }
     fs::path File() const { return m_root / "dev" / "registry.ini"; }
@@ -31,7 +31,8 @@ protected:
 
 TEST_F(Registry, StringsAndNumbersRoundTripInTheIniFile) {
     EXPECT_EQ(GetRegistryFile(), zul_text::FromUtf8(File().string()));
-    ASSERT_TRUE(WriteRegistryString(ZUL_HKEY_LOCAL_MACHINE, L"Software\\Veltra\\Paths", L"DataDir", L"\\Storage Card\\x"));
+    ASSERT_TRUE(
+        WriteRegistryString(ZUL_HKEY_LOCAL_MACHINE, L"Software\\Veltra\\Paths", L"DataDir", L"\\Storage Card\\x"));
     ASSERT_TRUE(WriteRegistryString(ZUL_HKEY_CLASSES_ROOT, L".vjx", L"", L"Veltra.Job"));
     ASSERT_TRUE(WriteRegistryDword(ZUL_HKEY_LOCAL_MACHINE, L"System/Power/", L"PowerMode", 0xA0u));
     ASSERT_TRUE(WriteRegistryString(ZUL_HKEY_CURRENT_USER, L"X", L"Looks", L"dword:00000001"));
@@ -60,14 +61,15 @@ TEST_F(Registry, StringsAndNumbersRoundTripInTheIniFile) {
     EXPECT_EQ(value, 7u);
 
     EXPECT_TRUE(RegistryKeyExists(ZUL_HKEY_LOCAL_MACHINE, L"SYSTEM\\power"));
-    EXPECT_TRUE(RegistryKeyExists(ZUL_HKEY_LOCAL_MACHINE, L"System"));  // a parent key
+    EXPECT_TRUE(RegistryKeyExists(ZUL_HKEY_LOCAL_MACHINE, L"System")); // a parent key
     EXPECT_FALSE(RegistryKeyExists(ZUL_HKEY_LOCAL_MACHINE, L"Sys"));
     EXPECT_FALSE(RegistryKeyExists(ZUL_HKEY_USERS, L"System\\Power"));
 
     // The file is an ordinary INI file with one section per key path.
     IniTree tree;
     ASSERT_TRUE(ReadIniFile(GetRegistryFile(), tree));
-    EXPECT_EQ(GetIniTextOr(tree, L"HKEY_LOCAL_MACHINE\\Software\\Veltra\\Paths", L"DataDir", L""), L"\\Storage Card\\x");
+    EXPECT_EQ(GetIniTextOr(tree, L"HKEY_LOCAL_MACHINE\\Software\\Veltra\\Paths", L"DataDir", L""),
+              L"\\Storage Card\\x");
     EXPECT_EQ(GetIniTextOr(tree, L"HKEY_CLASSES_ROOT\\.vjx", L"@", L""), L"Veltra.Job");
     EXPECT_EQ(GetIniTextOr(tree, L"HKEY_LOCAL_MACHINE\\System\\Power", L"PowerMode", L""), L"dword:000000a0");
 }
@@ -81,7 +83,7 @@ TEST_F(Registry, OverwriteKeepsTheFirstSpellingAndDeleteRemoves) {
     EXPECT_EQ(GetIniTextOr(tree, L"HKEY_LOCAL_MACHINE\\Software\\A", L"Name", L""), L"two");
 
     EXPECT_TRUE(DeleteRegistryValue(ZUL_HKEY_LOCAL_MACHINE, L"software\\a", L"name"));
-    EXPECT_TRUE(DeleteRegistryValue(ZUL_HKEY_LOCAL_MACHINE, L"software\\a", L"name"));  // already gone
+    EXPECT_TRUE(DeleteRegistryValue(ZUL_HKEY_LOCAL_MACHINE, L"software\\a", L"name")); // already gone
     CZulString text;
     EXPECT_FALSE(ReadRegistryString(ZUL_HKEY_LOCAL_MACHINE, L"Software\\A", L"Name", text));
 }

@@ -5,8 +5,7 @@
 
 using namespace zul_text;
 
-TEST(ZulString, NullPointersAndBasics)
-{
+TEST(ZulString, NullPointersAndBasics) {
     CZulString s(static_cast<const wchar_t*>(nullptr));
     EXPECT_TRUE(s.IsEmpty());
     EXPECT_EQ(0, s.Compare(nullptr));
@@ -21,8 +20,7 @@ TEST(ZulString, NullPointersAndBasics)
     EXPECT_EQ(CZulString(L'-', 3), L"---");
 }
 
-TEST(ZulString, OtherWidthIsConverted)
-{
+TEST(ZulString, OtherWidthIsConverted) {
     const CZulString fromAnsi("Gr\xFC\xDF \x80");
     EXPECT_EQ(L"Grüß €", fromAnsi);
     EXPECT_EQ(L"Grüß", CZulString("Gr\xC3\xBC\xC3\x9F", CP_UTF8));
@@ -40,30 +38,29 @@ TEST(ZulString, OtherWidthIsConverted)
     EXPECT_EQ(L"abc", CZulString(narrow));
 }
 
-TEST(ZulString, CompareOrderAndCase)
-{
+TEST(ZulString, CompareOrderAndCase) {
     EXPECT_LT(CZulString(L"abc").Compare(L"abd"), 0);
     EXPECT_GT(CZulString(L"abc").Compare(L"ab"), 0);
     EXPECT_EQ(0, CZulString(L"Straße ÄÖÜ Ω Ж Č").CompareNoCase(L"STRAßE äöü ω ж č"));
     EXPECT_NE(0, CZulString(L"a").CompareNoCase(L"b"));
     // Narrow text is ANSI: bytes above 0x7F compare above ASCII.
     EXPECT_GT(CZulStringA("\xC4").Compare("A"), 0);
-    EXPECT_EQ(0, CZulStringA("\xC4\x8A").CompareNoCase("\xE4\x9A"));  // Ä Š vs ä š
+    EXPECT_EQ(0, CZulStringA("\xC4\x8A").CompareNoCase("\xE4\x9A")); // Ä Š vs ä š
 }
 
-TEST(ZulString, CaseFoldingTable)
-{
-    struct { wchar_t upper, lower; } pairs[] = {
-        {L'A', L'a'}, {L'Z', L'z'}, {0xC0, 0xE0}, {0xDE, 0xFE}, {0x0178, 0xFF}, {0x0100, 0x0101},
-        {0x0139, 0x013A}, {0x0147, 0x0148}, {0x0160, 0x0161}, {0x017D, 0x017E}, {0x0391, 0x03B1},
-        {0x03A9, 0x03C9}, {0x0386, 0x03AC}, {0x038F, 0x03CE}, {0x0410, 0x0430}, {0x042F, 0x044F},
-        {0x0401, 0x0451}, {0x0490, 0x0491}, {0x04C1, 0x04C2}};
+TEST(ZulString, CaseFoldingTable) {
+    struct {
+        wchar_t upper, lower;
+    } pairs[] = {{L'A', L'a'},     {L'Z', L'z'},     {0xC0, 0xE0},     {0xDE, 0xFE},     {0x0178, 0xFF},
+                 {0x0100, 0x0101}, {0x0139, 0x013A}, {0x0147, 0x0148}, {0x0160, 0x0161}, {0x017D, 0x017E},
+                 {0x0391, 0x03B1}, {0x03A9, 0x03C9}, {0x0386, 0x03AC}, {0x038F, 0x03CE}, {0x0410, 0x0430},
+                 {0x042F, 0x044F}, {0x0401, 0x0451}, {0x0490, 0x0491}, {0x04C1, 0x04C2}};
     for (const auto& p : pairs) {
         EXPECT_EQ(p.lower, ToLowerChar(p.upper)) << std::hex << int(p.upper);
         EXPECT_EQ(p.upper, ToUpperChar(p.lower)) << std::hex << int(p.lower);
     }
-    EXPECT_EQ(0xD7, ToLowerChar(wchar_t(0xD7)));  // multiplication sign has no case
-    EXPECT_EQ(0xDF, ToUpperChar(wchar_t(0xDF)));  // sharp s stays
+    EXPECT_EQ(0xD7, ToLowerChar(wchar_t(0xD7))); // multiplication sign has no case
+    EXPECT_EQ(0xDF, ToUpperChar(wchar_t(0xDF))); // sharp s stays
     EXPECT_EQ(0x03A3, ToUpperChar(wchar_t(0x03C2)));
     EXPECT_EQ(L'1', ToUpperChar(L'1'));
     CZulString s(L"Ärger mit Ωmega");
@@ -73,8 +70,7 @@ TEST(ZulString, CaseFoldingTable)
     EXPECT_EQ('\xE9', ToLowerChar('\xC9'));
 }
 
-TEST(ZulString, FindEdges)
-{
+TEST(ZulString, FindEdges) {
     const CZulString s(L"abcabc");
     EXPECT_EQ(1, s.Find(L'b'));
     EXPECT_EQ(4, s.Find(L'b', 2));
@@ -91,12 +87,14 @@ TEST(ZulString, FindEdges)
     EXPECT_EQ(-1, s.FindOneOf(L""));
 }
 
-TEST(ZulString, MidLeftRightEdges)
-{
+TEST(ZulString, MidLeftRightEdges) {
     const CZulString s(L"hello");
-    struct { int first, count; const wchar_t* want; } cases[] = {
-        {1, 3, L"ell"}, {0, 5, L"hello"}, {3, 100, L"lo"}, {5, 1, L""}, {9, 2, L""},
-        {-2, 2, L"he"}, {2, -1, L""}, {2, 0, L""}, {0, 0x7FFFFFFF, L"hello"}, {4, 0x7FFFFFFF, L"o"}};
+    struct {
+        int first, count;
+        const wchar_t* want;
+    } cases[] = {
+        {1, 3, L"ell"}, {0, 5, L"hello"}, {3, 100, L"lo"},           {5, 1, L""},          {9, 2, L""}, {-2, 2, L"he"},
+        {2, -1, L""},   {2, 0, L""},      {0, 0x7FFFFFFF, L"hello"}, {4, 0x7FFFFFFF, L"o"}};
     for (const auto& c : cases) EXPECT_EQ(c.want, s.Mid(c.first, c.count)) << c.first << "," << c.count;
     EXPECT_EQ(L"llo", s.Mid(2));
     EXPECT_EQ(L"", s.Mid(6));
@@ -110,8 +108,7 @@ TEST(ZulString, MidLeftRightEdges)
     EXPECT_EQ(L"hel", s.SpanExcluding(L"lo") + L"l");
 }
 
-TEST(ZulString, TrimVariants)
-{
+TEST(ZulString, TrimVariants) {
     EXPECT_EQ(L"a b", CZulString(L" \t a b \r\n").Trim());
     EXPECT_EQ(L"a b \n", CZulString(L"  a b \n").TrimLeft());
     EXPECT_EQ(L"  a", CZulString(L"  a \n\t").TrimRight());
@@ -124,8 +121,7 @@ TEST(ZulString, TrimVariants)
     EXPECT_EQ(L"12", CZulString(L"12000").TrimRight(L'0'));
 }
 
-TEST(ZulString, ReplaceRemoveInsertDelete)
-{
+TEST(ZulString, ReplaceRemoveInsertDelete) {
     CZulString s(L"a.b.c");
     EXPECT_EQ(2, s.Replace(L'.', L'/'));
     EXPECT_EQ(L"a/b/c", s);
@@ -136,7 +132,7 @@ TEST(ZulString, ReplaceRemoveInsertDelete)
     EXPECT_EQ(2, s.Replace(L"::", nullptr));
     EXPECT_EQ(L"abc", s);
     CZulString aa(L"aaaa");
-    EXPECT_EQ(2, aa.Replace(L"aa", L"a"));  // no re-scan of replaced text
+    EXPECT_EQ(2, aa.Replace(L"aa", L"a")); // no re-scan of replaced text
     EXPECT_EQ(L"aa", aa);
     EXPECT_EQ(2, aa.Remove(L'a'));
     EXPECT_TRUE(aa.IsEmpty());
@@ -158,9 +154,12 @@ TEST(ZulString, ReplaceRemoveInsertDelete)
     EXPECT_EQ(L"cba", CZulString(L"abc").MakeReverse());
 }
 
-TEST(ZulString, TokenizeWalk)
-{
-    struct Case { const wchar_t* text; const wchar_t* delims; std::vector<std::wstring> tokens; };
+TEST(ZulString, TokenizeWalk) {
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* delims;
+        std::vector<std::wstring> tokens;
+    };
     const Case cases[] = {
         {L"a,b,,c", L",", {L"a", L"b", L"c"}},
         {L",,a;b,", L",;", {L"a", L"b"}},
@@ -189,8 +188,7 @@ TEST(ZulString, TokenizeWalk)
     EXPECT_EQ(-1, pos);
 }
 
-TEST(ZulString, BufferAccess)
-{
+TEST(ZulString, BufferAccess) {
     CZulString s;
     wchar_t* p = s.GetBuffer(10);
     wcscpy(p, L"hi");
@@ -202,8 +200,7 @@ TEST(ZulString, BufferAccess)
     EXPECT_EQ(L"hi!", s);
 }
 
-TEST(ZulString, LongTextsDoNotBreak)
-{
+TEST(ZulString, LongTextsDoNotBreak) {
     CZulString big(L'x', 1 << 20);
     big += L"end";
     EXPECT_EQ((1 << 20), big.Find(L"end"));
@@ -214,8 +211,7 @@ TEST(ZulString, LongTextsDoNotBreak)
     EXPECT_EQ(big, ToWide(narrow));
 }
 
-TEST(ZulCodePage, AnsiTable)
-{
+TEST(ZulCodePage, AnsiTable) {
     EXPECT_EQ("\x80", ToNarrow(L"€").str());
     EXPECT_EQ(L"€", ToWide("\x80"));
     EXPECT_EQ(L"€", ToWide("\x80", CP_1252));
@@ -232,20 +228,26 @@ TEST(ZulCodePage, AnsiTable)
     EXPECT_EQ("", ToNarrow(static_cast<const wchar_t*>(nullptr)).str());
 }
 
-TEST(ZulCodePage, Utf8)
-{
+TEST(ZulCodePage, Utf8) {
     const CZulString text(L"aé€\U0001D11EЖ");
     const CZulStringA utf8 = ToUtf8(text);
     EXPECT_EQ("a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\xD0\x96", utf8.str());
     EXPECT_EQ(text, FromUtf8(utf8.str()));
     EXPECT_EQ(text, ToWide(utf8, CP_UTF8));
-    struct { const char* bytes; const wchar_t* want; } bad[] = {
-        {"a\xFF" "b", L"a\uFFFDb"},
-        {"\xC3", L"\uFFFD"},                       // truncated
-        {"\xC0\xAF", L"\uFFFD\uFFFD"},             // overlong
-        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},   // encoded surrogate
-        {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-        {"\xE2\x82" "x", L"\uFFFDx"},
+    struct {
+        const char* bytes;
+        const wchar_t* want;
+    } bad[] = {
+        {"a\xFF"
+         "b",
+         L"a\uFFFDb"},
+        {"\xC3", L"\uFFFD"},                               // truncated
+        {"\xC0\xAF", L"\uFFFD\uFFFD"},                     // overlong
+        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},           // encoded surrogate
+        {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
+        {"\xE2\x82"
+         "x",
+         L"\uFFFDx"},
     };
     for (const auto& b : bad) EXPECT_EQ(b.want, FromUtf8(b.bytes)) << b.bytes;
     // A surrogate code point in wide text cannot be UTF-8: it becomes U+FFFD.
@@ -254,8 +256,7 @@ TEST(ZulCodePage, Utf8)
     EXPECT_EQ("\xEF\xBF\xBD", ToUtf8(lone).str());
 }
 
-TEST(ZulCodePage, Utf16SurrogatePairs)
-{
+TEST(ZulCodePage, Utf16SurrogatePairs) {
     const CZulString clef(L"\U0001D11E");
     const std::vector<uint8_t> bytes = ToUtf16LeBytes(clef);
     EXPECT_EQ((std::vector<uint8_t>{0x34, 0xD8, 0x1E, 0xDD}), bytes);
@@ -274,8 +275,7 @@ TEST(ZulCodePage, Utf16SurrogatePairs)
     EXPECT_TRUE(round.IsEmpty());
 }
 
-TEST(ZulCodePage, Utf16InvalidInputFailsClearly)
-{
+TEST(ZulCodePage, Utf16InvalidInputFailsClearly) {
     zul_trace::CLogCapture capture;
     CZulString out(L"stale");
     const std::u16string loneHigh = {u'a', char16_t(0xD834)};

@@ -12,8 +12,7 @@ namespace {
 class CMapProvider : public ITextProvider {
 public:
     std::map<std::wstring, std::wstring> entries;
-    bool Lookup(const wchar_t* text, CZulString& out) const override
-    {
+    bool Lookup(const wchar_t* text, CZulString& out) const override {
         const auto it = entries.find(text);
         if (it == entries.end()) return false;
         out = it->second;
@@ -24,8 +23,7 @@ public:
 // Every test leaves the process without table or provider.
 class ZulTexts : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         SetTextProvider(nullptr);
         FreeTranslations();
     }
@@ -33,15 +31,17 @@ protected:
 
 } // namespace
 
-TEST_F(ZulTexts, FormatArgsFillsNumberedPlaceholders)
-{
+TEST_F(ZulTexts, FormatArgsFillsNumberedPlaceholders) {
     EXPECT_EQ(L"b of a", FormatArgs(L"{2} of {1}", L"a", L"b"));
     EXPECT_EQ(L"b of a", FormatArgs(L"{2} of {1}", {CZulString(L"a"), CZulString(L"b")}));
     const wchar_t* list[] = {L"x", nullptr};
     EXPECT_EQ(L"x-", FormatArgs(L"{1}-{2}", 2, list));
-    struct { const wchar_t* pattern; const wchar_t* want; } cases[] = {
+    struct {
+        const wchar_t* pattern;
+        const wchar_t* want;
+    } cases[] = {
         {L"{1}{1}", L"AA"},
-        {L"{3} stays", L"{3} stays"},        // no third argument
+        {L"{3} stays", L"{3} stays"}, // no third argument
         {L"{0} {} {x} {1", L"{0} {} {x} {1"},
         {L"{{1}}", L"{A}"},
         {L"{01}", L"A"},
@@ -57,8 +57,7 @@ TEST_F(ZulTexts, FormatArgsFillsNumberedPlaceholders)
     EXPECT_EQ(L"j a", FormatArgs(L"{10} {1}", L"a", L"b", L"c", L"d", L"e", L"f", L"g", L"h", L"i", L"j"));
 }
 
-TEST_F(ZulTexts, TranslateFallsBackToSourceWithoutContext)
-{
+TEST_F(ZulTexts, TranslateFallsBackToSourceWithoutContext) {
     EXPECT_EQ(L"Stake", Translate(L"Stake"));
     EXPECT_EQ(L"Grid", Translate(L"Grid@@PlotStyle"));
     EXPECT_EQ(L"{1} Sq.{2}", Translate(L"{1} Sq.{2}@@{Area} {Units}"));
@@ -68,8 +67,7 @@ TEST_F(ZulTexts, TranslateFallsBackToSourceWithoutContext)
     EXPECT_EQ(L"Level", out);
 }
 
-TEST_F(ZulTexts, TableUsesContextFirst)
-{
+TEST_F(ZulTexts, TableUsesContextFirst) {
     SetTranslation(L"Grid@@PlotStyle", L"Raster");
     SetTranslation(L"Grid", L"Gitter");
     EXPECT_EQ(L"Raster", Translate(L"Grid@@PlotStyle"));
@@ -85,8 +83,7 @@ TEST_F(ZulTexts, TableUsesContextFirst)
     EXPECT_EQ(L"cba", three);
 }
 
-TEST_F(ZulTexts, ProviderIsAskedFirstAndCanBeRemoved)
-{
+TEST_F(ZulTexts, ProviderIsAskedFirstAndCanBeRemoved) {
     CMapProvider provider;
     provider.entries[L"Code"] = L"Feature";
     provider.entries[L"Stake"] = L"Navigate";
@@ -94,7 +91,7 @@ TEST_F(ZulTexts, ProviderIsAskedFirstAndCanBeRemoved)
     EXPECT_EQ(&provider, GetTextProvider());
     EXPECT_EQ(L"Feature", Translate(L"Code"));
     EXPECT_EQ(L"Feature", Translate(L"Code@@some context"));
-    EXPECT_EQ(L"Codes", Translate(L"Codes"));  // exact keys only
+    EXPECT_EQ(L"Codes", Translate(L"Codes")); // exact keys only
     SetTranslation(L"Navigate", L"Navigieren");
     SetTranslation(L"Stake", L"Abstecken");
     EXPECT_EQ(L"Navigieren", Translate(L"Stake"));
@@ -103,8 +100,7 @@ TEST_F(ZulTexts, ProviderIsAskedFirstAndCanBeRemoved)
     EXPECT_EQ(L"Code", Translate(L"Code"));
 }
 
-TEST_F(ZulTexts, LoadTranslationsUtf8AndUtf16)
-{
+TEST_F(ZulTexts, LoadTranslationsUtf8AndUtf16) {
     const auto dir = zultest::FreshDir();
     const std::string utf8 =
         "\xEF\xBB\xBF# comment line\n"
@@ -145,13 +141,12 @@ TEST_F(ZulTexts, LoadTranslationsUtf8AndUtf16)
     EXPECT_EQ(L"Points", Translate(L"Points"));
 }
 
-TEST_F(ZulTexts, SplitJoinTruncate)
-{
-    struct { const wchar_t* text; std::vector<std::wstring> parts; } cases[] = {
-        {L"a,b,c", {L"a", L"b", L"c"}},
-        {L"a,,c,", {L"a", L"", L"c", L""}},
-        {L"", {}},
-        {L",", {L"", L""}},
+TEST_F(ZulTexts, SplitJoinTruncate) {
+    struct {
+        const wchar_t* text;
+        std::vector<std::wstring> parts;
+    } cases[] = {
+        {L"a,b,c", {L"a", L"b", L"c"}}, {L"a,,c,", {L"a", L"", L"c", L""}}, {L"", {}}, {L",", {L"", L""}},
         {L"solo", {L"solo"}},
     };
     for (const auto& c : cases) {
@@ -175,7 +170,7 @@ TEST_F(ZulTexts, SplitJoinTruncate)
     EXPECT_EQ(L"abc", Truncate(CZulString(L"abcdef"), 3));
     EXPECT_EQ(L"ab", Truncate(CZulString(L"ab"), 54));
     EXPECT_EQ(L"", Truncate(CZulString(L"ab"), -1));
-    EXPECT_EQ(L"a", Truncate(CZulString(L"a\U0001D11E"), 2));  // pair not cut in half
+    EXPECT_EQ(L"a", Truncate(CZulString(L"a\U0001D11E"), 2)); // pair not cut in half
     EXPECT_EQ(L"a\U0001D11E", Truncate(CZulString(L"a\U0001D11Eb"), 3));
     EXPECT_EQ(54, Truncate(CZulString(L'n', 80), 54).GetLength());
 }

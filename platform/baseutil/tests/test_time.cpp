@@ -52,7 +52,7 @@ bool SameFields(const SYSTEMTIME& a, const SYSTEMTIME& b) {
            a.wMinute == b.wMinute && a.wSecond == b.wSecond && a.wMilliseconds == b.wMilliseconds;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(TimeTest, CalendarFieldsAndSeconds) {
     const CZulTime t(2024, 5, 1, 14, 3, 2, -1);
@@ -63,7 +63,7 @@ TEST_F(TimeTest, CalendarFieldsAndSeconds) {
     EXPECT_EQ(14, t.GetHour());
     EXPECT_EQ(3, t.GetMinute());
     EXPECT_EQ(2, t.GetSecond());
-    EXPECT_EQ(4, t.GetDayOfWeek());  // Wednesday
+    EXPECT_EQ(4, t.GetDayOfWeek()); // Wednesday
     EXPECT_EQ(t, CZulTime(zul_time64_t{1714564982}));
     EXPECT_EQ(t, CZulTime(Make(2024, 5, 1, 14, 3, 2, 999)));
 
@@ -89,15 +89,16 @@ TEST_F(TimeTest, CalendarFieldsAndSeconds) {
 }
 
 TEST_F(TimeTest, ImpossibleFieldsGiveTheZeroTime) {
-    const int bad[][6] = {{2024, 2, 30, 0, 0, 0}, {2023, 2, 29, 0, 0, 0}, {2024, 13, 1, 0, 0, 0}, {2024, 0, 1, 0, 0, 0},
-                          {1899, 12, 31, 0, 0, 0}, {2024, 1, 1, 24, 0, 0}, {2024, 1, 1, 0, 60, 0}, {2024, 1, 1, 0, 0, 60}};
+    const int bad[][6] = {{2024, 2, 30, 0, 0, 0}, {2023, 2, 29, 0, 0, 0},  {2024, 13, 1, 0, 0, 0},
+                          {2024, 0, 1, 0, 0, 0},  {1899, 12, 31, 0, 0, 0}, {2024, 1, 1, 24, 0, 0},
+                          {2024, 1, 1, 0, 60, 0}, {2024, 1, 1, 0, 0, 60}};
     for (const auto& f : bad) {
         zul_trace::CLogCapture capture;
         const CZulTime t(f[0], f[1], f[2], f[3], f[4], f[5]);
         EXPECT_EQ(0, t.GetTime()) << f[0] << "-" << f[1] << "-" << f[2] << " " << f[3] << ":" << f[4] << ":" << f[5];
         EXPECT_EQ(1u, capture.Lines().size());
     }
-    EXPECT_EQ(951782400 - 3600, CZulTime(2000, 2, 29, 0, 0, 0).GetTime());  // a real leap day
+    EXPECT_EQ(951782400 - 3600, CZulTime(2000, 2, 29, 0, 0, 0).GetTime()); // a real leap day
 }
 
 TEST_F(TimeTest, FormattedTexts) {
@@ -178,14 +179,9 @@ TEST_F(TimeTest, OleDates) {
         SYSTEMTIME st;
         double ole;
     } cases[] = {
-        {Make(1899, 12, 30), 0.0},
-        {Make(1899, 12, 30, 18), 0.75},
-        {Make(1899, 12, 29, 6), -1.25},
-        {Make(1900, 1, 1), 2.0},
-        {Make(2000, 1, 1), 36526.0},
-        {Make(2024, 5, 1, 12), 45413.5},
-        {Make(100, 1, 1), -657434.0},
-        {Make(9999, 12, 31), 2958465.0},
+        {Make(1899, 12, 30), 0.0},    {Make(1899, 12, 30, 18), 0.75},  {Make(1899, 12, 29, 6), -1.25},
+        {Make(1900, 1, 1), 2.0},      {Make(2000, 1, 1), 36526.0},     {Make(2024, 5, 1, 12), 45413.5},
+        {Make(100, 1, 1), -657434.0}, {Make(9999, 12, 31), 2958465.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ole);

@@ -94,7 +94,7 @@ TEST(Trace, FormatsFollowTheWideAndNarrowRules) {
     EXPECT_EQ(lines[2], L"fn = /x/\u00e9t\u00e9.db");
     EXPECT_EQ(lines[3], L"[1] Database is not open.");
     EXPECT_EQ(lines[4], L"spiral 3");
-    EXPECT_EQ(lines[5], L"line");  // trailing line end dropped
+    EXPECT_EQ(lines[5], L"line"); // trailing line end dropped
 }
 
 TEST(Trace, FileSinkAppendsOneTimeStampedUtf8LinePerCall) {
@@ -176,7 +176,7 @@ TEST(Trace, LoggingFromInsideTheSinkDoesNotDeadlock) {
     std::vector<std::wstring> seen;
     zul_trace::SetCapture([&](const std::wstring& line) {
         seen.push_back(line);
-        zul_LogLine("nested");  // dropped: the sink is busy on this thread
+        zul_LogLine("nested"); // dropped: the sink is busy on this thread
     });
     zul_LogLine("outer");
     zul_trace::ClearCapture();

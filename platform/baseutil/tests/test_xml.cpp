@@ -35,7 +35,7 @@ std::vector<Item> ReadAll(CZulXmlReader& reader) {
     return items;
 }
 
-}  // namespace
+} // namespace
 
 TEST(XmlReader, ItemsComeInDocumentOrder) {
     const CZulString path = WriteDoc(
@@ -99,8 +99,8 @@ TEST(XmlReader, PathFollowsTheItemsTaken) {
 }
 
 TEST(XmlReader, AttributesAreDecodedAndMissingOnesEmpty) {
-    const CZulString path = WriteDoc(
-        "<r name=\"a&quot;b&apos;c &#x20AC; &#65;\" multi=\"l1&#xA;l2&#9;t\" empty=\"\" v=\"semi;colon\"/>");
+    const CZulString path =
+        WriteDoc("<r name=\"a&quot;b&apos;c &#x20AC; &#65;\" multi=\"l1&#xA;l2&#9;t\" empty=\"\" v=\"semi;colon\"/>");
     std::unique_ptr<CZulXmlReader> reader;
     ASSERT_EQ(XML_OK, LoadXmlFile(path, reader));
     CZulString n, a, t;
@@ -114,33 +114,32 @@ TEST(XmlReader, AttributesAreDecodedAndMissingOnesEmpty) {
     EXPECT_FALSE(reader->GetAttribute(value, a, L"missing"));
     EXPECT_TRUE(value.IsEmpty());
     EXPECT_TRUE(reader->GetAttribute(a, L"nam").IsEmpty());
-    EXPECT_TRUE(reader->GetAttribute(a, L"Name").IsEmpty());  // names are exact
+    EXPECT_TRUE(reader->GetAttribute(a, L"Name").IsEmpty()); // names are exact
 }
 
 TEST(XmlReader, ReadListSplitsTheElementText) {
-    const CZulString path = WriteDoc(
-        "<r><p>  1.5  2.5\n\t3.5 </p><s>a;b;;c</s><e></e><after/><str>x;y</str></r>");
+    const CZulString path = WriteDoc("<r><p>  1.5  2.5\n\t3.5 </p><s>a;b;;c</s><e></e><after/><str>x;y</str></r>");
     CZulXmlReader reader;
     ASSERT_EQ(XML_OK, reader.Open(path));
     CZulString n, a, t;
     std::vector<CZulString> list;
-    ASSERT_TRUE(reader.ReadNextElement(n, a, t));  // r
-    ASSERT_TRUE(reader.ReadNextElement(n, a, t));  // p
+    ASSERT_TRUE(reader.ReadNextElement(n, a, t)); // r
+    ASSERT_TRUE(reader.ReadNextElement(n, a, t)); // p
     CZulString text;
     ASSERT_TRUE(reader.ReadList(text, list, L' '));
     EXPECT_EQ((std::vector<CZulString>{L"1.5", L"2.5", L"3.5"}), list);
     ASSERT_TRUE(reader.ReadNextElement(n, a, t));
     EXPECT_EQ(CZulString(L"/p"), n);
 
-    ASSERT_TRUE(reader.ReadNextElement(n, a, t));  // s
+    ASSERT_TRUE(reader.ReadNextElement(n, a, t)); // s
     text.Empty();
     ASSERT_TRUE(reader.ReadList(text, list, L';'));
     EXPECT_EQ((std::vector<CZulString>{L"a", L"b", L"", L"c"}), list);
-    EXPECT_EQ(CZulString(L"a;b;;c"), text);  // the whole text comes back to the caller
-    ASSERT_TRUE(reader.ReadNextElement(n, a, t));  // /s
+    EXPECT_EQ(CZulString(L"a;b;;c"), text);       // the whole text comes back to the caller
+    ASSERT_TRUE(reader.ReadNextElement(n, a, t)); // /s
 
     // An element without text: empty list, and its end tag is still there to be read.
-    ASSERT_TRUE(reader.ReadNextElement(n, a, t));  // e
+    ASSERT_TRUE(reader.ReadNextElement(n, a, t)); // e
     text.Empty();
     ASSERT_TRUE(reader.ReadList(text, list, L';'));
     EXPECT_TRUE(list.empty());
@@ -240,7 +239,8 @@ TEST(XmlReader, LargeDocumentsStreamAcrossChunks) {
     // Far more than one read chunk, with text split by the chunk boundaries.
     std::string doc = "<list>";
     const int count = 20000;
-    for (int i = 0; i < count; ++i) doc += "<p id=\"" + std::to_string(i) + "\">" + std::string(10, 'a' + i % 26) + "</p>\n";
+    for (int i = 0; i < count; ++i)
+        doc += "<p id=\"" + std::to_string(i) + "\">" + std::string(10, 'a' + i % 26) + "</p>\n";
     doc += "</list>";
     CZulXmlReader reader;
     ASSERT_EQ(XML_OK, reader.Open(WriteDoc(doc)));
@@ -279,16 +279,16 @@ TEST(XmlWriter, TagTextsByMode) {
         const wchar_t* open;
         const wchar_t* close;
     } cases[] = {
-        {2, L"<e>\r\n", L"</e>\r\n"},                  // plain block tag (raw 2)
-        {m1, L"<e>\r\n", L"</e>\r\n"},                 // closing block mode
-        {m2, L"<e", L"/>\r\n"},                        // attributes, closed as an empty element
-        {m3, L"<e>", L"</e>\r\n"},                     // text on one line
-        {m0, L"<e/>\r\n", L""},                        // bare empty element
-        {m1 | m4, L"<e>\r\n", L"</e>\r\n"},            // block without attributes
-        {m2 | m4, L"<e", L"</e>\r\n"},                 // block with attributes
-        {m1 | m3, L"<e>", L"</e>\r\n"},                // text without attributes
-        {m2 | m3, L"<e", L"</e>\r\n"},                 // text with attributes
-        {m2 | m0, L"<e", L"/>\r\n"},                   // empty with attributes
+        {2, L"<e>\r\n", L"</e>\r\n"},       // plain block tag (raw 2)
+        {m1, L"<e>\r\n", L"</e>\r\n"},      // closing block mode
+        {m2, L"<e", L"/>\r\n"},             // attributes, closed as an empty element
+        {m3, L"<e>", L"</e>\r\n"},          // text on one line
+        {m0, L"<e/>\r\n", L""},             // bare empty element
+        {m1 | m4, L"<e>\r\n", L"</e>\r\n"}, // block without attributes
+        {m2 | m4, L"<e", L"</e>\r\n"},      // block with attributes
+        {m1 | m3, L"<e>", L"</e>\r\n"},     // text without attributes
+        {m2 | m3, L"<e", L"</e>\r\n"},      // text with attributes
+        {m2 | m0, L"<e", L"/>\r\n"},        // empty with attributes
         {m4, L"<e>\r\n", L"</e>\r\n"},
     };
     for (const Case& c : cases) {

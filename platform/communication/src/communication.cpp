@@ -44,7 +44,9 @@ void SetStoredConnection(int selector, bool second, int value) {
     if (Valid(selector)) g_values[selector][second ? 1 : 0] = value;
 }
 
-int GetLastConnection(int selector, bool second) { return Valid(selector) ? g_values[selector][second ? 1 : 0].load() : 0; }
+int GetLastConnection(int selector, bool second) {
+    return Valid(selector) ? g_values[selector][second ? 1 : 0].load() : 0;
+}
 
 bool IsBaseReceiverMode() { return g_baseMode; }
 void SetBaseReceiverMode(bool base) { g_baseMode = base; }
@@ -60,7 +62,8 @@ bool CheckHostReachable(const char* host, int port, int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     bool ok = false;
     for (addrinfo* a = list; a && !ok; a = a->ai_next) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
         if (left <= 0) break;
         ok = TryConnect(a, static_cast<int>(left));
     }

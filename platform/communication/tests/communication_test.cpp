@@ -23,7 +23,9 @@ struct Listener {
         getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
         port = ntohs(a.sin_port);
     }
-    ~Listener() { if (fd >= 0) close(fd); }
+    ~Listener() {
+        if (fd >= 0) close(fd);
+    }
 };
 
 TEST(Communication, ReachabilityFollowsARealListener) {
@@ -48,7 +50,7 @@ TEST(Communication, ConnectionValuesAndBaseMode) {
     zul_comm::SetStoredConnection(zul_comm::kReceiver, false, 7);
     zul_comm::SetStoredConnection(zul_comm::kReceiver, true, 3);
     zul_comm::SetStoredConnection(zul_comm::kTotalStation, false, 5);
-    zul_comm::SetStoredConnection(9, false, 99);  // no such device: ignored
+    zul_comm::SetStoredConnection(9, false, 99); // no such device: ignored
     EXPECT_EQ(zul_comm::GetLastConnection(zul_comm::kReceiver, false), 7);
     EXPECT_EQ(zul_comm::GetLastConnection(zul_comm::kReceiver, true), 3);
     EXPECT_EQ(zul_comm::GetLastConnection(zul_comm::kTotalStation, false), 5);

@@ -185,7 +185,7 @@ std::string GridPathForProjUtf8(const std::string& path) {
     return link.string();
 }
 
-}  // namespace
+} // namespace
 
 const TEllipsoid* GetEllipsoids() { return kEllipsoids; }
 
@@ -195,8 +195,7 @@ const TEllipsoid* FindEllipsoid(const CZulString& name) {
     return nullptr;
 }
 
-bool TransformPoint(const std::string& sourceCrs, const std::string& targetCrs, const double in[3],
-                    double out[3]) {
+bool TransformPoint(const std::string& sourceCrs, const std::string& targetCrs, const double in[3], double out[3]) {
     PJ* op = CrsPair(sourceCrs, targetCrs);
     return op && Run(op, in, out, sourceCrs + " -> " + targetCrs);
 }
@@ -211,8 +210,7 @@ bool IsValidCrs(const std::string& crs) {
     return op && proj_is_crs(op);
 }
 
-bool PointScaleFactor(const std::string& projectedCrs, double latRad, double lonRad, double& k,
-                      double* convergence) {
+bool PointScaleFactor(const std::string& projectedCrs, double latRad, double lonRad, double& k, double* convergence) {
     PJ* op = Operation(projectedCrs);
     if (!op) return false;
     PJ_FACTORS f = proj_factors(op, proj_coord(lonRad, latRad, 0.0, 0.0));
@@ -312,4 +310,4 @@ size_t CachedTransformCount() { return ThreadProj().Count(); }
 
 const void* ThreadContextId() { return ThreadProj().Context(); }
 
-}  // namespace zul::geodesy
+} // namespace zul::geodesy

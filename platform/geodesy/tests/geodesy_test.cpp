@@ -32,7 +32,7 @@ void ProjUtm32(double lon, double lat, double& e, double& n) {
     proj_context_destroy(ctx);
 }
 
-}  // namespace
+} // namespace
 
 // Runs a check on a new thread: its own PROJ context and an empty cache.
 template <class F>
@@ -43,36 +43,36 @@ void OnFreshThread(F check) {
 
 TEST(Geodesy, TransformMatchesProjAndIsCachedPerPair) {
     OnFreshThread([] {
-    const size_t before = CachedTransformCount();
-    EXPECT_EQ(before, 0u);
-    double in[3] = {9.5, 47.25, 0.0}, out[3];
-    ASSERT_TRUE(TransformPoint(kWgs, kUtm32, in, out));
-    double e = 0, n = 0;
-    ProjUtm32(9.5, 47.25, e, n);
-    EXPECT_NEAR(out[0], e, 1e-6);
-    EXPECT_NEAR(out[1], n, 1e-6);
-    EXPECT_EQ(CachedTransformCount(), before + 1);
-    ASSERT_TRUE(TransformPoint(kWgs, kUtm32, in, out));
-    EXPECT_EQ(CachedTransformCount(), before + 1);  // same pair, same transformation
-    double back[3];
-    ASSERT_TRUE(TransformPoint(kUtm32, kWgs, out, back));
-    EXPECT_EQ(CachedTransformCount(), before + 2);  // the reverse pair is its own entry
-    EXPECT_NEAR(back[0], 9.5, 1e-10);
-    EXPECT_NEAR(back[1], 47.25, 1e-10);
+        const size_t before = CachedTransformCount();
+        EXPECT_EQ(before, 0u);
+        double in[3] = {9.5, 47.25, 0.0}, out[3];
+        ASSERT_TRUE(TransformPoint(kWgs, kUtm32, in, out));
+        double e = 0, n = 0;
+        ProjUtm32(9.5, 47.25, e, n);
+        EXPECT_NEAR(out[0], e, 1e-6);
+        EXPECT_NEAR(out[1], n, 1e-6);
+        EXPECT_EQ(CachedTransformCount(), before + 1);
+        ASSERT_TRUE(TransformPoint(kWgs, kUtm32, in, out));
+        EXPECT_EQ(CachedTransformCount(), before + 1); // same pair, same transformation
+        double back[3];
+        ASSERT_TRUE(TransformPoint(kUtm32, kWgs, out, back));
+        EXPECT_EQ(CachedTransformCount(), before + 2); // the reverse pair is its own entry
+        EXPECT_NEAR(back[0], 9.5, 1e-10);
+        EXPECT_NEAR(back[1], 47.25, 1e-10);
     });
 }
 
 TEST(Geodesy, RefusedDefinitionsAndPointsFail) {
     OnFreshThread([] {
-    zul_trace::CLogCapture log;
-    double in[3] = {9.5, 47.25, 0.0}, out[3] = {1, 2, 3};
-    EXPECT_FALSE(TransformPoint("+proj=nosuchthing +type=crs", kWgs, in, out));
-    EXPECT_FALSE(IsValidCrs("+proj=nosuchthing +type=crs"));
-    EXPECT_TRUE(IsValidCrs(kUtm32));
-    EXPECT_GE(log.Count(L"nosuchthing"), 1u);
-    double pole[3] = {0.0, 91.0, 0.0};  // no such latitude
-    EXPECT_FALSE(TransformPoint(kWgs, "+proj=merc +datum=WGS84 +type=crs", pole, out));
-    EXPECT_EQ(out[0], 1.0);
+        zul_trace::CLogCapture log;
+        double in[3] = {9.5, 47.25, 0.0}, out[3] = {1, 2, 3};
+        EXPECT_FALSE(TransformPoint("+proj=nosuchthing +type=crs", kWgs, in, out));
+        EXPECT_FALSE(IsValidCrs("+proj=nosuchthing +type=crs"));
+        EXPECT_TRUE(IsValidCrs(kUtm32));
+        EXPECT_GE(log.Count(L"nosuchthing"), 1u);
+        double pole[3] = {0.0, 91.0, 0.0}; // no such latitude
+        EXPECT_FALSE(TransformPoint(kWgs, "+proj=merc +datum=WGS84 +type=crs", pole, out));
+        EXPECT_EQ(out[0], 1.0);
     });
 }
 
@@ -80,7 +80,7 @@ TEST(Geodesy, PointScaleFactorOfUtm) {
     double k = 0.0, conv = 1.0;
     // On the central meridian the scale is the zone's own 0.9996 and north is grid north.
     ASSERT_TRUE(PointScaleFactor(kUtm32, 47.0 * M_PI / 180, 9.0 * M_PI / 180, k, &conv));
-    EXPECT_NEAR(k, 0.9996, 1e-9);  // PROJ differentiates numerically
+    EXPECT_NEAR(k, 0.9996, 1e-9); // PROJ differentiates numerically
     EXPECT_NEAR(conv, 0.0, 1e-9);
     ASSERT_TRUE(PointScaleFactor(kUtm32, 47.0 * M_PI / 180, 12.0 * M_PI / 180, k));
     EXPECT_GT(k, 0.9996);

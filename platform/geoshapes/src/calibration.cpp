@@ -17,11 +17,12 @@ constexpr double kDeg = M_PI / 180.0;
 const char* const kWgs84Geographic = "+proj=longlat +datum=WGS84 +no_defs +type=crs";
 using Cplx = std::complex<double>;
 
-}  // namespace
+} // namespace
 
 std::string CCalibration::ProjectionCrs() const {
     char text[200];
-    std::snprintf(text, sizeof text, "+proj=tmerc +lat_0=%.15g +lon_0=%.15g +k=1 +x_0=0 +y_0=0 +ellps=WGS84 +units=m +no_defs +type=crs",
+    std::snprintf(text, sizeof text,
+                  "+proj=tmerc +lat_0=%.15g +lon_0=%.15g +k=1 +x_0=0 +y_0=0 +ellps=WGS84 +units=m +no_defs +type=crs",
                   params.B0 / kDeg, params.L0 / kDeg);
     return text;
 }
@@ -77,7 +78,7 @@ bool CCalibration::Compute(CCalibration& cal, const CCsHolder* /*context*/) {
             num += (to[i] - qm) * std::conj(from[i] - pm);
             den += std::norm(from[i] - pm);
         }
-        if (den < 1e-9) return false;  // coincident points fix no scale or rotation
+        if (den < 1e-9) return false; // coincident points fix no scale or rotation
         z = num / den;
     }
     const Cplx c = qm - z * pm;
@@ -147,4 +148,4 @@ bool CCalibration::operator==(const CCalibration& o) const {
            a.Ox == b.Ox && a.Oh == b.Oh && a.Placement == b.Placement;
 }
 
-}  // namespace zul::csx
+} // namespace zul::csx

@@ -9,8 +9,8 @@ namespace zul::csx {
 struct CCsHolder::TState {
     CZulString datum;
     CZulString projection;
-    CZulString geoid;      // as stored: a geoid name or the device's file path
-    CZulString geoidFile;  // found on disk; empty when missing
+    CZulString geoid;     // as stored: a geoid name or the device's file path
+    CZulString geoidFile; // found on disk; empty when missing
 };
 
 namespace {
@@ -18,15 +18,16 @@ const std::shared_ptr<const CCsHolder::TState>& EmptyState() {
     static const auto empty = std::make_shared<const CCsHolder::TState>();
     return empty;
 }
-}  // namespace
+} // namespace
 
 CCsHolder::CCsHolder() : m_state(EmptyState()) {}
 
 bool CCsHolder::operator==(const CCsHolder& o) const {
     if (m_state == o.m_state) return true;
     const TState &a = *m_state, &b = *o.m_state;
-    return a.datum.CompareNoCase(b.datum.GetString()) == 0 && a.projection.CompareNoCase(b.projection.GetString()) == 0 &&
-           a.geoid == b.geoid && a.geoidFile == b.geoidFile;
+    return a.datum.CompareNoCase(b.datum.GetString()) == 0 &&
+           a.projection.CompareNoCase(b.projection.GetString()) == 0 && a.geoid == b.geoid &&
+           a.geoidFile == b.geoidFile;
 }
 
 void CCsHolder::Reset() { m_state = EmptyState(); }
@@ -66,4 +67,4 @@ bool CCsHolder::GetValueAt(double& value, const TCoords& at, const CCs& system) 
            geodesy::GeoidSeparation(GeoidFile(), lonLatH[1], lonLatH[0], value);
 }
 
-}  // namespace zul::csx
+} // namespace zul::csx

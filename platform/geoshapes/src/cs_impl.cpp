@@ -33,12 +33,12 @@ void TraceUnknown(int kind, const CZulString& datum, const CZulString& projectio
              datum.GetString(), projection.GetString());
 }
 
-}  // namespace
+} // namespace
 
 // ---- Ground record ----
 double TGroundParams::GroundScale() const {
     TGroundParams p = *this;
-    if (p.flags == 0) {  // older form: the first value is the average height
+    if (p.flags == 0) { // older form: the first value is the average height
         p.values[3] = p.values[0];
         p.values[0] = 0.0;
         p.scaleFactor = p.projectionScale = 1.0;
@@ -56,8 +56,8 @@ double TGroundParams::GroundScale() const {
 
 bool TGroundParams::operator==(const TGroundParams& o) const {
     return scaleFactor == o.scaleFactor && projectionScale == o.projectionScale && values[0] == o.values[0] &&
-           values[1] == o.values[1] && values[2] == o.values[2] && values[3] == o.values[3] &&
-           enabled == o.enabled && flags == o.flags && extra[0] == o.extra[0] && extra[1] == o.extra[1];
+           values[1] == o.values[1] && values[2] == o.values[2] && values[3] == o.values[3] && enabled == o.enabled &&
+           flags == o.flags && extra[0] == o.extra[0] && extra[1] == o.extra[1];
 }
 
 bool CGridDef::operator==(const CGridDef& o) const {
@@ -140,10 +140,8 @@ bool CCs::SetGroundPart(const CGroundDef* ground) {
         m_def.grid = ground->grid;
         m_def.ground = ground->ground;
     }
-    if (ground)
-        m_groundPart = *ground;
-    else
-        m_groundPart.reset();
+    if (ground) m_groundPart = *ground;
+    else m_groundPart.reset();
     return true;
 }
 
@@ -241,10 +239,8 @@ public:
         lonLatH[2] = w[2];
         if (hasHeight && UsesGeoidHeights()) {
             double n = 0.0;
-            if (GeoidAt(lonLatH, n))
-                lonLatH[2] += n;
-            else
-                hasHeight = false;  // a height over an unknown geoid is no ellipsoidal height
+            if (GeoidAt(lonLatH, n)) lonLatH[2] += n;
+            else hasHeight = false; // a height over an unknown geoid is no ellipsoidal height
         }
         if (!hasHeight) lonLatH[2] = 0.0;
         return true;
@@ -263,10 +259,8 @@ public:
         if (!geodesy::TransformPoint(kWgs84Geographic, crs, w, p)) return false;
         if (hasHeight && UsesGeoidHeights()) {
             double n = 0.0;
-            if (GeoidAt(lonLatH, n))
-                p[2] -= n;
-            else
-                hasHeight = false;
+            if (GeoidAt(lonLatH, n)) p[2] -= n;
+            else hasHeight = false;
         }
         TCoords r;
         switch (m_def.kind) {
@@ -343,7 +337,7 @@ CCsPtr MakeSystem(int kind, const CZulString& datum, const CZulString& projectio
     return cs;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Definitions ----
 bool CDatumDef::Load(const CZulString& datum) {
@@ -351,7 +345,9 @@ bool CDatumDef::Load(const CZulString& datum) {
     name = datum;
     return true;
 }
-CCsPtr CDatumDef::Make(const CCsHolder* holder) const { return MakeSystem(CS_CARTESIAN, name, L"", false, nullptr, holder); }
+CCsPtr CDatumDef::Make(const CCsHolder* holder) const {
+    return MakeSystem(CS_CARTESIAN, name, L"", false, nullptr, holder);
+}
 
 bool CCsDef::Load(const CZulString& datum, bool geoid) {
     if (!tables::FindDatum(datum)) return false;
@@ -528,4 +524,4 @@ bool LocalizationsEqual(const CCalibration* a, const CCalibration* b) {
 // Definitions are looked up by name on every use, so a job's load leaves nothing to refresh.
 void DefinitionsLoaded() {}
 
-}  // namespace zul::csx
+} // namespace zul::csx

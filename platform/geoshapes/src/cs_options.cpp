@@ -12,8 +12,8 @@ namespace {
 
 struct TDatumFile {
     bool use = false;
-    CZulString stored;  // as the job keeps it
-    CZulString found;   // on disk; empty when missing
+    CZulString stored; // as the job keeps it
+    CZulString found;  // on disk; empty when missing
 };
 
 struct TOptions {
@@ -38,11 +38,11 @@ void SetFile(TDatumFile& slot, bool use, const CZulString& file, const wchar_t* 
 
 std::string GridDatum(const tables::TDatumInfo& datum, const CZulString& file) {
     const std::string path = geodesy::GridPathForProj(file);
-    return tables::EllipsoidProj(datum.ellipsoid) + " +nadgrids=" +
-           (path.find(' ') == std::string::npos ? path : "\"" + path + "\"");
+    return tables::EllipsoidProj(datum.ellipsoid) +
+           " +nadgrids=" + (path.find(' ') == std::string::npos ? path : "\"" + path + "\"");
 }
 
-}  // namespace
+} // namespace
 
 namespace tables {
 
@@ -81,7 +81,7 @@ bool DatumProj(const TDatumInfo& datum, std::string& proj) {
     return true;
 }
 
-}  // namespace tables
+} // namespace tables
 
 void SetUseNadcon(bool use) {
     TOptions& o = Options();
@@ -135,4 +135,4 @@ bool DatumHasGridFile(const CZulString& datum, bool* found) {
     return has;
 }
 
-}  // namespace zul::csx
+} // namespace zul::csx

@@ -46,18 +46,19 @@ const TBuiltinProjection kProjections[] = {
      "+x_0=150000.013 +y_0=5400088.438"},
     {L"BRITISH-NATGRID", "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000"},
     {L"RD", "+proj=sterea +lat_0=52.1561605555556 +lon_0=5.38763888888889 +k=0.9999079 +x_0=155000 +y_0=463000"},
-    {L"SWISS-LV03",
-     "+proj=somerc +lat_0=46.9524055555556 +lon_0=7.43958333333333 +k_0=1 +x_0=600000 +y_0=200000"},
+    {L"SWISS-LV03", "+proj=somerc +lat_0=46.9524055555556 +lon_0=7.43958333333333 +k_0=1 +x_0=600000 +y_0=200000"},
     {L"GK3", "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0"},
     {L"GK4", "+proj=tmerc +lat_0=0 +lon_0=12 +k=1 +x_0=4500000 +y_0=0"},
     // State planes in metres (NAD83 zones).
     {L"CA83-III",
      "+proj=lcc +lat_0=36.5 +lon_0=-120.5 +lat_1=38.4333333333333 +lat_2=37.0666666666667 +x_0=2000000 "
      "+y_0=500000"},
-    {L"TX83-C", "+proj=lcc +lat_0=29.6666666666667 +lon_0=-100.333333333333 +lat_1=31.8833333333333 "
-                "+lat_2=30.1166666666667 +x_0=700000 +y_0=3000000"},
-    {L"NY83-LI", "+proj=lcc +lat_0=40.1666666666667 +lon_0=-74 +lat_1=41.0333333333333 +lat_2=40.6666666666667 "
-                 "+x_0=300000 +y_0=0"},
+    {L"TX83-C",
+     "+proj=lcc +lat_0=29.6666666666667 +lon_0=-100.333333333333 +lat_1=31.8833333333333 "
+     "+lat_2=30.1166666666667 +x_0=700000 +y_0=3000000"},
+    {L"NY83-LI",
+     "+proj=lcc +lat_0=40.1666666666667 +lon_0=-74 +lat_1=41.0333333333333 +lat_2=40.6666666666667 "
+     "+x_0=300000 +y_0=0"},
 };
 
 struct TRename {
@@ -66,8 +67,8 @@ struct TRename {
 };
 
 const TRename kDatumRenames[] = {
-    {L"WGS 84", L"WGS84"}, {L"WGS-84", L"WGS84"}, {L"ETRF89", L"ETRS89"}, {L"ETRS 89", L"ETRS89"},
-    {L"NAD 83", L"NAD83"}, {L"NAD 27", L"NAD27"},
+    {L"WGS 84", L"WGS84"},   {L"WGS-84", L"WGS84"}, {L"ETRF89", L"ETRS89"},
+    {L"ETRS 89", L"ETRS89"}, {L"NAD 83", L"NAD83"}, {L"NAD 27", L"NAD27"},
 };
 
 const TRename kGeoids[] = {
@@ -158,7 +159,7 @@ bool Release(Map& map, const CZulString& name, const CZulString& owner) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool FindDatum(const CZulString& name, TDatumInfo* out) {
     for (const TBuiltinDatum& d : kDatums) {
@@ -255,4 +256,4 @@ bool RenameProjection(CZulString& name) {
     return true;
 }
 
-}  // namespace zul::csx::tables
+} // namespace zul::csx::tables

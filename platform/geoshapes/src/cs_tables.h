@@ -13,8 +13,8 @@ using zul_text::CZulString;
 struct TDatumInfo {
     CZulString name;
     CZulString ellipsoid;
-    std::string shift;    // "+towgs84=..." seven parameters; empty with a grid file
-    CZulString gridFile;  // as stored (device path); the shift then comes from this grid
+    std::string shift;   // "+towgs84=..." seven parameters; empty with a grid file
+    CZulString gridFile; // as stored (device path); the shift then comes from this grid
     bool user = false;
 };
 
@@ -26,7 +26,7 @@ struct TEllipsoidInfo {
 
 struct TProjectionInfo {
     CZulString name;
-    std::string proj;  // PROJ projection part ("+proj=utm +zone=32")
+    std::string proj; // PROJ projection part ("+proj=utm +zone=32")
     bool user = false;
 };
 
@@ -52,4 +52,4 @@ bool InstallProjection(const TProjectionInfo& projection, const CZulString& owne
 bool ReleaseDatum(const CZulString& name, const CZulString& owner);
 bool ReleaseProjection(const CZulString& name, const CZulString& owner);
 
-}  // namespace zul::csx::tables
+} // namespace zul::csx::tables

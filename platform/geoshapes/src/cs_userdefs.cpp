@@ -56,10 +56,8 @@ bool ToNumber(const CZulString& text, double& v) {
 
 TFields DatumFields(const tables::TDatumInfo& d) {
     TFields f{{L"kind", L"datum"}, {L"name", d.name}, {L"ellipsoid", d.ellipsoid}};
-    if (!d.gridFile.IsEmpty())
-        f[L"gridFile"] = d.gridFile;
-    else
-        f[L"shift"] = zul_text::FromUtf8(d.shift);
+    if (!d.gridFile.IsEmpty()) f[L"gridFile"] = d.gridFile;
+    else f[L"shift"] = zul_text::FromUtf8(d.shift);
     return f;
 }
 
@@ -71,7 +69,7 @@ void Refresh(bool& refreshed, TDefBlock& block, const TFields& current, const TF
     refreshed = true;
 }
 
-}  // namespace
+} // namespace
 
 bool SaveEllipsoidData(const CZulString& name, TDefBlock& block, bool& user) {
     tables::TEllipsoidInfo e;
@@ -136,7 +134,7 @@ bool LoadDatumData(bool& refreshed, const CZulString& geoFolder, const CZulStrin
     tables::TDatumInfo d;
     d.name = datum;
     d.ellipsoid = f[L"ellipsoid"];
-    d.gridFile = f[L"gridFile"];  // kept as stored; found on use
+    d.gridFile = f[L"gridFile"]; // kept as stored; found on use
     d.shift = zul_text::ToUtf8(f[L"shift"]).GetString();
     if (d.gridFile.IsEmpty() && d.shift.rfind("+towgs84=", 0) != 0) return false;
     if (!tables::InstallDatum(d, geoFolder)) {
@@ -159,14 +157,15 @@ bool LoadProjectionData(bool& refreshed, const CZulString& geoFolder, const CZul
     std::string proj;
     bool user = false;
     if (tables::FindProjection(name, proj, &user) && !user) {
-        Refresh(refreshed, block,
-                {{L"kind", L"projection"}, {L"name", name}, {L"proj", zul_text::FromUtf8(proj)}}, f);
+        Refresh(refreshed, block, {{L"kind", L"projection"}, {L"name", name}, {L"proj", zul_text::FromUtf8(proj)}}, f);
         return true;
     }
     return tables::InstallProjection({name, zul_text::ToUtf8(f[L"proj"]).GetString(), true}, geoFolder);
 }
 
-bool ReleaseUserDatum(const CZulString& geoFolder, const CZulString& name) { return tables::ReleaseDatum(name, geoFolder); }
+bool ReleaseUserDatum(const CZulString& geoFolder, const CZulString& name) {
+    return tables::ReleaseDatum(name, geoFolder);
+}
 
 bool ReleaseUserProjection(const CZulString& geoFolder, const CZulString& name) {
     return tables::ReleaseProjection(name, geoFolder);
@@ -195,4 +194,4 @@ bool AddUserProjection(const CZulString& name, const std::string& projOperation)
     return tables::InstallProjection({name, projOperation, true}, CZulString());
 }
 
-}  // namespace zul::csx
+} // namespace zul::csx

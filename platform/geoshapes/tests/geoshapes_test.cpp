@@ -41,8 +41,7 @@ CCsPtr Find(int kind, const wchar_t* datum, const wchar_t* projection, const CCs
 }
 
 // PROJ's own answer, in visual order, for EPSG codes.
-void ProjAnswer(const char* from, const char* to, double x, double y, double& ox, double& oy,
-                double* k = nullptr) {
+void ProjAnswer(const char* from, const char* to, double x, double y, double& ox, double& oy, double* k = nullptr) {
     PJ_CONTEXT* ctx = proj_context_create();
     proj_context_set_enable_network(ctx, 0);
     PJ* raw = proj_create_crs_to_crs(ctx, from, to, nullptr);
@@ -60,7 +59,7 @@ void ProjAnswer(const char* from, const char* to, double x, double y, double& ox
     proj_context_destroy(ctx);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Geoshapes, DefaultIsWgs84GeographicAndNeverNull) {
     const CCs* cs = GetDefaultCs();
@@ -127,7 +126,7 @@ TEST(Geoshapes, UtmAgreesWithProj) {
         // The point scale factor at that grid position is PROJ's.
         double value = 0.0;
         ASSERT_NE(GetDatumParams(utm->GetDatum(), value, grid), 0);
-        EXPECT_NEAR(value, k, 1e-9) << t.epsg;  // PROJ differentiates numerically
+        EXPECT_NEAR(value, k, 1e-9) << t.epsg; // PROJ differentiates numerically
         double factor = 0.0;
         ASSERT_TRUE(GetScaleFactor(factor, *utm, grid));
         EXPECT_EQ(factor, value);
@@ -175,9 +174,9 @@ TEST(Geoshapes, GroundSystemScalesAndRotatesAboutItsOrigin) {
     g.enabled = 1;
     g.flags = 1;
     g.scaleFactor = 1.0002;
-    g.values[0] = 5200000.0;  // origin north
-    g.values[1] = 500000.0;   // origin east
-    g.values[2] = 0.01;       // rotation
+    g.values[0] = 5200000.0; // origin north
+    g.values[1] = 500000.0;  // origin east
+    g.values[2] = 0.01;      // rotation
     CCsPtr out;
     ASSERT_NE(MakeCs(out, CS_GROUND, L"WGS84", L"UTM32N", nullptr, false, nullptr, &g), 0);
     ASSERT_TRUE(out->IsGround());
@@ -225,10 +224,10 @@ TEST(Geoshapes, GroundScaleRules) {
     } cases[] = {
         {2 | 4, 1, 1.0, 0.9996, 0, 637.1, (1 + 637.1 / 6371000.0) / 0.9996},
         {2, 1, 1.0, 0.9996, 0, 637.1, 1 + 637.1 / 6371000.0},
-        {2 | 4, 1, 1.0, 0.001, 0, 637.1, 1 + 637.1 / 6371000.0},  // a tiny projection scale is ignored
+        {2 | 4, 1, 1.0, 0.001, 0, 637.1, 1 + 637.1 / 6371000.0}, // a tiny projection scale is ignored
         {1 | 2, 1, 1.00025, 1.0, 0, 637.1, 1.00025},
         {2, 0, 1.0, 1.0, 0, 637.1, 1.0},
-        {0, 1, 7.0, 7.0, 637.1, 0, 1 + 637.1 / 6371000.0},  // older form: the first value is the height
+        {0, 1, 7.0, 7.0, 637.1, 0, 1 + 637.1 / 6371000.0}, // older form: the first value is the height
         {4, 1, 1.5, 0.9, 0, 10, 1.0},
     };
     for (const TCase& t : cases) {
@@ -267,7 +266,7 @@ TEST(Geoshapes, LocalSystemsPassThroughUntilLocalized) {
     b.wgs = Geo(47.001, 9.002, 502.0);
     b.local = Plane(1111.0, 1152.0, 102.5);
     cal->points = {a, b};
-    EXPECT_FALSE(local->SetLocalization(cal));  // not computed yet
+    EXPECT_FALSE(local->SetLocalization(cal)); // not computed yet
     ASSERT_TRUE(CCalibration::Compute(*cal, nullptr));
     EXPECT_TRUE(cal->consistent);
     EXPECT_EQ(cal->GetTypeCode(), 4);
@@ -335,7 +334,9 @@ TEST(Geoshapes, NameUpdates) {
         const wchar_t *in, *out;
         bool replaced;
     } projections[] = {
-        {L"UTM Zone 32N", L"UTM32N", true}, {L"utm 5 s", L"UTM5S", true}, {L"UTM32N", L"UTM32N", false},
+        {L"UTM Zone 32N", L"UTM32N", true},
+        {L"utm 5 s", L"UTM5S", true},
+        {L"UTM32N", L"UTM32N", false},
         {L"BELGIUM-LB72", L"BELGIUM-LB72", false},
     };
     for (const TCase& t : projections) {
@@ -429,7 +430,8 @@ TEST(Geoshapes, CsrsDatumFileFromDevicePath) {
     CZulString file;
     ASSERT_TRUE(zul::geodesy::FindDataFile(L"BETA2007.gsb", file));
     double in[3] = {10.0 * kDeg, 50.0 * kDeg, 0.0}, shifted[3];
-    ASSERT_TRUE(zul::geodesy::RunOperation("+proj=hgridshift +grids=" + zul::geodesy::GridPathForProj(file), in, shifted));
+    ASSERT_TRUE(
+        zul::geodesy::RunOperation("+proj=hgridshift +grids=" + zul::geodesy::GridPathForProj(file), in, shifted));
     EXPECT_NEAR(withFile.c[0], shifted[1] / kDeg, 1e-9);
     EXPECT_NEAR(withFile.c[1], shifted[0] / kDeg, 1e-9);
     EXPECT_GT(std::hypot(withFile.c[0] - predefined.c[0], withFile.c[1] - predefined.c[1]) * kDeg * 6.4e6, 1.0);
@@ -468,7 +470,7 @@ TEST(Geoshapes, JobDefinitionBlocks) {
     EXPECT_FALSE(refreshed);
     EXPECT_EQ(stored, block);
     TDefBlock old;
-    ASSERT_TRUE(SaveDatumData(L"ED50", L"/job/geo", ellipsoid, old, user));  // a different datum's block
+    ASSERT_TRUE(SaveDatumData(L"ED50", L"/job/geo", ellipsoid, old, user)); // a different datum's block
     ASSERT_TRUE(LoadDatumData(refreshed, L"/job/geo", L"BD72", loadedEllipsoid, old, false));
     EXPECT_TRUE(refreshed);
     EXPECT_EQ(old, block);
@@ -481,18 +483,20 @@ TEST(Geoshapes, JobDefinitionBlocks) {
     EXPECT_TRUE(user);
     TDefBlock eblock;
     ASSERT_TRUE(SaveEllipsoidData(L"Site Ellipsoid", eblock, user));
-    TDefBlock pblock = zul_text::ToUtf16LeBytes(L"kind=projection\nname=SITE-TM\nproj=+proj=tmerc +lon_0=7 +k=1 +x_0=100000\n");
+    TDefBlock pblock =
+        zul_text::ToUtf16LeBytes(L"kind=projection\nname=SITE-TM\nproj=+proj=tmerc +lon_0=7 +k=1 +x_0=100000\n");
     ASSERT_TRUE(LoadProjectionData(refreshed, L"/job/geo", L"SITE-TM", pblock, true));
     ASSERT_TRUE(IsProjectionInstalled(L"site-tm"));
     CZulString jobDatum = L"JOB-DATUM";
-    TDefBlock jblock = zul_text::ToUtf16LeBytes(L"kind=datum\nname=JOB-DATUM\nellipsoid=GRS80\nshift=+towgs84=1,2,3,0,0,0,0\n");
+    TDefBlock jblock =
+        zul_text::ToUtf16LeBytes(L"kind=datum\nname=JOB-DATUM\nellipsoid=GRS80\nshift=+towgs84=1,2,3,0,0,0,0\n");
     ASSERT_TRUE(LoadDatumData(refreshed, L"/job/geo", jobDatum, loadedEllipsoid, jblock, true));
     EXPECT_EQ(loadedEllipsoid, CZulString(L"GRS80"));
     CCsPtr grid = Find(CS_GRID, L"JOB-DATUM", L"SITE-TM");
     ASSERT_TRUE(grid);
     TCoords p;
     ASSERT_TRUE(GetDefaultCs()->Convert(p, *grid, Geo(46.0, 7.0, 0.0), 0));
-    EXPECT_NEAR(p.c[1], 100000.0, 5.0);  // on the central meridian, give or take the 37 m shift
+    EXPECT_NEAR(p.c[1], 100000.0, 5.0); // on the central meridian, give or take the 37 m shift
     double a = 0, invf = 0;
     ASSERT_TRUE(GetDatumValues(L"SITE-DATUM", a, invf));
     EXPECT_EQ(a, 6378140.0);
@@ -516,8 +520,8 @@ TEST(Geoshapes, JobDefinitionBlocks) {
 
 TEST(Geoshapes, JobDatumOnADeviceGridFile) {
     const CZulString stored = L"\\Storage Card\\Grids\\SITE_NTF.GSB";
-    TDefBlock block = zul_text::ToUtf16LeBytes(CZulString(L"kind=datum\nname=NTF-GRID\nellipsoid=Clarke 1880\ngridFile=") +
-                                               stored + L"\n");
+    TDefBlock block = zul_text::ToUtf16LeBytes(
+        CZulString(L"kind=datum\nname=NTF-GRID\nellipsoid=Clarke 1880\ngridFile=") + stored + L"\n");
     bool refreshed = false;
     CZulString ellipsoid;
     ASSERT_TRUE(LoadDatumData(refreshed, L"/job/geo", L"NTF-GRID", ellipsoid, block, true));
@@ -526,7 +530,7 @@ TEST(Geoshapes, JobDatumOnADeviceGridFile) {
     TCoords w;
     {
         zul_trace::CLogCapture log;
-        EXPECT_FALSE(ntf->Convert(w, *GetDefaultCs(), Geo(48.85, 2.35, 0), 0));  // file not there yet
+        EXPECT_FALSE(ntf->Convert(w, *GetDefaultCs(), Geo(48.85, 2.35, 0), 0)); // file not there yet
         EXPECT_GE(log.Count(L"SITE_NTF.GSB"), 1u);
     }
     zultest::PointBaseFoldersAt(zultest::FreshDir());
@@ -534,13 +538,13 @@ TEST(Geoshapes, JobDatumOnADeviceGridFile) {
     fs::create_directories(device / "storage card" / "grids");
     fs::copy_file("/usr/share/proj/ntf_r93.gsb", device / "storage card" / "grids" / "Site_Ntf.gsb");
     ASSERT_TRUE(ntf->Convert(w, *GetDefaultCs(), Geo(48.85, 2.35, 0), 0));
-    EXPECT_GT(std::fabs(w.c[1] - 2.35) * kDeg * 6.4e6, 10.0);  // the grid moved it by tens of metres
+    EXPECT_GT(std::fabs(w.c[1] - 2.35) * kDeg * 6.4e6, 10.0); // the grid moved it by tens of metres
     TDefBlock saved;
     bool user = false;
     ASSERT_TRUE(SaveDatumData(L"NTF-GRID", L"/job/geo", ellipsoid, saved, user));
     CZulString text;
     ASSERT_TRUE(zul_text::FromUtf16LeBytes(saved.data(), saved.size(), text));
-    EXPECT_NE(text.Find(stored.GetString()), -1);  // the stored name stays as the device wrote it
+    EXPECT_NE(text.Find(stored.GetString()), -1); // the stored name stays as the device wrote it
     EXPECT_TRUE(ReleaseUserDatum(L"/job/geo", L"NTF-GRID"));
 }
 
@@ -549,7 +553,7 @@ TEST(Geoshapes, InverseAndProjectionBothWays) {
     TCoords a, b;
     ASSERT_TRUE(GetDefaultCs()->Convert(a, *utm, Geo(47.0, 9.0, 0), 0));
     ASSERT_TRUE(GetDefaultCs()->Convert(b, *utm, Geo(47.0, 9.0, 0), 0));
-    b.c[0] += 1000.0;  // 1 km grid north on the central meridian: true north there
+    b.c[0] += 1000.0; // 1 km grid north on the central meridian: true north there
     double s = 0, az = 1;
     ASSERT_TRUE(Inverse(*utm, a, b, s, az));
     EXPECT_NEAR(s, 1000.0 / 0.9996, 1e-3);

@@ -27,7 +27,7 @@ void OnError(j_common_ptr info) {
     auto* trap = reinterpret_cast<ErrorTrap*>(info->err);
     std::longjmp(trap->jump, 1);
 }
-void OnMessage(j_common_ptr) {}  // warnings of damaged files are not worth a log line each
+void OnMessage(j_common_ptr) {} // warnings of damaged files are not worth a log line each
 
 // The header (scale 0) or the picture at 1/scale as BGRA rows. False for a damaged file.
 bool Decompress(const std::vector<unsigned char>& data, int scale, int& width, int& height,

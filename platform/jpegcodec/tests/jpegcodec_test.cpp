@@ -47,7 +47,10 @@ TEST_F(Jpeg, DecodesAtEachScaleToTheNextWholePixel) {
     ASSERT_TRUE(m_jpeg->LoadFile(file.wstring().c_str()));
     EXPECT_EQ(m_jpeg->GetWidth(), 100);
     EXPECT_EQ(m_jpeg->GetHeight(), 37);
-    struct Case { int scale; long w, h; };
+    struct Case {
+        int scale;
+        long w, h;
+    };
     for (const Case c : {Case{1, 100, 37}, Case{2, 50, 19}, Case{4, 25, 10}, Case{8, 13, 5}}) {
         HBITMAP b = m_jpeg->Decode(c.scale, 1000, 1000);
         ASSERT_NE(b, nullptr) << c.scale;
@@ -77,7 +80,7 @@ TEST_F(Jpeg, DecodesAtEachScaleToTheNextWholePixel) {
 }
 
 TEST_F(Jpeg, AFileThatDoesNotLoadKeepsThePreviousPicture) {
-    EXPECT_EQ(m_jpeg->Decode(1, 1000, 1000), nullptr);  // nothing loaded yet
+    EXPECT_EQ(m_jpeg->Decode(1, 1000, 1000), nullptr); // nothing loaded yet
     const auto good = m_dir / "good.jpeg";
     ASSERT_TRUE(jpegtest::WriteJpeg(good, 16, 8));
     ASSERT_TRUE(m_jpeg->LoadFile(good.wstring().c_str()));

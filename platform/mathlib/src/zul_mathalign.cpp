@@ -18,15 +18,13 @@ constexpr double kParallel = 1e-12;
 double Radians(double degrees) { return zul_math::DegreesToRadians(degrees, true); }
 double Degrees(double radians) { return zul_math::RadiansToDegrees(radians, true); }
 
-bool Finite(double a, double b = 0.0, double c = 0.0)
-{
+bool Finite(double a, double b = 0.0, double c = 0.0) {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
 }
 
 // Sum of the alternating series u * sum (-1)^k theta^(2k + first) / ((4k + 2 first + 1) (2k + first)!),
 // which gives x (first 0) and y (first 1) of the clothoid.
-bool SpiralSeries(double u, double b, double tolerance, int first, double& sum)
-{
+bool SpiralSeries(double u, double b, double tolerance, int first, double& sum) {
     const double t = u * u * u * u / (b * b);
     double term = first == 0 ? u : u * u * u / b;
     sum = term / (2 * first + 1);
@@ -43,8 +41,7 @@ bool SpiralSeries(double u, double b, double tolerance, int first, double& sum)
 
 // The series is odd in u: behind the zero-curvature point the clothoid is the
 // same curve turned half a turn.
-bool SignedSpiralDeltas(double u, double b, double& x, double& y)
-{
+bool SignedSpiralDeltas(double u, double b, double& x, double& y) {
     if (!zul_math::SpiralDeltas(std::fabs(u), b, kSeriesTolerance, x, y)) return false;
     if (u < 0.0) {
         x = -x;
@@ -59,8 +56,7 @@ struct TClothoid {
     double c, u0, b;
 };
 
-TClothoid ClothoidOf(double length, double startCurvature, double endCurvature)
-{
+TClothoid ClothoidOf(double length, double startCurvature, double endCurvature) {
     const double c = (endCurvature - startCurvature) / length;
     return {c, startCurvature / c, 2.0 / std::fabs(c)};
 }
@@ -69,8 +65,7 @@ TClothoid ClothoidOf(double length, double startCurvature, double endCurvature)
 
 namespace zul_math {
 
-bool SpiralDeltas(double u, double b, double tolerance, double& x, double& y)
-{
+bool SpiralDeltas(double u, double b, double tolerance, double& x, double& y) {
     if (SpiralSeries(u, b, tolerance, 0, x) && SpiralSeries(u, b, tolerance, 1, y)) return true;
     x = y = kNaN;
     return false;
@@ -78,8 +73,7 @@ bool SpiralDeltas(double u, double b, double tolerance, double& x, double& y)
 
 } // namespace zul_math
 
-bool CMathAlignElement::SetStart(double north, double east, double directionDegrees)
-{
+bool CMathAlignElement::SetStart(double north, double east, double directionDegrees) {
     if (!Finite(north, east, directionDegrees)) return false;
     m_startNorth = north;
     m_startEast = east;
@@ -87,13 +81,11 @@ bool CMathAlignElement::SetStart(double north, double east, double directionDegr
     return true;
 }
 
-bool CMathAlignElement::SetAzimuth(double directionDegrees)
-{
+bool CMathAlignElement::SetAzimuth(double directionDegrees) {
     return SetStart(m_startNorth, m_startEast, directionDegrees);
 }
 
-bool CMathAlignElement::SetShape(double length, double startCurvature, double endCurvature)
-{
+bool CMathAlignElement::SetShape(double length, double startCurvature, double endCurvature) {
     if (!Finite(length, startCurvature, endCurvature) || length < 0.0) return false;
     m_length = length;
     m_startCurvature = startCurvature;
@@ -102,29 +94,25 @@ bool CMathAlignElement::SetShape(double length, double startCurvature, double en
     return true;
 }
 
-CMathAngle CMathAlignElement::GetStartDirection() const
-{
+CMathAngle CMathAlignElement::GetStartDirection() const {
     CMathAngle angle;
     if (m_hasShape) angle.SetDegrees(math_normalise_angle(m_startDirection));
     return angle;
 }
 
-CMathAngle CMathAlignElement::GetEndDirection() const
-{
+CMathAngle CMathAlignElement::GetEndDirection() const {
     CMathAngle angle;
     double degrees;
     if (DirectionAt(m_length, degrees)) angle.SetDegrees(degrees);
     return angle;
 }
 
-double CMathAlignElement::GetDeflection() const
-{
+double CMathAlignElement::GetDeflection() const {
     if (!m_hasShape) return kNaN;
     return Degrees((m_startCurvature + m_endCurvature) / 2.0 * m_length);
 }
 
-bool CMathAlignElement::DirectionAt(double length, double& degrees) const
-{
+bool CMathAlignElement::DirectionAt(double length, double& degrees) const {
     if (!m_hasShape || !std::isfinite(length)) return false;
     double turn = m_startCurvature * length;
     if (m_length > 0.0) turn += (m_endCurvature - m_startCurvature) * length * length / (2.0 * m_length);
@@ -132,28 +120,24 @@ bool CMathAlignElement::DirectionAt(double length, double& degrees) const
     return true;
 }
 
-void CMathAlignElement::ToPlan(double along, double right, double& north, double& east) const
-{
+void CMathAlignElement::ToPlan(double along, double right, double& north, double& east) const {
     const double a = Radians(m_startDirection);
     north = m_startNorth + along * std::cos(a) - right * std::sin(a);
     east = m_startEast + along * std::sin(a) + right * std::cos(a);
 }
 
-bool CMathAlignElement::PointAtLength(double length, double& north, double& east) const
-{
+bool CMathAlignElement::PointAtLength(double length, double& north, double& east) const {
     double along, right;
     if (!m_hasShape || !std::isfinite(length) || !LocalOffset(length, along, right)) return false;
     ToPlan(along, right, north, east);
     return true;
 }
 
-bool CMathAlignElement::Solve(double& endNorth, double& endEast) const
-{
+bool CMathAlignElement::Solve(double& endNorth, double& endEast) const {
     return PointAtLength(m_length, endNorth, endEast);
 }
 
-bool CMathAlignElement::GetPI(double& north, double& east) const
-{
+bool CMathAlignElement::GetPI(double& north, double& east) const {
     double endNorth, endEast, endDirection;
     if (!Solve(endNorth, endEast) || !DirectionAt(m_length, endDirection)) return false;
     const double a0 = Radians(m_startDirection), a1 = Radians(endDirection);
@@ -174,8 +158,7 @@ CMathAlntHeSegment::CMathAlntHeSegment() { SetShape(0.0, 0.0, 0.0); }
 
 bool CMathAlntHeSegment::SetLength(double length) { return SetShape(length, 0.0, 0.0); }
 
-bool CMathAlntHeSegment::SetFromPoints(double startNorth, double startEast, double endNorth, double endEast)
-{
+bool CMathAlntHeSegment::SetFromPoints(double startNorth, double startEast, double endNorth, double endEast) {
     if (!Finite(startNorth, startEast) || !Finite(endNorth, endEast)) return false;
     CMathAngle direction;
     direction.SetFromComponents(endEast - startEast, endNorth - startNorth);
@@ -184,15 +167,13 @@ bool CMathAlntHeSegment::SetFromPoints(double startNorth, double startEast, doub
     return SetShape(std::hypot(endNorth - startNorth, endEast - startEast), 0.0, 0.0);
 }
 
-bool CMathAlntHeSegment::LocalOffset(double length, double& along, double& right) const
-{
+bool CMathAlntHeSegment::LocalOffset(double length, double& along, double& right) const {
     along = length;
     right = 0.0;
     return true;
 }
 
-bool CMathAlntHeArc::Set(double length, double radius, bool clockwise)
-{
+bool CMathAlntHeArc::Set(double length, double radius, bool clockwise) {
     if (!Finite(length, radius) || length <= 0.0 || radius == 0.0) return false;
     const double curvature = (clockwise ? 1.0 : -1.0) / std::fabs(radius);
     return SetShape(length, curvature, curvature);
@@ -200,15 +181,13 @@ bool CMathAlntHeArc::Set(double length, double radius, bool clockwise)
 
 double CMathAlntHeArc::GetRadius() const { return HasShape() ? 1.0 / StartCurvature() : kNaN; }
 
-bool CMathAlntHeArc::GetCentre(double& north, double& east) const
-{
+bool CMathAlntHeArc::GetCentre(double& north, double& east) const {
     if (!HasShape()) return false;
     ToPlan(0.0, GetRadius(), north, east);
     return true;
 }
 
-bool CMathAlntHeArc::LocalOffset(double length, double& along, double& right) const
-{
+bool CMathAlntHeArc::LocalOffset(double length, double& along, double& right) const {
     const double k = StartCurvature(), half = k * length / 2.0;
     along = std::sin(2.0 * half) / k;
     // 1 - cos written so that short arcs keep their digits.
@@ -216,8 +195,7 @@ bool CMathAlntHeArc::LocalOffset(double length, double& along, double& right) co
     return true;
 }
 
-bool CMathAlntHeSpiral::SetCurvatures(double length, double startCurvature, double endCurvature)
-{
+bool CMathAlntHeSpiral::SetCurvatures(double length, double startCurvature, double endCurvature) {
     if (!Finite(length) || length <= 0.0 || startCurvature == endCurvature) return false;
     // Refuse a spiral whose far end the series cannot reach, so every set-up spiral
     // has an end point.
@@ -228,42 +206,36 @@ bool CMathAlntHeSpiral::SetCurvatures(double length, double startCurvature, doub
     return SetShape(length, startCurvature, endCurvature);
 }
 
-bool CMathAlntHeSpiral::SetArc(double length, double radius, bool clockwise, bool fromStraight)
-{
+bool CMathAlntHeSpiral::SetArc(double length, double radius, bool clockwise, bool fromStraight) {
     if (!Finite(radius) || radius == 0.0) return false;
     const double curvature = (clockwise ? 1.0 : -1.0) / std::fabs(radius);
     return fromStraight ? SetCurvatures(length, 0.0, curvature) : SetCurvatures(length, curvature, 0.0);
 }
 
-bool CMathAlntHeSpiral::SetRadii(double length, double startRadius, double endRadius, bool clockwise)
-{
+bool CMathAlntHeSpiral::SetRadii(double length, double startRadius, double endRadius, bool clockwise) {
     if (!Finite(startRadius, endRadius) || startRadius == 0.0 || endRadius == 0.0) return false;
     const double sense = clockwise ? 1.0 : -1.0;
     return SetCurvatures(length, sense / std::fabs(startRadius), sense / std::fabs(endRadius));
 }
 
-double CMathAlntHeSpiral::GetStartRadius() const
-{
+double CMathAlntHeSpiral::GetStartRadius() const {
     return HasShape() && StartCurvature() != 0.0 ? 1.0 / StartCurvature() : kNaN;
 }
 
-double CMathAlntHeSpiral::GetEndRadius() const
-{
+double CMathAlntHeSpiral::GetEndRadius() const {
     return HasShape() && EndCurvature() != 0.0 ? 1.0 / EndCurvature() : kNaN;
 }
 
-double CMathAlntHeSpiral::GetParameter() const
-{
+double CMathAlntHeSpiral::GetParameter() const {
     if (!HasShape()) return kNaN;
     return std::sqrt(GetLength() / std::fabs(EndCurvature() - StartCurvature()));
 }
 
-bool CMathAlntHeSpiral::LocalOffset(double length, double& along, double& right) const
-{
+bool CMathAlntHeSpiral::LocalOffset(double length, double& along, double& right) const {
     const TClothoid clothoid = ClothoidOf(GetLength(), StartCurvature(), EndCurvature());
     double x0, y0, x, y;
-    if (!SignedSpiralDeltas(clothoid.u0, clothoid.b, x0, y0)
-        || !SignedSpiralDeltas(clothoid.u0 + length, clothoid.b, x, y))
+    if (!SignedSpiralDeltas(clothoid.u0, clothoid.b, x0, y0) ||
+        !SignedSpiralDeltas(clothoid.u0 + length, clothoid.b, x, y))
         return false;
     // The series works in the frame of the tangent at the zero-curvature point,
     // with y towards the turn; turn it into the frame of the start tangent.

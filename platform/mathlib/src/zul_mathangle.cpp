@@ -19,8 +19,7 @@ double CMathAngle::Cos() const { return std::cos(Radians()); }
 
 double CMathAngle::Sin() const { return std::sin(Radians()); }
 
-void CMathAngle::SetFromComponents(double east, double north)
-{
+void CMathAngle::SetFromComponents(double east, double north) {
     if (east == 0.0 && north == 0.0) {
         SetUndefined();
         return;

@@ -76,8 +76,7 @@ double Pack(double degrees, int decimals, bool noWrap, bool withSeconds) {
         whole = std::round(a);
     }
     if (!noWrap && whole >= 360.0) whole -= 360.0;
-    const double packed = withSeconds ? whole + (minutes * 100.0 + seconds) / 10000.0
-                                      : whole + minutes / 100.0;
+    const double packed = withSeconds ? whole + (minutes * 100.0 + seconds) / 10000.0 : whole + minutes / 100.0;
     return negative ? -packed : packed;
 }
 
@@ -90,7 +89,7 @@ double Unpack(double packed, bool withSeconds) {
     double whole = std::floor(a + 1e-10);
     double f = a - whole;
     if (f < 0.0) f = 0.0;
-    f *= 100.0;  // minutes, with the seconds as fraction for DMS
+    f *= 100.0; // minutes, with the seconds as fraction for DMS
     double degrees = 0.0;
     if (withSeconds) {
         const double minutes = std::floor(f + 1e-8);

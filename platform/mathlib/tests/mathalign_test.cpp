@@ -17,8 +17,7 @@ struct TEnd {
     double north, east, direction;
 };
 
-void ExpectEnd(const CMathAlignElement& element, const TEnd& want)
-{
+void ExpectEnd(const CMathAlignElement& element, const TEnd& want) {
     double north = 0.0, east = 0.0;
     ASSERT_TRUE(element.Solve(north, east));
     EXPECT_NEAR(north, want.north, kMm);
@@ -28,8 +27,7 @@ void ExpectEnd(const CMathAlignElement& element, const TEnd& want)
 
 } // namespace
 
-TEST(MathAngle, UndefinedComponentsAndUnits)
-{
+TEST(MathAngle, UndefinedComponentsAndUnits) {
     CMathAngle angle;
     EXPECT_TRUE(angle.IsUndefined());
     angle.SetFromComponents(1.0, 0.0);
@@ -46,8 +44,7 @@ TEST(MathAngle, UndefinedComponentsAndUnits)
     EXPECT_EQ(math_normalise_angle(720.0), 0.0);
 }
 
-TEST(MathSpiralSeries, SettlesOrGivesNothing)
-{
+TEST(MathSpiralSeries, SettlesOrGivesNothing) {
     double x = 1.0, y = 1.0;
     ASSERT_TRUE(zul_math::SpiralDeltas(0.0, 100.0, 1e-5, x, y));
     EXPECT_EQ(x, 0.0);
@@ -61,8 +58,7 @@ TEST(MathSpiralSeries, SettlesOrGivesNothing)
     EXPECT_TRUE(std::isnan(y));
 }
 
-TEST(MathPlanElements, Straight)
-{
+TEST(MathPlanElements, Straight) {
     CMathAlntHeSegment segment;
     EXPECT_EQ(segment.GetKind(), MATH_HE_SEGMENT);
     EXPECT_FALSE(segment.SetFromPoints(5.0, 5.0, 5.0, 5.0));
@@ -78,8 +74,7 @@ TEST(MathPlanElements, Straight)
     EXPECT_EQ(segment.GetLength(), 5.0);
 }
 
-TEST(MathPlanElements, ArcsBothWays)
-{
+TEST(MathPlanElements, ArcsBothWays) {
     struct Case {
         bool clockwise;
         double radius, centreEast, endEast, endDirection, deflection;
@@ -90,7 +85,7 @@ TEST(MathPlanElements, ArcsBothWays)
     };
     for (const auto& c : cases) {
         CMathAlntHeArc arc;
-        ASSERT_TRUE(arc.Set(100.0 * kPi / 2.0, -c.radius, c.clockwise));  // the flag gives the sense
+        ASSERT_TRUE(arc.Set(100.0 * kPi / 2.0, -c.radius, c.clockwise)); // the flag gives the sense
         EXPECT_EQ(arc.GetKind(), MATH_HE_ARC);
         EXPECT_EQ(arc.GetRadius(), c.radius);
         EXPECT_EQ(arc.IsClockwise(), c.clockwise);
@@ -106,10 +101,9 @@ TEST(MathPlanElements, ArcsBothWays)
     }
 }
 
-TEST(MathPlanElements, ArcFromAStartAcrossNorth)
-{
+TEST(MathPlanElements, ArcFromAStartAcrossNorth) {
     CMathAlntHeArc arc;
-    ASSERT_TRUE(arc.Set(50.0 * kPi / 9.0, 50.0, true));  // 20 degrees
+    ASSERT_TRUE(arc.Set(50.0 * kPi / 9.0, 50.0, true)); // 20 degrees
     ASSERT_TRUE(arc.SetStart(1000.0, 500.0, 350.0));
     EXPECT_NEAR(arc.GetEndDirection().Degrees(), 10.0, 1e-9);
     EXPECT_NEAR(arc.GetDeflection(), 20.0, 1e-12);
@@ -122,11 +116,10 @@ TEST(MathPlanElements, ArcFromAStartAcrossNorth)
     EXPECT_NEAR(std::hypot(endN - n, endE - e), 50.0, 1e-9);
 }
 
-TEST(MathPlanElements, ArcsWithoutAPI)
-{
+TEST(MathPlanElements, ArcsWithoutAPI) {
     double n, e;
     CMathAlntHeArc arc;
-    EXPECT_FALSE(arc.Solve(n, e));  // no shape yet
+    EXPECT_FALSE(arc.Solve(n, e)); // no shape yet
     EXPECT_TRUE(std::isnan(arc.GetRadius()));
     EXPECT_TRUE(arc.GetEndDirection().IsUndefined());
     for (double degrees : {180.0, 270.0}) {
@@ -135,8 +128,7 @@ TEST(MathPlanElements, ArcsWithoutAPI)
     }
 }
 
-TEST(MathPlanElements, RefusedShapesChangeNothing)
-{
+TEST(MathPlanElements, RefusedShapesChangeNothing) {
     CMathAlntHeArc arc;
     ASSERT_TRUE(arc.Set(10.0, 100.0, true));
     const double nan = std::nan("");
@@ -149,7 +141,7 @@ TEST(MathPlanElements, RefusedShapesChangeNothing)
     EXPECT_EQ(arc.GetLength(), 10.0);
 
     CMathAlntHeSpiral spiral;
-    EXPECT_FALSE(spiral.SetRadii(50.0, 100.0, -100.0, true));  // equal radii make an arc
+    EXPECT_FALSE(spiral.SetRadii(50.0, 100.0, -100.0, true)); // equal radii make an arc
     EXPECT_FALSE(spiral.SetArc(50.0, 0.0, true, true));
     EXPECT_FALSE(spiral.SetArc(-50.0, 100.0, true, true));
     // Four radians from the straight: beyond what the series reaches.
@@ -158,8 +150,7 @@ TEST(MathPlanElements, RefusedShapesChangeNothing)
     EXPECT_FALSE(spiral.Solve(n, e));
 }
 
-TEST(MathPlanElements, SpiralsFromAndToStraights)
-{
+TEST(MathPlanElements, SpiralsFromAndToStraights) {
     struct Case {
         const char* name;
         double startNorth, startEast, startDirection;
@@ -171,9 +162,24 @@ TEST(MathPlanElements, SpiralsFromAndToStraights)
     const double nan = std::nan("");
     const Case cases[] = {
         {"entry right", 0.0, 0.0, 0.0, true, true, {49.68840292147927, 4.148102426854738, entryEnd}, nan, 100.0},
-        {"entry left", 0.0, 0.0, 0.0, false, true, {49.68840292147927, -4.148102426854738, 360.0 - entryEnd}, nan, -100.0},
-        {"exit right", 49.68840292147927, 4.148102426854738, entryEnd, true, false,
-         {95.28278509373253, 24.329689405124775, 0.5 * 180.0 / kPi}, 100.0, nan},
+        {"entry left",
+         0.0,
+         0.0,
+         0.0,
+         false,
+         true,
+         {49.68840292147927, -4.148102426854738, 360.0 - entryEnd},
+         nan,
+         -100.0},
+        {"exit right",
+         49.68840292147927,
+         4.148102426854738,
+         entryEnd,
+         true,
+         false,
+         {95.28278509373253, 24.329689405124775, 0.5 * 180.0 / kPi},
+         100.0,
+         nan},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,8 +204,7 @@ TEST(MathPlanElements, SpiralsFromAndToStraights)
     }
 }
 
-TEST(MathPlanElements, SpiralBetweenRadiiAndItsPI)
-{
+TEST(MathPlanElements, SpiralBetweenRadiiAndItsPI) {
     CMathAlntHeSpiral spiral;
     ASSERT_TRUE(spiral.SetRadii(50.0, -200.0, 100.0, true));
     ASSERT_TRUE(spiral.SetStart(1000.0, 2000.0, 30.0));

@@ -8,7 +8,9 @@
 using namespace zul_math;
 
 TEST(MathUnits, LengthsExactToTheLastDigit) {
-    struct Case { double got, want; };
+    struct Case {
+        double got, want;
+    };
     const Case cases[] = {
         {MetersToFeet(1.0, true), 3.2808333333333337},
         {MetersToFeet(0.3048, false), 1.0},
@@ -26,7 +28,9 @@ TEST(MathUnits, LengthsExactToTheLastDigit) {
 }
 
 TEST(MathUnits, AreasAndVolumesFollowTheFootKind) {
-    struct Case { double got, want; };
+    struct Case {
+        double got, want;
+    };
     const Case cases[] = {
         {SquareMetersToSquareChains(20.1168 * 20.1168, false), 1.0},
         {SquareMetersToSquareChains(404.6873, true), 404.6873 / (20.116840233680467 * 20.116840233680467)},
@@ -42,38 +46,38 @@ TEST(MathUnits, AreasAndVolumesFollowTheFootKind) {
 }
 
 TEST(MathAngles, TurnUnitsWrapUnlessAsked) {
-    struct Case { double got, want; };
+    struct Case {
+        double got, want;
+    };
     const Case cases[] = {
-        {DegreesToGons(90.0, false), 100.0},
-        {DegreesToGons(-90.0, false), 300.0},
-        {DegreesToGons(-90.0, true), -100.0},
-        {DegreesToGons(450.0, true), 500.0},
-        {DegreesToGons(450.0, false), 100.0},
-        {GonsToDegrees(100.0, false), 90.0},
-        {GonsToDegrees(-100.0, false), 270.0},
-        {GonsToDegrees(-100.0, true), -90.0},
-        {DegreesToMils(90.0, false), 1600.0},
-        {MilsToDegrees(3200.0, false), 180.0},
-        {MilsToDegrees(7200.0, false), 45.0},
-        {DegreesToRadians(180.0, false), kPi},
-        {DegreesToRadians(-180.0, true), -kPi},
-        {RadiansToDegrees(kPi / 2, false), 90.0},
+        {DegreesToGons(90.0, false), 100.0},        {DegreesToGons(-90.0, false), 300.0},
+        {DegreesToGons(-90.0, true), -100.0},       {DegreesToGons(450.0, true), 500.0},
+        {DegreesToGons(450.0, false), 100.0},       {GonsToDegrees(100.0, false), 90.0},
+        {GonsToDegrees(-100.0, false), 270.0},      {GonsToDegrees(-100.0, true), -90.0},
+        {DegreesToMils(90.0, false), 1600.0},       {MilsToDegrees(3200.0, false), 180.0},
+        {MilsToDegrees(7200.0, false), 45.0},       {DegreesToRadians(180.0, false), kPi},
+        {DegreesToRadians(-180.0, true), -kPi},     {RadiansToDegrees(kPi / 2, false), 90.0},
         {RadiansToDegrees(-kPi / 2, false), 270.0},
     };
     for (const auto& c : cases) EXPECT_NEAR(c.got, c.want, 1e-12);
 }
 
 TEST(MathAngles, PackedDmsRoundsAndCarries) {
-    struct Case { double degrees; int decimals; bool noWrap; double packed; };
+    struct Case {
+        double degrees;
+        int decimals;
+        bool noWrap;
+        double packed;
+    };
     const Case cases[] = {
-        {12.5043055555555556, 4, false, 12.3016},      // 12 30 15.5: whole seconds round half up
+        {12.5043055555555556, 4, false, 12.3016}, // 12 30 15.5: whole seconds round half up
         {12.5043055555555556, 5, false, 12.30155},
-        {10.0 + 59.0 / 60 + 59.96 / 3600, 5, false, 11.0},  // 59.96 s at 1 decimal carries twice
+        {10.0 + 59.0 / 60 + 59.96 / 3600, 5, false, 11.0}, // 59.96 s at 1 decimal carries twice
         {-(10.0 + 20.0 / 60 + 30.0 / 3600), 4, true, -10.2030},
         {-90.0, 4, false, 270.0},
-        {359.99999, 4, false, 0.0},                     // rounds to 360 and wraps
+        {359.99999, 4, false, 0.0}, // rounds to 360 and wraps
         {359.99999, 4, true, 360.0},
-        {12.76, 2, false, 12.46},                       // whole minutes: 12 45.6 -> 12 46
+        {12.76, 2, false, 12.46}, // whole minutes: 12 45.6 -> 12 46
         {12.6, 0, false, 13.0},
     };
     for (const auto& c : cases) {
@@ -83,9 +87,12 @@ TEST(MathAngles, PackedDmsRoundsAndCarries) {
 }
 
 TEST(MathAngles, PackedValuesReadBack) {
-    struct Case { double packed; double degrees; };
+    struct Case {
+        double packed;
+        double degrees;
+    };
     const Case cases[] = {
-        {12.30, 12.5},                  // stored a hair below 12.3
+        {12.30, 12.5}, // stored a hair below 12.3
         {12.3015, 12.0 + 30.0 / 60 + 15.0 / 3600},
         {12.30155, 12.0 + 30.0 / 60 + 15.5 / 3600},
         {-45.4530, -(45.0 + 45.0 / 60 + 30.0 / 3600)},
@@ -97,7 +104,7 @@ TEST(MathAngles, PackedValuesReadBack) {
     EXPECT_NEAR(PackedDmToDegrees(12.3025), 12.0 + 30.25 / 60, 1e-11);
     EXPECT_NEAR(PackedDmToDegrees(-1.30), -1.5, 1e-11);
     EXPECT_NEAR(DegreesToPackedDm(12.0 + 30.25 / 60, 4, false), 12.3025, 1e-12);
-    EXPECT_NEAR(DegreesToPackedDm(12.0 + 59.999 / 60, 4, false), 13.0, 1e-12);  // 59.999 -> 60.00 carries
+    EXPECT_NEAR(DegreesToPackedDm(12.0 + 59.999 / 60, 4, false), 13.0, 1e-12); // 59.999 -> 60.00 carries
     // A round trip over many values keeps the angle to the rounding of the packed form.
     for (double d = -720.0; d <= 720.0; d += 0.123456789) {
         EXPECT_NEAR(PackedDmsToDegrees(DegreesToPackedDms(d, 8, true)), d, 0.00005 / 3600 + 1e-12) << d;
@@ -106,7 +113,9 @@ TEST(MathAngles, PackedValuesReadBack) {
 }
 
 TEST(MathAngles, VerticalAndHorizontalAlternatives) {
-    struct Case { double got, want; };
+    struct Case {
+        double got, want;
+    };
     const Case cases[] = {
         {ZenithToElevation(90.0), 0.0},
         {ZenithToElevation(80.0), 10.0},

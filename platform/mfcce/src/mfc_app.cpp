@@ -20,9 +20,7 @@ BOOL CWinThread::CreateThread(DWORD flags) {
     return m_hThread != nullptr;
 }
 
-BOOL CWinThread::PreTranslateMessage(MSG* msg) {
-    return MfcPreTranslateChain(msg);
-}
+BOOL CWinThread::PreTranslateMessage(MSG* msg) { return MfcPreTranslateChain(msg); }
 
 int CWinThread::Run() {
     LONG idle = 0;
@@ -102,6 +100,7 @@ BOOL CFrameWnd::Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT
         className = kFrameClass;
     }
     RECT r = rect;
-    if (r.right <= r.left || r.bottom <= r.top) r = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (r.right <= r.left || r.bottom <= r.top)
+        r = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     return CreateEx(0, className, title, style & ~WS_CHILD, r, parent, 0);
 }

@@ -19,11 +19,13 @@ CStateTable<TButton> g_buttons;
 void UncheckGroupOthers(HWND button) {
     HWND parent = GetParent(button);
     if (!parent) return;
-    for (HWND h = GetNextDlgGroupItem(parent, button, FALSE); h && h != button; h = GetNextDlgGroupItem(parent, h, FALSE)) {
+    for (HWND h = GetNextDlgGroupItem(parent, button, FALSE); h && h != button;
+         h = GetNextDlgGroupItem(parent, h, FALSE)) {
         wchar_t cls[16];
         GetClassName(h, cls, 16);
         LONG t = StyleOf(h) & BS_TYPEMASK;
-        if (wcscmp(cls, L"BUTTON") == 0 && (t == BS_AUTORADIOBUTTON || t == BS_RADIOBUTTON)) SendMessage(h, BM_SETCHECK, BST_UNCHECKED, 0);
+        if (wcscmp(cls, L"BUTTON") == 0 && (t == BS_AUTORADIOBUTTON || t == BS_RADIOBUTTON))
+            SendMessage(h, BM_SETCHECK, BST_UNCHECKED, 0);
     }
 }
 
@@ -66,9 +68,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
         if (inside) ButtonClicked(h);
         return 0;
     }
-    case WM_CAPTURECHANGED:
-        g_buttons.Get(h).tracking = false;
-        return 0;
+    case WM_CAPTURECHANGED: g_buttons.Get(h).tracking = false; return 0;
     case WM_KEYDOWN:
         if (wParam == VK_SPACE) SendMessage(h, BM_SETSTATE, TRUE, 0);
         return 0;
@@ -78,16 +78,10 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
             ButtonClicked(h);
         }
         return 0;
-    case BM_CLICK:
-        ButtonClicked(h);
-        return 0;
-    case WM_PAINT:
-        MfcPaintButton(h, static_cast<UINT>(SendMessage(h, BM_GETSTATE, 0, 0)));
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case BM_GETCHECK:
-        return g_buttons.Get(h).check;
+    case BM_CLICK: ButtonClicked(h); return 0;
+    case WM_PAINT: MfcPaintButton(h, static_cast<UINT>(SendMessage(h, BM_GETSTATE, 0, 0))); return 0;
+    case WM_ERASEBKGND: return 1;
+    case BM_GETCHECK: return g_buttons.Get(h).check;
     case BM_SETCHECK:
         if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE ||
             type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
@@ -117,8 +111,10 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_GETDLGCODE:
         switch (type) {
         case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        case BS_PUSHBUTTON: case BS_OWNERDRAW: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        case BS_PUSHBUTTON:
+        case BS_OWNERDRAW: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
         case BS_GROUPBOX: return DLGC_STATIC;
         default: return DLGC_BUTTON;
         }
@@ -133,11 +129,8 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
         }
         if (StyleOf(h) & BS_NOTIFY) MfcNotifyParent(h, BN_KILLFOCUS);
         return 0;
-    case WM_NCDESTROY:
-        g_buttons.Forget(h);
-        return DefWindowProc(h, message, wParam, lParam);
-    default:
-        return DefWindowProc(h, message, wParam, lParam);
+    case WM_NCDESTROY: g_buttons.Forget(h); return DefWindowProc(h, message, wParam, lParam);
+    default: return DefWindowProc(h, message, wParam, lParam);
     }
 }
 

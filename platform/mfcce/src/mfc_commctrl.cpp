@@ -71,8 +71,7 @@ LRESULT CALLBACK ProgressProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam
         InvalidateRect(h, nullptr, TRUE);
         return old;
     }
-    case PBM_GETRANGE:
-        return wParam ? p.lo : p.hi;
+    case PBM_GETRANGE: return wParam ? p.lo : p.hi;
     case PBM_SETPOS: return SetProgress(h, p, static_cast<int>(wParam));
     case PBM_DELTAPOS: return SetProgress(h, p, p.pos + static_cast<int>(wParam));
     case PBM_GETPOS: return p.pos;
@@ -101,24 +100,22 @@ LRESULT CALLBACK ProgressProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_NCDESTROY:
-        g_progress.Forget(h);
-        return DefWindowProc(h, message, wParam, lParam);
-    default:
-        return DefWindowProc(h, message, wParam, lParam);
+    case WM_NCDESTROY: g_progress.Forget(h); return DefWindowProc(h, message, wParam, lParam);
+    default: return DefWindowProc(h, message, wParam, lParam);
     }
 }
 
 // Spin controls ----------------------------------------------------------------------------
 
 struct TSpin {
-    int lo = 100, hi = 0, pos = 0;  // the platform's default range runs downwards
+    int lo = 100, hi = 0, pos = 0; // the platform's default range runs downwards
     HWND buddy = nullptr;
 };
 CStateTable<TSpin> g_spin;
 
 void ShowBuddy(HWND h, TSpin& s) {
-    if (s.buddy && (GetWindowLong(h, GWL_STYLE) & UDS_SETBUDDYINT)) SetWindowText(s.buddy, std::to_wstring(s.pos).c_str());
+    if (s.buddy && (GetWindowLong(h, GWL_STYLE) & UDS_SETBUDDYINT))
+        SetWindowText(s.buddy, std::to_wstring(s.pos).c_str());
 }
 
 // A step up (+1) or down (-1) as the user makes it: asked first, then done and told.
@@ -128,7 +125,7 @@ void SpinStep(HWND h, int direction) {
     NMUPDOWN nm{};
     nm.iPos = s.pos;
     nm.iDelta = delta;
-    if (Notify(h, &nm.hdr, UDN_DELTAPOS)) return;  // refused
+    if (Notify(h, &nm.hdr, UDN_DELTAPOS)) return; // refused
     int lo = std::min(s.lo, s.hi), hi = std::max(s.lo, s.hi);
     int next = s.pos + nm.iDelta;
     if (next < lo || next > hi) {
@@ -208,11 +205,8 @@ LRESULT CALLBACK SpinProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_NCDESTROY:
-        g_spin.Forget(h);
-        return DefWindowProc(h, message, wParam, lParam);
-    default:
-        return DefWindowProc(h, message, wParam, lParam);
+    case WM_NCDESTROY: g_spin.Forget(h); return DefWindowProc(h, message, wParam, lParam);
+    default: return DefWindowProc(h, message, wParam, lParam);
     }
 }
 
@@ -224,7 +218,7 @@ struct TColumn {
     int fmt = LVCFMT_LEFT;
 };
 struct TRow {
-    std::vector<std::wstring> texts;  // one per column
+    std::vector<std::wstring> texts; // one per column
     bool callback = false;
     UINT state = 0;
     LPARAM data = 0;
@@ -232,11 +226,11 @@ struct TRow {
 };
 struct TList {
     std::vector<TColumn> columns;
-    std::vector<TRow> rows;   // for owner-data lists only the states are kept here
+    std::vector<TRow> rows; // for owner-data lists only the states are kept here
     int virtualCount = 0;
     DWORD exStyle = 0;
     int top = 0;
-    HWND header = nullptr;  // made when first asked for
+    HWND header = nullptr; // made when first asked for
 };
 CStateTable<TList> g_lists;
 
@@ -267,7 +261,8 @@ std::wstring ItemText(HWND h, TList& l, int i, int sub) {
     bool ask = OwnerData(h);
     if (!ask) {
         const TRow& r = l.rows[static_cast<size_t>(i)];
-        if (!(sub == 0 && r.callback)) return sub < static_cast<int>(r.texts.size()) ? r.texts[static_cast<size_t>(sub)] : std::wstring();
+        if (!(sub == 0 && r.callback))
+            return sub < static_cast<int>(r.texts.size()) ? r.texts[static_cast<size_t>(sub)] : std::wstring();
         ask = true;
     }
     // The parent supplies the text of virtual rows and callback items.
@@ -282,7 +277,9 @@ std::wstring ItemText(HWND h, TList& l, int i, int sub) {
     return info.item.pszText ? std::wstring(info.item.pszText) : std::wstring();
 }
 
-LPARAM ItemData(HWND h, TList& l, int i) { return (!OwnerData(h) && i >= 0 && i < Count(h, l)) ? l.rows[static_cast<size_t>(i)].data : 0; }
+LPARAM ItemData(HWND h, TList& l, int i) {
+    return (!OwnerData(h) && i >= 0 && i < Count(h, l)) ? l.rows[static_cast<size_t>(i)].data : 0;
+}
 
 // Changes the state bits of one row as the platform does: asked (LVN_ITEMCHANGING may refuse),
 // changed, told (LVN_ITEMCHANGED). FALSE when refused or out of range.
@@ -310,7 +307,8 @@ bool SetAllStates(HWND h, UINT state, UINT mask) {
     TList& l = g_lists.Get(h);
     bool ok = true;
     for (int i = 0; i < Count(h, l); ++i)
-        if (i < static_cast<int>(l.rows.size()) && ((l.rows[static_cast<size_t>(i)].state & mask) != (state & mask))) ok = SetRowState(h, i, state, mask) && ok;
+        if (i < static_cast<int>(l.rows.size()) && ((l.rows[static_cast<size_t>(i)].state & mask) != (state & mask)))
+            ok = SetRowState(h, i, state, mask) && ok;
     return ok;
 }
 
@@ -337,7 +335,8 @@ void PaintList(HWND h, TList& l) {
             RECT t = r;
             t.left += 3;
             SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-            DrawText(dc, c.text.c_str(), static_cast<int>(c.text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            DrawText(dc, c.text.c_str(), static_cast<int>(c.text.size()), &t,
+                     DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
             x += c.width;
         }
     }
@@ -354,7 +353,8 @@ void PaintList(HWND h, TList& l) {
                 FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
                 FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
                 if (((state & LVIS_STATEIMAGEMASK) >> 12) == 2) {
-                    POINT m[3] = {{box.left + 2, box.top + 5}, {box.left + 4, box.top + 8}, {box.left + 9, box.top + 2}};
+                    POINT m[3] = {
+                        {box.left + 2, box.top + 5}, {box.left + 4, box.top + 8}, {box.left + 9, box.top + 2}};
                     SelectObject(dc, GetStockObject(BLACK_PEN));
                     Polyline(dc, m, 3);
                 }
@@ -363,7 +363,8 @@ void PaintList(HWND h, TList& l) {
             std::wstring s = ItemText(h, l, i, static_cast<int>(c));
             SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
             UINT align = cols[c].fmt == LVCFMT_RIGHT ? DT_RIGHT : cols[c].fmt == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
-            DrawText(dc, s.c_str(), static_cast<int>(s.size()), &t, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+            DrawText(dc, s.c_str(), static_cast<int>(s.size()), &t,
+                     align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
             x += cols[c].width;
         }
     }
@@ -408,7 +409,8 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam
         if (!l.header || !IsWindow(l.header)) {
             RECT r;
             GetClientRect(h, &r);
-            l.header = CreateWindowEx(0, WC_HEADER, L"", WS_CHILD, 0, 0, r.right, HeaderHeight(h), h, nullptr, nullptr, nullptr);
+            l.header = CreateWindowEx(0, WC_HEADER, L"", WS_CHILD, 0, 0, r.right, HeaderHeight(h), h, nullptr, nullptr,
+                                      nullptr);
         }
         return reinterpret_cast<LRESULT>(l.header);
     case LVM_GETCOLUMNWIDTH: {
@@ -510,7 +512,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam
     }
     case LVM_GETITEMCOUNT: return n;
     case LVM_SETITEMCOUNT:
-        if (!OwnerData(h)) return TRUE;  // only a capacity hint for ordinary lists
+        if (!OwnerData(h)) return TRUE; // only a capacity hint for ordinary lists
         l.virtualCount = std::max(0, static_cast<int>(wParam));
         if (static_cast<int>(l.rows.size()) > l.virtualCount) l.rows.resize(static_cast<size_t>(l.virtualCount));
         l.top = std::min(l.top, std::max(0, l.virtualCount - 1));
@@ -523,7 +525,9 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam
         if (i == -1) return SetAllStates(h, item->state, item->stateMask);
         if ((item->state & item->stateMask & LVIS_SELECTED) && (GetWindowLong(h, GWL_STYLE) & LVS_SINGLESEL))
             for (int k = 0; k < n; ++k)
-                if (k != i && k < static_cast<int>(l.rows.size()) && (l.rows[static_cast<size_t>(k)].state & LVIS_SELECTED)) SetRowState(h, k, 0, LVIS_SELECTED);
+                if (k != i && k < static_cast<int>(l.rows.size()) &&
+                    (l.rows[static_cast<size_t>(k)].state & LVIS_SELECTED))
+                    SetRowState(h, k, 0, LVIS_SELECTED);
         return SetRowState(h, i, item->state, item->stateMask);
     }
     case LVM_GETITEMSTATE: {
@@ -535,14 +539,16 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam
         UINT want = static_cast<UINT>(lParam) & (LVNI_SELECTED | LVNI_FOCUSED);
         for (int i = static_cast<int>(static_cast<intptr_t>(wParam)) + 1; i < n; ++i) {
             UINT st = i < static_cast<int>(l.rows.size()) ? l.rows[static_cast<size_t>(i)].state : 0;
-            if (((want & LVNI_SELECTED) && !(st & LVIS_SELECTED)) || ((want & LVNI_FOCUSED) && !(st & LVIS_FOCUSED))) continue;
+            if (((want & LVNI_SELECTED) && !(st & LVIS_SELECTED)) || ((want & LVNI_FOCUSED) && !(st & LVIS_FOCUSED)))
+                continue;
             return i;
         }
         return -1;
     }
     case LVM_GETSELECTEDCOUNT: {
         int c = 0;
-        for (int i = 0; i < n && i < static_cast<int>(l.rows.size()); ++i) c += (l.rows[static_cast<size_t>(i)].state & LVIS_SELECTED) ? 1 : 0;
+        for (int i = 0; i < n && i < static_cast<int>(l.rows.size()); ++i)
+            c += (l.rows[static_cast<size_t>(i)].state & LVIS_SELECTED) ? 1 : 0;
         return c;
     }
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
@@ -626,15 +632,10 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_PAINT:
-        PaintList(h, l);
-        return 0;
+    case WM_PAINT: PaintList(h, l); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_NCDESTROY:
-        g_lists.Forget(h);
-        return DefWindowProc(h, message, wParam, lParam);
-    default:
-        return DefWindowProc(h, message, wParam, lParam);
+    case WM_NCDESTROY: g_lists.Forget(h); return DefWindowProc(h, message, wParam, lParam);
+    default: return DefWindowProc(h, message, wParam, lParam);
     }
 }
 

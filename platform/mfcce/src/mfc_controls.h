@@ -8,7 +8,7 @@
 namespace mfc_controls {
 
 LONG StyleOf(HWND h);
-bool InClient(HWND h, LPARAM lParam);  // a mouse position inside the client area
+bool InClient(HWND h, LPARAM lParam); // a mouse position inside the client area
 std::wstring Text(HWND h);
 
 // The window procedures of the control classes.

@@ -71,7 +71,8 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const void* tmpl, HWND parent
         x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2);
         y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2);
     }
-    HWND dlg = CreateWindowEx(t.exStyle, kMfcDialogClass, t.caption.c_str(), style, x, y, w, h, parent, nullptr, instance, nullptr);
+    HWND dlg = CreateWindowEx(t.exStyle, kMfcDialogClass, t.caption.c_str(), style, x, y, w, h, parent, nullptr,
+                              instance, nullptr);
     if (!dlg) return nullptr;
     HFONT font = MfcDialogFont();
     {
@@ -88,7 +89,8 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const void* tmpl, HWND parent
         HWND c = CreateWindowEx(it.exStyle, it.className.c_str(), title, it.style | WS_CHILD, ix, iy, iw, ih, dlg,
                                 reinterpret_cast<HMENU>(static_cast<uintptr_t>(it.id)), instance, nullptr);
         if (!c) {
-            zul_TraceW(L"CreateDialogIndirectParam: control %d of class %ls could not be made", it.id, it.className.c_str());
+            zul_TraceW(L"CreateDialogIndirectParam: control %d of class %ls could not be made", it.id,
+                       it.className.c_str());
             DestroyWindow(dlg);
             return nullptr;
         }
@@ -128,8 +130,11 @@ INT_PTR MfcRunModalLoop(HWND dialog, MfcContinueModal keepGoing, void* context) 
         {
             std::lock_guard<std::mutex> g(D().mu);
             auto it = D().dialogs.find(dialog);
-            if (it == D().dialogs.end()) break;  // destroyed without EndDialog
-            if (it->second.ended) { result = it->second.result; break; }
+            if (it == D().dialogs.end()) break; // destroyed without EndDialog
+            if (it->second.ended) {
+                result = it->second.result;
+                break;
+            }
         }
         if (keepGoing && !keepGoing(context)) break;
         MSG msg;
@@ -187,7 +192,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     }
     if (modal) {
         ShowWindow(dialog, SW_HIDE);
-        PostMessage(dialog, WM_NULL, 0, 0);  // wakes the loop
+        PostMessage(dialog, WM_NULL, 0, 0); // wakes the loop
     }
     return TRUE;
 }
@@ -255,8 +260,16 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         SetWindowLongPtr(dialog, DWLP_MSGRESULT, 0);
         INT_PTR r = proc(dialog, message, wParam, lParam);
         switch (message) {
-        case WM_INITDIALOG: case WM_CTLCOLORBTN: case WM_CTLCOLORDLG: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLORSTATIC: case WM_CTLCOLORMSGBOX: case WM_COMPAREITEM: case WM_VKEYTOITEM: case WM_CHARTOITEM:
+        case WM_INITDIALOG:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORMSGBOX:
+        case WM_COMPAREITEM:
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM:
             if (r || message == WM_INITDIALOG) return r;
             break;
         default:
@@ -264,10 +277,10 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         }
     }
     switch (message) {
-    case WM_INITDIALOG:
-        return TRUE;
+    case WM_INITDIALOG: return TRUE;
     case WM_CLOSE:
-        PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
         return 0;
     case DM_GETDEFID:
         for (HWND c : Children(dialog)) {
@@ -278,7 +291,8 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_NEXTDLGCTL: {
-        HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
+        HWND target =
+            LOWORD(lParam) ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
         if (target) SetFocus(target);
         return 0;
     }
@@ -288,8 +302,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         D().dialogs.erase(dialog);
         return r;
     }
-    default:
-        return DefWindowProc(dialog, message, wParam, lParam);
+    default: return DefWindowProc(dialog, message, wParam, lParam);
     }
 }
 
@@ -381,7 +394,8 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
             }
             break;
         case VK_ESCAPE:
-            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
             return TRUE;
         case VK_RETURN: {
             HWND focus = GetFocus();
@@ -394,8 +408,7 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
             SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
             return TRUE;
         }
-        default:
-            break;
+        default: break;
         }
     }
     TranslateMessage(msg);
@@ -405,7 +418,10 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
 
 namespace {
 
-struct TBoxButton { int id; const wchar_t* label; };
+struct TBoxButton {
+    int id;
+    const wchar_t* label;
+};
 
 INT_PTR CALLBACK MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
@@ -443,8 +459,8 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     decl.Id(0);
     decl.Control(0xFFFF, zul_mfc::ECtlKind::Static, text ? text : L"", 0, zul_mfc::ERow::Fill);
     for (size_t i = 0; i < buttons.size(); ++i)
-        decl.Control(buttons[i].id, i == def ? zul_mfc::ECtlKind::DefPushButton : zul_mfc::ECtlKind::PushButton, buttons[i].label, 0,
-                     zul_mfc::ERow::Bottom);
+        decl.Control(buttons[i].id, i == def ? zul_mfc::ECtlKind::DefPushButton : zul_mfc::ECtlKind::PushButton,
+                     buttons[i].label, 0, zul_mfc::ERow::Bottom);
     std::vector<uint8_t> bytes = decl.Build(MfcDisplayMode());
     return static_cast<int>(DialogBoxIndirectParam(nullptr, bytes.data(), owner, MessageBoxProc, 0));
 }

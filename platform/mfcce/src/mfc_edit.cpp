@@ -28,11 +28,15 @@ bool EditReplaceSel(HWND h, std::wstring insert) {
     TEdit& c = g_edits.Get(h);
     std::wstring text = Text(h);
     LONG style = StyleOf(h);
-    if (style & ES_UPPERCASE) for (auto& ch : insert) ch = static_cast<wchar_t>(towupper(ch));
-    if (style & ES_LOWERCASE) for (auto& ch : insert) ch = static_cast<wchar_t>(towlower(ch));
+    if (style & ES_UPPERCASE)
+        for (auto& ch : insert) ch = static_cast<wchar_t>(towupper(ch));
+    if (style & ES_LOWERCASE)
+        for (auto& ch : insert) ch = static_cast<wchar_t>(towlower(ch));
     size_t a = std::min<size_t>(std::min(c.selStart, c.selEnd), text.size());
     size_t b = std::min<size_t>(std::max(c.selStart, c.selEnd), text.size());
-    size_t room = static_cast<size_t>(c.limit) > text.size() - (b - a) ? static_cast<size_t>(c.limit) - (text.size() - (b - a)) : 0;
+    size_t room = static_cast<size_t>(c.limit) > text.size() - (b - a)
+                      ? static_cast<size_t>(c.limit) - (text.size() - (b - a))
+                      : 0;
     bool cut = insert.size() > room;
     if (cut) {
         insert.resize(room);
@@ -97,32 +101,24 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         TEdit& c = g_edits.Get(h);
         DWORD n = static_cast<DWORD>(GetWindowTextLength(h));
         auto clamp = [n](LONG_PTR v) { return v < 0 ? n : std::min<DWORD>(static_cast<DWORD>(v), n); };
-        if (static_cast<LONG_PTR>(wParam) == -1) { c.selStart = c.selEnd = n; return 0; }
+        if (static_cast<LONG_PTR>(wParam) == -1) {
+            c.selStart = c.selEnd = n;
+            return 0;
+        }
         c.selStart = clamp(static_cast<LONG_PTR>(wParam));
         c.selEnd = clamp(lParam);
         return 0;
     }
-    case EM_REPLACESEL:
-        EditReplaceSel(h, lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"");
-        return 0;
-    case EM_LIMITTEXT:
-        g_edits.Get(h).limit = wParam ? static_cast<int>(wParam) : 0x7FFFFFFE;
-        return 0;
-    case EM_GETLIMITTEXT:
-        return g_edits.Get(h).limit;
+    case EM_REPLACESEL: EditReplaceSel(h, lParam ? reinterpret_cast<LPCWSTR>(lParam) : L""); return 0;
+    case EM_LIMITTEXT: g_edits.Get(h).limit = wParam ? static_cast<int>(wParam) : 0x7FFFFFFE; return 0;
+    case EM_GETLIMITTEXT: return g_edits.Get(h).limit;
     case EM_SETREADONLY:
         SetWindowLong(h, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
         return TRUE;
-    case WM_PAINT:
-        MfcPaintEdit(h);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case EM_GETMODIFY:
-        return g_edits.Get(h).modified;
-    case EM_SETMODIFY:
-        g_edits.Get(h).modified = wParam != 0;
-        return 0;
+    case WM_PAINT: MfcPaintEdit(h); return 0;
+    case WM_ERASEBKGND: return 1;
+    case EM_GETMODIFY: return g_edits.Get(h).modified;
+    case EM_SETMODIFY: g_edits.Get(h).modified = wParam != 0; return 0;
     case EM_GETLINECOUNT: {
         std::wstring t = Text(h);
         if (!(style & ES_MULTILINE)) return 1;
@@ -141,14 +137,9 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         MfcNotifyParent(h, EN_SETFOCUS);
         return 0;
     }
-    case WM_KILLFOCUS:
-        MfcNotifyParent(h, EN_KILLFOCUS);
-        return 0;
-    case WM_NCDESTROY:
-        g_edits.Forget(h);
-        return DefWindowProc(h, message, wParam, lParam);
-    default:
-        return DefWindowProc(h, message, wParam, lParam);
+    case WM_KILLFOCUS: MfcNotifyParent(h, EN_KILLFOCUS); return 0;
+    case WM_NCDESTROY: g_edits.Forget(h); return DefWindowProc(h, message, wParam, lParam);
+    default: return DefWindowProc(h, message, wParam, lParam);
     }
 }
 

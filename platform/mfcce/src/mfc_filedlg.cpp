@@ -39,7 +39,7 @@ std::vector<TFilter> ParseFilter(LPCWSTR f) {
     while (f && *f) {
         std::wstring label = f;
         f += label.size() + 1;
-        if (!*f) break;  // a label without patterns ends the list
+        if (!*f) break; // a label without patterns ends the list
         std::wstring spec = f;
         f += spec.size() + 1;
         TFilter flt{Trim(label), {}};
@@ -124,13 +124,15 @@ void Fill(HWND dlg, TFileDlgState& st) {
         }
     if (ec) zul_Trace("File dialog: cannot list %s (%s)", fs.c_str(), ec.message().c_str());
     int sel = static_cast<int>(SendDlgItemMessage(dlg, kFileDlgType, CB_GETCURSEL, 0, 0));
-    const TFilter* filter = sel >= 0 && static_cast<size_t>(sel) < st.filters.size() ? &st.filters[static_cast<size_t>(sel)] : nullptr;
-    files.erase(std::remove_if(files.begin(), files.end(), [filter](const std::wstring& n) {
-                    if (!filter || filter->patterns.empty()) return false;
-                    for (const auto& p : filter->patterns)
-                        if (Matches(p.c_str(), n.c_str())) return false;
-                    return true;
-                }),
+    const TFilter* filter =
+        sel >= 0 && static_cast<size_t>(sel) < st.filters.size() ? &st.filters[static_cast<size_t>(sel)] : nullptr;
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [filter](const std::wstring& n) {
+                                   if (!filter || filter->patterns.empty()) return false;
+                                   for (const auto& p : filter->patterns)
+                                       if (Matches(p.c_str(), n.c_str())) return false;
+                                   return true;
+                               }),
                 files.end());
     std::sort(folders.begin(), folders.end(), LessNoCase);
     std::sort(files.begin(), files.end(), LessNoCase);
@@ -208,7 +210,8 @@ void Choose(HWND dlg, TFileDlgState& st) {
     }
     size_t slash = path.rfind(L'/'), dot = path.rfind(L'.');
     ofn->nFileOffset = static_cast<WORD>(slash == std::wstring::npos ? 0 : slash + 1);
-    ofn->nFileExtension = static_cast<WORD>(dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? path.size() : dot + 1);
+    ofn->nFileExtension = static_cast<WORD>(
+        dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? path.size() : dot + 1);
     int sel = static_cast<int>(SendDlgItemMessage(dlg, kFileDlgType, CB_GETCURSEL, 0, 0));
     ofn->nFilterIndex = sel >= 0 ? static_cast<DWORD>(sel + 1) : 0;
     EndDialog(dlg, IDOK);
@@ -219,7 +222,8 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lPara
         auto* st = reinterpret_cast<TFileDlgState*>(lParam);
         SetProp(dlg, kStateProp, st);
         HWND types = GetDlgItem(dlg, kFileDlgType);
-        for (const auto& f : st->filters) SendMessage(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.label.c_str()));
+        for (const auto& f : st->filters)
+            SendMessage(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.label.c_str()));
         DWORD index = st->ofn->nFilterIndex ? st->ofn->nFilterIndex - 1 : 0;
         if (!st->filters.empty()) SendMessage(types, CB_SETCURSEL, index < st->filters.size() ? index : 0, 0);
         std::wstring start = st->ofn->lpstrFile ? st->ofn->lpstrFile : L"";
@@ -290,7 +294,8 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool open) {
         .Control(IDOK, zul_mfc::ECtlKind::DefPushButton, open ? L"Open" : L"Save", 0, zul_mfc::ERow::Bottom)
         .Control(IDCANCEL, zul_mfc::ECtlKind::PushButton, L"Cancel", 0, zul_mfc::ERow::Bottom);
     std::vector<uint8_t> bytes = decl.Build(MfcDisplayMode());
-    INT_PTR r = DialogBoxIndirectParam(nullptr, bytes.data(), ofn->hwndOwner, FileDlgProc, reinterpret_cast<LPARAM>(&st));
+    INT_PTR r =
+        DialogBoxIndirectParam(nullptr, bytes.data(), ofn->hwndOwner, FileDlgProc, reinterpret_cast<LPARAM>(&st));
     if (r == -1 && !t_lastError) t_lastError = CDERR_INITIALIZATION;
     return r == IDOK;
 }
@@ -301,7 +306,8 @@ BOOL GetOpenFileName(LPOPENFILENAME ofn) { return RunFileDialog(ofn, true); }
 BOOL GetSaveFileName(LPOPENFILENAME ofn) { return RunFileDialog(ofn, false); }
 DWORD CommDlgExtendedError() { return t_lastError; }
 
-CFileDialog::CFileDialog(BOOL openFileDialog, LPCWSTR defExt, LPCWSTR fileName, DWORD flags, LPCWSTR filter, CWnd* parent)
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCWSTR defExt, LPCWSTR fileName, DWORD flags, LPCWSTR filter,
+                         CWnd* parent)
     : m_open(openFileDialog), m_defExt(defExt ? defExt : L""), m_file(260, 0), m_title(260, 0) {
     m_pParentWnd = parent;
     // The class library's form separates with '|'; the dialog wants NULs.
@@ -328,7 +334,8 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCWSTR defExt, LPCWSTR fileName, 
 INT_PTR CFileDialog::DoModal() {
     m_ofn.hwndOwner = m_pParentWnd ? m_pParentWnd->m_hWnd : MfcTopModalDialog();
     BOOL ok = m_open ? GetOpenFileName(&m_ofn) : GetSaveFileName(&m_ofn);
-    if (!ok && CommDlgExtendedError()) zul_Trace("File dialog failed: error 0x%04X", static_cast<unsigned>(CommDlgExtendedError()));
+    if (!ok && CommDlgExtendedError())
+        zul_Trace("File dialog failed: error 0x%04X", static_cast<unsigned>(CommDlgExtendedError()));
     return ok ? IDOK : IDCANCEL;
 }
 

@@ -26,8 +26,12 @@ BOOL CBitmap::LoadBitmap(UINT id, HINSTANCE module) { return LoadBitmap(MAKEINTR
 BOOL CBitmap::LoadBitmap(LPCWSTR name, HINSTANCE module) {
     const TMfcBitmapRes* res = MfcFindBitmap(module ? module : AfxGetResourceHandle(), name);
     if (!res) {
-        if (IS_INTRESOURCE(name)) zul_Trace("CBitmap::LoadBitmap: no bitmap %u in the resource library", static_cast<unsigned>(reinterpret_cast<uintptr_t>(name)));
-        else zul_Trace("CBitmap::LoadBitmap: no bitmap named %s in the resource library", zul_text::ToUtf8(zul_text::CZulString(name)).c_str());
+        if (IS_INTRESOURCE(name))
+            zul_Trace("CBitmap::LoadBitmap: no bitmap %u in the resource library",
+                      static_cast<unsigned>(reinterpret_cast<uintptr_t>(name)));
+        else
+            zul_Trace("CBitmap::LoadBitmap: no bitmap named %s in the resource library",
+                      zul_text::ToUtf8(zul_text::CZulString(name)).c_str());
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
@@ -106,7 +110,8 @@ BOOL CImageList::Draw(CDC* dc, int index, POINT at, UINT style) {
     HDC src = ::CreateCompatibleDC(dc->m_hDC);
     HGDIOBJ old = ::SelectObject(src, m_images[static_cast<size_t>(index)]);
     BOOL ok = ((m_flags & ILC_MASK) || (style & ILD_TRANSPARENT))
-                  ? ::TransparentBlt(dc->m_hDC, at.x, at.y, m_cx, m_cy, src, 0, 0, m_cx, m_cy, m_masks[static_cast<size_t>(index)])
+                  ? ::TransparentBlt(dc->m_hDC, at.x, at.y, m_cx, m_cy, src, 0, 0, m_cx, m_cy,
+                                     m_masks[static_cast<size_t>(index)])
                   : ::BitBlt(dc->m_hDC, at.x, at.y, m_cx, m_cy, src, 0, 0, SRCCOPY);
     ::SelectObject(src, old);
     ::DeleteDC(src);

@@ -26,7 +26,7 @@ struct TItemList {
 
 struct TCombo : TItemList {
     bool dropped = false;
-    int dropHeight = 0;  // the height with the list open (the template's)
+    int dropHeight = 0; // the height with the list open (the template's)
     int limit = 30000;
 };
 
@@ -118,7 +118,8 @@ LRESULT ListCommon(HWND h, TItemList& c, UINT lbMessage, WPARAM wParam, LPARAM l
         return 0;
     case LB_GETCOUNT: return n;
     case LB_GETCURSEL: return c.cur;
-    case LB_GETTEXTLEN: return (i < 0 || i >= n) ? LB_ERR : static_cast<LRESULT>(c.items[static_cast<size_t>(i)].text.size());
+    case LB_GETTEXTLEN:
+        return (i < 0 || i >= n) ? LB_ERR : static_cast<LRESULT>(c.items[static_cast<size_t>(i)].text.size());
     case LB_GETTEXT: {
         if (i < 0 || i >= n || !lParam) return LB_ERR;
         const std::wstring& t = c.items[static_cast<size_t>(i)].text;
@@ -139,9 +140,7 @@ LRESULT ListCommon(HWND h, TItemList& c, UINT lbMessage, WPARAM wParam, LPARAM l
         if (LOWORD(lParam) == 0) return LB_ERR;
         c.itemHeight = LOWORD(lParam);
         return 0;
-    default:
-        handled = false;
-        return 0;
+    default: handled = false; return 0;
     }
 }
 
@@ -183,7 +182,9 @@ UINT ComboToList(UINT message) {
 int ComboEditHeight(HWND) { return WceDialogUnitsToPixelsY(12); }
 
 void ComboShowText(HWND h, TItemList& c) {
-    const wchar_t* t = (c.cur >= 0 && c.cur < static_cast<int>(c.items.size())) ? c.items[static_cast<size_t>(c.cur)].text.c_str() : L"";
+    const wchar_t* t = (c.cur >= 0 && c.cur < static_cast<int>(c.items.size()))
+                           ? c.items[static_cast<size_t>(c.cur)].text.c_str()
+                           : L"";
     DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t));
     InvalidateRect(h, nullptr, TRUE);
 }
@@ -197,8 +198,12 @@ void ComboDrop(HWND h, bool drop, bool notify) {
     // Closed, a combo box is its edit part only, so it covers nothing below it.
     RECT r;
     GetWindowRect(h, &r);
-    if (drop) SetWindowPos(h, HWND_TOP, 0, 0, r.right - r.left, std::max(c.dropHeight, ComboEditHeight(h)), SWP_NOMOVE | SWP_NOACTIVATE);
-    else SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ComboEditHeight(h), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (drop)
+        SetWindowPos(h, HWND_TOP, 0, 0, r.right - r.left, std::max(c.dropHeight, ComboEditHeight(h)),
+                     SWP_NOMOVE | SWP_NOACTIVATE);
+    else
+        SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ComboEditHeight(h),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(h, nullptr, TRUE);
     if (!drop) {
         ReleaseCapture();
@@ -221,7 +226,10 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
     case LB_SETCURSEL: {
         // Silent: the program's own selection is no user input.
         int i = static_cast<int>(wParam);
-        if (i < -1 || i >= n) { ListSetCur(h, -1); return LB_ERR; }
+        if (i < -1 || i >= n) {
+            ListSetCur(h, -1);
+            return LB_ERR;
+        }
         ListSetCur(h, i);
         return i;
     }
@@ -259,13 +267,11 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
         if (style & LBS_NOTIFY) MfcNotifyParent(h, LBN_DBLCLK);
         return 0;
     case WM_CREATE:
-        if (style & LBS_OWNERDRAWFIXED) MeasureOwnerRows(h, c, ODT_LISTBOX, reinterpret_cast<const CREATESTRUCT*>(lParam));
+        if (style & LBS_OWNERDRAWFIXED)
+            MeasureOwnerRows(h, c, ODT_LISTBOX, reinterpret_cast<const CREATESTRUCT*>(lParam));
         return 0;
-    case WM_PAINT:
-        MfcPaintList(h, Rows(c), Data(c), c.top, c.cur, RowHeight(c));
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_PAINT: MfcPaintList(h, Rows(c), Data(c), c.top, c.cur, RowHeight(c)); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_KEYDOWN: {
         int i = c.cur;
         if (wParam == VK_DOWN) i = std::min(n - 1, i + 1);
@@ -282,11 +288,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS: MfcNotifyParent(h, LBN_SETFOCUS); return 0;
     case WM_KILLFOCUS: MfcNotifyParent(h, LBN_KILLFOCUS); return 0;
-    case WM_NCDESTROY:
-        g_lists.Forget(h);
-        return DefWindowProc(h, message, wParam, lParam);
-    default:
-        return DefWindowProc(h, message, wParam, lParam);
+    case WM_NCDESTROY: g_lists.Forget(h); return DefWindowProc(h, message, wParam, lParam);
+    default: return DefWindowProc(h, message, wParam, lParam);
     }
 }
 
@@ -309,7 +312,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         if (style & CBS_OWNERDRAWFIXED) MeasureOwnerRows(h, c, ODT_COMBOBOX, cs);
         RECT r;
         GetWindowRect(h, &r);
-        SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ComboEditHeight(h), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ComboEditHeight(h),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
     case WM_SIZE:
@@ -319,7 +323,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
             c.dropHeight = HIWORD(lParam);
             RECT r;
             GetWindowRect(h, &r);
-            SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ComboEditHeight(h), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ComboEditHeight(h),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         return 0;
     case CB_SETCURSEL: {
@@ -331,14 +336,14 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case CB_SELECTSTRING: {
         int i = FindItem(c.items, static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), false);
-        if (i >= 0) { c.cur = i; ComboShowText(h, c); }
+        if (i >= 0) {
+            c.cur = i;
+            ComboShowText(h, c);
+        }
         return i >= 0 ? i : CB_ERR;
     }
-    case CB_SHOWDROPDOWN:
-        ComboDrop(h, wParam != 0, true);
-        return TRUE;
-    case CB_GETDROPPEDSTATE:
-        return c.dropped;
+    case CB_SHOWDROPDOWN: ComboDrop(h, wParam != 0, true); return TRUE;
+    case CB_GETDROPPEDSTATE: return c.dropped;
     case CB_GETCOMBOBOXINFO: {
         // The field runs to the drop button, a square as high as the field, as it is painted.
         auto* info = reinterpret_cast<COMBOBOXINFO*>(lParam);
@@ -366,11 +371,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         MfcPaintCombo(h, Rows(c), Data(c), c.top, c.cur, RowHeight(c), ComboEditHeight(h), c.dropped);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case CB_LIMITTEXT:
-        c.limit = wParam ? static_cast<int>(wParam) : 0x7FFFFFFE;
-        return TRUE;
+    case WM_ERASEBKGND: return 1;
+    case CB_LIMITTEXT: c.limit = wParam ? static_cast<int>(wParam) : 0x7FFFFFFE; return TRUE;
     case WM_LBUTTONDOWN: {
         if (GetFocus() != h) SetFocus(h);
         int y = GET_Y_LPARAM(lParam);
@@ -413,8 +415,9 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         std::wstring t = Text(h);
         wchar_t ch = static_cast<wchar_t>(wParam);
-        if (ch == VK_BACK) { if (!t.empty()) t.pop_back(); }
-        else if (ch >= 0x20 && static_cast<int>(t.size()) < c.limit) t.push_back(ch);
+        if (ch == VK_BACK) {
+            if (!t.empty()) t.pop_back();
+        } else if (ch >= 0x20 && static_cast<int>(t.size()) < c.limit) t.push_back(ch);
         else return 0;
         DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
         MfcNotifyParent(h, CBN_EDITUPDATE);
@@ -432,7 +435,10 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return DefWindowProc(h, message, wParam, lParam);
     case WM_KEYDOWN: {
-        if (wParam == VK_F4) { ComboDrop(h, !c.dropped, true); return 0; }
+        if (wParam == VK_F4) {
+            ComboDrop(h, !c.dropped, true);
+            return 0;
+        }
         int i = c.cur;
         if (wParam == VK_DOWN) i = std::min(n - 1, i + 1);
         else if (wParam == VK_UP) i = std::max(0, i - 1);
@@ -446,17 +452,15 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS | (c.dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE) ? DLGC_WANTALLKEYS : 0);
+        return DLGC_WANTARROWS | DLGC_WANTCHARS |
+               (c.dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE) ? DLGC_WANTALLKEYS : 0);
     case WM_SETFOCUS: MfcNotifyParent(h, CBN_SETFOCUS); return 0;
     case WM_KILLFOCUS:
         if (c.dropped) ComboDrop(h, false, true);
         MfcNotifyParent(h, CBN_KILLFOCUS);
         return 0;
-    case WM_NCDESTROY:
-        g_combos.Forget(h);
-        return DefWindowProc(h, message, wParam, lParam);
-    default:
-        return DefWindowProc(h, message, wParam, lParam);
+    case WM_NCDESTROY: g_combos.Forget(h); return DefWindowProc(h, message, wParam, lParam);
+    default: return DefWindowProc(h, message, wParam, lParam);
     }
 }
 

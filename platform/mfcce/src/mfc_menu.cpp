@@ -46,7 +46,9 @@ TMenuItem* Item(HMENU menu, UINT item, UINT flags, size_t* index = nullptr) {
     TMenu* m = Find(menu);
     if (!m) return nullptr;
     for (size_t i = 0; i < m->items.size(); ++i) {
-        bool hit = (flags & MF_BYPOSITION) ? i == item : (m->items[i].id == item && !(m->items[i].flags & (MF_POPUP | MF_SEPARATOR)));
+        bool hit = (flags & MF_BYPOSITION)
+                       ? i == item
+                       : (m->items[i].id == item && !(m->items[i].flags & (MF_POPUP | MF_SEPARATOR)));
         if (hit) {
             if (index) *index = i;
             return &m->items[i];
@@ -117,7 +119,7 @@ LRESULT CALLBACK MenuProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         GetClientRect(h, &r);
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (!PtInRect(&r, p)) {
-            t->done = true;  // a tap outside closes the menu without a choice
+            t->done = true; // a tap outside closes the menu without a choice
             return 0;
         }
         int i = ItemAt(*t->menu, p.y);
@@ -139,10 +141,8 @@ LRESULT CALLBACK MenuProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         if (t && t->window == h) PaintMenu(h, *t->menu);
         else ValidateRect(h, nullptr);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    default:
-        return DefWindowProc(h, message, wParam, lParam);
+    case WM_ERASEBKGND: return 1;
+    default: return DefWindowProc(h, message, wParam, lParam);
     }
 }
 
@@ -300,7 +300,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     TTrack track;
     track.menu = m;
     t_track = &track;
-    track.window = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, L"", WS_POPUP | WS_VISIBLE, x, y, width, height, owner, nullptr, nullptr, nullptr);
+    track.window = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, L"", WS_POPUP | WS_VISIBLE, x, y, width, height, owner,
+                                  nullptr, nullptr, nullptr);
     if (!track.window) {
         t_track = nullptr;
         return FALSE;

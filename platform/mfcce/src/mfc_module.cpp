@@ -20,7 +20,7 @@ std::map<int, HINSTANCE> g_slots;
 bool HasTemplate(HINSTANCE module, LPCWSTR name) {
     std::vector<uint8_t> bytes;
     if (MfcFindDialogTemplate(module, name, bytes)) return true;
-    return GetLastError() == ERROR_NOT_SUPPORTED;  // known, only absent in this mode
+    return GetLastError() == ERROR_NOT_SUPPORTED; // known, only absent in this mode
 }
 
 } // namespace

@@ -14,7 +14,8 @@ HBRUSH Colours(HWND h, HDC dc, UINT message) {
     // The parent's answer may change the text colour the control then writes in.
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     HWND parent = GetParent(h);
-    LRESULT brush = parent ? SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)) : 0;
+    LRESULT brush =
+        parent ? SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)) : 0;
     if (!brush) brush = DefWindowProc(h, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h));
     return reinterpret_cast<HBRUSH>(brush);
 }
@@ -46,9 +47,7 @@ void Text(HDC dc, const std::wstring& s, RECT r, UINT format, bool enabled) {
     DrawText(dc, s.c_str(), static_cast<int>(s.size()), &r, format | DT_NOPREFIX);
 }
 
-void Frame(HDC dc, RECT r) {
-    FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-}
+void Frame(HDC dc, RECT r) { FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))); }
 
 void PaintButton(HWND h, LONG style, UINT state) {
     CPaintScope p(h);
@@ -61,7 +60,8 @@ void PaintButton(HWND h, LONG style, UINT state) {
         di.CtlType = ODT_BUTTON;
         di.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
         di.itemAction = ODA_DRAWENTIRE;
-        di.itemState = ((state & BST_PUSHED) ? ODS_SELECTED : 0) | ((state & BST_FOCUS) ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+        di.itemState = ((state & BST_PUSHED) ? ODS_SELECTED : 0) | ((state & BST_FOCUS) ? ODS_FOCUS : 0) |
+                       (enabled ? 0 : ODS_DISABLED);
         di.hwndItem = h;
         di.hDC = dc;
         di.rcItem = r;
@@ -79,7 +79,7 @@ void PaintButton(HWND h, LONG style, UINT state) {
         }
         DrawEdge(dc, &e, (state & BST_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
         if (state & BST_PUSHED) OffsetRect(&e, 1, 1);
-        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));  // push buttons keep their own text colour
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT)); // push buttons keep their own text colour
         Text(dc, text, e, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
         return;
     }
@@ -139,7 +139,8 @@ void MfcPaintEdit(HWND h) {
     RECT t = r;
     InflateRect(&t, -3, -2);
     UINT align = (style & ES_CENTER) ? DT_CENTER : (style & ES_RIGHT) ? DT_RIGHT : DT_LEFT;
-    Text(dc, text, t, align | ((style & ES_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER)), IsWindowEnabled(h) != 0);
+    Text(dc, text, t, align | ((style & ES_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER)),
+         IsWindowEnabled(h) != 0);
 }
 
 void MfcPaintStatic(HWND h, HANDLE image) {
@@ -161,7 +162,9 @@ void MfcPaintStatic(HWND h, HANDLE image) {
         DeleteDC(mem);
         return;
     }
-    UINT align = (style & SS_TYPEMASK) == SS_CENTER ? DT_CENTER : (style & SS_TYPEMASK) == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+    UINT align = (style & SS_TYPEMASK) == SS_CENTER  ? DT_CENTER
+                 : (style & SS_TYPEMASK) == SS_RIGHT ? DT_RIGHT
+                                                     : DT_LEFT;
     Text(dc, TextOf(h), r, align | DT_WORDBREAK, IsWindowEnabled(h) != 0);
 }
 
@@ -181,13 +184,13 @@ void MfcDrawOwnerItem(HWND h, HDC dc, UINT type, int item, ULONG_PTR data, RECT 
 
 // Rows of a list (a list box, or a dropped combo box below its field); owner-drawn rows go
 // to the parent in WM_DRAWITEM.
-void MfcPaintRows(HWND h, HDC dc, RECT area, const std::vector<std::wstring>& rows, const std::vector<LPARAM>* data, UINT ownerType,
-                  int top, int current, int rowHeight) {
+void MfcPaintRows(HWND h, HDC dc, RECT area, const std::vector<std::wstring>& rows, const std::vector<LPARAM>* data,
+                  UINT ownerType, int top, int current, int rowHeight) {
     for (int i = top, y = area.top; i < static_cast<int>(rows.size()) && y < area.bottom; ++i, y += rowHeight) {
         RECT row{area.left, y, area.right, std::min(static_cast<int>(area.bottom), y + rowHeight)};
         if (ownerType) {
-            MfcDrawOwnerItem(h, dc, ownerType, i, data ? static_cast<ULONG_PTR>((*data)[static_cast<size_t>(i)]) : 0, row,
-                             i == current ? ODS_SELECTED : 0);
+            MfcDrawOwnerItem(h, dc, ownerType, i, data ? static_cast<ULONG_PTR>((*data)[static_cast<size_t>(i)]) : 0,
+                             row, i == current ? ODS_SELECTED : 0);
             continue;
         }
         if (i == current) {
@@ -203,7 +206,8 @@ void MfcPaintRows(HWND h, HDC dc, RECT area, const std::vector<std::wstring>& ro
     }
 }
 
-void MfcPaintList(HWND h, const std::vector<std::wstring>& rows, const std::vector<LPARAM>& data, int top, int current, int rowHeight) {
+void MfcPaintList(HWND h, const std::vector<std::wstring>& rows, const std::vector<LPARAM>& data, int top, int current,
+                  int rowHeight) {
     CPaintScope p(h);
     HDC dc = p.dc();
     RECT r = p.rc();
@@ -213,8 +217,8 @@ void MfcPaintList(HWND h, const std::vector<std::wstring>& rows, const std::vect
     if (GetWindowLong(h, GWL_STYLE) & WS_BORDER) Frame(dc, r);
 }
 
-void MfcPaintCombo(HWND h, const std::vector<std::wstring>& rows, const std::vector<LPARAM>& data, int top, int current, int rowHeight,
-                   int fieldHeight, bool dropped) {
+void MfcPaintCombo(HWND h, const std::vector<std::wstring>& rows, const std::vector<LPARAM>& data, int top, int current,
+                   int rowHeight, int fieldHeight, bool dropped) {
     bool owner = (GetWindowLong(h, GWL_STYLE) & CBS_OWNERDRAWFIXED) != 0;
     CPaintScope p(h);
     HDC dc = p.dc();
@@ -233,7 +237,8 @@ void MfcPaintCombo(HWND h, const std::vector<std::wstring>& rows, const std::vec
     RECT t{field.left + 3, field.top, arrow.left - 2, field.bottom};
     if (owner) {
         RECT in{field.left + 1, field.top + 1, arrow.left, field.bottom - 1};
-        MfcDrawOwnerItem(h, dc, ODT_COMBOBOX, current, current >= 0 ? static_cast<ULONG_PTR>(data[static_cast<size_t>(current)]) : 0, in,
+        MfcDrawOwnerItem(h, dc, ODT_COMBOBOX, current,
+                         current >= 0 ? static_cast<ULONG_PTR>(data[static_cast<size_t>(current)]) : 0, in,
                          ODS_COMBOBOXEDIT);
     } else {
         Text(dc, TextOf(h), t, DT_LEFT | DT_VCENTER | DT_SINGLELINE, IsWindowEnabled(h) != 0);

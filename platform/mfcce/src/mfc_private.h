@@ -17,15 +17,17 @@ void MfcNotifyParent(HWND control, UINT code);
 void MfcPaintButton(HWND h, UINT state);
 void MfcPaintEdit(HWND h);
 void MfcPaintStatic(HWND h, HANDLE image);
-void MfcPaintList(HWND h, const std::vector<std::wstring>& rows, const std::vector<LPARAM>& data, int top, int current, int rowHeight);
-void MfcPaintCombo(HWND h, const std::vector<std::wstring>& rows, const std::vector<LPARAM>& data, int top, int current, int rowHeight,
-                   int fieldHeight, bool dropped);
+void MfcPaintList(HWND h, const std::vector<std::wstring>& rows, const std::vector<LPARAM>& data, int top, int current,
+                  int rowHeight);
+void MfcPaintCombo(HWND h, const std::vector<std::wstring>& rows, const std::vector<LPARAM>& data, int top, int current,
+                   int rowHeight, int fieldHeight, bool dropped);
 void MfcRegisterTabClass();
 void MfcRegisterCommonControls();
 void MfcRegisterTreeClass();
 
 // Registers a window class of this library unless it exists.
-void MfcRegisterClassOnce(const wchar_t* name, WNDPROC proc, int extra = 0, UINT style = 0, HBRUSH background = nullptr);
+void MfcRegisterClassOnce(const wchar_t* name, WNDPROC proc, int extra = 0, UINT style = 0,
+                          HBRUSH background = nullptr);
 
 // What a control keeps per window, made on first use and forgotten with the window.
 template <typename T>

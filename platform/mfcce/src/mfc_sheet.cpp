@@ -52,7 +52,10 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
         case PSN_SETACTIVE: *result = OnSetActive() ? 0 : -1; return TRUE;
         case PSN_KILLACTIVE: *result = OnKillActive() ? FALSE : TRUE; return TRUE;
         case PSN_APPLY: *result = OnApply() ? 0 : 1; return TRUE;
-        case PSN_RESET: OnReset(); *result = 0; return TRUE;
+        case PSN_RESET:
+            OnReset();
+            *result = 0;
+            return TRUE;
         default: break;
         }
     }
@@ -73,7 +76,8 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
     if (m_hWnd) {
         std::vector<uint8_t> bytes;
         TMfcDlgTemplate t;
-        if (MfcFindDialogTemplate(page->m_hPageResource, page->m_lpszTemplateName, bytes)) MfcParseDialogTemplate(bytes.data(), bytes.size(), t);
+        if (MfcFindDialogTemplate(page->m_hPageResource, page->m_lpszTemplateName, bytes))
+            MfcParseDialogTemplate(bytes.data(), bytes.size(), t);
         m_pageTemplates.push_back(bytes);
         std::wstring label = page->m_strCaption.GetLength() ? std::wstring(page->m_strCaption.GetString()) : t.caption;
         TCITEM item{TCIF_TEXT, 0, 0, label.data(), 0, -1, 0};
@@ -128,7 +132,8 @@ INT_PTR CPropertySheet::DoModal() {
     // The tab control takes the fixed place above the buttons.
     zul_mfc::CDialogDecl placed(m_strCaption.GetString(), cx + 2 * kMargin, tabHeight + 3 * kMargin + kButtonDlu);
     placed.Id(0).Style(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
-    placed.CustomControlAt(AFX_IDC_TAB_CONTROL, WC_TABCONTROL, kMargin, kMargin, cx, tabHeight, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    placed.CustomControlAt(AFX_IDC_TAB_CONTROL, WC_TABCONTROL, kMargin, kMargin, cx, tabHeight,
+                           WS_CHILD | WS_VISIBLE | WS_TABSTOP);
     placed.Control(IDOK, zul_mfc::ECtlKind::DefPushButton, L"OK", 0, zul_mfc::ERow::Bottom);
     placed.Control(IDCANCEL, zul_mfc::ECtlKind::PushButton, L"Cancel", 0, zul_mfc::ERow::Bottom);
     m_template = placed.Build(MfcDisplayMode());
@@ -147,7 +152,8 @@ BOOL CPropertySheet::OnInitDialog() {
     for (size_t i = 0; i < m_pages.size(); ++i) {
         TMfcDlgTemplate t;
         MfcParseDialogTemplate(m_pageTemplates[i].data(), m_pageTemplates[i].size(), t);
-        std::wstring label = m_pages[i]->m_strCaption.GetLength() ? std::wstring(m_pages[i]->m_strCaption.GetString()) : t.caption;
+        std::wstring label =
+            m_pages[i]->m_strCaption.GetLength() ? std::wstring(m_pages[i]->m_strCaption.GetString()) : t.caption;
         TCITEM item{TCIF_TEXT, 0, 0, label.data(), 0, -1, 0};
         ::SendMessage(tab, TCM_INSERTITEM, i, reinterpret_cast<LPARAM>(&item));
     }

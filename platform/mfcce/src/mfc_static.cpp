@@ -30,25 +30,14 @@ LRESULT CALLBACK StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
         InvalidateRect(h, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(old);
     }
-    case STM_GETIMAGE:
-        return reinterpret_cast<LRESULT>(g_statics.Get(h).image);
-    case WM_PAINT:
-        MfcPaintStatic(h, g_statics.Get(h).image);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_GETDLGCODE:
-        return DLGC_STATIC;
-    case WM_NCHITTEST:
-        return (StyleOf(h) & SS_NOTIFY) ? 1 : -1;
-    case WM_SETTEXT:
-        InvalidateRect(h, nullptr, TRUE);
-        return DefWindowProc(h, message, wParam, lParam);
-    case WM_NCDESTROY:
-        g_statics.Forget(h);
-        return DefWindowProc(h, message, wParam, lParam);
-    default:
-        return DefWindowProc(h, message, wParam, lParam);
+    case STM_GETIMAGE: return reinterpret_cast<LRESULT>(g_statics.Get(h).image);
+    case WM_PAINT: MfcPaintStatic(h, g_statics.Get(h).image); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_NCHITTEST: return (StyleOf(h) & SS_NOTIFY) ? 1 : -1;
+    case WM_SETTEXT: InvalidateRect(h, nullptr, TRUE); return DefWindowProc(h, message, wParam, lParam);
+    case WM_NCDESTROY: g_statics.Forget(h); return DefWindowProc(h, message, wParam, lParam);
+    default: return DefWindowProc(h, message, wParam, lParam);
     }
 }
 

@@ -117,7 +117,7 @@ LRESULT CALLBACK TabProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         for (int i = 0; i < n; ++i) {
             RECT tr = TabRect(h, t, i);
             if (!PtInRect(&tr, p) || i == t.cur) continue;
-            if (Notify(h, TCN_SELCHANGING)) return 0;  // the parent keeps the tab
+            if (Notify(h, TCN_SELCHANGING)) return 0; // the parent keeps the tab
             T(h).cur = i;
             InvalidateRect(h, nullptr, TRUE);
             Notify(h, TCN_SELCHANGE);
@@ -125,16 +125,10 @@ LRESULT CALLBACK TabProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
-    case WM_PAINT:
-        Paint(h, t);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_NCDESTROY:
-        g_tabs.Forget(h);
-        return DefWindowProc(h, message, wParam, lParam);
-    default:
-        return DefWindowProc(h, message, wParam, lParam);
+    case WM_PAINT: Paint(h, t); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_NCDESTROY: g_tabs.Forget(h); return DefWindowProc(h, message, wParam, lParam);
+    default: return DefWindowProc(h, message, wParam, lParam);
     }
 }
 

@@ -18,10 +18,17 @@ const int kGap = 3;
 
 int NaturalHeight(ECtlKind kind) {
     switch (kind) {
-    case ECtlKind::PushButton: case ECtlKind::DefPushButton: case ECtlKind::OwnerDrawButton: return 14;
-    case ECtlKind::CheckBox: case ECtlKind::RadioButton: return 10;
-    case ECtlKind::Edit: case ECtlKind::ComboDropDown: case ECtlKind::ComboDropList: return 12;
-    case ECtlKind::MultiLineEdit: case ECtlKind::ListBox: case ECtlKind::GroupBox: return 40;
+    case ECtlKind::PushButton:
+    case ECtlKind::DefPushButton:
+    case ECtlKind::OwnerDrawButton: return 14;
+    case ECtlKind::CheckBox:
+    case ECtlKind::RadioButton: return 10;
+    case ECtlKind::Edit:
+    case ECtlKind::ComboDropDown:
+    case ECtlKind::ComboDropList: return 12;
+    case ECtlKind::MultiLineEdit:
+    case ECtlKind::ListBox:
+    case ECtlKind::GroupBox: return 40;
     case ECtlKind::Bitmap: return 24;
     case ECtlKind::Static: return 8;
     case ECtlKind::Custom: return 14;
@@ -63,30 +70,84 @@ void AlignDword(std::vector<uint8_t>& b) {
 void ControlClassAndStyle(ECtlKind kind, std::wstring& cls, DWORD& style) {
     style = WS_CHILD | WS_VISIBLE;
     switch (kind) {
-    case ECtlKind::PushButton: cls = L"BUTTON"; style |= BS_PUSHBUTTON | WS_TABSTOP; break;
-    case ECtlKind::DefPushButton: cls = L"BUTTON"; style |= BS_DEFPUSHBUTTON | WS_TABSTOP; break;
-    case ECtlKind::CheckBox: cls = L"BUTTON"; style |= BS_AUTOCHECKBOX | WS_TABSTOP; break;
-    case ECtlKind::RadioButton: cls = L"BUTTON"; style |= BS_AUTORADIOBUTTON; break;
-    case ECtlKind::GroupBox: cls = L"BUTTON"; style |= BS_GROUPBOX; break;
-    case ECtlKind::OwnerDrawButton: cls = L"BUTTON"; style |= BS_OWNERDRAW | WS_TABSTOP; break;
-    case ECtlKind::Edit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP; break;
-    case ECtlKind::MultiLineEdit: cls = L"EDIT"; style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_BORDER | WS_TABSTOP | WS_VSCROLL; break;
-    case ECtlKind::Static: cls = L"STATIC"; style |= SS_LEFT; break;
-    case ECtlKind::Bitmap: cls = L"STATIC"; style |= SS_BITMAP; break;
-    case ECtlKind::ListBox: cls = L"LISTBOX"; style |= LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP; break;
-    case ECtlKind::ComboDropDown: cls = L"COMBOBOX"; style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP; break;
-    case ECtlKind::ComboDropList: cls = L"COMBOBOX"; style |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP; break;
+    case ECtlKind::PushButton:
+        cls = L"BUTTON";
+        style |= BS_PUSHBUTTON | WS_TABSTOP;
+        break;
+    case ECtlKind::DefPushButton:
+        cls = L"BUTTON";
+        style |= BS_DEFPUSHBUTTON | WS_TABSTOP;
+        break;
+    case ECtlKind::CheckBox:
+        cls = L"BUTTON";
+        style |= BS_AUTOCHECKBOX | WS_TABSTOP;
+        break;
+    case ECtlKind::RadioButton:
+        cls = L"BUTTON";
+        style |= BS_AUTORADIOBUTTON;
+        break;
+    case ECtlKind::GroupBox:
+        cls = L"BUTTON";
+        style |= BS_GROUPBOX;
+        break;
+    case ECtlKind::OwnerDrawButton:
+        cls = L"BUTTON";
+        style |= BS_OWNERDRAW | WS_TABSTOP;
+        break;
+    case ECtlKind::Edit:
+        cls = L"EDIT";
+        style |= ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+        break;
+    case ECtlKind::MultiLineEdit:
+        cls = L"EDIT";
+        style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_BORDER | WS_TABSTOP | WS_VSCROLL;
+        break;
+    case ECtlKind::Static:
+        cls = L"STATIC";
+        style |= SS_LEFT;
+        break;
+    case ECtlKind::Bitmap:
+        cls = L"STATIC";
+        style |= SS_BITMAP;
+        break;
+    case ECtlKind::ListBox:
+        cls = L"LISTBOX";
+        style |= LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP;
+        break;
+    case ECtlKind::ComboDropDown:
+        cls = L"COMBOBOX";
+        style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP;
+        break;
+    case ECtlKind::ComboDropList:
+        cls = L"COMBOBOX";
+        style |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+        break;
     case ECtlKind::Custom: cls.clear(); break;
     }
 }
 
 CDialogDecl::CDialogDecl(std::wstring caption, int cx, int cy) : m_caption(std::move(caption)), m_cx(cx), m_cy(cy) {}
 
-CDialogDecl& CDialogDecl::Id(int displayMode, int templateId) { m_ids[displayMode] = templateId; return *this; }
-CDialogDecl& CDialogDecl::Id(int templateId) { m_ids[-1] = templateId; return *this; }
-CDialogDecl& CDialogDecl::Size(int displayMode, int cx, int cy) { m_sizes[displayMode] = {cx, cy}; return *this; }
-CDialogDecl& CDialogDecl::Absent(int displayMode) { m_absent.push_back(displayMode); return *this; }
-CDialogDecl& CDialogDecl::Style(DWORD style) { m_style = style | DS_SETFONT; return *this; }
+CDialogDecl& CDialogDecl::Id(int displayMode, int templateId) {
+    m_ids[displayMode] = templateId;
+    return *this;
+}
+CDialogDecl& CDialogDecl::Id(int templateId) {
+    m_ids[-1] = templateId;
+    return *this;
+}
+CDialogDecl& CDialogDecl::Size(int displayMode, int cx, int cy) {
+    m_sizes[displayMode] = {cx, cy};
+    return *this;
+}
+CDialogDecl& CDialogDecl::Absent(int displayMode) {
+    m_absent.push_back(displayMode);
+    return *this;
+}
+CDialogDecl& CDialogDecl::Style(DWORD style) {
+    m_style = style | DS_SETFONT;
+    return *this;
+}
 
 CDialogDecl& CDialogDecl::Control(int id, ECtlKind kind, std::wstring label, DWORD extraStyle, ERow row) {
     TCtlDecl c;
@@ -111,7 +172,8 @@ CDialogDecl& CDialogDecl::CustomControlAt(int id, std::wstring className, int x,
     return *this;
 }
 
-CDialogDecl& CDialogDecl::ControlAt(int id, ECtlKind kind, std::wstring label, int x, int y, int cx, int cy, DWORD extraStyle) {
+CDialogDecl& CDialogDecl::ControlAt(int id, ECtlKind kind, std::wstring label, int x, int y, int cx, int cy,
+                                    DWORD extraStyle) {
     Control(id, kind, std::move(label), extraStyle);
     m_controls.back().hasRect = true;
     m_controls.back().rect = RECT{x, y, x + cx, y + cy};
@@ -163,7 +225,10 @@ void CDialogDecl::Layout(int cx, int cy, std::vector<RECT>& out) const {
     size_t perColumn = columns == 2 ? (normal.size() + 1) / 2 : normal.size();
     int y = kMargin, col = 0, maxY = kMargin;
     for (size_t k = 0; k < normal.size(); ++k) {
-        if (columns == 2 && k == perColumn) { col = 1; y = kMargin; }
+        if (columns == 2 && k == perColumn) {
+            col = 1;
+            y = kMargin;
+        }
         const TCtlDecl& c = m_controls[normal[k]];
         int h = NaturalHeight(c.kind);
         int x = kMargin + col * (colWidth + kGap);
@@ -187,7 +252,10 @@ std::vector<uint8_t> CDialogDecl::Build(int displayMode) const {
     std::vector<uint8_t> b;
     if (IsAbsent(displayMode)) return b;
     int cx = m_cx, cy = m_cy;
-    if (auto it = m_sizes.find(displayMode); it != m_sizes.end()) { cx = it->second.first; cy = it->second.second; }
+    if (auto it = m_sizes.find(displayMode); it != m_sizes.end()) {
+        cx = it->second.first;
+        cy = it->second.second;
+    }
     std::vector<RECT> rects;
     Layout(cx, cy, rects);
     PutDword(b, m_style);
@@ -197,8 +265,8 @@ std::vector<uint8_t> CDialogDecl::Build(int displayMode) const {
     PutWord(b, 0);
     PutWord(b, static_cast<WORD>(cx));
     PutWord(b, static_cast<WORD>(cy));
-    PutWord(b, 0);  // no menu
-    PutWord(b, 0);  // the dialog class
+    PutWord(b, 0); // no menu
+    PutWord(b, 0); // the dialog class
     PutText(b, m_caption);
     if (m_style & DS_SETFONT) {
         PutWord(b, 8);
@@ -211,8 +279,10 @@ std::vector<uint8_t> CDialogDecl::Build(int displayMode) const {
         ControlClassAndStyle(c.kind, cls, style);
         style |= c.extraStyle;
         // A radio button that starts a run of radio buttons starts a group.
-        if (c.kind == ECtlKind::RadioButton && (i == 0 || m_controls[i - 1].kind != ECtlKind::RadioButton)) style |= WS_GROUP | WS_TABSTOP;
-        if (c.kind != ECtlKind::RadioButton && i > 0 && m_controls[i - 1].kind == ECtlKind::RadioButton) style |= WS_GROUP;
+        if (c.kind == ECtlKind::RadioButton && (i == 0 || m_controls[i - 1].kind != ECtlKind::RadioButton))
+            style |= WS_GROUP | WS_TABSTOP;
+        if (c.kind != ECtlKind::RadioButton && i > 0 && m_controls[i - 1].kind == ECtlKind::RadioButton)
+            style |= WS_GROUP;
         AlignDword(b);
         PutDword(b, style);
         PutDword(b, 0);
@@ -225,12 +295,16 @@ std::vector<uint8_t> CDialogDecl::Build(int displayMode) const {
         if (c.kind == ECtlKind::Custom) {
             PutText(b, c.className);
         } else {
-            WORD atom = cls == L"BUTTON" ? 0x80 : cls == L"EDIT" ? 0x81 : cls == L"STATIC" ? 0x82 : cls == L"LISTBOX" ? 0x83 : 0x85;
+            WORD atom = cls == L"BUTTON"    ? 0x80
+                        : cls == L"EDIT"    ? 0x81
+                        : cls == L"STATIC"  ? 0x82
+                        : cls == L"LISTBOX" ? 0x83
+                                            : 0x85;
             PutWord(b, 0xFFFF);
             PutWord(b, atom);
         }
         PutText(b, c.label);
-        PutWord(b, 0);  // no creation data
+        PutWord(b, 0); // no creation data
     }
     return b;
 }
@@ -243,13 +317,13 @@ struct TLibrary {
     std::wstring name;
     std::map<int, const zul_mfc::CDialogDecl*> byId;
     std::map<int, TMfcBitmapRes> bitmaps;
-    std::map<std::wstring, TMfcBitmapRes> named;  // upper-case name
+    std::map<std::wstring, TMfcBitmapRes> named; // upper-case name
 };
 
 struct TRegistry {
     std::mutex mu;
-    std::map<std::wstring, TLibrary> libraries;      // lower-case name
-    std::map<HINSTANCE, std::wstring> declared;      // our own handles
+    std::map<std::wstring, TLibrary> libraries; // lower-case name
+    std::map<HINSTANCE, std::wstring> declared; // our own handles
     std::vector<std::unique_ptr<zul_mfc::CDialogDecl>> decls;
     std::vector<std::unique_ptr<int>> handles;
 };
@@ -416,12 +490,18 @@ struct Reader {
     size_t n, at = 0;
     bool ok = true;
     WORD Word() {
-        if (at + 2 > n) { ok = false; return 0; }
+        if (at + 2 > n) {
+            ok = false;
+            return 0;
+        }
         WORD w = static_cast<WORD>(p[at] | (p[at + 1] << 8));
         at += 2;
         return w;
     }
-    DWORD Dword() { DWORD lo = Word(); return lo | (static_cast<DWORD>(Word()) << 16); }
+    DWORD Dword() {
+        DWORD lo = Word();
+        return lo | (static_cast<DWORD>(Word()) << 16);
+    }
     std::wstring Text() {
         std::wstring s;
         for (;;) {
@@ -441,7 +521,10 @@ struct Reader {
         ordinal = 0;
         WORD first = Word();
         if (first == 0) return {};
-        if (first == 0xFFFF) { ordinal = Word(); return {}; }
+        if (first == 0xFFFF) {
+            ordinal = Word();
+            return {};
+        }
         at -= 2;
         return Text();
     }
@@ -462,8 +545,8 @@ BOOL MfcParseDialogTemplate(const uint8_t* bytes, size_t size, TMfcDlgTemplate& 
     out.cx = static_cast<short>(r.Word());
     out.cy = static_cast<short>(r.Word());
     WORD ord = 0;
-    r.NameOrOrdinal(ord);  // menu
-    r.NameOrOrdinal(ord);  // class
+    r.NameOrOrdinal(ord); // menu
+    r.NameOrOrdinal(ord); // class
     out.caption = r.Text();
     if (out.style & DS_SETFONT) {
         out.pointSize = r.Word();

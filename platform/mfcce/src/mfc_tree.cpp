@@ -137,7 +137,8 @@ void Paint(HWND h, TTree& t) {
         if (n == t.selected) FillRect(dc, &tr, GetSysColorBrush(COLOR_HIGHLIGHT));
         SetTextColor(dc, GetSysColor(n == t.selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         tr.left += 2;
-        DrawText(dc, n->text.c_str(), static_cast<int>(n->text.size()), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawText(dc, n->text.c_str(), static_cast<int>(n->text.size()), &tr,
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     EndPaint(h, &ps);
 }
@@ -170,7 +171,10 @@ LRESULT CALLBACK TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         TNode* n = item == TVI_ROOT ? &t.root : Node(t, item);
         if (!n) return FALSE;
         for (TNode* p = t.selected; p; p = p->parent)
-            if (p == n) { t.selected = nullptr; break; }
+            if (p == n) {
+                t.selected = nullptr;
+                break;
+            }
         if (n == &t.root) t.root.children.clear();
         else {
             auto& kids = n->parent->children;
@@ -179,7 +183,8 @@ LRESULT CALLBACK TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(h, nullptr, TRUE);
         return TRUE;
     }
-    case TVM_EXPAND: return Expand(h, t, Node(t, reinterpret_cast<HTREEITEM>(lParam)), static_cast<UINT>(wParam) & TVE_TOGGLE);
+    case TVM_EXPAND:
+        return Expand(h, t, Node(t, reinterpret_cast<HTREEITEM>(lParam)), static_cast<UINT>(wParam) & TVE_TOGGLE);
     case TVM_SELECTITEM: {
         if (wParam != TVGN_CARET) {
             zul_Trace("TVM_SELECTITEM: only the caret selection is offered");
@@ -192,7 +197,8 @@ LRESULT CALLBACK TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case TVM_GETNEXTITEM: {
         TNode* n = Node(t, reinterpret_cast<HTREEITEM>(lParam));
         switch (wParam) {
-        case TVGN_ROOT: return t.root.children.empty() ? 0 : reinterpret_cast<LRESULT>(Handle(t.root.children.front().get()));
+        case TVGN_ROOT:
+            return t.root.children.empty() ? 0 : reinterpret_cast<LRESULT>(Handle(t.root.children.front().get()));
         case TVGN_CARET: return reinterpret_cast<LRESULT>(Handle(t.selected));
         case TVGN_CHILD: {
             TNode* p = n ? n : (lParam == reinterpret_cast<LPARAM>(TVI_ROOT) || !lParam ? &t.root : nullptr);
@@ -205,14 +211,13 @@ LRESULT CALLBACK TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
             auto& kids = n->parent->children;
             for (size_t i = 0; i < kids.size(); ++i)
                 if (kids[i].get() == n) {
-                    if (wParam == TVGN_NEXT) return i + 1 < kids.size() ? reinterpret_cast<LRESULT>(Handle(kids[i + 1].get())) : 0;
+                    if (wParam == TVGN_NEXT)
+                        return i + 1 < kids.size() ? reinterpret_cast<LRESULT>(Handle(kids[i + 1].get())) : 0;
                     return i > 0 ? reinterpret_cast<LRESULT>(Handle(kids[i - 1].get())) : 0;
                 }
             return 0;
         }
-        default:
-            zul_Trace("TVM_GETNEXTITEM: code %u is not offered", static_cast<unsigned>(wParam));
-            return 0;
+        default: zul_Trace("TVM_GETNEXTITEM: code %u is not offered", static_cast<unsigned>(wParam)); return 0;
         }
     }
     case TVM_GETCOUNT: return static_cast<LRESULT>(CountOf(t.root));
@@ -226,7 +231,8 @@ LRESULT CALLBACK TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
             it->pszText[k] = 0;
         }
         if (it->mask & TVIF_PARAM) it->lParam = n->data;
-        if (it->mask & TVIF_STATE) it->state = ((n->expanded ? TVIS_EXPANDED : 0) | (n == t.selected ? TVIS_SELECTED : 0)) & it->stateMask;
+        if (it->mask & TVIF_STATE)
+            it->state = ((n->expanded ? TVIS_EXPANDED : 0) | (n == t.selected ? TVIS_SELECTED : 0)) & it->stateMask;
         if (it->mask & TVIF_CHILDREN) it->cChildren = n->children.empty() ? 0 : 1;
         return TRUE;
     }
@@ -268,15 +274,10 @@ LRESULT CALLBACK TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_PAINT:
-        Paint(h, t);
-        return 0;
+    case WM_PAINT: Paint(h, t); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_NCDESTROY:
-        g_trees.Forget(h);
-        return DefWindowProc(h, message, wParam, lParam);
-    default:
-        return DefWindowProc(h, message, wParam, lParam);
+    case WM_NCDESTROY: g_trees.Forget(h); return DefWindowProc(h, message, wParam, lParam);
+    default: return DefWindowProc(h, message, wParam, lParam);
     }
 }
 
@@ -339,5 +340,6 @@ UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const {
 
 BOOL CTreeCtrl::GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const {
     *reinterpret_cast<HTREEITEM*>(rect) = item;
-    return static_cast<BOOL>(SendMessage(TVM_GETITEMRECT, static_cast<WPARAM>(textOnly), reinterpret_cast<LPARAM>(rect)));
+    return static_cast<BOOL>(
+        SendMessage(TVM_GETITEMRECT, static_cast<WPARAM>(textOnly), reinterpret_cast<LPARAM>(rect)));
 }

@@ -32,7 +32,10 @@ void EnsureCreateHook() {
 
 // The creation hook goes to the next window made on this thread; cleared whatever happens.
 struct CreatingScope {
-    explicit CreatingScope(CWnd* w) { EnsureCreateHook(); t_creating = w; }
+    explicit CreatingScope(CWnd* w) {
+        EnsureCreateHook();
+        t_creating = w;
+    }
     ~CreatingScope() { t_creating = nullptr; }
 };
 
@@ -62,7 +65,8 @@ BOOL CCmdTarget::DispatchMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 BOOL CCmdTarget::OnCmdMsg(UINT id, int code, LPARAM lParam, LRESULT* result) {
     for (const MfcMessageMap* m = GetMessageMap(); m; m = m->pfnGetBaseMap ? m->pfnGetBaseMap() : nullptr) {
         for (const MfcMsgMapEntry* e = m->entries; e->thunk; ++e) {
-            if (e->message != WM_COMMAND || e->code != static_cast<UINT>(code) || id < e->idFirst || id > e->idLast) continue;
+            if (e->message != WM_COMMAND || e->code != static_cast<UINT>(code) || id < e->idFirst || id > e->idLast)
+                continue;
             return e->thunk(this, WM_COMMAND, MAKEWPARAM(id, code), lParam, result);
         }
     }
@@ -104,7 +108,8 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
 
 void CWnd::AttachDuringCreate(HWND hwnd, CWnd* wnd) {
     wnd->Attach(hwnd);
-    wnd->m_pfnSuper = reinterpret_cast<WNDPROC>(SetWindowLongPtr(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StandardWndProc)));
+    wnd->m_pfnSuper = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StandardWndProc)));
 }
 
 BOOL CWnd::Attach(HWND hwnd) {
@@ -137,7 +142,8 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
     t_temporary.erase(hwnd);
     if (!Attach(hwnd)) return FALSE;
     PreSubclassWindow();
-    m_pfnSuper = reinterpret_cast<WNDPROC>(SetWindowLongPtr(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StandardWndProc)));
+    m_pfnSuper = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StandardWndProc)));
     return TRUE;
 }
 
@@ -157,15 +163,24 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
 BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
                     UINT id, LPVOID param) {
     MfcRegisterControlClasses();
-    CREATESTRUCT cs{param, nullptr, reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), parent ? parent->m_hWnd : nullptr,
-                    rect.bottom - rect.top, rect.right - rect.left, rect.top, rect.left, static_cast<LONG>(style), windowName,
-                    className, exStyle};
+    CREATESTRUCT cs{param,
+                    nullptr,
+                    reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)),
+                    parent ? parent->m_hWnd : nullptr,
+                    rect.bottom - rect.top,
+                    rect.right - rect.left,
+                    rect.top,
+                    rect.left,
+                    static_cast<LONG>(style),
+                    windowName,
+                    className,
+                    exStyle};
     if (!PreCreateWindow(cs)) return FALSE;
     HWND h;
     {
         CreatingScope scope(this);
-        h = CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx, cs.cy,
-                           cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+        h = CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx,
+                           cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     }
     return h != nullptr && h == m_hWnd;
 }
@@ -174,15 +189,16 @@ BOOL CWnd::Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT
     return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id);
 }
 
-BOOL CWnd::DestroyWindow() {
-    return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE;
-}
+BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
 
 void CWnd::GetWindowText(CString& text) const { text = MfcWindowText(m_hWnd); }
 
 int CWnd::GetDlgItemText(int id, CString& text) const {
     HWND h = ::GetDlgItem(m_hWnd, id);
-    if (!h) { text = L""; return 0; }
+    if (!h) {
+        text = L"";
+        return 0;
+    }
     FromHandle(h)->GetWindowText(text);
     return text.GetLength();
 }
@@ -202,7 +218,8 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
     LONG n = static_cast<LONG>((static_cast<DWORD>(s) & ~remove) | add);
     if (n == s) return FALSE;
     SetWindowLong(m_hWnd, GWL_STYLE, n);
-    if (flags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
+    if (flags)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
     return TRUE;
 }
 
@@ -252,7 +269,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return m_pfnSuper ? CallWindowProc(m_pfnSuper, m_hWnd, message, wParam, lParam) : ::DefWindowProc(m_hWnd, message, wParam, lParam);
+    return m_pfnSuper ? CallWindowProc(m_pfnSuper, m_hWnd, message, wParam, lParam)
+                      : ::DefWindowProc(m_hWnd, message, wParam, lParam);
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -265,7 +283,8 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
     if (!hdr) return FALSE;
     for (const MfcMessageMap* m = GetMessageMap(); m; m = m->pfnGetBaseMap ? m->pfnGetBaseMap() : nullptr) {
         for (const MfcMsgMapEntry* e = m->entries; e->thunk; ++e) {
-            if (e->message != WM_NOTIFY || e->code != hdr->code || hdr->idFrom < e->idFirst || hdr->idFrom > e->idLast) continue;
+            if (e->message != WM_NOTIFY || e->code != hdr->code || hdr->idFrom < e->idFirst || hdr->idFrom > e->idLast)
+                continue;
             return e->thunk(this, WM_NOTIFY, hdr->idFrom, lParam, result);
         }
     }
@@ -318,7 +337,10 @@ template <typename T>
 void ExchangeInteger(CDataExchange* dx, int id, T& value, long long lo, long long hi) {
     if (Skip(dx)) return;
     HWND h = dx->PrepareEditCtrl(id);
-    if (!h) { dx->Fail(); return; }
+    if (!h) {
+        dx->Fail();
+        return;
+    }
     if (!dx->m_bSaveAndValidate) {
         ::SetWindowText(h, std::to_wstring(value).c_str());
         return;
@@ -337,7 +359,10 @@ void ExchangeInteger(CDataExchange* dx, int id, T& value, long long lo, long lon
 void DDX_Text(CDataExchange* dx, int id, CString& value) {
     if (Skip(dx)) return;
     HWND h = dx->PrepareEditCtrl(id);
-    if (!h) { dx->Fail(); return; }
+    if (!h) {
+        dx->Fail();
+        return;
+    }
     if (dx->m_bSaveAndValidate) value = TextOf(h);
     else ::SetWindowText(h, value);
 }
@@ -349,7 +374,10 @@ void DDX_Text(CDataExchange* dx, int id, long& value) { ExchangeInteger(dx, id, 
 void DDX_Text(CDataExchange* dx, int id, double& value) {
     if (Skip(dx)) return;
     HWND h = dx->PrepareEditCtrl(id);
-    if (!h) { dx->Fail(); return; }
+    if (!h) {
+        dx->Fail();
+        return;
+    }
     if (!dx->m_bSaveAndValidate) {
         wchar_t buf[64];
         swprintf(buf, 64, L"%.15g", value);
@@ -371,7 +399,10 @@ void DDX_Text(CDataExchange* dx, int id, double& value) {
 void DDX_Check(CDataExchange* dx, int id, int& value) {
     if (Skip(dx)) return;
     HWND h = dx->PrepareCtrl(id);
-    if (!h) { dx->Fail(); return; }
+    if (!h) {
+        dx->Fail();
+        return;
+    }
     if (dx->m_bSaveAndValidate) value = static_cast<int>(::SendMessage(h, BM_GETCHECK, 0, 0));
     else ::SendMessage(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
 }
@@ -380,7 +411,10 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
 void DDX_Radio(CDataExchange* dx, int id, int& value) {
     if (Skip(dx)) return;
     HWND first = dx->PrepareCtrl(id);
-    if (!first) { dx->Fail(); return; }
+    if (!first) {
+        dx->Fail();
+        return;
+    }
     if (dx->m_bSaveAndValidate) value = -1;
     int index = 0;
     HWND dlg = dx->m_pDlgWnd->m_hWnd;
@@ -400,7 +434,10 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
 void DDX_LBIndex(CDataExchange* dx, int id, int& index) {
     if (Skip(dx)) return;
     HWND h = dx->PrepareCtrl(id);
-    if (!h) { dx->Fail(); return; }
+    if (!h) {
+        dx->Fail();
+        return;
+    }
     if (dx->m_bSaveAndValidate) index = static_cast<int>(::SendMessage(h, LB_GETCURSEL, 0, 0));
     else ::SendMessage(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
@@ -408,7 +445,10 @@ void DDX_LBIndex(CDataExchange* dx, int id, int& index) {
 void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
     if (Skip(dx)) return;
     HWND h = dx->PrepareCtrl(id);
-    if (!h) { dx->Fail(); return; }
+    if (!h) {
+        dx->Fail();
+        return;
+    }
     if (dx->m_bSaveAndValidate) index = static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0));
     else ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
@@ -416,9 +456,16 @@ void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
 void DDX_CBString(CDataExchange* dx, int id, CString& value) {
     if (Skip(dx)) return;
     HWND h = dx->PrepareCtrl(id);
-    if (!h) { dx->Fail(); return; }
-    if (dx->m_bSaveAndValidate) { value = TextOf(h); return; }
-    if (::SendMessage(h, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) == CB_ERR &&
+    if (!h) {
+        dx->Fail();
+        return;
+    }
+    if (dx->m_bSaveAndValidate) {
+        value = TextOf(h);
+        return;
+    }
+    if (::SendMessage(h, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) ==
+            CB_ERR &&
         (GetWindowLong(h, GWL_STYLE) & 3) != CBS_DROPDOWNLIST)
         ::SetWindowText(h, value);
 }
@@ -426,13 +473,20 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value) {
 void DDX_LBString(CDataExchange* dx, int id, CString& value) {
     if (Skip(dx)) return;
     HWND h = dx->PrepareCtrl(id);
-    if (!h) { dx->Fail(); return; }
+    if (!h) {
+        dx->Fail();
+        return;
+    }
     if (dx->m_bSaveAndValidate) {
         int i = static_cast<int>(::SendMessage(h, LB_GETCURSEL, 0, 0));
-        if (i < 0) { value = L""; return; }
+        if (i < 0) {
+            value = L"";
+            return;
+        }
         CListBox* lb = static_cast<CListBox*>(CWnd::FromHandle(h));
         lb->GetText(i, value);
-    } else if (::SendMessage(h, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) == LB_ERR) {
+    } else if (::SendMessage(h, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(value.GetString())) == LB_ERR) {
         ::SendMessage(h, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     }
 }
@@ -455,7 +509,8 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
 
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue) {
     if (!dx->m_bSaveAndValidate || Skip(dx) || (value >= minValue && value <= maxValue)) return;
-    std::wstring msg = L"Please enter an integer between " + std::to_wstring(minValue) + L" and " + std::to_wstring(maxValue) + L".";
+    std::wstring msg =
+        L"Please enter an integer between " + std::to_wstring(minValue) + L" and " + std::to_wstring(maxValue) + L".";
     ::MessageBox(dx->m_pDlgWnd->m_hWnd, msg.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
     dx->Fail();
 }
@@ -477,7 +532,10 @@ void CEdit::GetSel(int& start, int& end) const {
 
 void CListBox::GetText(int index, CString& text) const {
     int n = GetTextLen(index);
-    if (n < 0) { text = L""; return; }
+    if (n < 0) {
+        text = L"";
+        return;
+    }
     std::wstring s(static_cast<size_t>(n) + 1, L'\0');
     SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
     s.resize(static_cast<size_t>(n));
@@ -486,7 +544,10 @@ void CListBox::GetText(int index, CString& text) const {
 
 void CComboBox::GetLBText(int index, CString& text) const {
     int n = GetLBTextLen(index);
-    if (n < 0) { text = L""; return; }
+    if (n < 0) {
+        text = L"";
+        return;
+    }
     std::wstring s(static_cast<size_t>(n) + 1, L'\0');
     SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
     s.resize(static_cast<size_t>(n));
@@ -501,18 +562,20 @@ void CRect::NormalizeRect() {
 // CDialog -----------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
-    ON_COMMAND(IDOK, OnOK)
-    ON_COMMAND(IDCANCEL, OnCancel)
+ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_lpszTemplateName(MAKEINTRESOURCE(templateId)), m_nIDHelp(templateId), m_pParentWnd(parent) {}
+CDialog::CDialog(UINT templateId, CWnd* parent)
+    : m_lpszTemplateName(MAKEINTRESOURCE(templateId)), m_nIDHelp(templateId), m_pParentWnd(parent) {}
 CDialog::CDialog(LPCWSTR templateName, CWnd* parent) : m_lpszTemplateName(templateName), m_pParentWnd(parent) {}
 
 HWND CDialog::MakeWindow(CWnd* parent) {
     HWND owner = parent ? parent->m_hWnd : MfcTopModalDialog();
     CreatingScope scope(this);
-    if (m_lpDialogTemplate) return CreateDialogIndirectParam(AfxGetResourceHandle(), m_lpDialogTemplate, owner, nullptr, 0);
+    if (m_lpDialogTemplate)
+        return CreateDialogIndirectParam(AfxGetResourceHandle(), m_lpDialogTemplate, owner, nullptr, 0);
     m_hResource = AfxFindResourceHandle(m_lpszTemplateName, nullptr);
     return CreateDialogParam(m_hResource, m_lpszTemplateName, owner, nullptr, 0);
 }
@@ -524,7 +587,8 @@ INT_PTR CDialog::DoModal() {
         if (m_hWnd) Detach();
         return -1;
     }
-    INT_PTR r = MfcRunModalLoop(h, [](void* self) -> BOOL { return static_cast<CDialog*>(self)->ContinueModal(); }, this);
+    INT_PTR r = MfcRunModalLoop(
+        h, [](void* self) -> BOOL { return static_cast<CDialog*>(self)->ContinueModal(); }, this);
     if (IsWindow(h)) ::DestroyWindow(h);
     return r;
 }

@@ -59,11 +59,13 @@ TEST(MfcApp, ProgramObjectBelongsToItsModuleStateAndThreadsRun) {
 
     CEvent done(FALSE, TRUE);
     static int seen = 0;
-    CWinThread* t = AfxBeginThread([](LPVOID p) -> UINT {
-        seen = 41;
-        static_cast<CEvent*>(p)->SetEvent();
-        return 7;
-    }, &done);
+    CWinThread* t = AfxBeginThread(
+        [](LPVOID p) -> UINT {
+            seen = 41;
+            static_cast<CEvent*>(p)->SetEvent();
+            return 7;
+        },
+        &done);
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(done.Lock(5000));
     ASSERT_EQ(WaitForSingleObject(t->m_hThread, 5000), static_cast<DWORD>(WAIT_OBJECT_0));

@@ -21,7 +21,8 @@ bool g_vetoSpin = false;
 std::vector<int> g_scrolls;
 
 INT_PTR CALLBACK NotifyProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_VSCROLL && LOWORD(wParam) == SB_THUMBPOSITION) g_scrolls.push_back(static_cast<short>(HIWORD(wParam)));
+    if (message == WM_VSCROLL && LOWORD(wParam) == SB_THUMBPOSITION)
+        g_scrolls.push_back(static_cast<short>(HIWORD(wParam)));
     if (message != WM_NOTIFY) return message == WM_INITDIALOG;
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
     if (hdr->code == LVN_GETDISPINFO) {
@@ -153,7 +154,8 @@ TEST_F(MfcCommon, ListViewTapChangesSelectionInOrderThenClicks) {
     list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     g_seen.clear();
     TapRow(list.m_hWnd, 2);
-    ASSERT_EQ(Codes(), (std::vector<UINT>{LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_CLICK}));
+    ASSERT_EQ(Codes(),
+              (std::vector<UINT>{LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_CLICK}));
     EXPECT_EQ(g_seen[0].item, 0);
     EXPECT_EQ(g_seen[0].newState & LVIS_SELECTED, 0u);
     EXPECT_EQ(g_seen[2].item, 2);

@@ -9,7 +9,16 @@ using mfctest::TNote;
 
 namespace {
 
-enum { kButton = 100, kCheck = 101, kRadio1 = 102, kRadio2 = 103, kEdit = 104, kList = 105, kCombo = 106, kEdit2 = 107 };
+enum {
+    kButton = 100,
+    kCheck = 101,
+    kRadio1 = 102,
+    kRadio2 = 103,
+    kEdit = 104,
+    kList = 105,
+    kCombo = 106,
+    kEdit2 = 107
+};
 
 CDialogDecl ControlsDialog() {
     CDialogDecl d(L"Controls", 150, 200);
@@ -61,7 +70,7 @@ TEST_F(MfcControls, ButtonClicksOnlyOnReleaseInside) {
     mfctest::PumpAll();
     EXPECT_TRUE(SendMessage(b, BM_GETSTATE, 0, 0) & BST_PUSHED);
     EXPECT_TRUE(Of(kButton).empty()) << "a press alone is no click";
-    WcePostMouse(WM_LBUTTONUP, r.right + 30, c.y);  // released outside
+    WcePostMouse(WM_LBUTTONUP, r.right + 30, c.y); // released outside
     mfctest::PumpAll();
     EXPECT_TRUE(Of(kButton).empty());
     EXPECT_FALSE(SendMessage(b, BM_GETSTATE, 0, 0) & BST_PUSHED);
@@ -169,7 +178,11 @@ TEST_F(MfcControls, ComboBoxSetCurSelIsSilentAndAChoiceNotifiesInOrder) {
     mfctest::PumpAll();
     EXPECT_FALSE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
     EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 2);
-    std::vector<TNote> want{{kCombo, CBN_SETFOCUS}, {kCombo, CBN_DROPDOWN}, {kCombo, CBN_SELCHANGE}, {kCombo, CBN_SELENDOK}, {kCombo, CBN_CLOSEUP}};
+    std::vector<TNote> want{{kCombo, CBN_SETFOCUS},
+                            {kCombo, CBN_DROPDOWN},
+                            {kCombo, CBN_SELCHANGE},
+                            {kCombo, CBN_SELENDOK},
+                            {kCombo, CBN_CLOSEUP}};
     EXPECT_EQ(Of(kCombo), want);
 }
 
@@ -213,9 +226,7 @@ CDialogDecl MoreControls() {
 TEST_F(MfcTest, MoreControlRows) {
     HWND dlg = Modeless(MoreControls());
     ASSERT_NE(dlg, nullptr);
-    auto count = [](int id, int code) {
-        return std::count(Notes().begin(), Notes().end(), TNote{id, code});
-    };
+    auto count = [](int id, int code) { return std::count(Notes().begin(), Notes().end(), TNote{id, code}); };
     // A multi-line edit that wants Enter takes it as a new line; the default button stays.
     HWND memo = GetDlgItem(dlg, kMemo);
     SetFocus(memo);

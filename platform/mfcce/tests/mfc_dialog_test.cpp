@@ -38,7 +38,9 @@ HINSTANCE Library() {
             .Control(IDCANCEL, ECtlKind::PushButton, L"Cancel", 0, ERow::Bottom);
         MfcRegisterDialog(L"dlgtest.dll", outer);
         CDialogDecl inner(L"Inner", 100, 60);
-        inner.Id(kInner).Control(kCount, ECtlKind::Static, L"0").Control(IDOK, ECtlKind::DefPushButton, L"Done", 0, ERow::Bottom);
+        inner.Id(kInner)
+            .Control(kCount, ECtlKind::Static, L"0")
+            .Control(IDOK, ECtlKind::DefPushButton, L"Done", 0, ERow::Bottom);
         MfcRegisterDialog(L"dlgtest.dll", inner);
         return MfcResourceLibrary(L"dlgtest.dll");
     }();
@@ -64,7 +66,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CInnerDlg, CDialog)
-    ON_WM_TIMER()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 class COuterDlg : public CDialog {
@@ -111,8 +113,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(COuterDlg, CDialog)
-    ON_BN_CLICKED(kOpen, OnOpen)
-    ON_BN_CLICKED(kAsk, OnAsk)
+ON_BN_CLICKED(kOpen, OnOpen)
+ON_BN_CLICKED(kAsk, OnAsk)
 END_MESSAGE_MAP()
 
 class MfcDialogs : public MfcTest {
@@ -137,8 +139,16 @@ TEST_F(MfcDialogs, CreationSendsTheFontAndOneInitDialogInOrder) {
     COuterDlg dlg;
     zul_uitest::CUiScript s;
     s.ExpectDialog(kOuter)
-        .Check("the edit shows the member", [](HWND d) { wchar_t b[16]; GetDlgItemText(d, kName, b, 16); return std::wstring(b) == L"first"; })
-        .Check("the font went to the control", [](HWND d) { return SendMessage(d, WM_GETFONT, 0, 0) == SendMessage(GetDlgItem(d, kFont), WM_GETFONT, 0, 0); })
+        .Check("the edit shows the member",
+               [](HWND d) {
+                   wchar_t b[16];
+                   GetDlgItemText(d, kName, b, 16);
+                   return std::wstring(b) == L"first";
+               })
+        .Check("the font went to the control",
+               [](HWND d) {
+                   return SendMessage(d, WM_GETFONT, 0, 0) == SendMessage(GetDlgItem(d, kFont), WM_GETFONT, 0, 0);
+               })
         .SetText(kName, L"second")
         .SetText(kNumber, L"42")
         .Tap(IDOK);
@@ -159,7 +169,10 @@ TEST_F(MfcDialogs, EndDialogValueIsWhatDoModalAnswers) {
     for (int result : {0, 7, 1234}) {
         COuterDlg dlg;
         zul_uitest::CUiScript s;
-        s.ExpectDialog(kOuter).Check("end", [result](HWND d) { static_cast<CDialog*>(CWnd::FromHandlePermanent(d))->EndDialog(result); return true; });
+        s.ExpectDialog(kOuter).Check("end", [result](HWND d) {
+            static_cast<CDialog*>(CWnd::FromHandlePermanent(d))->EndDialog(result);
+            return true;
+        });
         zul_uitest::CUiRun run(std::move(s));
         EXPECT_EQ(dlg.DoModal(), result);
         EXPECT_TRUE(run.Finish());
@@ -194,7 +207,12 @@ TEST_F(MfcDialogs, ScriptedRunWithANestedDialogTimerAndMessageBox) {
         .ExpectDialogCaption(L"Inner")
         .Advance(600)
         .Advance(600)
-        .Check("two ticks shown", [](HWND d) { wchar_t b[8]; GetDlgItemText(d, kCount, b, 8); return std::wstring(b) == L"2"; })
+        .Check("two ticks shown",
+               [](HWND d) {
+                   wchar_t b[8];
+                   GetDlgItemText(d, kCount, b, 8);
+                   return std::wstring(b) == L"2";
+               })
         .Tap(IDOK)
         .ExpectDialog(kOuter)
         .Tap(kAsk)
@@ -213,13 +231,14 @@ TEST_F(MfcDialogs, AStuckRunFailsWithTheWindowTree) {
     {
         COuterDlg dlg;
         zul_uitest::CUiScript s;
-        s.ExpectDialog(kOuter).ExpectDialog(kInner);  // nothing opens the inner dialog
+        s.ExpectDialog(kOuter).ExpectDialog(kInner); // nothing opens the inner dialog
         zul_uitest::CUiRun run(std::move(s), 50);
         EXPECT_EQ(dlg.DoModal(), -1);
         ::testing::AssertionResult r = run.Finish();
         EXPECT_FALSE(r);
         EXPECT_NE(run.Failure().find("expect dialog 7001"), std::string::npos) << run.Failure();
-        EXPECT_NE(run.Failure().find("Outer"), std::string::npos) << "the dump names the open dialog\n" << run.Failure();
+        EXPECT_NE(run.Failure().find("Outer"), std::string::npos) << "the dump names the open dialog\n"
+                                                                  << run.Failure();
     }
     {
         // A script that ends with the dialog still open fails too.
@@ -241,7 +260,8 @@ TEST_F(MfcDialogs, MessageMapsReachBaseHandlersAndCommandRanges) {
         void OnRange(UINT id) { hits.push_back(id); }
         static const MfcMessageMap* GetThisMessageMap() {
             typedef CRangeDlg ThisClass;
-            static const MfcMsgMapEntry entries[] = {ON_CONTROL_RANGE(BN_CLICKED, kOpen, kAsk, OnRange){0, 0, 0, 0, nullptr, nullptr}};
+            static const MfcMsgMapEntry entries[] = {
+                ON_CONTROL_RANGE(BN_CLICKED, kOpen, kAsk, OnRange){0, 0, 0, 0, nullptr, nullptr}};
             static const MfcMessageMap map = {&CDialog::GetThisMessageMap, entries};
             return &map;
         }

@@ -36,7 +36,8 @@ protected:
         m_dir = zultest::FreshDir("filedlg");
         fs::create_directories(m_dir / "alpha");
         fs::create_directories(m_dir / "Beta");
-        for (const char* f : {"b.dez", "A.DEZ", "notes.txt", ".hidden.dez", "alpha/inner.dez"}) std::ofstream(m_dir / f) << "x";
+        for (const char* f : {"b.dez", "A.DEZ", "notes.txt", ".hidden.dez", "alpha/inner.dez"})
+            std::ofstream(m_dir / f) << "x";
         m_folder = m_dir.wstring();
     }
     fs::path m_dir;
@@ -66,8 +67,9 @@ TEST_F(FileDialogs, ListsFoldersThenMatchingFilesAndReturnsTheChosenPath) {
     CFileDialog dlg(TRUE, L"dez", (m_folder + L"/").c_str(), OFN_HIDEREADONLY, kJobFilter);
     dlg.m_ofn.lpstrTitle = L"Open job";
     zul_uitest::CUiScript s;
-    s.ExpectDialogCaption(L"Open job")
-        .Check("folder shown", [this](HWND d) { return Text(d, kFileDlgFolder) == m_folder; });
+    s.ExpectDialogCaption(L"Open job").Check("folder shown", [this](HWND d) {
+        return Text(d, kFileDlgFolder) == m_folder;
+    });
     // Hidden files never show; names sort without case, folders first.
     ExpectRows(s, {L"[alpha]", L"[Beta]", L"A.DEZ", L"b.dez"});
     s.TapRow(kFileDlgType, 1);
@@ -93,13 +95,15 @@ TEST_F(FileDialogs, OkOnAFolderOpensItAndUpGoesBack) {
     std::wstring start = m_folder + L"\\Beta\\new";
     CFileDialog dlg(FALSE, L"dez", start.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kJobFilter);
     zul_uitest::CUiScript s;
-    s.ExpectDialogCaption(L"Save As")
-        .Check("start folder", [this](HWND d) { return Text(d, kFileDlgFolder) == m_folder + L"/Beta" && Text(d, kFileDlgName) == L"new"; });
+    s.ExpectDialogCaption(L"Save As").Check("start folder", [this](HWND d) {
+        return Text(d, kFileDlgFolder) == m_folder + L"/Beta" && Text(d, kFileDlgName) == L"new";
+    });
     ExpectRows(s, {});
     s.Tap(kFileDlgUp);
     ExpectRows(s, {L"[alpha]", L"[Beta]", L"A.DEZ", L"b.dez"});
-    s.TapRow(kFileDlgList, 0).SetText(kFileDlgName, L"").Tap(IDOK)
-        .Check("in alpha", [this](HWND d) { return Text(d, kFileDlgFolder) == m_folder + L"/alpha"; });
+    s.TapRow(kFileDlgList, 0).SetText(kFileDlgName, L"").Tap(IDOK).Check("in alpha", [this](HWND d) {
+        return Text(d, kFileDlgFolder) == m_folder + L"/alpha";
+    });
     ExpectRows(s, {L"inner.dez"});
     // A typed name without extension takes the default one.
     s.Type(kFileDlgName, L"stake").Tap(IDOK);
@@ -114,9 +118,13 @@ TEST_F(FileDialogs, QuestionsBeforeAChoice) {
         // Opening a file that must exist: a missing name is refused and the dialog stays.
         CFileDialog dlg(TRUE, nullptr, (m_folder + L"/").c_str(), OFN_FILEMUSTEXIST, kJobFilter);
         zul_uitest::CUiScript s;
-        s.ExpectDialogCaption(L"Open").Type(kFileDlgName, L"missing.dez").Tap(IDOK)
+        s.ExpectDialogCaption(L"Open")
+            .Type(kFileDlgName, L"missing.dez")
+            .Tap(IDOK)
             .AnswerMessageBox(IDOK, L"File not found")
-            .ExpectDialogCaption(L"Open").SetText(kFileDlgName, L"b.dez").Tap(IDOK);
+            .ExpectDialogCaption(L"Open")
+            .SetText(kFileDlgName, L"b.dez")
+            .Tap(IDOK);
         zul_uitest::CUiRun run(std::move(s));
         EXPECT_EQ(dlg.DoModal(), IDOK);
         EXPECT_TRUE(run.Finish());
@@ -126,8 +134,12 @@ TEST_F(FileDialogs, QuestionsBeforeAChoice) {
         // Saving over an existing file: No keeps the dialog, Yes takes the file.
         CFileDialog dlg(FALSE, L"dez", (m_folder + L"/b").c_str(), OFN_OVERWRITEPROMPT, kJobFilter);
         zul_uitest::CUiScript s;
-        s.ExpectDialogCaption(L"Save As").Tap(IDOK).AnswerMessageBox(IDNO, L"b.dez already exists")
-            .ExpectDialogCaption(L"Save As").Tap(IDOK).AnswerMessageBox(IDYES, L"b.dez already exists");
+        s.ExpectDialogCaption(L"Save As")
+            .Tap(IDOK)
+            .AnswerMessageBox(IDNO, L"b.dez already exists")
+            .ExpectDialogCaption(L"Save As")
+            .Tap(IDOK)
+            .AnswerMessageBox(IDYES, L"b.dez already exists");
         zul_uitest::CUiRun run(std::move(s));
         EXPECT_EQ(dlg.DoModal(), IDOK);
         EXPECT_TRUE(run.Finish());

@@ -26,7 +26,8 @@ protected:
         menu.AppendMenu(MF_STRING, kDelete, L"Delete");
         CRect r;
         GetDlgItem(kMore)->GetWindowRect(&r);
-        UINT got = static_cast<UINT>(menu.TrackPopupMenu(TPM_LEFTALIGN | (returnCmd ? TPM_RETURNCMD : 0), r.left, r.bottom, this));
+        UINT got = static_cast<UINT>(
+            menu.TrackPopupMenu(TPM_LEFTALIGN | (returnCmd ? TPM_RETURNCMD : 0), r.left, r.bottom, this));
         returned.push_back(got);
     }
     void OnCommandItem(UINT id) { commands.push_back(id); }
@@ -34,14 +35,16 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CMenuDlg, CDialog)
-    ON_BN_CLICKED(kMore, OnMore)
-    ON_COMMAND_RANGE(kCopy, kDelete, OnCommandItem)
+ON_BN_CLICKED(kMore, OnMore)
+ON_COMMAND_RANGE(kCopy, kDelete, OnCommandItem)
 END_MESSAGE_MAP()
 
 HINSTANCE MenuRes() {
     static HINSTANCE h = [] {
         CDialogDecl d(L"Menus", 120, 80);
-        d.Id(kMenuDlg).Control(kMore, ECtlKind::PushButton, L"More").Control(IDCANCEL, ECtlKind::PushButton, L"Close", 0, ERow::Bottom);
+        d.Id(kMenuDlg)
+            .Control(kMore, ECtlKind::PushButton, L"More")
+            .Control(IDCANCEL, ECtlKind::PushButton, L"Close", 0, ERow::Bottom);
         MfcRegisterDialog(L"menures.dll", d);
         return MfcResourceLibrary(L"menures.dll");
     }();
@@ -82,14 +85,18 @@ TEST_F(MfcTest, TrackPopupMenuReturnsTheTappedItemAndIgnoresGrayedOnes) {
     zul_uitest::CUiScript s;
     s.ExpectDialog(kMenuDlg)
         .Tap(kMore)
-        .ChooseMenuItem(kPaste)  // grayed: the menu stays open
+        .ChooseMenuItem(kPaste) // grayed: the menu stays open
         .Check("still open", [](HWND) { return MfcTrackedMenuWindow() != nullptr; })
         .ChooseMenuItem(kDelete)
         .Check("closed", [](HWND) { return MfcTrackedMenuWindow() == nullptr; })
         .Tap(kMore)
         .Key(VK_ESCAPE)
         .Check("closed by Esc", [&dlg](HWND) { return MfcTrackedMenuWindow() == nullptr && dlg.returned.size() == 2; })
-        .Check("no commands", [&dlg](HWND) { dlg.returnCmd = false; return dlg.commands.empty(); })
+        .Check("no commands",
+               [&dlg](HWND) {
+                   dlg.returnCmd = false;
+                   return dlg.commands.empty();
+               })
         .Tap(kMore)
         .ChooseMenuItem(kCopy)
         .Check("posted as a command", [&dlg](HWND) { return dlg.commands == std::vector<UINT>{kCopy}; })

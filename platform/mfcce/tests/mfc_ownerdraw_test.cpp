@@ -23,12 +23,12 @@ class COwnerDlg : public CDialog {
 public:
     COwnerDlg() : CDialog(kOwnerDlg) {}
     CSelfDrawnButton m_button;
-    CListBox m_list;  // a plain wrapper: its rows stay with the dialog's handler
+    CListBox m_list; // a plain wrapper: its rows stay with the dialog's handler
     void DoDataExchange(CDataExchange* dx) override {
         DDX_Control(dx, kOwnerButton, m_button);
         DDX_Control(dx, kOwnerList, m_list);
     }
-    std::vector<std::pair<UINT, int>> drawn;  // control id, item
+    std::vector<std::pair<UINT, int>> drawn; // control id, item
     std::vector<UINT> measured;
     std::vector<UINT> colourKinds;
     UINT comboEditState = 0;
@@ -70,9 +70,9 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(COwnerDlg, CDialog)
-    ON_WM_DRAWITEM()
-    ON_WM_MEASUREITEM()
-    ON_WM_CTLCOLOR()
+ON_WM_DRAWITEM()
+ON_WM_MEASUREITEM()
+ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 HINSTANCE OwnerRes() {
@@ -97,23 +97,28 @@ TEST_F(MfcTest, OwnerDrawnControlsAskTheDialogAndColoursComeFromItsMap) {
     COwnerDlg dlg;
     zul_uitest::CUiScript s;
     s.ExpectDialog(kOwnerDlg)
-        .Check("painted", [](HWND d) {
-            for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) UpdateWindow(c);
-            return true;
-        })
-        .Check("rows are 20 high", [](HWND d) { return SendDlgItemMessage(d, kOwnerList, LB_GETITEMHEIGHT, 0, 0) == 20; })
+        .Check("painted",
+               [](HWND d) {
+                   for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) UpdateWindow(c);
+                   return true;
+               })
+        .Check("rows are 20 high",
+               [](HWND d) { return SendDlgItemMessage(d, kOwnerList, LB_GETITEMHEIGHT, 0, 0) == 20; })
         .Key(VK_ESCAPE);
     zul_uitest::CUiRun run(std::move(s));
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(run.Finish());
     EXPECT_EQ(dlg.measured, (std::vector<UINT>{kOwnerCombo, kOwnerList}));
-    auto has = [&](UINT id, int item) { return std::find(dlg.drawn.begin(), dlg.drawn.end(), std::make_pair(id, item)) != dlg.drawn.end(); };
+    auto has = [&](UINT id, int item) {
+        return std::find(dlg.drawn.begin(), dlg.drawn.end(), std::make_pair(id, item)) != dlg.drawn.end();
+    };
     EXPECT_FALSE(has(kOwnerButton, 0)) << "the button drew itself";
     EXPECT_GE(dlg.m_button.draws, 1);
     EXPECT_TRUE(has(kOwnerList, 0));
     EXPECT_TRUE(has(kOwnerList, 1));
     EXPECT_TRUE(has(kOwnerCombo, 0));
     EXPECT_TRUE(dlg.comboEditState & ODS_COMBOBOXEDIT);
-    EXPECT_NE(std::find(dlg.colourKinds.begin(), dlg.colourKinds.end(), static_cast<UINT>(CTLCOLOR_STATIC)), dlg.colourKinds.end());
+    EXPECT_NE(std::find(dlg.colourKinds.begin(), dlg.colourKinds.end(), static_cast<UINT>(CTLCOLOR_STATIC)),
+              dlg.colourKinds.end());
     AfxSetResourceHandle(old);
 }

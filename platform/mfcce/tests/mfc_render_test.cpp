@@ -47,7 +47,9 @@ public:
     }
 };
 
-uint32_t BigEndian(const unsigned char* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t BigEndian(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 } // namespace
 
@@ -65,11 +67,13 @@ TEST_F(MfcTest, SampleDialogRendersInEveryDisplayProfileWithTheSameControls) {
         RECT shown{};
         zul_uitest::CUiScript s;
         s.ExpectDialog(id)
-            .Check("controls", [&ids, &shown](HWND d) {
-                for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ids.push_back(GetDlgCtrlID(c));
-                GetWindowRect(d, &shown);
-                return true;
-            })
+            .Check("controls",
+                   [&ids, &shown](HWND d) {
+                       for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                           ids.push_back(GetDlgCtrlID(c));
+                       GetWindowRect(d, &shown);
+                       return true;
+                   })
             .SavePng(png.wstring())
             .Tap(IDCANCEL);
         {
@@ -95,6 +99,8 @@ TEST_F(MfcTest, SampleDialogRendersInEveryDisplayProfileWithTheSameControls) {
         EXPECT_LE(shown.right - shown.left, prof.width);
         EXPECT_LE(shown.bottom - shown.top, prof.height);
         // Pictures are kept for people to look at when asked to.
-        if (const char* keep = getenv("MFCCE_KEEP_PNG")) std::filesystem::copy_file(png, std::filesystem::path(keep) / png.filename(), std::filesystem::copy_options::overwrite_existing);
+        if (const char* keep = getenv("MFCCE_KEEP_PNG"))
+            std::filesystem::copy_file(png, std::filesystem::path(keep) / png.filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
     }
 }

@@ -37,7 +37,7 @@ public:
     BOOL OnKillActive() override {
         ++kills;
         if (!CPropertyPage::OnKillActive()) return FALSE;
-        return m_name.GetLength() > 0;  // a point needs a name
+        return m_name.GetLength() > 0; // a point needs a name
     }
     void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, kName, m_name); }
 };
@@ -81,30 +81,48 @@ TEST_F(MfcTest, PropertySheetMakesPagesLazilyHonoursTheVetoAndFindsEachPagesTemp
     sheet.AddPage(height.get());
     zul_uitest::CUiScript s;
     s.ExpectDialogCaption(L"Point")
-        .Check("only the first page exists", [&](HWND) { return general.m_hWnd && !height->m_hWnd && sheet.GetActiveIndex() == 0; })
+        .Check("only the first page exists",
+               [&](HWND) { return general.m_hWnd && !height->m_hWnd && sheet.GetActiveIndex() == 0; })
         .TapTab(AFX_IDC_TAB_CONTROL, 1)
-        .Check("an empty name keeps the first page", [&](HWND) {
-            return sheet.GetActiveIndex() == 0 && !height->m_hWnd && general.kills == 1 &&
-                   SendDlgItemMessage(sheet.m_hWnd, AFX_IDC_TAB_CONTROL, TCM_GETCURSEL, 0, 0) == 0;
-        })
-        .Check("name", [&](HWND) { general.SetDlgItemText(kName, L"P7"); return true; })
+        .Check("an empty name keeps the first page",
+               [&](HWND) {
+                   return sheet.GetActiveIndex() == 0 && !height->m_hWnd && general.kills == 1 &&
+                          SendDlgItemMessage(sheet.m_hWnd, AFX_IDC_TAB_CONTROL, TCM_GETCURSEL, 0, 0) == 0;
+               })
+        .Check("name",
+               [&](HWND) {
+                   general.SetDlgItemText(kName, L"P7");
+                   return true;
+               })
         .TapTab(AFX_IDC_TAB_CONTROL, 1)
-        .Check("the second page is made and shown", [&](HWND) {
-            wchar_t buf[8];
-            ::GetDlgItemText(height->m_hWnd, kHeight, buf, 8);
-            return sheet.GetActiveIndex() == 1 && height->m_hWnd && IsWindowVisible(height->m_hWnd) && !IsWindowVisible(general.m_hWnd) &&
-                   std::wstring(buf) == L"3" && height->activations == 1;
-        })
-        .Check("height", [&](HWND) { height->SetDlgItemText(kHeight, L"12"); return true; })
-        .Check("focus on Cancel", [&](HWND d) { ::SetFocus(::GetDlgItem(d, IDCANCEL)); return true; })
+        .Check("the second page is made and shown",
+               [&](HWND) {
+                   wchar_t buf[8];
+                   ::GetDlgItemText(height->m_hWnd, kHeight, buf, 8);
+                   return sheet.GetActiveIndex() == 1 && height->m_hWnd && IsWindowVisible(height->m_hWnd) &&
+                          !IsWindowVisible(general.m_hWnd) && std::wstring(buf) == L"3" && height->activations == 1;
+               })
+        .Check("height",
+               [&](HWND) {
+                   height->SetDlgItemText(kHeight, L"12");
+                   return true;
+               })
+        .Check("focus on Cancel",
+               [&](HWND d) {
+                   ::SetFocus(::GetDlgItem(d, IDCANCEL));
+                   return true;
+               })
         .Key(VK_TAB)
-        .Check("Tab reaches the page's edit", [&](HWND) { return ::GetFocus() == ::GetDlgItem(height->m_hWnd, kHeight); })
+        .Check("Tab reaches the page's edit",
+               [&](HWND) { return ::GetFocus() == ::GetDlgItem(height->m_hWnd, kHeight); })
         .Key(VK_TAB)
         .Check("and goes on to the tabs", [&](HWND d) { return ::GetFocus() == ::GetDlgItem(d, AFX_IDC_TAB_CONTROL); })
-        .Check("picture on request", [&](HWND d) {
-            if (const char* keep = getenv("MFCCE_KEEP_PNG")) RenderToPng(d, (std::wstring(zul_text::CZulString(keep).GetString()) + L"/sheet.png").c_str());
-            return true;
-        })
+        .Check("picture on request",
+               [&](HWND d) {
+                   if (const char* keep = getenv("MFCCE_KEEP_PNG"))
+                       RenderToPng(d, (std::wstring(zul_text::CZulString(keep).GetString()) + L"/sheet.png").c_str());
+                   return true;
+               })
         .Tap(IDOK);
     zul_uitest::CUiRun run(std::move(s));
     EXPECT_EQ(sheet.DoModal(), IDOK);

@@ -48,9 +48,14 @@ TEST(MfcTemplate, BytesAreADialogTemplateThatReadsBack) {
     EXPECT_EQ(t.caption, L"Point \u00c4\U0001D11E");
     EXPECT_EQ(t.fontName, L"Tahoma");
     ASSERT_EQ(t.items.size(), 7u);
-    struct Want { WORD id; const wchar_t* cls; const wchar_t* title; };
-    const Want want[] = {{101, L"STATIC", L"Name"}, {102, L"EDIT", L""}, {103, L"BUTTON", L"Stake"}, {104, L"COMBOBOX", L""},
-                         {105, L"LISTBOX", L""}, {IDOK, L"BUTTON", L"OK"}, {IDCANCEL, L"BUTTON", L"Cancel"}};
+    struct Want {
+        WORD id;
+        const wchar_t* cls;
+        const wchar_t* title;
+    };
+    const Want want[] = {{101, L"STATIC", L"Name"},       {102, L"EDIT", L""},    {103, L"BUTTON", L"Stake"},
+                         {104, L"COMBOBOX", L""},         {105, L"LISTBOX", L""}, {IDOK, L"BUTTON", L"OK"},
+                         {IDCANCEL, L"BUTTON", L"Cancel"}};
     for (size_t i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(t.items[i].id, want[i].id);
@@ -65,7 +70,7 @@ TEST(MfcTemplate, BytesAreADialogTemplateThatReadsBack) {
 
 TEST(MfcTemplate, EveryDisplayModeHasTheSameControlsInsideTheDialog) {
     CDialogDecl d = Sample();
-    d.Size(3, 200, 90);  // landscape
+    d.Size(3, 200, 90); // landscape
     for (int mode : {0, 1, 2, 3}) {
         SCOPED_TRACE(mode);
         std::vector<uint8_t> b = d.Build(mode);

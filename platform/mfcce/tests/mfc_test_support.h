@@ -45,7 +45,8 @@ inline INT_PTR CALLBACK RecordingDlgProc(HWND, UINT message, WPARAM wParam, LPAR
 }
 
 inline BOOL CALLBACK CollectOwn(HWND hwnd, LPARAM lp) {
-    if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
+    if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId())
+        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
     return TRUE;
 }
 

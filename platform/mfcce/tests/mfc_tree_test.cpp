@@ -52,11 +52,11 @@ TEST_F(MfcTest, TreeExpandsAndSelectsWithNotifications) {
         WcePostMouse(WM_LBUTTONUP, r.left + x, y);
         mfctest::PumpAll();
     };
-    tapRow(0, 5);  // the box: expands
+    tapRow(0, 5); // the box: expands
     EXPECT_TRUE(tree.GetItemState(jobs, TVIS_EXPANDED) & TVIS_EXPANDED);
     EXPECT_EQ(g_codes, (std::vector<UINT>{TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}));
     g_codes.clear();
-    tapRow(2, 40);  // the second child, "A"
+    tapRow(2, 40); // the second child, "A"
     EXPECT_EQ(tree.GetSelectedItem(), a);
     EXPECT_EQ(g_codes, (std::vector<UINT>{TVN_SELCHANGING, TVN_SELCHANGED}));
     g_refuse = true;

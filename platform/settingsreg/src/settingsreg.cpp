@@ -144,7 +144,7 @@ private:
     size_t m_pos = 0;
 };
 
-}  // namespace
+} // namespace
 
 // ---- TGenericRegistryKey ----
 
@@ -228,8 +228,7 @@ bool TGenericRegistryKey::CopyFrom(const TGenericRegistryKey& source) {
 
 // ---- TGenericRegistryFile ----
 
-TGenericRegistryFile::TGenericRegistryFile(const CZulString& path, const CZulString& rootName, int, bool load,
-                                           unsigned)
+TGenericRegistryFile::TGenericRegistryFile(const CZulString& path, const CZulString& rootName, int, bool load, unsigned)
     : m_path(path), m_root(std::make_unique<TRegNode>()) {
     m_root->name = rootName;
     if (!load) return;
@@ -282,8 +281,7 @@ std::vector<uint8_t> TGenericRegistryFile::Encode(const TRegNode& root) {
     return out;
 }
 
-std::unique_ptr<TRegNode> TGenericRegistryFile::Decode(const uint8_t* bytes, size_t size,
-                                                       const CZulString& rootName) {
+std::unique_ptr<TRegNode> TGenericRegistryFile::Decode(const uint8_t* bytes, size_t size, const CZulString& rootName) {
     CReader r(bytes, size);
     const uint8_t* magic = nullptr;
     uint32_t version = 0;
@@ -294,4 +292,4 @@ std::unique_ptr<TRegNode> TGenericRegistryFile::Decode(const uint8_t* bytes, siz
     return root;
 }
 
-}  // namespace zul_settings
+} // namespace zul_settings

@@ -39,7 +39,7 @@ std::string ValueOf(const TGenericRegistryKey& key, const wchar_t* name) {
     return key.GetValue(name, v) ? v.m_bytes : std::string("<none>");
 }
 
-}  // namespace
+} // namespace
 
 TEST(SettingsReg, TreeSurvivesSaveAndLoadInItsOrder) {
     const auto path = W(zultest::FreshDir() / "tree.key");
@@ -50,7 +50,7 @@ TEST(SettingsReg, TreeSurvivesSaveAndLoadInItsOrder) {
         TGenericRegistryKey top(root, L"Top", true, 0);
         ASSERT_TRUE(top.SetValue(L"name", CRawValue(5, std::string("a\0\0\0", 4))));
         TGenericRegistryKey b(top, L"B", true, 0);
-        TGenericRegistryKey a(top, L"A", true, 0);  // before B
+        TGenericRegistryKey a(top, L"A", true, 0); // before B
         TGenericRegistryKey c(top, L"C", true, top.GetCount());
         ASSERT_TRUE(a.SetValue(L"v", CRawValue(2, std::string("\x01\x02\x03\x04", 4))));
         ASSERT_TRUE(c.SetValue(L"w", CRawValue(1, std::string(16, '\x7f'))));
@@ -68,7 +68,7 @@ TEST(SettingsReg, TreeSurvivesSaveAndLoadInItsOrder) {
     EXPECT_EQ(top.GetChild(2).GetName(), zul_text::CZulString(L"C"));
     EXPECT_FALSE(top.GetChild(3).IsValid());
     EXPECT_TRUE(top.Contains(L"name"));
-    EXPECT_TRUE(top.Contains(L"b"));  // without case, as a registry
+    EXPECT_TRUE(top.Contains(L"b")); // without case, as a registry
     EXPECT_FALSE(top.Contains(L"D"));
     TGenericRegistryKey a(top, L"A");
     EXPECT_EQ(ValueOf(a, L"v"), std::string("\x01\x02\x03\x04", 4));
@@ -108,12 +108,12 @@ TEST(SettingsReg, UnusableFilesReportTheirStatus) {
         TGenericRegistryFile bad(W(dir / "bad.key"), c.root, 0, true, 97);
         EXPECT_EQ(bad.GetLoadStatus(), ZUL_REG_E_BAD_FORMAT) << c.what;
         EXPECT_FALSE(bad.GetRootKey().IsValid()) << c.what;
-        EXPECT_FALSE(bad.Save()) << c.what;  // a damaged file is never overwritten
+        EXPECT_FALSE(bad.Save()) << c.what; // a damaged file is never overwritten
         EXPECT_EQ(zultest::ReadFileBytes(dir / "bad.key"), c.bytes) << c.what;
     }
     // A value size beyond the end of the file.
     std::string huge = bytes;
-    const size_t sizeAt = huge.size() - 4 - 8 - 4;  // value size before its 8 bytes, then the key count
+    const size_t sizeAt = huge.size() - 4 - 8 - 4; // value size before its 8 bytes, then the key count
     huge[sizeAt + 3] = '\x7f';
     zultest::WriteFileBytes(dir / "bad.key", huge);
     EXPECT_EQ(TGenericRegistryFile(W(dir / "bad.key"), kRoot, 0, true, 97).GetLoadStatus(), ZUL_REG_E_BAD_FORMAT);
@@ -147,7 +147,7 @@ TEST(SettingsReg, FailedWriteLeavesTheOldFileAndReportsIt) {
     const auto path = W(zultest::FreshDir() / "f.key");
     TGenericRegistryFile file(L"", kRoot, 0, false, 97);
     TGenericRegistryKey(file.GetRootKey(), L"K", true);
-    EXPECT_FALSE(file.Save());  // no path yet
+    EXPECT_FALSE(file.Save()); // no path yet
     ASSERT_TRUE(file.SaveAs(path));
     const std::string before = zultest::ReadFileBytes(zul_util::ToUtf8Path(path));
     TGenericRegistryKey(file.GetRootKey(), L"L", true);

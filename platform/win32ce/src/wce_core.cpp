@@ -21,7 +21,7 @@ uint32_t NewHandleLocked() {
     for (;;) {
         if (s.nextHandle == 0 || s.nextHandle > 0x7FFFFFFFu) return 0;
         uint32_t id = s.nextHandle++;
-        if (id == 0xFFFFu) continue;  // reads as the broadcast handle
+        if (id == 0xFFFFu) continue; // reads as the broadcast handle
         return id;
     }
 }
@@ -112,9 +112,7 @@ void NotOffered(const char* function, const char* detail) {
     t_lastError = ERROR_CALL_NOT_IMPLEMENTED;
 }
 
-void Trace(int level, const char* function, const char* detail) {
-    zul_Log(level, "win32ce: %s: %s", function, detail);
-}
+void Trace(int level, const char* function, const char* detail) { zul_Log(level, "win32ce: %s: %s", function, detail); }
 
 std::wstring Lower(const std::wstring& s) {
     std::wstring r(s);
@@ -218,8 +216,12 @@ BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
 
 LONG InterlockedIncrement(LONG volatile* value) { return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST); }
 LONG InterlockedDecrement(LONG volatile* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }
-LONG InterlockedExchange(LONG volatile* target, LONG value) { return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST); }
-LONG InterlockedExchangeAdd(LONG volatile* target, LONG value) { return __atomic_fetch_add(target, value, __ATOMIC_SEQ_CST); }
+LONG InterlockedExchange(LONG volatile* target, LONG value) {
+    return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
+}
+LONG InterlockedExchangeAdd(LONG volatile* target, LONG value) {
+    return __atomic_fetch_add(target, value, __ATOMIC_SEQ_CST);
+}
 LONG InterlockedCompareExchange(LONG volatile* target, LONG exchange, LONG comparand) {
     __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
     return comparand;
@@ -239,33 +241,55 @@ BOOL CopyRect(LPRECT dst, const RECT* src) {
 }
 BOOL IsRectEmpty(const RECT* r) { return (!r || r->right <= r->left || r->bottom <= r->top) ? TRUE : FALSE; }
 BOOL EqualRect(const RECT* a, const RECT* b) {
-    return (a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom) ? TRUE : FALSE;
+    return (a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom) ? TRUE
+                                                                                                                : FALSE;
 }
 BOOL PtInRect(const RECT* r, POINT p) {
     return (r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom) ? TRUE : FALSE;
 }
 BOOL OffsetRect(LPRECT r, int dx, int dy) {
     if (!r) return FALSE;
-    r->left += dx; r->right += dx; r->top += dy; r->bottom += dy;
+    r->left += dx;
+    r->right += dx;
+    r->top += dy;
+    r->bottom += dy;
     return TRUE;
 }
 BOOL InflateRect(LPRECT r, int dx, int dy) {
     if (!r) return FALSE;
-    r->left -= dx; r->right += dx; r->top -= dy; r->bottom += dy;
+    r->left -= dx;
+    r->right += dx;
+    r->top -= dy;
+    r->bottom += dy;
     return TRUE;
 }
 BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b) {
     if (!dst || !a || !b) return FALSE;
-    RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
-    if (IsRectEmpty(&r)) { SetRectEmpty(dst); return FALSE; }
+    RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+           std::min(a->bottom, b->bottom)};
+    if (IsRectEmpty(&r)) {
+        SetRectEmpty(dst);
+        return FALSE;
+    }
     *dst = r;
     return TRUE;
 }
 BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b) {
     if (!dst || !a || !b) return FALSE;
-    if (IsRectEmpty(a)) { if (IsRectEmpty(b)) { SetRectEmpty(dst); return FALSE; } *dst = *b; return TRUE; }
-    if (IsRectEmpty(b)) { *dst = *a; return TRUE; }
-    *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+    if (IsRectEmpty(a)) {
+        if (IsRectEmpty(b)) {
+            SetRectEmpty(dst);
+            return FALSE;
+        }
+        *dst = *b;
+        return TRUE;
+    }
+    if (IsRectEmpty(b)) {
+        *dst = *a;
+        return TRUE;
+    }
+    *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                std::max(a->bottom, b->bottom)};
     return TRUE;
 }
 int MulDiv(int number, int numerator, int denominator) {

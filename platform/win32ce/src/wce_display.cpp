@@ -29,8 +29,10 @@ const ProfileRow kProfiles[WCE_PROFILE_COUNT] = {
 int ModeForWidth(int width) {
     switch (width) {
     case 320: return 1;
-    case 480: case 600: return 0;
-    case 640: case 800: return 3;
+    case 480:
+    case 600: return 0;
+    case 640:
+    case 800: return 3;
     case 1024: return 2;
     default: return 0;
     }
@@ -81,19 +83,36 @@ int MetricLocked(int index, bool* known) {
     const int s = p.dpi / 96;
     *known = true;
     switch (index) {
-    case SM_CXSCREEN: case SM_CXVIRTUALSCREEN: case SM_CXFULLSCREEN: return p.width;
-    case SM_CYSCREEN: case SM_CYVIRTUALSCREEN: return p.height;
+    case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN:
+    case SM_CXFULLSCREEN: return p.width;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN: return p.height;
     case SM_CYFULLSCREEN: return p.height - 26 * s;
-    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL:
-    case SM_CYVTHUMB: case SM_CXHTHUMB: return 13 * s;
-    case SM_CYCAPTION: case SM_CYMENU: return 26 * s;
-    case SM_CXBORDER: case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
-    case SM_CXEDGE: case SM_CYEDGE: return 2;
-    case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32 * s;
-    case SM_CXSMICON: case SM_CYSMICON: return 16 * s;
-    case SM_CXICONSPACING: case SM_CYICONSPACING: return 64 * s;
-    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4 * s;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB: return 13 * s;
+    case SM_CYCAPTION:
+    case SM_CYMENU: return 26 * s;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 3;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return 2;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR: return 32 * s;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16 * s;
+    case SM_CXICONSPACING:
+    case SM_CYICONSPACING: return 64 * s;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 4 * s;
     case SM_DEBUG: return 0;
     case SM_CMONITORS: return 1;
     default: *known = false; return 0;

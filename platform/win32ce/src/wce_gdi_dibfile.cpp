@@ -10,8 +10,8 @@
 
 namespace {
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) | (static_cast<uint32_t>(b[at + 2]) << 16) |
-           (static_cast<uint32_t>(b[at + 3]) << 24);
+    return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
+           (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
@@ -81,7 +81,8 @@ HBITMAP SHLoadDIBitmap(LPCWSTR fileName) {
                 const size_t at = row + static_cast<size_t>(x) * 3;
                 bl = b[at], g = b[at + 1], r = b[at + 2];
             } else {
-                const uint32_t p = bpp == 16 ? U16(b, row + static_cast<size_t>(x) * 2) : U32(b, row + static_cast<size_t>(x) * 4);
+                const uint32_t p =
+                    bpp == 16 ? U16(b, row + static_cast<size_t>(x) * 2) : U32(b, row + static_cast<size_t>(x) * 4);
                 r = Channel(p, masks[0]), g = Channel(p, masks[1]), bl = Channel(p, masks[2]);
             }
             uint8_t* q = &out[(static_cast<size_t>(y) * width + x) * 4];

@@ -98,8 +98,14 @@ void LinePixels(POINT a, POINT b, std::vector<POINT>& out) {
     while (!(x == b.x && y == b.y)) {
         out.push_back(POINT{x, y});
         int e2 = 2 * err;
-        if (e2 > -dy) { err -= dy; x += sx; }
-        if (e2 < dx) { err += dx; y += sy; }
+        if (e2 > -dy) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y += sy;
+        }
     }
 }
 
@@ -113,9 +119,11 @@ void StrokePixels(Canvas& c, std::vector<POINT> pts, const Pen& pen) {
                 for (int dx = 0; dx < pen.width; ++dx) wide.push_back(POINT{p.x + lo + dx, p.y + lo + dy});
         pts.swap(wide);
     }
-    std::sort(pts.begin(), pts.end(), [](const POINT& a, const POINT& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-    pts.erase(std::unique(pts.begin(), pts.end(), [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }),
-              pts.end());
+    std::sort(pts.begin(), pts.end(),
+              [](const POINT& a, const POINT& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    pts.erase(
+        std::unique(pts.begin(), pts.end(), [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }),
+        pts.end());
     uint32_t color = ToPixel(pen.color);
     for (const POINT& p : pts) c.Plot(p.x, p.y, color, c.dc.st.rop2);
 }
@@ -142,7 +150,10 @@ void FillPolygon(Canvas& c, const std::vector<POINT>& pts, int mode) {
     auto& brush = c.dc.st.brush;
     if (!Fills(brush) || pts.size() < 3) return;
     int top = pts[0].y, bottom = pts[0].y;
-    for (const POINT& p : pts) { top = std::min<int>(top, p.y); bottom = std::max<int>(bottom, p.y); }
+    for (const POINT& p : pts) {
+        top = std::min<int>(top, p.y);
+        bottom = std::max<int>(bottom, p.y);
+    }
     top = std::max(top, 0);
     bottom = std::min(bottom, c.s.height);
     for (int y = top; y < bottom; ++y) {
@@ -194,7 +205,8 @@ std::shared_ptr<Surface> SnapshotLocked(Surface& src, int x, int y, int w, int h
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) {
             int sx = x + i, sy = y + j;
-            copy->Row(j)[i] = (sx >= 0 && sy >= 0 && sx < src.width && sy < src.height) ? (src.Row(sy)[sx] & 0xFFFFFF) : 0;
+            copy->Row(j)[i] =
+                (sx >= 0 && sy >= 0 && sx < src.width && sy < src.height) ? (src.Row(sy)[sx] & 0xFFFFFF) : 0;
         }
     return copy;
 }
@@ -208,7 +220,7 @@ int Sample(int i, int w, int ws) {
 }
 
 struct BlitArgs {
-    int x, y, w, h;          // destination, logical
+    int x, y, w, h; // destination, logical
     Dc* src = nullptr;
     int xs = 0, ys = 0, ws = 0, hs = 0;
     DWORD fore = 0, back = 0; // raster codes where the mask is set / clear
@@ -233,14 +245,18 @@ BOOL BlitLocked(Dc& dst, const BlitArgs& a) {
         int ws = a.ws < 0 ? -a.ws : a.ws, hs = a.hs < 0 ? -a.hs : a.hs;
         if (a.ws < 0) sx0 -= ws - 1;
         if (a.hs < 0) sy0 -= hs - 1;
-        snap = SnapshotLocked(*s.surface, sx0, sy0, ws, hs);  // a copy: source and destination may overlap
+        snap = SnapshotLocked(*s.surface, sx0, sy0, ws, hs); // a copy: source and destination may overlap
         srcMono = s.surface->mono;
         srcBk = s.st.bk;
     }
     int w = a.w, h = a.h;
     int dx0 = a.x, dy0 = a.y;
-    if (w < 0) { dx0 += w + 1; }
-    if (h < 0) { dy0 += h + 1; }
+    if (w < 0) {
+        dx0 += w + 1;
+    }
+    if (h < 0) {
+        dy0 += h + 1;
+    }
     int aw = std::abs(w), ah = std::abs(h);
     Canvas c(dst);
     const Brush* brush = Fills(dst.st.brush) ? dst.st.brush.get() : nullptr;
@@ -273,7 +289,7 @@ BOOL BlitLocked(Dc& dst, const BlitArgs& a) {
                 int sj = Sample(j, ah, a.hs * (h < 0 ? -1 : 1));
                 s = snap->Row(sj)[si] & 0xFFFFFF;
                 if (a.transparent && s == a.key) continue;
-                if (srcMono && !c.s.mono) s = s ? srcBack : srcFore;  // one-bit source takes the DC's colours
+                if (srcMono && !c.s.mono) s = s ? srcBack : srcFore; // one-bit source takes the DC's colours
                 else if (!srcMono && c.s.mono) s = (s == ToPixel(srcBk)) ? 0xFFFFFF : 0;
             }
             DWORD rop = a.fore;
@@ -326,7 +342,9 @@ void FillWithBrush(Canvas& c, RECT r, const Brush& b) {
     for (int y = sr.top; y < sr.bottom; ++y) c.Span(y, sr.left, sr.right, b, R2_COPYPEN);
 }
 
-RECT Normalized(int l, int t, int r, int b) { return RECT{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)}; }
+RECT Normalized(int l, int t, int r, int b) {
+    return RECT{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+}
 
 } // namespace
 
@@ -347,7 +365,7 @@ HDC CreateCompatibleDC(HDC hdc) {
     one->mono = true;
     auto bm = NewBitmapLocked(one, false);
     if (!bm) return nullptr;
-    bm->stock = true;  // the DC's own: never handed out for deletion
+    bm->stock = true; // the DC's own: never handed out for deletion
     dc->bitmap = bm;
     dc->ownBitmap = bm->id;
     ++bm->selectedIn;
@@ -361,7 +379,7 @@ BOOL DeleteDC(HDC hdc) {
     auto dc = DcLocked(hdc);
     if (!dc) return FALSE;
     if (!dc->memory) {
-        SetLastError(ERROR_INVALID_HANDLE);  // window DCs go back with ReleaseDC or EndPaint
+        SetLastError(ERROR_INVALID_HANDLE); // window DCs go back with ReleaseDC or EndPaint
         return FALSE;
     }
     ReleaseDcLocked(*dc);
@@ -385,7 +403,8 @@ int GetDeviceCaps(HDC hdc, int index) {
     case BITSPIXEL: return dc->memory && dc->surface && dc->surface->mono ? 1 : prof.bitsPerPixel;
     case PLANES: return 1;
     case NUMCOLORS: return -1;
-    case LOGPIXELSX: case LOGPIXELSY: return prof.dpi;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return prof.dpi;
     default: NotOffered("GetDeviceCaps", "this index"); return 0;
     }
 }
@@ -419,7 +438,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
             uint32_t* row = s->Row(y);
             for (int x = 0; x < width; ++x) {
                 if (s->mono) {
-                    size_t stride = static_cast<size_t>((width + 15) / 16) * 2;  // rows are whole words
+                    size_t stride = static_cast<size_t>((width + 15) / 16) * 2; // rows are whole words
                     row[x] = ((src[y * stride + static_cast<size_t>(x / 8)] >> (7 - x % 8)) & 1) ? 0xFFFFFF : 0;
                 } else {
                     const unsigned char* q = src + (static_cast<size_t>(y) * width + x) * 4;
@@ -451,7 +470,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
         Trace(1, "CreateDIBSection",
               ("unsupported header: " + std::to_string(h.biWidth) + "x" + std::to_string(h.biHeight) + ", " +
                std::to_string(bpp) + " bits, compression " + std::to_string(h.biCompression) + ", planes " +
-               std::to_string(h.biPlanes)).c_str());
+               std::to_string(h.biPlanes))
+                  .c_str());
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -466,7 +486,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
             const auto* m = reinterpret_cast<const DWORD*>(info->bmiColors);
             for (int i = 0; i < 3; ++i) s->masks[i] = m[i];
         } else {
-            s->masks[0] = 0x7C00; s->masks[1] = 0x03E0; s->masks[2] = 0x001F;  // 5-5-5
+            s->masks[0] = 0x7C00;
+            s->masks[1] = 0x03E0;
+            s->masks[2] = 0x001F; // 5-5-5
         }
         for (DWORD m : s->masks)
             if (!m || (m & 0xFFFF0000u)) {
@@ -502,7 +524,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     }
     if (!s.dib.empty()) {
         s.Encode(sx, sy, p);
-        p = s.Decode(sx, sy);  // as stored: a 16-bit bitmap rounds it
+        p = s.Decode(sx, sy); // as stored: a 16-bit bitmap rounds it
     }
     s.Row(sy)[sx] = p;
     cairo_surface_mark_dirty(s.image);
@@ -560,15 +582,22 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     // Without a pen the filled area also leaves out the right and bottom edge.
     int inset = pen ? 1 : 0;
     if (Fills(dc->st.brush))
-        for (int y = r.top + inset; y < r.bottom - 1; ++y) c.Span(y, r.left + inset, r.right - 1, *dc->st.brush, dc->st.rop2);
+        for (int y = r.top + inset; y < r.bottom - 1; ++y)
+            c.Span(y, r.left + inset, r.right - 1, *dc->st.brush, dc->st.rop2);
     if (pen && r.right > r.left && r.bottom > r.top) {
         int w = dc->st.pen->style == PS_INSIDEFRAME ? dc->st.pen->width : 1;
         std::vector<POINT> px;
         for (int k = 0; k < w; ++k) {
             RECT f{r.left + k, r.top + k, r.right - 1 - k, r.bottom - 1 - k};
             if (f.right < f.left || f.bottom < f.top) break;
-            for (int x = f.left; x <= f.right; ++x) { px.push_back(POINT{x, f.top}); px.push_back(POINT{x, f.bottom}); }
-            for (int y = f.top; y <= f.bottom; ++y) { px.push_back(POINT{f.left, y}); px.push_back(POINT{f.right, y}); }
+            for (int x = f.left; x <= f.right; ++x) {
+                px.push_back(POINT{x, f.top});
+                px.push_back(POINT{x, f.bottom});
+            }
+            for (int y = f.top; y <= f.bottom; ++y) {
+                px.push_back(POINT{f.left, y});
+                px.push_back(POINT{f.right, y});
+            }
         }
         Pen p = *dc->st.pen;
         if (p.style == PS_INSIDEFRAME) p.width = 1;
@@ -594,7 +623,10 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         // Inner pixels lie within the rows above and below; the rest is the outline.
         int innerA = std::max({a + 1, hasPrev ? pa : b, hasNext ? na : b});
         int innerB = std::min({b - 1, hasPrev ? pb : a, hasNext ? nb : a});
-        if (!pen) { innerA = a; innerB = b; }
+        if (!pen) {
+            innerA = a;
+            innerB = b;
+        }
         for (int x = a; x < b; ++x)
             if (x < innerA || x >= innerB) outline.push_back(POINT{x, y});
         if (Fills(dc->st.brush) && innerB > innerA) c.Span(y, innerA, innerB, *dc->st.brush, dc->st.rop2);
@@ -613,9 +645,17 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
     // Rows of the shape: the corner ellipse's rows at the top and bottom, full width between.
     auto row = [&](int y, int* a, int* b) {
         if (y < r.top || y >= r.bottom) return false;
-        if (ew < 2 || eh < 2) { *a = r.left; *b = r.right; return true; }
+        if (ew < 2 || eh < 2) {
+            *a = r.left;
+            *b = r.right;
+            return true;
+        }
         int ey = y < r.top + eh / 2 ? y - r.top : (y >= r.bottom - (eh - eh / 2) ? y - (r.bottom - eh) : -1);
-        if (ey < 0) { *a = r.left; *b = r.right; return true; }
+        if (ey < 0) {
+            *a = r.left;
+            *b = r.right;
+            return true;
+        }
         int ea = 0, eb = 0;
         if (!EllipseRow(0, 0, ew, eh, ey, &ea, &eb)) return false;
         *a = r.left + ea;
@@ -629,7 +669,10 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
         if (!row(y, &a, &b)) continue;
         bool hp = row(y - 1, &pa, &pb), hn = row(y + 1, &na, &nb);
         int ia = std::max({a + 1, hp ? pa : b, hn ? na : b}), ib = std::min({b - 1, hp ? pb : a, hn ? nb : a});
-        if (!pen) { ia = a; ib = b; }
+        if (!pen) {
+            ia = a;
+            ib = b;
+        }
         for (int x = a; x < b; ++x)
             if (x < ia || x >= ib) outline.push_back(POINT{x, y});
         if (Fills(dc->st.brush) && ib > ia) c.Span(y, ia, ib, *dc->st.brush, dc->st.rop2);
@@ -683,8 +726,14 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
     if (IsRectEmpty(&r)) return TRUE;
     // Every other pixel of the border inverted, each once: drawing it twice restores the pixels.
     std::vector<POINT> px;
-    for (int x = r.left; x < r.right; ++x) { px.push_back(POINT{x, r.top}); px.push_back(POINT{x, r.bottom - 1}); }
-    for (int y = r.top; y < r.bottom; ++y) { px.push_back(POINT{r.left, y}); px.push_back(POINT{r.right - 1, y}); }
+    for (int x = r.left; x < r.right; ++x) {
+        px.push_back(POINT{x, r.top});
+        px.push_back(POINT{x, r.bottom - 1});
+    }
+    for (int y = r.top; y < r.bottom; ++y) {
+        px.push_back(POINT{r.left, y});
+        px.push_back(POINT{r.right - 1, y});
+    }
     std::sort(px.begin(), px.end(), [](const POINT& a, const POINT& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     px.erase(std::unique(px.begin(), px.end(), [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }),
              px.end());
@@ -701,10 +750,22 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
     auto line = [&](COLORREF tl, COLORREF br) {
         HBRUSH a = CreateSolidBrush(tl), b = CreateSolidBrush(br);
         RECT k;
-        if (flags & BF_TOP) { k = RECT{r.left, r.top, r.right, r.top + 1}; FillRect(hdc, &k, a); }
-        if (flags & BF_LEFT) { k = RECT{r.left, r.top, r.left + 1, r.bottom}; FillRect(hdc, &k, a); }
-        if (flags & BF_BOTTOM) { k = RECT{r.left, r.bottom - 1, r.right, r.bottom}; FillRect(hdc, &k, b); }
-        if (flags & BF_RIGHT) { k = RECT{r.right - 1, r.top, r.right, r.bottom}; FillRect(hdc, &k, b); }
+        if (flags & BF_TOP) {
+            k = RECT{r.left, r.top, r.right, r.top + 1};
+            FillRect(hdc, &k, a);
+        }
+        if (flags & BF_LEFT) {
+            k = RECT{r.left, r.top, r.left + 1, r.bottom};
+            FillRect(hdc, &k, a);
+        }
+        if (flags & BF_BOTTOM) {
+            k = RECT{r.left, r.bottom - 1, r.right, r.bottom};
+            FillRect(hdc, &k, b);
+        }
+        if (flags & BF_RIGHT) {
+            k = RECT{r.right - 1, r.top, r.right, r.bottom};
+            FillRect(hdc, &k, b);
+        }
         DeleteObject(a);
         DeleteObject(b);
         if (flags & BF_LEFT) ++r.left;
@@ -760,7 +821,7 @@ BOOL MaskBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, in
     auto d = DcLocked(dst);
     auto m = FindAsLocked<Bitmap>(mask, Kind::Bitmap);
     if (!d || !m) return FALSE;
-    if (!m->surface->mono && !(m->surface->dibBits == 1)) return Fail(ERROR_INVALID_PARAMETER);  // masks have one bit
+    if (!m->surface->mono && !(m->surface->dibBits == 1)) return Fail(ERROR_INVALID_PARAMETER); // masks have one bit
     std::shared_ptr<Dc> s;
     if (UsesSource(fore) || UsesSource(back)) {
         s = DcLocked(src);
@@ -777,8 +838,8 @@ BOOL MaskBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, in
     return BlitLocked(*d, a);
 }
 
-BOOL TransparentImage(HDC dst, int x, int y, int width, int height, HANDLE src, int xSrc, int ySrc, int wSrc,
-                      int hSrc, COLORREF transparent) {
+BOOL TransparentImage(HDC dst, int x, int y, int width, int height, HANDLE src, int xSrc, int ySrc, int wSrc, int hSrc,
+                      COLORREF transparent) {
     if (width <= 0 || height <= 0 || wSrc <= 0 || hSrc <= 0) return Fail(ERROR_INVALID_PARAMETER);
     std::lock_guard<std::mutex> g(GdiMutex());
     auto d = DcLocked(reinterpret_cast<HDC>(dst));
@@ -820,7 +881,7 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
     int sx0 = xSrc + s->st.viewport.x + s->origin.x, sy0 = ySrc + s->st.viewport.y + s->origin.y;
     if (sx0 < 0 || sy0 < 0 || sx0 + wSrc > ss.width || sy0 + hSrc > ss.height) return Fail(ERROR_INVALID_PARAMETER);
     bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
-    if (perPixel && ss.dibBits != 32) return Fail(ERROR_INVALID_PARAMETER);  // per-pixel alpha needs 32-bit pixels
+    if (perPixel && ss.dibBits != 32) return Fail(ERROR_INVALID_PARAMETER); // per-pixel alpha needs 32-bit pixels
     auto snap = SnapshotLocked(ss, sx0, sy0, wSrc, hSrc);
     std::vector<uint8_t> alpha(static_cast<size_t>(wSrc) * hSrc, 255);
     if (perPixel)

@@ -34,7 +34,8 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state) {
         ok = Rectangle(dc, r.left, r.top, r.right, r.bottom);
         if (checked) {
             const int w = r.right - r.left, h = r.bottom - r.top;
-            POINT mark[3] = {{r.left + w / 5, r.top + h / 2}, {r.left + w * 2 / 5, r.top + h * 3 / 4},
+            POINT mark[3] = {{r.left + w / 5, r.top + h / 2},
+                             {r.left + w * 2 / 5, r.top + h * 3 / 4},
                              {r.left + w * 4 / 5, r.top + h / 4}};
             Polyline(dc, mark, 3);
             for (POINT& p : mark) ++p.y;

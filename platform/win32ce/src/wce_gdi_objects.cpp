@@ -102,13 +102,28 @@ std::shared_ptr<Surface> NewSurface(int width, int height) {
 }
 
 namespace {
-int MaskShift(DWORD m) { int s = 0; while (m && !(m & 1)) { m >>= 1; ++s; } return s; }
-int MaskBits(DWORD m) { int n = 0; m >>= MaskShift(m); while (m & 1) { m >>= 1; ++n; } return n; }
+int MaskShift(DWORD m) {
+    int s = 0;
+    while (m && !(m & 1)) {
+        m >>= 1;
+        ++s;
+    }
+    return s;
+}
+int MaskBits(DWORD m) {
+    int n = 0;
+    m >>= MaskShift(m);
+    while (m & 1) {
+        m >>= 1;
+        ++n;
+    }
+    return n;
+}
 uint32_t Expand(uint32_t v, int bits) {
     if (bits >= 8) return v >> (bits - 8);
     if (bits <= 0) return 0;
     uint32_t r = v << (8 - bits);
-    for (int have = bits; have < 8; have += bits) r |= r >> bits;  // repeat the top bits into the low ones
+    for (int have = bits; have < 8; have += bits) r |= r >> bits; // repeat the top bits into the low ones
     return r & 0xFF;
 }
 } // namespace
@@ -116,7 +131,8 @@ uint32_t Expand(uint32_t v, int bits) {
 uint32_t Surface::Decode(int x, int y) const {
     const unsigned char* src = dib.data() + static_cast<size_t>(dibBottomUp ? height - 1 - y : y) * dibStride;
     switch (dibBits) {
-    case 32: case 24: {
+    case 32:
+    case 24: {
         const unsigned char* q = src + x * (dibBits / 8);
         return (static_cast<uint32_t>(q[2]) << 16) | (static_cast<uint32_t>(q[1]) << 8) | q[0];
     }
@@ -130,8 +146,7 @@ uint32_t Surface::Decode(int x, int y) const {
         const RGBQUAD& q = palette[static_cast<size_t>((src[x / 8] >> (7 - x % 8)) & 1)];
         return (static_cast<uint32_t>(q.rgbRed) << 16) | (static_cast<uint32_t>(q.rgbGreen) << 8) | q.rgbBlue;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -139,11 +154,12 @@ void Surface::Encode(int x, int y, uint32_t p) {
     unsigned char* dst = dib.data() + static_cast<size_t>(dibBottomUp ? height - 1 - y : y) * dibStride;
     uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
     switch (dibBits) {
-    case 32: case 24: {
+    case 32:
+    case 24: {
         unsigned char* q = dst + x * (dibBits / 8);
         q[0] = static_cast<unsigned char>(b);
         q[1] = static_cast<unsigned char>(g);
-        q[2] = static_cast<unsigned char>(r);  // a 32-bit pixel keeps its alpha byte
+        q[2] = static_cast<unsigned char>(r); // a 32-bit pixel keeps its alpha byte
         break;
     }
     case 16: {
@@ -227,7 +243,8 @@ std::unordered_map<int, HBRUSH>& SysBrushes() {
     return *b;
 }
 
-template <class T> std::shared_ptr<T> MakeStock(std::function<void(T&)> init) {
+template <class T>
+std::shared_ptr<T> MakeStock(std::function<void(T&)> init) {
     auto o = std::make_shared<T>();
     init(*o);
     o->stock = true;
@@ -240,10 +257,16 @@ void EnsureStockLocked() {
     if (!s.empty()) return;
     s.resize(DEFAULT_GUI_FONT + 1);
     auto brush = [](COLORREF c, int style) {
-        return MakeStock<Brush>([=](Brush& b) { b.color = c; b.style = style; });
+        return MakeStock<Brush>([=](Brush& b) {
+            b.color = c;
+            b.style = style;
+        });
     };
     auto pen = [](COLORREF c, int style) {
-        return MakeStock<Pen>([=](Pen& p) { p.color = c; p.style = style; });
+        return MakeStock<Pen>([=](Pen& p) {
+            p.color = c;
+            p.style = style;
+        });
     };
     s[WHITE_BRUSH] = brush(RGB(255, 255, 255), BS_SOLID);
     s[LTGRAY_BRUSH] = brush(RGB(192, 192, 192), BS_SOLID);
@@ -408,7 +431,7 @@ HBRUSH GetSysColorBrush(int index) {
     if (auto it = cache.find(index); it != cache.end()) return it->second;
     auto b = std::make_shared<Brush>();
     b->color = c;
-    b->stock = true;  // system brushes live as long as the process
+    b->stock = true; // system brushes live as long as the process
     HBRUSH h = reinterpret_cast<HBRUSH>(ToHandle(AddGdiLocked(b)));
     cache[index] = h;
     return h;
@@ -501,7 +524,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     case Kind::Bitmap: {
         auto bm = std::static_pointer_cast<Bitmap>(o);
         if (!dc->memory || (bm->selectedIn > 0 && dc->bitmap != bm)) {
-            SetLastError(ERROR_INVALID_PARAMETER);  // a bitmap is in one memory DC at a time
+            SetLastError(ERROR_INVALID_PARAMETER); // a bitmap is in one memory DC at a time
             return nullptr;
         }
         HGDIOBJ old = swap(dc->bitmap, bm);
@@ -513,9 +536,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
         dc->st.clip = std::static_pointer_cast<RegionObj>(o)->region;
         return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(dc->st.clip.Complexity()));
     }
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
     }
 }
 
@@ -523,7 +544,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     std::lock_guard<std::mutex> g(GdiMutex());
     auto o = FindGdiLocked(object);
     if (!o) return FALSE;
-    if (o->stock) return TRUE;  // stock objects stay
+    if (o->stock) return TRUE; // stock objects stay
     if (o->kind == Kind::Dc) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -600,9 +621,7 @@ int GetObject(HGDIOBJ object, int size, LPVOID out) {
         }
         return give(&ds.dsBm, sizeof(BITMAP));
     }
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
     }
 }
 
@@ -621,19 +640,19 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 
 // ---------------------------------------------------------------- attributes
 
-#define WCE_DC_ATTRIBUTE(Type, Getter, Setter, field, bad)                   \
-    Type Setter(HDC hdc, Type value) {                                      \
-        std::lock_guard<std::mutex> g(GdiMutex());                           \
-        auto dc = DcLocked(hdc);                                             \
-        if (!dc) return bad;                                                 \
-        Type old = dc->st.field;                                             \
-        dc->st.field = value;                                                \
-        return old;                                                          \
-    }                                                                        \
-    Type Getter(HDC hdc) {                                                   \
-        std::lock_guard<std::mutex> g(GdiMutex());                           \
-        auto dc = DcLocked(hdc);                                             \
-        return dc ? dc->st.field : bad;                                      \
+#define WCE_DC_ATTRIBUTE(Type, Getter, Setter, field, bad) \
+    Type Setter(HDC hdc, Type value) { \
+        std::lock_guard<std::mutex> g(GdiMutex()); \
+        auto dc = DcLocked(hdc); \
+        if (!dc) return bad; \
+        Type old = dc->st.field; \
+        dc->st.field = value; \
+        return old; \
+    } \
+    Type Getter(HDC hdc) { \
+        std::lock_guard<std::mutex> g(GdiMutex()); \
+        auto dc = DcLocked(hdc); \
+        return dc ? dc->st.field : bad; \
     }
 
 WCE_DC_ATTRIBUTE(COLORREF, GetTextColor, SetTextColor, text, CLR_INVALID)
@@ -643,7 +662,9 @@ WCE_DC_ATTRIBUTE(UINT, GetTextAlign, SetTextAlign, align, static_cast<UINT>(-1))
 
 static int SetIntAttribute(HDC hdc, int value, int DcState::*field, int lo, int hi, const char* function) {
     if (value < lo || value > hi) {
-        Trace(1, function, ("value " + std::to_string(value) + " outside " + std::to_string(lo) + ".." + std::to_string(hi)).c_str());
+        Trace(
+            1, function,
+            ("value " + std::to_string(value) + " outside " + std::to_string(lo) + ".." + std::to_string(hi)).c_str());
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -655,7 +676,9 @@ static int SetIntAttribute(HDC hdc, int value, int DcState::*field, int lo, int 
     return old;
 }
 
-int SetBkMode(HDC hdc, int mode) { return SetIntAttribute(hdc, mode, &DcState::bkMode, TRANSPARENT, OPAQUE, "SetBkMode"); }
+int SetBkMode(HDC hdc, int mode) {
+    return SetIntAttribute(hdc, mode, &DcState::bkMode, TRANSPARENT, OPAQUE, "SetBkMode");
+}
 int SetROP2(HDC hdc, int mode) { return SetIntAttribute(hdc, mode, &DcState::rop2, R2_BLACK, R2_WHITE, "SetROP2"); }
 int SetPolyFillMode(HDC hdc, int mode) {
     return SetIntAttribute(hdc, mode, &DcState::fillMode, ALTERNATE, WINDING, "SetPolyFillMode");
@@ -683,7 +706,9 @@ static BOOL SetPointAttribute(HDC hdc, int x, int y, LPPOINT old, POINT DcState:
     return TRUE;
 }
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) { return SetPointAttribute(hdc, x, y, old, &DcState::brushOrg); }
-BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) { return SetPointAttribute(hdc, x, y, old, &DcState::viewport); }
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+    return SetPointAttribute(hdc, x, y, old, &DcState::viewport);
+}
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) { return SetPointAttribute(hdc, x, y, old, &DcState::pos); }
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin) {
     std::lock_guard<std::mutex> g(GdiMutex());
@@ -715,7 +740,7 @@ BOOL RestoreDC(HDC hdc, int saved) {
     auto dc = DcLocked(hdc);
     if (!dc) return FALSE;
     int n = static_cast<int>(dc->saved.size());
-    int index = saved < 0 ? n + saved : saved - 1;  // negative: relative to the newest
+    int index = saved < 0 ? n + saved : saved - 1; // negative: relative to the newest
     if (index < 0 || index >= n) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -771,7 +796,9 @@ int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
     Region x = ra->region, y = rb->region;
     switch (mode) {
     case RGN_AND: x.IntersectRegion(y); break;
-    case RGN_OR: for (const RECT& r : y.rects) x.Add(r); break;
+    case RGN_OR:
+        for (const RECT& r : y.rects) x.Add(r);
+        break;
     case RGN_DIFF: x.SubtractRegion(y); break;
     case RGN_XOR: {
         Region both = x;
@@ -841,7 +868,7 @@ int SelectClipRgn(HDC hdc, HRGN region) {
     auto r = FindAsLocked<RegionObj>(region, Kind::Region);
     if (!r) return ERROR;
     dc->st.hasClip = true;
-    dc->st.clip = r->region;  // a copy: the region may change or go afterwards
+    dc->st.clip = r->region; // a copy: the region may change or go afterwards
     return EffectiveClipLocked(*dc).Complexity();
 }
 

@@ -84,7 +84,7 @@ HDC MakeWindowDc(HWND hwnd, bool client, const RECT* limit, bool paint) {
     std::lock_guard<std::mutex> g(GdiMutex());
     auto dc = NewWindowDcLocked(hwnd, origin, visible, sw, sh);
     dc->paint = paint;
-    if (!hwnd) dc->hwnd = 0, dc->paint = true;  // the whole screen: clipped to it alone
+    if (!hwnd) dc->hwnd = 0, dc->paint = true; // the whole screen: clipped to it alone
     uint32_t id = AddGdiLocked(dc);
     return id ? reinterpret_cast<HDC>(ToHandle(id)) : nullptr;
 }
@@ -122,8 +122,13 @@ BOOL DrawingDefaults(HWND hwnd, UINT message, WPARAM wParam, LPARAM, LRESULT* re
         *result = 0;
         return TRUE;
     }
-    case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC: {
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
         HDC hdc = reinterpret_cast<HDC>(wParam);
         bool field = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
         SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
@@ -131,8 +136,7 @@ BOOL DrawingDefaults(HWND hwnd, UINT message, WPARAM wParam, LPARAM, LRESULT* re
         *result = reinterpret_cast<LRESULT>(GetSysColorBrush(field ? COLOR_WINDOW : COLOR_BTNFACE));
         return TRUE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -205,16 +209,17 @@ bool WindowDcGeometry(HWND hwnd, bool client, POINT* origin, Region* visible) {
     if (!hwnd || IdOf(hwnd) == S().desktop) {
         *origin = POINT{0, 0};
         visible->Add(screen);
-        if (hwnd)  // the desktop's own DC: what no window covers
+        if (hwnd) // the desktop's own DC: what no window covers
             for (uint32_t t : S().topLevel)
-                if (Window* w = FindAnyWindowLocked(t); w && (w->style & WS_VISIBLE)) visible->Subtract(WindowRectOnScreenLocked(*w));
+                if (Window* w = FindAnyWindowLocked(t); w && (w->style & WS_VISIBLE))
+                    visible->Subtract(WindowRectOnScreenLocked(*w));
         return true;
     }
     Window* w = RequireLocked(hwnd);
     if (!w) return false;
     RECT area = OnScreenLocked(*w, client);
     *origin = POINT{area.left, area.top};
-    if (!IsVisibleLocked(*w) || w->destroying) return true;  // nothing of it shows
+    if (!IsVisibleLocked(*w) || w->destroying) return true; // nothing of it shows
     visible->Add(area);
     visible->Intersect(screen);
     // Children are clipped to their parents and every window to what lies above it.
@@ -232,7 +237,8 @@ bool WindowDcGeometry(HWND hwnd, bool client, POINT* origin, Region* visible) {
         }
     }
     for (uint32_t c : w->children)
-        if (Window* cw = FindAnyWindowLocked(c); cw && (cw->style & WS_VISIBLE)) visible->Subtract(WindowRectOnScreenLocked(*cw));
+        if (Window* cw = FindAnyWindowLocked(c); cw && (cw->style & WS_VISIBLE))
+            visible->Subtract(WindowRectOnScreenLocked(*cw));
     return true;
 }
 
@@ -321,10 +327,13 @@ BOOL RenderToPng(HWND hwnd, LPCWSTR path) {
     }
     // Pending paints first, parents before children, so the picture is what the screen will show.
     std::vector<HWND> tree{hwnd};
-    EnumChildWindows(hwnd, [](HWND h, LPARAM lp) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&tree));
+    EnumChildWindows(
+        hwnd,
+        [](HWND h, LPARAM lp) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tree));
     for (HWND h : tree) UpdateWindow(h);
     PaintUncoveredDesktop();
     RECT r{};
@@ -362,7 +371,7 @@ BOOL WceRegisterScreen(LPCWSTR name, WceScreenFactory create) {
     std::lock_guard<std::mutex> g(ScreensMutex());
     auto [it, added] = Screens().emplace(Lower(name), ScreenEntry{create});
     if (!added && it->second.create != create) {
-        SetLastError(ERROR_ALREADY_EXISTS);  // one name, one screen
+        SetLastError(ERROR_ALREADY_EXISTS); // one name, one screen
         return FALSE;
     }
     return TRUE;
@@ -378,7 +387,7 @@ LPCWSTR WceScreenName(size_t index) {
     if (index >= Screens().size()) return nullptr;
     auto it = Screens().begin();
     std::advance(it, static_cast<long>(index));
-    return it->first.c_str();  // entries are never removed
+    return it->first.c_str(); // entries are never removed
 }
 
 HWND WceCreateScreen(LPCWSTR name) {

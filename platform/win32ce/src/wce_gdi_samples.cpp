@@ -44,7 +44,7 @@ void Bitmaps(HDC hdc) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = 32;
-    bi.bmiHeader.biHeight = 32;  // bottom-up
+    bi.bmiHeader.biHeight = 32; // bottom-up
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
@@ -54,8 +54,8 @@ void Bitmaps(HDC hdc) {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             unsigned char* p = px + (y * 32 + x) * 4;
-            p[0] = static_cast<unsigned char>(x * 8);  // blue grows to the right
-            p[1] = static_cast<unsigned char>(y * 8);  // green grows upwards (bottom-up rows)
+            p[0] = static_cast<unsigned char>(x * 8); // blue grows to the right
+            p[1] = static_cast<unsigned char>(y * 8); // green grows upwards (bottom-up rows)
             p[2] = (x / 8 + y / 8) % 2 ? 255 : 0;
             p[3] = 128;
         }
@@ -73,9 +73,14 @@ void Bitmaps(HDC hdc) {
 }
 
 void Texts(HDC hdc, const RECT& client) {
-    struct Face { const wchar_t* name; int height; int weight; } faces[] = {
-        {L"Tahoma", -11, FW_NORMAL}, {L"Tahoma", -13, FW_BOLD}, {L"Courier New", -12, FW_NORMAL},
-        {L"Arial", -14, FW_NORMAL}};
+    struct Face {
+        const wchar_t* name;
+        int height;
+        int weight;
+    } faces[] = {{L"Tahoma", -11, FW_NORMAL},
+                 {L"Tahoma", -13, FW_BOLD},
+                 {L"Courier New", -12, FW_NORMAL},
+                 {L"Arial", -14, FW_NORMAL}};
     int y = 4;
     SetBkMode(hdc, TRANSPARENT);
     for (const Face& f : faces) {

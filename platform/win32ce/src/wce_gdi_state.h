@@ -21,7 +21,7 @@ struct Region {
     bool Empty() const { return rects.empty(); }
     RECT Box() const;
     bool Contains(int x, int y) const;
-    void Add(const RECT& r);              // union
+    void Add(const RECT& r); // union
     void Subtract(const RECT& r);
     void Intersect(const RECT& r);
     void IntersectRegion(const Region& other);
@@ -35,17 +35,20 @@ struct Region {
 struct Surface {
     int width = 0, height = 0;
     cairo_surface_t* image = nullptr;
-    bool mono = false;                    // 1 bit per pixel: black or white only
+    bool mono = false; // 1 bit per pixel: black or white only
     // DIB section bits (owned), or null
     std::vector<unsigned char> dib;
-    int dibBits = 0;                      // 1, 16, 24 or 32
+    int dibBits = 0; // 1, 16, 24 or 32
     bool dibBottomUp = false;
     int dibStride = 0;
-    DWORD masks[3] = {0, 0, 0};           // 16-bit channel masks
-    std::vector<RGBQUAD> palette;         // 1-bit
+    DWORD masks[3] = {0, 0, 0};   // 16-bit channel masks
+    std::vector<RGBQUAD> palette; // 1-bit
     ~Surface();
-    uint32_t* Row(int y) { return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image)); }
-    uint32_t Decode(int x, int y) const;  // one DIB pixel as 0x00RRGGBB
+    uint32_t* Row(int y) {
+        return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image) +
+                                           y * cairo_image_surface_get_stride(image));
+    }
+    uint32_t Decode(int x, int y) const; // one DIB pixel as 0x00RRGGBB
     void Encode(int x, int y, uint32_t pixel);
     void SyncIn();                        // DIB bits -> drawing copy
     void SyncOut();                       // drawing copy -> DIB bits
@@ -61,7 +64,7 @@ struct GdiObject {
     Kind kind;
     uint32_t id = 0;
     bool stock = false;
-    int selectedIn = 0;                   // device contexts holding it (bitmaps: at most one)
+    int selectedIn = 0; // device contexts holding it (bitmaps: at most one)
     bool deletePending = false;
 };
 
@@ -76,7 +79,7 @@ struct Brush : GdiObject {
     Brush() : GdiObject(Kind::Brush) {}
     int style = BS_SOLID;
     COLORREF color = 0;
-    std::shared_ptr<Surface> pattern;     // BS_PATTERN: a copy of the bitmap
+    std::shared_ptr<Surface> pattern; // BS_PATTERN: a copy of the bitmap
 };
 
 struct Font : GdiObject {
@@ -107,23 +110,23 @@ struct DcState {
     int fillMode = ALTERNATE;
     int stretchMode = BLACKONWHITE;
     POINT brushOrg{0, 0};
-    POINT viewport{0, 0};                 // logical origin shift (device = logical + viewport)
+    POINT viewport{0, 0}; // logical origin shift (device = logical + viewport)
     POINT pos{0, 0};
     bool hasClip = false;
-    Region clip;                          // user clip, device coordinates of the DC
+    Region clip; // user clip, device coordinates of the DC
 };
 
 struct Dc : GdiObject {
     Dc() : GdiObject(Kind::Dc) {}
     bool memory = false;
-    uint32_t hwnd = 0;                    // window DCs
+    uint32_t hwnd = 0; // window DCs
     DWORD thread = 0;
-    std::shared_ptr<Surface> surface;     // the screen or the selected bitmap
-    std::shared_ptr<Bitmap> bitmap;       // memory DCs: the selected bitmap
-    uint32_t ownBitmap = 0;               // memory DCs: their first one-pixel bitmap, gone with them
-    POINT origin{0, 0};                   // where the DC's (0,0) is on the surface
-    Region visible;                       // window DCs: the visible part, surface coordinates
-    bool paint = false;                   // made by BeginPaint
+    std::shared_ptr<Surface> surface; // the screen or the selected bitmap
+    std::shared_ptr<Bitmap> bitmap;   // memory DCs: the selected bitmap
+    uint32_t ownBitmap = 0;           // memory DCs: their first one-pixel bitmap, gone with them
+    POINT origin{0, 0};               // where the DC's (0,0) is on the surface
+    Region visible;                   // window DCs: the visible part, surface coordinates
+    bool paint = false;               // made by BeginPaint
     DcState st;
     std::vector<DcState> saved;
 };
@@ -131,7 +134,8 @@ struct Dc : GdiObject {
 std::mutex& GdiMutex();
 // Live object of a kind under the GDI mutex, or null (last error set).
 std::shared_ptr<GdiObject> FindGdiLocked(const void* handle);
-template <class T> std::shared_ptr<T> FindAsLocked(const void* handle, Kind kind) {
+template <class T>
+std::shared_ptr<T> FindAsLocked(const void* handle, Kind kind) {
     auto o = FindGdiLocked(handle);
     return (o && o->kind == kind) ? std::static_pointer_cast<T>(o) : nullptr;
 }
@@ -139,7 +143,7 @@ template <class T> std::shared_ptr<T> FindAsLocked(const void* handle, Kind kind
 uint32_t AddGdiLocked(std::shared_ptr<GdiObject> object);
 void RemoveGdiLocked(uint32_t id);
 std::shared_ptr<Font> DefaultFontLocked();
-std::shared_ptr<GdiObject> StockLocked(int index);  // null past the stock objects
+std::shared_ptr<GdiObject> StockLocked(int index); // null past the stock objects
 // A DC lets go of a selected object; a deleted object goes with its last DC.
 void LetGoLocked(GdiObject* object);
 // A new DC's pen, brush and font; and, when the DC goes, the release of all it holds.

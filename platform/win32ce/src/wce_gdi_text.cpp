@@ -51,7 +51,7 @@ TextEngine& EngineLocked() {
     e->map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     if (cfg) {
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(e->map), cfg);
-        FcConfigDestroy(cfg);  // the font map holds its own reference
+        FcConfigDestroy(cfg); // the font map holds its own reference
     }
     pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(e->map), 96.0);
     e->context = pango_font_map_create_context(e->map);
@@ -78,7 +78,8 @@ PangoFontDescription* Describe(const LOGFONT& lf, int emPixels) {
     PangoFontDescription* d = pango_font_description_new();
     std::wstring face = lf.lfFaceName[0] ? std::wstring(lf.lfFaceName) : std::wstring(L"Tahoma");
     pango_font_description_set_family(d, Utf8(face).c_str());
-    pango_font_description_set_weight(d, static_cast<PangoWeight>(lf.lfWeight > 0 ? std::clamp<LONG>(lf.lfWeight, 100, 1000) : 400));
+    pango_font_description_set_weight(
+        d, static_cast<PangoWeight>(lf.lfWeight > 0 ? std::clamp<LONG>(lf.lfWeight, 100, 1000) : 400));
     pango_font_description_set_style(d, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_absolute_size(d, static_cast<double>(emPixels) * PANGO_SCALE);
     return d;
@@ -99,7 +100,8 @@ const FontInfo& InfoLocked(const Font& font) {
         // A positive height is the cell height: find the em size whose cell has that height.
         PangoFontDescription* probe = Describe(lf, 1000);
         PangoFontMetrics* m = pango_context_get_metrics(e.context, probe, nullptr);
-        double cell = (pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / static_cast<double>(PANGO_SCALE);
+        double cell =
+            (pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / static_cast<double>(PANGO_SCALE);
         pango_font_metrics_unref(m);
         pango_font_description_free(probe);
         if (cell > 0) em = std::max(1, static_cast<int>(std::lround(h * 1000.0 / cell)));
@@ -159,7 +161,8 @@ void DrawRunLocked(Surface& s, const Region& clip, double x, double y, double de
     if (background) {
         PangoRectangle logical{};
         pango_layout_get_pixel_extents(layout, nullptr, &logical);
-        cairo_set_source_rgb(cr, GetRValue(*background) / 255.0, GetGValue(*background) / 255.0, GetBValue(*background) / 255.0);
+        cairo_set_source_rgb(cr, GetRValue(*background) / 255.0, GetGValue(*background) / 255.0,
+                             GetBValue(*background) / 255.0);
         cairo_rectangle(cr, 0, 0, logical.width, info.ascent + info.descent);
         cairo_fill(cr);
     }
@@ -229,7 +232,7 @@ std::vector<std::wstring> BreakLines(const FontInfo& info, const std::wstring& t
             while (!line.empty() && line.back() == L' ') line.pop_back();
             lines.push_back(line);
             pos = best;
-            while (pos < p.size() && p[pos] == L' ') ++pos;  // spaces at a break are dropped
+            while (pos < p.size() && p[pos] == L' ') ++pos; // spaces at a break are dropped
         }
     }
     return lines;
@@ -253,10 +256,13 @@ std::wstring Prepared(const std::wstring& text, UINT format) {
                 ++i;
                 ++column;
             }
-            continue;  // a single ampersand marks the mnemonic and is not shown
+            continue; // a single ampersand marks the mnemonic and is not shown
         }
         if (ch == L'\t' && (format & DT_EXPANDTABS)) {
-            do { out += L' '; ++column; } while (column % 8);
+            do {
+                out += L' ';
+                ++column;
+            } while (column % 8);
             continue;
         }
         out += ch;
@@ -330,10 +336,12 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
                 for (int xx = r.left; xx < r.right; ++xx) surf.Row(yy)[xx] = p;
         cairo_surface_mark_dirty(surf.image);
     }
-    if (options & ETO_CLIPPED) clip.Intersect(RECT{rect->left + ox, rect->top + oy, rect->right + ox, rect->bottom + oy});
+    if (options & ETO_CLIPPED)
+        clip.Intersect(RECT{rect->left + ox, rect->top + oy, rect->right + ox, rect->bottom + oy});
     if (!s.empty()) {
         int width = 0;
-        if (dx) for (UINT i = 0; i < count; ++i) width += dx[i];
+        if (dx)
+            for (UINT i = 0; i < count; ++i) width += dx[i];
         else width = WidthLocked(info, s);
         int height = info.ascent + info.descent;
         double degrees = font.log.lfEscapement / 10.0;
@@ -411,7 +419,8 @@ int DrawText(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     surf.SyncIn();
     int ox = dc->st.viewport.x + dc->origin.x, oy = dc->st.viewport.y + dc->origin.y;
     Region clip = EffectiveClipLocked(*dc);
-    if (!(format & DT_NOCLIP)) clip.Intersect(RECT{rect->left + ox, rect->top + oy, rect->right + ox, rect->bottom + oy});
+    if (!(format & DT_NOCLIP))
+        clip.Intersect(RECT{rect->left + ox, rect->top + oy, rect->right + ox, rect->bottom + oy});
     COLORREF bk = dc->st.bk;
     const COLORREF* background = dc->st.bkMode == OPAQUE ? &bk : nullptr;
     int y = top;

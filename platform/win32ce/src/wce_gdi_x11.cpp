@@ -27,7 +27,8 @@ UINT VirtualKeyOf(KeySym k) {
     if (k >= XK_0 && k <= XK_9) return static_cast<UINT>('0' + (k - XK_0));
     if (k >= XK_F1 && k <= XK_F12) return static_cast<UINT>(VK_F1 + (k - XK_F1));
     switch (k) {
-    case XK_Return: case XK_KP_Enter: return VK_RETURN;
+    case XK_Return:
+    case XK_KP_Enter: return VK_RETURN;
     case XK_Escape: return VK_ESCAPE;
     case XK_Tab: return VK_TAB;
     case XK_BackSpace: return VK_BACK;
@@ -42,9 +43,12 @@ UINT VirtualKeyOf(KeySym k) {
     case XK_End: return VK_END;
     case XK_Delete: return VK_DELETE;
     case XK_Insert: return VK_INSERT;
-    case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
-    case XK_Control_L: case XK_Control_R: return VK_CONTROL;
-    case XK_Alt_L: case XK_Alt_R: return VK_MENU;
+    case XK_Shift_L:
+    case XK_Shift_R: return VK_SHIFT;
+    case XK_Control_L:
+    case XK_Control_R: return VK_CONTROL;
+    case XK_Alt_L:
+    case XK_Alt_R: return VK_MENU;
     case XK_period: return VK_OEM_PERIOD;
     case XK_comma: return VK_OEM_COMMA;
     case XK_minus: return VK_OEM_MINUS;
@@ -68,10 +72,11 @@ void Present(cairo_surface_t* target, int width, int height) {
 void Run(Display* dpy, int width, int height) {
     int scr = DefaultScreen(dpy);
     ::Window win = XCreateSimpleWindow(dpy, RootWindow(dpy, scr), 0, 0, static_cast<unsigned>(width),
-                                     static_cast<unsigned>(height), 0, BlackPixel(dpy, scr), BlackPixel(dpy, scr));
+                                       static_cast<unsigned>(height), 0, BlackPixel(dpy, scr), BlackPixel(dpy, scr));
     XStoreName(dpy, win, "win32ce screen");
-    XSelectInput(dpy, win, ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                               KeyReleaseMask | StructureNotifyMask);
+    XSelectInput(dpy, win,
+                 ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                     KeyReleaseMask | StructureNotifyMask);
     Atom close = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(dpy, win, &close, 1);
     XMapWindow(dpy, win);
@@ -107,8 +112,7 @@ void Run(Display* dpy, int width, int height) {
             case ClientMessage:
                 if (static_cast<Atom>(e.xclient.data.l[0]) == close) open = false;
                 break;
-            default:
-                break;
+            default: break;
             }
         }
         int sw = 0, sh = 0;
@@ -140,7 +144,7 @@ using namespace wce;
 extern "C" BOOL WceShowScreenWindow() {
     const char* wanted = std::getenv("ZUL_X11_SCREEN");
     if (!wanted || !*wanted || std::strcmp(wanted, "0") == 0) {
-        SetLastError(ERROR_NOT_SUPPORTED);  // not asked for: headless
+        SetLastError(ERROR_NOT_SUPPORTED); // not asked for: headless
         return FALSE;
     }
     if (g_running.exchange(true)) return TRUE;

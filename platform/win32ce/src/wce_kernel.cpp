@@ -29,7 +29,7 @@ namespace {
 // a shared lock on the file; the first opener (nobody holds a lock) sets the state afresh,
 // so a copy that ended without closing leaves nothing stale behind.
 struct SharedEventFile {
-    static constexpr uint32_t kMagic = 0x31455657;  // "WVE1"
+    static constexpr uint32_t kMagic = 0x31455657; // "WVE1"
     struct Layout {
         uint32_t magic;
         uint32_t manual;
@@ -39,12 +39,12 @@ struct SharedEventFile {
     Layout* map = nullptr;
     ~SharedEventFile() {
         if (map) munmap(map, sizeof(Layout));
-        if (fd >= 0) close(fd);  // drops the lock
+        if (fd >= 0) close(fd); // drops the lock
     }
 };
 
 uint64_t NameHash(const std::string& utf8) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    uint64_t h = 1469598103934665603ull; // FNV-1a
     for (unsigned char c : utf8) {
         h ^= c;
         h *= 1099511628211ull;
@@ -60,12 +60,13 @@ std::unique_ptr<SharedEventFile> OpenSharedEvent(const std::wstring& name, bool 
     std::error_code ec;
     std::filesystem::create_directories(root, ec);
     char leaf[32];
-    std::snprintf(leaf, sizeof leaf, "/event-%016llx",
-                  static_cast<unsigned long long>(NameHash(zul_text::ToUtf8(zul_text::CZulString(name.c_str())).str())));
+    std::snprintf(
+        leaf, sizeof leaf, "/event-%016llx",
+        static_cast<unsigned long long>(NameHash(zul_text::ToUtf8(zul_text::CZulString(name.c_str())).str())));
     auto f = std::make_unique<SharedEventFile>();
     f->fd = open((root + leaf).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (f->fd < 0) return nullptr;
-    struct stat st{};
+    struct stat st {};
     if (fstat(f->fd, &st) != 0) return nullptr;
     if (st.st_size < static_cast<off_t>(sizeof(SharedEventFile::Layout)) &&
         ftruncate(f->fd, sizeof(SharedEventFile::Layout)) != 0)
@@ -159,7 +160,7 @@ struct ModuleObj : KObject {
     int refs = 0;
 };
 
-std::vector<std::weak_ptr<MutexObj>> g_mutexes;  // for abandonment when a thread ends
+std::vector<std::weak_ptr<MutexObj>> g_mutexes; // for abandonment when a thread ends
 
 HANDLE AddHandleLocked(const std::shared_ptr<KObject>& obj) {
     uint32_t id = NewHandleLocked();
@@ -214,7 +215,8 @@ std::filesystem::path ProgramPath() { return std::filesystem::path(zul_util::Get
 // Names match without case; "x.dll" may sit here as "x.so".
 std::filesystem::path ResolveDataModule(const std::wstring& fileName) {
     std::wstring name = fileName;
-    for (auto& c : name) if (c == L'\\') c = L'/';
+    for (auto& c : name)
+        if (c == L'\\') c = L'/';
     std::vector<std::wstring> candidates{name};
     std::wstring lower = Lower(name);
     if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, L".dll") == 0)
@@ -256,9 +258,11 @@ DWORD WaitCore(DWORD count, const HANDLE* objects, DWORD milliseconds, bool mess
     }
     const bool forever = milliseconds == INFINITE;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : milliseconds);
-    for (auto& o : objs) if (o->kind == KObject::Event) ++static_cast<EventObj*>(o.get())->waiters;
+    for (auto& o : objs)
+        if (o->kind == KObject::Event) ++static_cast<EventObj*>(o.get())->waiters;
     auto leave = [&](DWORD r) {
-        for (auto& o : objs) if (o->kind == KObject::Event) --static_cast<EventObj*>(o.get())->waiters;
+        for (auto& o : objs)
+            if (o->kind == KObject::Event) --static_cast<EventObj*>(o.get())->waiters;
         return r;
     };
     (void)function;
@@ -307,7 +311,10 @@ DWORD WaitCore(DWORD count, const HANDLE* objects, DWORD milliseconds, bool mess
 void AbandonMutexesLocked(DWORD threadId) {
     for (auto it = g_mutexes.begin(); it != g_mutexes.end();) {
         auto m = it->lock();
-        if (!m) { it = g_mutexes.erase(it); continue; }
+        if (!m) {
+            it = g_mutexes.erase(it);
+            continue;
+        }
         if (m->owner == threadId) {
             m->owner = 0;
             m->count = 0;
@@ -337,7 +344,8 @@ HANDLE CreateEvent(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, L
             e->shared = OpenSharedEvent(name, e->manual, e->state, &existed);
             if (!e->shared) {
                 lk.unlock();
-                Trace(0, "CreateEvent", "the shared state of a named event could not be made; it is seen in this process only");
+                Trace(0, "CreateEvent",
+                      "the shared state of a named event could not be made; it is seen in this process only");
                 SetLastError(ERROR_SUCCESS);
                 return h;
             }
@@ -565,7 +573,7 @@ BOOL SetThreadPriority(HANDLE thread, int priority) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (thread == GetCurrentThread()) return TRUE;  // priorities are recorded, not enforced
+    if (thread == GetCurrentThread()) return TRUE; // priorities are recorded, not enforced
     Lock lk(S().mu);
     auto* t = As<ThreadObj>(FindObjectLocked(thread), KObject::Thread);
     if (!t) {
@@ -681,7 +689,8 @@ DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD size) {
         auto self = ProcessModuleLocked(&selfId);
         auto obj = module ? FindObjectLocked(module) : self;
         auto* m = obj && (obj->kind == KObject::DataModule || obj->kind == KObject::Process)
-                      ? static_cast<ModuleObj*>(obj.get()) : nullptr;
+                      ? static_cast<ModuleObj*>(obj.get())
+                      : nullptr;
         if (!m) {
             SetLastError(ERROR_MOD_NOT_FOUND);
             return 0;

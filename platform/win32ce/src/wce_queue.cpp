@@ -31,7 +31,7 @@ void SetKeyStateLocked(ThreadQueue& q, const MSG& m) {
     if (!IsKeyMessage(m.message) || m.wParam > 255) return;
     unsigned char& k = q.keys[m.wParam];
     if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
-        if (!(k & 0x80)) k ^= 0x01;  // toggle bit flips on each press
+        if (!(k & 0x80)) k ^= 0x01; // toggle bit flips on each press
         k |= 0x80;
     } else if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) {
         k &= 0x7F;
@@ -112,7 +112,7 @@ bool TakeLocked(ThreadQueue& q, MSG* out, HWND hwnd, UINT lo, UINT hi, bool remo
         out->hwnd = ToHwnd(paintId);
         out->message = WM_PAINT;
         StampLocked(*out);
-        return true;  // stays until the window is validated
+        return true; // stays until the window is validated
     }
     if (Timer* t = DueTimerLocked(q, hwnd, lo, hi)) {
         *out = MSG{};
@@ -149,8 +149,7 @@ void PushPostLocked(ThreadQueue& q, HWND hwnd, UINT message, WPARAM wParam, LPAR
 }
 
 // Sends to a window; false (with the last error) when it could not be delivered in time.
-bool SendCore(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeout, bool notifyOnly,
-              LRESULT* result) {
+bool SendCore(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeout, bool notifyOnly, LRESULT* result) {
     if (result) *result = 0;
     Lock lk(S().mu);
     Window* w = FindWindowLocked(hwnd);
@@ -186,12 +185,12 @@ bool SendCore(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeo
     tq->sends.push_back(sm);
     NotifyAll();
     if (notifyOnly) return true;
-    OwnQueueLocked();  // a waiting sender serves sends to itself
+    OwnQueueLocked(); // a waiting sender serves sends to itself
     const bool forever = timeout == INFINITE;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : timeout);
     while (!sm->done) {
         if (ServeIncomingSends(lk)) continue;
-        if (!QueueOfLocked(target)) break;  // the receiver ended: the answer is 0
+        if (!QueueOfLocked(target)) break; // the receiver ended: the answer is 0
         if (!forever && std::chrono::steady_clock::now() >= deadline) {
             if (ThreadQueue* q = QueueOfLocked(target)) {
                 auto it = std::find(q->sends.begin(), q->sends.end(), sm);
@@ -336,7 +335,7 @@ LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     {
         Lock lk(S().mu);
         Window* w = FindWindowLocked(hwnd);
-        if (!w) return 0;  // destroyed while the message was on its way
+        if (!w) return 0; // destroyed while the message was on its way
         proc = w->proc;
     }
     return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProc(hwnd, message, wParam, lParam);
@@ -348,9 +347,9 @@ void RemoveWindowMessagesLocked(uint32_t hwnd) {
         auto gone = [hwnd](const MSG& m) { return IdOf(m.hwnd) == hwnd; };
         q->posts.erase(std::remove_if(q->posts.begin(), q->posts.end(), gone), q->posts.end());
         q->input.erase(std::remove_if(q->input.begin(), q->input.end(), gone), q->input.end());
-        q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(),
-                                       [hwnd](const Timer& t) { return t.hwnd == hwnd; }),
-                        q->timers.end());
+        q->timers.erase(
+            std::remove_if(q->timers.begin(), q->timers.end(), [hwnd](const Timer& t) { return t.hwnd == hwnd; }),
+            q->timers.end());
         if (q->focus == hwnd) q->focus = 0;
         if (q->active == hwnd) q->active = 0;
         if (q->capture == hwnd) q->capture = 0;
@@ -432,7 +431,8 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd == HWND_BROADCAST) {
         for (uint32_t id : S().topLevel) {
             Window* w = FindAnyWindowLocked(id);
-            if (ThreadQueue* q = w ? QueueOfLocked(w->threadId) : nullptr) PushPostLocked(*q, ToHwnd(id), message, wParam, lParam);
+            if (ThreadQueue* q = w ? QueueOfLocked(w->threadId) : nullptr)
+                PushPostLocked(*q, ToHwnd(id), message, wParam, lParam);
         }
         return TRUE;
     }
@@ -476,7 +476,8 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
         NotOffered("PeekMessage", "these remove flags");
         return FALSE;
     }
-    return Retrieve(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, false, "PeekMessage") > 0 ? TRUE : FALSE;
+    return Retrieve(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, false, "PeekMessage") > 0 ? TRUE
+                                                                                                               : FALSE;
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
@@ -511,7 +512,7 @@ BOOL TranslateMessage(const MSG* msg) {
     MSG c = *msg;
     c.message = WM_CHAR;
     c.wParam = static_cast<WPARAM>(ch);
-    q.posts.push_front(c);  // the character comes next, ahead of older posts
+    q.posts.push_front(c); // the character comes next, ahead of older posts
     NotifyAll();
     return TRUE;
 }
@@ -615,7 +616,8 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
         return FALSE;
     }
     ThreadQueue& q = OwnQueueLocked();
-    auto it = std::find_if(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return t.hwnd == wid && t.id == id; });
+    auto it =
+        std::find_if(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return t.hwnd == wid && t.id == id; });
     if (it == q.timers.end()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -653,9 +655,12 @@ BOOL WcePostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         // A left or right modifier also sets the plain one, and the plain one counts as left.
         WPARAM alias = 0;
         switch (wParam) {
-        case VK_LSHIFT: case VK_RSHIFT: alias = VK_SHIFT; break;
-        case VK_LCONTROL: case VK_RCONTROL: alias = VK_CONTROL; break;
-        case VK_LMENU: case VK_RMENU: alias = VK_MENU; break;
+        case VK_LSHIFT:
+        case VK_RSHIFT: alias = VK_SHIFT; break;
+        case VK_LCONTROL:
+        case VK_RCONTROL: alias = VK_CONTROL; break;
+        case VK_LMENU:
+        case VK_RMENU: alias = VK_MENU; break;
         case VK_SHIFT: alias = VK_LSHIFT; break;
         case VK_CONTROL: alias = VK_LCONTROL; break;
         case VK_MENU: alias = VK_LMENU; break;

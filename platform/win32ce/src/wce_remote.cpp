@@ -51,8 +51,8 @@ socklen_t AddressOf(const std::string& folder, long pid, sockaddr_un& addr) {
     std::memset(&addr, 0, sizeof addr);
     addr.sun_family = AF_UNIX;
     char name[80];
-    const int n = std::snprintf(name, sizeof name, "wce-windows-%016llx-%ld",
-                                static_cast<unsigned long long>(Fnv(folder)), pid);
+    const int n =
+        std::snprintf(name, sizeof name, "wce-windows-%016llx-%ld", static_cast<unsigned long long>(Fnv(folder)), pid);
     std::memcpy(addr.sun_path + 1, name, static_cast<size_t>(n));
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
 }
@@ -194,7 +194,7 @@ public:
                 const int c = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
                 if (c < 0) {
                     if (errno == EINTR || errno == ECONNABORTED) continue;
-                    return;  // shut down at exit
+                    return; // shut down at exit
                 }
                 Serve(c);
                 ::close(c);

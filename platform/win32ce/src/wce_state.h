@@ -41,7 +41,7 @@ struct Window {
     DWORD style = 0;
     DWORD exStyle = 0;
     LONG_PTR ctrlId = 0;
-    uint32_t parent = 0;            // 0 for top-level windows
+    uint32_t parent = 0; // 0 for top-level windows
     uint32_t owner = 0;
     std::vector<uint32_t> children; // z-order, top first
     RECT rect{};                    // window rectangle in the parent's client coordinates
@@ -51,12 +51,12 @@ struct Window {
     LONG_PTR userData = 0;
     DWORD threadId = 0;
     std::vector<unsigned char> extra;
-    bool invalid = false;           // invalid region, kept as its bounding rectangle
+    bool invalid = false; // invalid region, kept as its bounding rectangle
     RECT invalidRect{};
     bool erase = false;
     bool redraw = true;
     bool destroying = false;
-    std::map<std::wstring, HANDLE> props;  // SetProp; names matched without case
+    std::map<std::wstring, HANDLE> props; // SetProp; names matched without case
 };
 
 struct SentMessage {
@@ -66,7 +66,7 @@ struct SentMessage {
     LPARAM lParam = 0;
     LRESULT result = 0;
     bool done = false;
-    bool notifyOnly = false;        // SendNotifyMessage: nobody waits
+    bool notifyOnly = false; // SendNotifyMessage: nobody waits
 };
 
 struct Timer {
@@ -93,7 +93,7 @@ struct ThreadQueue {
     unsigned char keys[256] = {};
     MSG last{};
     int windows = 0;
-    int paintCount = 0;             // windows of this thread with an invalid region
+    int paintCount = 0; // windows of this thread with an invalid region
     WceCreateHook createHook = nullptr;
     void* createContext = nullptr;
 };
@@ -118,13 +118,13 @@ struct State {
     uint32_t nextHandle = 0x10000;
     uint32_t desktop = 0;
     std::unordered_map<uint32_t, std::shared_ptr<Window>> windows;
-    std::vector<uint32_t> topLevel;                          // z-order, top first
+    std::vector<uint32_t> topLevel;                            // z-order, top first
     std::map<std::wstring, std::shared_ptr<WndClass>> classes; // by lower-case name
     ATOM nextAtom = 0xC000;
     std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
     std::unordered_map<uint32_t, std::shared_ptr<KObject>> handles;
     std::map<std::wstring, std::weak_ptr<KObject>> named;
-    std::map<std::wstring, UINT> registeredMessages;         // by lower-case name
+    std::map<std::wstring, UINT> registeredMessages; // by lower-case name
     UINT nextRegisteredMessage = 0xC000;
     uint32_t foreground = 0;
     // clock
@@ -144,23 +144,23 @@ struct State {
 State& S();
 
 // Handles
-uint32_t NewHandleLocked();                  // 0 when the counter is spent
+uint32_t NewHandleLocked(); // 0 when the counter is spent
 inline HWND ToHwnd(uint32_t id) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(id)); }
 inline HANDLE ToHandle(uint32_t id) { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(id)); }
 inline uint32_t IdOf(const void* h) {
     uintptr_t v = reinterpret_cast<uintptr_t>(h);
     return (v > 0 && v <= 0x7FFFFFFFu) ? static_cast<uint32_t>(v) : 0;
 }
-Window* FindWindowLocked(HWND hwnd);         // live windows only (not the desktop)
-Window* FindAnyWindowLocked(uint32_t id);    // the desktop too
+Window* FindWindowLocked(HWND hwnd);      // live windows only (not the desktop)
+Window* FindAnyWindowLocked(uint32_t id); // the desktop too
 // A live window, or null with ERROR_INVALID_WINDOW_HANDLE as the last error.
 Window* RequireLocked(HWND hwnd, bool desktopToo = false);
 std::shared_ptr<KObject> FindObjectLocked(HANDLE h);
 
 // Threads and queues
 DWORD ThisThreadId();
-ThreadQueue& OwnQueueLocked();               // made on first use
-ThreadQueue* QueueOfLocked(DWORD threadId);  // live queue or null
+ThreadQueue& OwnQueueLocked();              // made on first use
+ThreadQueue* QueueOfLocked(DWORD threadId); // live queue or null
 void NotifyAll();
 
 // Clock
@@ -176,16 +176,16 @@ DWORD QueueStatusLocked(ThreadQueue& q, UINT flags);
 bool NextTimerDueLocked(ThreadQueue& q, DWORD* due);
 LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam); // lock not held
 void OnThreadExit(DWORD threadId);
-void ForgetWindowLocked(uint32_t id);       // unlinks a window without calling it
-void ActivateOnOwnThread(HWND hwnd);        // lock not held
-bool IsVisibleLocked(const Window& w);      // the window and all its ancestors are visible
+void ForgetWindowLocked(uint32_t id);  // unlinks a window without calling it
+void ActivateOnOwnThread(HWND hwnd);   // lock not held
+bool IsVisibleLocked(const Window& w); // the window and all its ancestors are visible
 bool IsDescendantLocked(uint32_t ancestor, uint32_t id);
-POINT ClientOriginLocked(const Window& w);  // client origin in screen coordinates
-RECT ClientRectOfLocked(const Window& w);   // client rectangle in client coordinates
+POINT ClientOriginLocked(const Window& w); // client origin in screen coordinates
+RECT ClientRectOfLocked(const Window& w);  // client rectangle in client coordinates
 RECT WindowRectOnScreenLocked(const Window& w);
 // A window left `screen` (screen coordinates): what lies there is invalidated, with erase, and
 // the desktop part noted; `leaving` and its descendants are left out.
-void UncoverLocked(const RECT& screen, uint32_t leaving);          // windows and mutexes of an ending thread
+void UncoverLocked(const RECT& screen, uint32_t leaving); // windows and mutexes of an ending thread
 void AbandonMutexesLocked(DWORD threadId);
 
 // Display
@@ -199,6 +199,6 @@ std::wstring Lower(const std::wstring& s);
 std::wstring FromNullable(LPCWSTR s);
 
 // Reserved message ids, handled inside the dispatcher, never shown to window procedures.
-constexpr UINT kMsgActivate = 0x03F0;       // make wParam-window the active one on its thread
+constexpr UINT kMsgActivate = 0x03F0; // make wParam-window the active one on its thread
 
 } // namespace wce

@@ -41,10 +41,12 @@ extern "C" BOOL SetSysColors(int count, const int* indexes, const COLORREF* colo
     }
     wce::RecolourSysBrushes();
     std::vector<HWND> tops;
-    EnumWindows([](HWND h, LPARAM lp) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&tops));
+    EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tops));
     for (HWND h : tops) {
         SendNotifyMessage(h, WM_SYSCOLORCHANGE, 0, 0);
         InvalidateRect(h, nullptr, TRUE);

@@ -64,10 +64,10 @@ void DumpLocked(std::wostringstream& out, uint32_t id, int depth) {
     Window* w = FindAnyWindowLocked(id);
     if (!w) return;
     out << std::wstring(static_cast<size_t>(depth) * 2, L' ') << L"0x" << std::hex << id << std::dec << L" ["
-        << (w->cls ? w->cls->name : L"?") << L"] \"" << w->text << L"\" style=0x" << std::hex << w->style
-        << L" ex=0x" << w->exStyle << std::dec << L" id=" << w->ctrlId << L" rect=(" << w->rect.left << L","
-        << w->rect.top << L"," << w->rect.right << L"," << w->rect.bottom << L") thread=" << w->threadId
-        << (w->invalid ? L" invalid" : L"") << L"\n";
+        << (w->cls ? w->cls->name : L"?") << L"] \"" << w->text << L"\" style=0x" << std::hex << w->style << L" ex=0x"
+        << w->exStyle << std::dec << L" id=" << w->ctrlId << L" rect=(" << w->rect.left << L"," << w->rect.top << L","
+        << w->rect.right << L"," << w->rect.bottom << L") thread=" << w->threadId << (w->invalid ? L" invalid" : L"")
+        << L"\n";
     for (uint32_t c : w->children) DumpLocked(out, c, depth + 1);
 }
 
@@ -91,7 +91,10 @@ RECT InsetsLocked(const Window& w) {
         edge = MetricLocked(SM_CXDLGFRAME, &known);
     }
     if (w.exStyle & WS_EX_CLIENTEDGE) edge += MetricLocked(SM_CXEDGE, &known);
-    in.left += edge; in.top += edge; in.right += edge; in.bottom += edge;
+    in.left += edge;
+    in.top += edge;
+    in.right += edge;
+    in.bottom += edge;
     return in;
 }
 
@@ -271,7 +274,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
             topMenu = menu != nullptr;
         }
         const WceDisplayProfile& prof = S().profile;
-        if (x == CW_USEDEFAULT) { x = 0; y = child ? 0 : 0; }
+        if (x == CW_USEDEFAULT) {
+            x = 0;
+            y = child ? 0 : 0;
+        }
         if (width == CW_USEDEFAULT) {
             width = child ? 0 : prof.width;
             height = child ? 0 : prof.height;
@@ -281,14 +287,15 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         ++q.windows;
         ++cls->windows;
         S().windows[id] = w;
-        if (child) p->children.push_back(id);  // new children go to the bottom: creation order is tab order
+        if (child) p->children.push_back(id); // new children go to the bottom: creation order is tab order
         else PlaceInZOrderLocked(*w, HWND_TOP);
         hook = q.createHook;
         hookContext = q.createContext;
     }
     if (topMenu) NotOffered("CreateWindowEx", "a menu on a top-level window");
     HWND hwnd = ToHwnd(id);
-    CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName, className, exStyle};
+    CREATESTRUCT cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                    windowName, className, exStyle};
     if (hook) hook(hwnd, &cs, hookContext);
     if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         SendMessage(hwnd, WM_NCDESTROY, 0, 0);
@@ -393,7 +400,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         }
     }
     if (loseCapture) ReleaseCapture();
-    if (loseFocus) SetFocus(nullptr);  // a disabled window keeps no keyboard focus
+    if (loseFocus) SetFocus(nullptr); // a disabled window keeps no keyboard focus
     SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled ? TRUE : FALSE;
 }
@@ -404,12 +411,17 @@ BOOL ShowWindow(HWND hwnd, int command) {
     bool show = true, activate = false, maximize = false;
     switch (command) {
     case SW_HIDE: show = false; break;
-    case SW_SHOWNORMAL: case SW_SHOW: case SW_RESTORE: case SW_SHOWDEFAULT: activate = true; break;
-    case SW_SHOWNOACTIVATE: case SW_SHOWNA: break;
-    case SW_SHOWMAXIMIZED: activate = true; maximize = true; break;
-    default:
-        NotOffered("ShowWindow", "minimizing");
-        return FALSE;
+    case SW_SHOWNORMAL:
+    case SW_SHOW:
+    case SW_RESTORE:
+    case SW_SHOWDEFAULT: activate = true; break;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA: break;
+    case SW_SHOWMAXIMIZED:
+        activate = true;
+        maximize = true;
+        break;
+    default: NotOffered("ShowWindow", "minimizing"); return FALSE;
     }
     {
         Lock lk(S().mu);
@@ -452,8 +464,14 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         Lock lk(S().mu);
         Window* w = RequireLocked(hwnd);
         if (!w) return FALSE;
-        if (flags & SWP_NOMOVE) { wp.x = w->rect.left; wp.y = w->rect.top; }
-        if (flags & SWP_NOSIZE) { wp.cx = w->rect.right - w->rect.left; wp.cy = w->rect.bottom - w->rect.top; }
+        if (flags & SWP_NOMOVE) {
+            wp.x = w->rect.left;
+            wp.y = w->rect.top;
+        }
+        if (flags & SWP_NOSIZE) {
+            wp.cx = w->rect.right - w->rect.left;
+            wp.cy = w->rect.bottom - w->rect.top;
+        }
     }
     if (!(flags & SWP_NOSENDCHANGING)) SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     bool activate = false, activeGone = false;
@@ -501,7 +519,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
-    return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
@@ -542,12 +561,18 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
     POINT a{0, 0}, b{0, 0};
     if (from) {
         Window* w = FindAnyWindowLocked(IdOf(from));
-        if (!w) { SetLastError(ERROR_INVALID_WINDOW_HANDLE); return 0; }
+        if (!w) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
         a = ClientOriginLocked(*w);
     }
     if (to) {
         Window* w = FindAnyWindowLocked(IdOf(to));
-        if (!w) { SetLastError(ERROR_INVALID_WINDOW_HANDLE); return 0; }
+        if (!w) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
         b = ClientOriginLocked(*w);
     }
     LONG dx = a.x - b.x, dy = a.y - b.y;
@@ -601,7 +626,7 @@ HWND GetParent(HWND hwnd) {
     Window* w = RequireLocked(hwnd);
     if (!w) return nullptr;
     if (w->parent) return ToHwnd(w->parent);
-    if ((w->style & WS_POPUP) && w->owner) return ToHwnd(w->owner);  // a pop-up answers its owner
+    if ((w->style & WS_POPUP) && w->owner) return ToHwnd(w->owner); // a pop-up answers its owner
     return nullptr;
 }
 
@@ -752,7 +777,8 @@ int GetWindowText(HWND hwnd, LPWSTR text, int maxCount) {
         }
     }
     text[0] = 0;
-    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
 }
 
 int GetWindowTextLength(HWND hwnd) {

@@ -10,7 +10,8 @@ std::shared_ptr<WndClass> FindClassLocked(LPCWSTR name) {
     if (!name) return nullptr;
     if (IS_INTRESOURCE(name)) {
         ATOM atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
-        for (auto& [k, c] : S().classes) if (c->atom == atom) return c;
+        for (auto& [k, c] : S().classes)
+            if (c->atom == atom) return c;
         return nullptr;
     }
     auto it = S().classes.find(Lower(name));
@@ -24,8 +25,8 @@ using namespace wce;
 extern "C" {
 
 ATOM RegisterClass(const WNDCLASS* wc) {
-    if (!wc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) || !*wc->lpszClassName ||
-        wc->cbClsExtra < 0 || wc->cbWndExtra < 0) {
+    if (!wc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) || !*wc->lpszClassName || wc->cbClsExtra < 0 ||
+        wc->cbWndExtra < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -83,7 +84,7 @@ BOOL GetClassInfo(HINSTANCE, LPCWSTR className, LPWNDCLASS out) {
     out->hCursor = c->cursor;
     out->hbrBackground = c->background;
     out->lpszMenuName = nullptr;
-    out->lpszClassName = c->name.c_str();  // the class record lives as long as the class
+    out->lpszClassName = c->name.c_str(); // the class record lives as long as the class
     return TRUE;
 }
 
@@ -105,15 +106,39 @@ static DWORD ClassLong(HWND hwnd, int index, bool set, LONG value, const char* f
     Window* w = RequireLocked(hwnd);
     if (!w) return 0;
     WndClass& c = *w->cls;
-    auto handleValue = [](const void* h) { return static_cast<DWORD>(IdOf(h) ? IdOf(h) : reinterpret_cast<uintptr_t>(h) & 0xFFFFFFFFu); };
+    auto handleValue = [](const void* h) {
+        return static_cast<DWORD>(IdOf(h) ? IdOf(h) : reinterpret_cast<uintptr_t>(h) & 0xFFFFFFFFu);
+    };
     DWORD old = 0;
     switch (index) {
-    case GCL_STYLE: old = c.style; if (set) c.style = static_cast<UINT>(value); break;
-    case GCL_CBWNDEXTRA: old = static_cast<DWORD>(c.wndExtra); if (set) c.wndExtra = value; break;
-    case GCL_CBCLSEXTRA: old = static_cast<DWORD>(c.clsExtra); if (set) { lk.unlock(); NotOffered(function, "changing the class extra size"); return 0; } break;
-    case GCL_HBRBACKGROUND: old = handleValue(c.background); if (set) c.background = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(static_cast<DWORD>(value))); break;
-    case GCL_HCURSOR: old = handleValue(c.cursor); if (set) c.cursor = reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(static_cast<DWORD>(value))); break;
-    case GCL_HICON: old = handleValue(c.icon); if (set) c.icon = reinterpret_cast<HICON>(static_cast<uintptr_t>(static_cast<DWORD>(value))); break;
+    case GCL_STYLE:
+        old = c.style;
+        if (set) c.style = static_cast<UINT>(value);
+        break;
+    case GCL_CBWNDEXTRA:
+        old = static_cast<DWORD>(c.wndExtra);
+        if (set) c.wndExtra = value;
+        break;
+    case GCL_CBCLSEXTRA:
+        old = static_cast<DWORD>(c.clsExtra);
+        if (set) {
+            lk.unlock();
+            NotOffered(function, "changing the class extra size");
+            return 0;
+        }
+        break;
+    case GCL_HBRBACKGROUND:
+        old = handleValue(c.background);
+        if (set) c.background = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(static_cast<DWORD>(value)));
+        break;
+    case GCL_HCURSOR:
+        old = handleValue(c.cursor);
+        if (set) c.cursor = reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(static_cast<DWORD>(value)));
+        break;
+    case GCL_HICON:
+        old = handleValue(c.icon);
+        if (set) c.icon = reinterpret_cast<HICON>(static_cast<uintptr_t>(static_cast<DWORD>(value)));
+        break;
     case GCL_WNDPROC:
         lk.unlock();
         NotOffered(function, "a window procedure in 32 bits");

@@ -23,7 +23,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         Lock lk(S().mu);
-        if (Window* w = FindWindowLocked(hwnd); w && cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+        if (Window* w = FindWindowLocked(hwnd); w && cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+            w->text = cs->lpszName;
         return TRUE;
     }
     case WM_SETTEXT: {
@@ -69,9 +70,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
         return 0;
@@ -101,13 +100,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 move = POINT{w->rect.left + in.left, w->rect.top + in.top};
             }
             if (!(wp->flags & SWP_NOMOVE)) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(move.x, move.y));
-            if (!(wp->flags & SWP_NOSIZE)) SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+            if (!(wp->flags & SWP_NOSIZE))
+                SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
         }
         return 0;
     }
-    case WM_PAINT:
-        ValidateRect(hwnd, nullptr);
-        return 0;
+    case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;
     case WM_CANCELMODE:
         if (GetCapture() == hwnd) ReleaseCapture();
         return 0;
@@ -122,12 +120,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return up ? SendMessage(up, message, wParam, lParam) : 0;
     }
-    case WM_NCHITTEST:
-        return 1;  // client area
-    case WM_NOTIFYFORMAT:
-        return 2;  // Unicode
-    default:
-        return 0;
+    case WM_NCHITTEST: return 1;    // client area
+    case WM_NOTIFYFORMAT: return 2; // Unicode
+    default: return 0;
     }
 }
 

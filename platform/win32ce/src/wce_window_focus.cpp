@@ -10,7 +10,8 @@ uint32_t NextActivationLocked(DWORD tid, uint32_t leaving) {
     Window* gone = FindAnyWindowLocked(leaving);
     if (gone && gone->owner) {
         Window* o = FindAnyWindowLocked(gone->owner);
-        if (o && o->threadId == tid && !o->destroying && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED)) return o->id;
+        if (o && o->threadId == tid && !o->destroying && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED))
+            return o->id;
     }
     for (uint32_t id : S().topLevel) {
         Window* w = FindAnyWindowLocked(id);
@@ -147,7 +148,7 @@ HWND SetFocus(HWND hwnd) {
             top = TopLevelOfLocked(w)->id;
             if (q.active != top) {
                 lk.unlock();
-                ActivateOnOwnThread(ToHwnd(top));  // focus inside another top-level window activates it
+                ActivateOnOwnThread(ToHwnd(top)); // focus inside another top-level window activates it
             }
         }
     }

@@ -13,7 +13,7 @@ void ValidateLocked(Window& w, const RECT* rect) {
     if (rect) {
         RECT both{};
         UnionRect(&both, rect, &w.invalidRect);
-        if (!EqualRect(&both, rect)) return;  // only a rectangle covering the whole region validates it
+        if (!EqualRect(&both, rect)) return; // only a rectangle covering the whole region validates it
     }
     w.invalid = false;
     w.erase = false;

@@ -12,11 +12,11 @@
 namespace {
 
 struct TBmp {
-    int width, height;  // height < 0: rows from the top
+    int width, height; // height < 0: rows from the top
     int bits;
     uint32_t compression = 0;
-    std::vector<uint32_t> extra;   // palette entries or colour masks after the header
-    std::vector<uint8_t> rows;     // as stored, padded to four bytes
+    std::vector<uint32_t> extra; // palette entries or colour masks after the header
+    std::vector<uint8_t> rows;   // as stored, padded to four bytes
 };
 
 void Put(std::vector<uint8_t>& b, uint32_t v, int bytes) {
@@ -37,14 +37,15 @@ std::wstring Write(const TBmp& p, size_t cut = 0) {
     Put(b, static_cast<uint32_t>(p.bits), 2);
     Put(b, p.compression, 4);
     for (int i = 0; i < 3; ++i) Put(b, 0, 4);
-    Put(b, p.bits <= 8 ? static_cast<uint32_t>(p.extra.size()) : 0, 4);  // colours used
+    Put(b, p.bits <= 8 ? static_cast<uint32_t>(p.extra.size()) : 0, 4); // colours used
     Put(b, 0, 4);
     for (uint32_t e : p.extra) Put(b, e, 4);
     b.insert(b.end(), p.rows.begin(), p.rows.end());
     b.resize(b.size() - cut);
     static int n = 0;
     const auto path = zultest::FreshDir("dib") / ("p" + std::to_string(++n) + ".bmp");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     return path.wstring();
 }
 

@@ -18,8 +18,8 @@ TEST_F(Display, EachProfileReportsItsMetricsAndDialogUnits) {
         WceProfileId id;
         const wchar_t* name;
         int cx, cy, mode;
-        RECT dialog;  // in dialog units
-        int px, py;   // what it fills
+        RECT dialog; // in dialog units
+        int px, py;  // what it fills
     } table[] = {
         {WCE_PROFILE_QVGA, L"qvga", 320, 240, 1, {0, 0, 183, 137}, 320, 240},
         {WCE_PROFILE_VGA_PORTRAIT, L"vga-portrait", 480, 640, 0, {0, 0, 137, 183}, 480, 640},
@@ -100,10 +100,10 @@ TEST_F(Display, RotationSwapsTheSizeAndTellsTopLevelWindows) {
             EXPECT_EQ(LOWORD(mine[0].lParam), 640);
             EXPECT_EQ(HIWORD(mine[0].lParam), 480);
         } else {
-            EXPECT_EQ(LOWORD(mine[0].lParam), 100);  // not full screen: keeps its size
+            EXPECT_EQ(LOWORD(mine[0].lParam), 100); // not full screen: keeps its size
         }
     }
-    for (auto& s : seen) EXPECT_NE(s.hwnd, child) << s.message;  // children hear it from their parent
+    for (auto& s : seen) EXPECT_NE(s.hwnd, child) << s.message; // children hear it from their parent
     RECT r{};
     GetWindowRect(full, &r);
     EXPECT_EQ(r.right, 640);

@@ -86,8 +86,10 @@ struct Canvas {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (GetPixel(dc, x, y) != RGB(255, 255, 255)) {
-                    r.left = std::min<LONG>(r.left, x); r.top = std::min<LONG>(r.top, y);
-                    r.right = std::max<LONG>(r.right, x + 1); r.bottom = std::max<LONG>(r.bottom, y + 1);
+                    r.left = std::min<LONG>(r.left, x);
+                    r.top = std::min<LONG>(r.top, y);
+                    r.right = std::max<LONG>(r.right, x + 1);
+                    r.bottom = std::max<LONG>(r.bottom, y + 1);
                 }
         return r;
     }
@@ -130,35 +132,65 @@ TEST_F(GdiTest, ShapesFollowThePixelRulesOnAnEightByEightTable) {
     };
     std::vector<Case> cases = {
         {"rectangle outline leaves out nothing inside the box, right and bottom edge out",
-         [&](HDC dc) { nullBrush(dc); Rectangle(dc, 1, 1, 7, 6); },
+         [&](HDC dc) {
+             nullBrush(dc);
+             Rectangle(dc, 1, 1, 7, 6);
+         },
          {"........", ".######.", ".#....#.", ".#....#.", ".#....#.", ".######.", "........", "........"}},
         {"rectangle without pen is one smaller",
-         [&](HDC dc) { blackFill(dc); Rectangle(dc, 1, 1, 7, 6); },
+         [&](HDC dc) {
+             blackFill(dc);
+             Rectangle(dc, 1, 1, 7, 6);
+         },
          {"........", ".#####..", ".#####..", ".#####..", ".#####..", "........", "........", "........"}},
         {"lines leave out the end pixel",
          [](HDC dc) {
-             MoveToEx(dc, 0, 0, nullptr); LineTo(dc, 7, 7);
-             MoveToEx(dc, 0, 7, nullptr); LineTo(dc, 5, 7);
-             MoveToEx(dc, 7, 0, nullptr); LineTo(dc, 7, 3);
+             MoveToEx(dc, 0, 0, nullptr);
+             LineTo(dc, 7, 7);
+             MoveToEx(dc, 0, 7, nullptr);
+             LineTo(dc, 5, 7);
+             MoveToEx(dc, 7, 0, nullptr);
+             LineTo(dc, 7, 3);
          },
          {"#......#", ".#.....#", "..#....#", "...#....", "....#...", ".....#..", "......#.", "#####..."}},
         {"polyline draws every vertex but the last",
-         [](HDC dc) { POINT p[] = {{1, 1}, {5, 1}, {5, 4}}; Polyline(dc, p, 3); },
+         [](HDC dc) {
+             POINT p[] = {{1, 1}, {5, 1}, {5, 4}};
+             Polyline(dc, p, 3);
+         },
          {"........", ".#####..", ".....#..", ".....#..", "........", "........", "........", "........"}},
         {"polygon fill leaves out the right and bottom edge",
-         [&](HDC dc) { blackFill(dc); POINT p[] = {{0, 0}, {7, 0}, {0, 7}}; Polygon(dc, p, 3); },
+         [&](HDC dc) {
+             blackFill(dc);
+             POINT p[] = {{0, 0}, {7, 0}, {0, 7}};
+             Polygon(dc, p, 3);
+         },
          {"#######.", "######..", "#####...", "####....", "###.....", "##......", "#.......", "........"}},
         {"polygon with a pen closes its outline",
-         [&](HDC dc) { nullBrush(dc); POINT p[] = {{1, 1}, {6, 1}, {6, 6}, {1, 6}}; Polygon(dc, p, 4); },
+         [&](HDC dc) {
+             nullBrush(dc);
+             POINT p[] = {{1, 1}, {6, 1}, {6, 6}, {1, 6}};
+             Polygon(dc, p, 4);
+         },
          {"........", ".######.", ".#....#.", ".#....#.", ".#....#.", ".#....#.", ".######.", "........"}},
         {"filled ellipse touches every side of its box",
-         [&](HDC dc) { blackFill(dc); Ellipse(dc, 0, 0, 8, 8); },
+         [&](HDC dc) {
+             blackFill(dc);
+             Ellipse(dc, 0, 0, 8, 8);
+         },
          {"..####..", ".######.", "########", "########", "########", "########", ".######.", "..####.."}},
         {"ellipse outline",
-         [&](HDC dc) { nullBrush(dc); Ellipse(dc, 0, 0, 8, 8); },
+         [&](HDC dc) {
+             nullBrush(dc);
+             Ellipse(dc, 0, 0, 8, 8);
+         },
          {"..####..", ".#....#.", "#......#", "#......#", "#......#", "#......#", ".#....#.", "..####.."}},
         {"set pixel ignores the mix mode",
-         [](HDC dc) { SetROP2(dc, R2_NOP); SetPixel(dc, 2, 3, RGB(0, 0, 0)); SetPixel(dc, 7, 7, RGB(0, 0, 0)); },
+         [](HDC dc) {
+             SetROP2(dc, R2_NOP);
+             SetPixel(dc, 2, 3, RGB(0, 0, 0));
+             SetPixel(dc, 7, 7, RGB(0, 0, 0));
+         },
          {"........", "........", "........", "..#.....", "........", "........", "........", ".......#"}},
     };
     for (const Case& c : cases) {
@@ -171,15 +203,15 @@ TEST_F(GdiTest, ShapesFollowThePixelRulesOnAnEightByEightTable) {
     Canvas cv(8, 8);
     EXPECT_EQ(SetPixel(cv.dc, 1, 2, RGB(10, 20, 30)), RGB(10, 20, 30));
     EXPECT_EQ(GetPixel(cv.dc, 1, 2), RGB(10, 20, 30));
-    EXPECT_EQ(SetPixel(cv.dc, 8, 0, RGB(0, 0, 0)), CLR_INVALID);  // outside the bitmap
+    EXPECT_EQ(SetPixel(cv.dc, 8, 0, RGB(0, 0, 0)), CLR_INVALID); // outside the bitmap
     EXPECT_EQ(GetPixel(cv.dc, -1, 0), CLR_INVALID);
     IntersectClipRect(cv.dc, 0, 0, 4, 4);
-    EXPECT_EQ(SetPixel(cv.dc, 5, 5, RGB(0, 0, 0)), CLR_INVALID);  // outside the clip
+    EXPECT_EQ(SetPixel(cv.dc, 5, 5, RGB(0, 0, 0)), CLR_INVALID); // outside the clip
     EXPECT_EQ(GetPixel(cv.dc, 5, 5), CLR_INVALID);
 }
 
 TEST_F(GdiTest, BitmapsKeepRowOrderPackingAndColourByteOrder) {
-    EXPECT_EQ(RGB(0x11, 0x22, 0x33), 0x00332211u);  // COLORREF is 0x00BBGGRR
+    EXPECT_EQ(RGB(0x11, 0x22, 0x33), 0x00332211u); // COLORREF is 0x00BBGGRR
     EXPECT_EQ(GetRValue(0x00332211u), 0x11);
     EXPECT_EQ(GetBValue(0x00332211u), 0x33);
     {
@@ -192,25 +224,32 @@ TEST_F(GdiTest, BitmapsKeepRowOrderPackingAndColourByteOrder) {
         EXPECT_EQ(p[1], 0x22);
         EXPECT_EQ(p[2], 0x11);
         // Bits written by hand show through the DC.
-        unsigned char* q = bytes + 0;  // bottom-left pixel
-        q[0] = 0xAA; q[1] = 0xBB; q[2] = 0xCC;
+        unsigned char* q = bytes + 0; // bottom-left pixel
+        q[0] = 0xAA;
+        q[1] = 0xBB;
+        q[2] = 0xCC;
         EXPECT_EQ(GetPixel(cv.dc, 0, 2), RGB(0xCC, 0xBB, 0xAA));
     }
     {
-        Canvas cv(2, 3, false);  // top-down: the top row first
+        Canvas cv(2, 3, false); // top-down: the top row first
         SetPixel(cv.dc, 0, 0, RGB(1, 2, 3));
         EXPECT_EQ(cv.bits[0] & 0xFFFFFF, 0x010203u);
     }
-    struct Info { BITMAPINFOHEADER h; DWORD masks[3]; };
+    struct Info {
+        BITMAPINFOHEADER h;
+        DWORD masks[3];
+    };
     auto make16 = [](bool bitfields, void** bits) {
         Info info{};
         info.h.biSize = sizeof(BITMAPINFOHEADER);
-        info.h.biWidth = 3;   // rows padded to 8 bytes
-        info.h.biHeight = 2;  // bottom-up
+        info.h.biWidth = 3;  // rows padded to 8 bytes
+        info.h.biHeight = 2; // bottom-up
         info.h.biPlanes = 1;
         info.h.biBitCount = 16;
         info.h.biCompression = bitfields ? BI_BITFIELDS : BI_RGB;
-        info.masks[0] = 0xF800; info.masks[1] = 0x07E0; info.masks[2] = 0x001F;
+        info.masks[0] = 0xF800;
+        info.masks[1] = 0x07E0;
+        info.masks[2] = 0x001F;
         return CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, bits, nullptr, 0);
     };
     void* raw = nullptr;
@@ -219,19 +258,21 @@ TEST_F(GdiTest, BitmapsKeepRowOrderPackingAndColourByteOrder) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, b565);
     auto* words = static_cast<uint16_t*>(raw);
-    struct { COLORREF set; uint16_t packed; COLORREF read; } table[] = {
-        {RGB(255, 0, 0), 0xF800, RGB(255, 0, 0)},
-        {RGB(0, 255, 0), 0x07E0, RGB(0, 255, 0)},
-        {RGB(0, 0, 255), 0x001F, RGB(0, 0, 255)},
-        {RGB(255, 255, 255), 0xFFFF, RGB(255, 255, 255)},
-        {RGB(0x0F, 0x07, 0x0F), 0x0821, RGB(8, 4, 8)},  // dropped low bits come back from the high ones
+    struct {
+        COLORREF set;
+        uint16_t packed;
+        COLORREF read;
+    } table[] = {
+        {RGB(255, 0, 0), 0xF800, RGB(255, 0, 0)},      {RGB(0, 255, 0), 0x07E0, RGB(0, 255, 0)},
+        {RGB(0, 0, 255), 0x001F, RGB(0, 0, 255)},      {RGB(255, 255, 255), 0xFFFF, RGB(255, 255, 255)},
+        {RGB(0x0F, 0x07, 0x0F), 0x0821, RGB(8, 4, 8)}, // dropped low bits come back from the high ones
     };
     for (auto& t : table) {
         EXPECT_EQ(SetPixel(dc, 2, 0, t.set), t.read);
-        EXPECT_EQ(words[4 + 2], t.packed);  // top row = second row in memory, 4 words a row
+        EXPECT_EQ(words[4 + 2], t.packed); // top row = second row in memory, 4 words a row
         EXPECT_EQ(GetPixel(dc, 2, 0), t.read);
     }
-    words[0] = 0xF800;  // bottom-left written by hand
+    words[0] = 0xF800; // bottom-left written by hand
     EXPECT_EQ(GetPixel(dc, 0, 1), RGB(255, 0, 0));
     DIBSECTION ds{};
     ASSERT_EQ(GetObject(b565, sizeof ds, &ds), static_cast<int>(sizeof ds));
@@ -242,20 +283,34 @@ TEST_F(GdiTest, BitmapsKeepRowOrderPackingAndColourByteOrder) {
     HBITMAP b555 = make16(false, &raw);
     old = SelectObject(dc, b555);
     SetPixel(dc, 0, 1, RGB(0, 255, 0));
-    EXPECT_EQ(static_cast<uint16_t*>(raw)[0], 0x03E0);  // plain 16 bits are 5-5-5
+    EXPECT_EQ(static_cast<uint16_t*>(raw)[0], 0x03E0); // plain 16 bits are 5-5-5
     SelectObject(dc, old);
     DeleteObject(b555);
     DeleteDC(dc);
 }
 
 TEST_F(GdiTest, RasterCodesMixSourcePatternAndDestination) {
-    const uint32_t D = 0x00F0A05A, S = 0x00CC33AA, P = 0x0055AA0F;  // COLORREFs
-    struct { const char* name; DWORD rop; uint32_t expected; } table[] = {
-        {"SRCCOPY", SRCCOPY, S}, {"SRCPAINT", SRCPAINT, S | D}, {"SRCAND", SRCAND, S & D},
-        {"SRCINVERT", SRCINVERT, S ^ D}, {"SRCERASE", SRCERASE, S & ~D}, {"NOTSRCCOPY", NOTSRCCOPY, ~S},
-        {"NOTSRCERASE", NOTSRCERASE, ~(S | D)}, {"MERGECOPY", MERGECOPY, P & S}, {"MERGEPAINT", MERGEPAINT, ~S | D},
-        {"PATCOPY", PATCOPY, P}, {"PATPAINT", PATPAINT, P | ~S | D}, {"PATINVERT", PATINVERT, P ^ D},
-        {"DSTINVERT", DSTINVERT, ~D}, {"BLACKNESS", BLACKNESS, 0}, {"WHITENESS", WHITENESS, 0xFFFFFF},
+    const uint32_t D = 0x00F0A05A, S = 0x00CC33AA, P = 0x0055AA0F; // COLORREFs
+    struct {
+        const char* name;
+        DWORD rop;
+        uint32_t expected;
+    } table[] = {
+        {"SRCCOPY", SRCCOPY, S},
+        {"SRCPAINT", SRCPAINT, S | D},
+        {"SRCAND", SRCAND, S & D},
+        {"SRCINVERT", SRCINVERT, S ^ D},
+        {"SRCERASE", SRCERASE, S & ~D},
+        {"NOTSRCCOPY", NOTSRCCOPY, ~S},
+        {"NOTSRCERASE", NOTSRCERASE, ~(S | D)},
+        {"MERGECOPY", MERGECOPY, P & S},
+        {"MERGEPAINT", MERGEPAINT, ~S | D},
+        {"PATCOPY", PATCOPY, P},
+        {"PATPAINT", PATPAINT, P | ~S | D},
+        {"PATINVERT", PATINVERT, P ^ D},
+        {"DSTINVERT", DSTINVERT, ~D},
+        {"BLACKNESS", BLACKNESS, 0},
+        {"WHITENESS", WHITENESS, 0xFFFFFF},
     };
     Canvas src(1, 1);
     SetPixel(src.dc, 0, 0, S);
@@ -271,9 +326,11 @@ TEST_F(GdiTest, RasterCodesMixSourcePatternAndDestination) {
     // MaskBlt: where the mask is set the foreground code (pattern XOR destination), elsewhere a copy.
     {
         Canvas dst(2, 1), src2(2, 1);
-        SetPixel(dst.dc, 0, 0, D); SetPixel(dst.dc, 1, 0, D);
-        SetPixel(src2.dc, 0, 0, S); SetPixel(src2.dc, 1, 0, S);
-        const unsigned char maskBits[2] = {0x80, 0};  // first pixel set; rows are whole words
+        SetPixel(dst.dc, 0, 0, D);
+        SetPixel(dst.dc, 1, 0, D);
+        SetPixel(src2.dc, 0, 0, S);
+        SetPixel(src2.dc, 1, 0, S);
+        const unsigned char maskBits[2] = {0x80, 0}; // first pixel set; rows are whole words
         HBITMAP mask = CreateBitmap(2, 1, 1, 1, maskBits);
         HGDIOBJ old = SelectObject(dst.dc, pattern);
         EXPECT_TRUE(MaskBlt(dst.dc, 0, 0, 2, 1, src2.dc, 0, 0, mask, 0, 0, 0xCC5A0049));
@@ -283,11 +340,26 @@ TEST_F(GdiTest, RasterCodesMixSourcePatternAndDestination) {
         DeleteObject(mask);
     }
     // Pen mix modes, pen P over destination D.
-    struct { int mode; uint32_t expected; } modes[] = {
-        {R2_BLACK, 0}, {R2_WHITE, 0xFFFFFF}, {R2_NOP, D}, {R2_NOT, ~D}, {R2_COPYPEN, P}, {R2_NOTCOPYPEN, ~P},
-        {R2_MASKPEN, P & D}, {R2_MERGEPEN, P | D}, {R2_XORPEN, P ^ D}, {R2_NOTXORPEN, ~(P ^ D)},
-        {R2_MASKNOTPEN, ~P & D}, {R2_MASKPENNOT, P & ~D}, {R2_MERGENOTPEN, ~P | D}, {R2_MERGEPENNOT, P | ~D},
-        {R2_NOTMASKPEN, ~(P & D)}, {R2_NOTMERGEPEN, ~(P | D)},
+    struct {
+        int mode;
+        uint32_t expected;
+    } modes[] = {
+        {R2_BLACK, 0},
+        {R2_WHITE, 0xFFFFFF},
+        {R2_NOP, D},
+        {R2_NOT, ~D},
+        {R2_COPYPEN, P},
+        {R2_NOTCOPYPEN, ~P},
+        {R2_MASKPEN, P & D},
+        {R2_MERGEPEN, P | D},
+        {R2_XORPEN, P ^ D},
+        {R2_NOTXORPEN, ~(P ^ D)},
+        {R2_MASKNOTPEN, ~P & D},
+        {R2_MASKPENNOT, P & ~D},
+        {R2_MERGENOTPEN, ~P | D},
+        {R2_MERGEPENNOT, P | ~D},
+        {R2_NOTMASKPEN, ~(P & D)},
+        {R2_NOTMERGEPEN, ~(P | D)},
     };
     HPEN pen = CreatePen(PS_SOLID, 1, P);
     for (auto& m : modes) {
@@ -313,7 +385,7 @@ TEST_F(GdiTest, DrawFocusRectTwiceRestoresThePixels) {
     ASSERT_TRUE(DrawFocusRect(cv.dc, &r));
     auto once = cv.Pixels();
     EXPECT_NE(once, before);
-    EXPECT_EQ(once[5 * 16 + 7], before[5 * 16 + 7]);  // inside untouched
+    EXPECT_EQ(once[5 * 16 + 7], before[5 * 16 + 7]); // inside untouched
     EXPECT_EQ(GetPixel(cv.dc, 2, 1), ~before[1 * 16 + 2] & 0xFFFFFF);
     DrawFocusRect(cv.dc, &r);
     EXPECT_EQ(cv.Pixels(), before);
@@ -330,13 +402,13 @@ TEST_F(GdiTest, TransparentAlphaAndStretchBlitsGiveTheExpectedPixels) {
         Canvas dst(4, 4);
         ASSERT_TRUE(TransparentImage(dst.dc, 0, 0, 2, 2, src.dc, 0, 0, 2, 2, key));
         EXPECT_EQ(GetPixel(dst.dc, 0, 0), red);
-        EXPECT_EQ(GetPixel(dst.dc, 1, 0), RGB(255, 255, 255));  // key colour: destination shows
+        EXPECT_EQ(GetPixel(dst.dc, 1, 0), RGB(255, 255, 255)); // key colour: destination shows
         EXPECT_EQ(GetPixel(dst.dc, 1, 1), blue);
         // A bitmap as the source, stretched to twice the size.
         ASSERT_TRUE(TransparentImage(dst.dc, 0, 0, 4, 4, src.bm, 0, 0, 2, 2, red));
         EXPECT_EQ(GetPixel(dst.dc, 2, 0), key);
         EXPECT_EQ(GetPixel(dst.dc, 1, 3), green);
-        EXPECT_EQ(GetPixel(dst.dc, 0, 0), red);  // kept from before: red is now the key
+        EXPECT_EQ(GetPixel(dst.dc, 0, 0), red); // kept from before: red is now the key
     }
     {
         Canvas dst(4, 4);
@@ -366,15 +438,15 @@ TEST_F(GdiTest, TransparentAlphaAndStretchBlitsGiveTheExpectedPixels) {
         EXPECT_NEAR(GetBValue(c), 127, 1);
         // Per-pixel alpha: clear leaves the destination, opaque covers it.
         Canvas alpha(2, 1);
-        alpha.bits[0] = 0x00FF0000;  // alpha 0
-        alpha.bits[1] = 0xFF00FF00;  // opaque green
+        alpha.bits[0] = 0x00FF0000; // alpha 0
+        alpha.bits[1] = 0xFF00FF00; // opaque green
         Canvas under(2, 1);
         BLENDFUNCTION perPixel{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         ASSERT_TRUE(AlphaBlend(under.dc, 0, 0, 2, 1, alpha.dc, 0, 0, 2, 1, perPixel));
         EXPECT_EQ(GetPixel(under.dc, 1, 0), RGB(0, 255, 0));
         // Premultiplied red with alpha 0 adds its colour to the white destination: stays white.
         EXPECT_EQ(GetPixel(under.dc, 0, 0), RGB(255, 255, 255));
-        EXPECT_FALSE(AlphaBlend(under.dc, 0, 0, 2, 1, alpha.dc, 0, 0, 3, 1, half));  // outside the source
+        EXPECT_FALSE(AlphaBlend(under.dc, 0, 0, 2, 1, alpha.dc, 0, 0, 3, 1, half)); // outside the source
     }
 }
 
@@ -426,7 +498,10 @@ TEST_F(GdiTest, TextRendersTheSameEveryTimeAndWrapsAndEllipsizes) {
         std::wstring candidate = longText.substr(0, n) + L"...";
         SIZE s{};
         GetTextExtentPoint32(m.dc, candidate.c_str(), static_cast<int>(candidate.size()), &s);
-        if (s.cx <= width) { expected = candidate; break; }
+        if (s.cx <= width) {
+            expected = candidate;
+            break;
+        }
     }
     SelectObject(m.dc, old);
     ASSERT_FALSE(expected.empty());
@@ -434,7 +509,7 @@ TEST_F(GdiTest, TextRendersTheSameEveryTimeAndWrapsAndEllipsizes) {
     draw(e1, longText.c_str(), RECT{0, 0, width, 20}, DT_SINGLELINE | DT_END_ELLIPSIS);
     draw(e2, expected.c_str(), RECT{0, 0, width, 20}, DT_SINGLELINE);
     EXPECT_EQ(e1.Pixels(), e2.Pixels());
-    Canvas s1(200, 20), s2(200, 20);  // short text: the ellipsis flag changes nothing
+    Canvas s1(200, 20), s2(200, 20); // short text: the ellipsis flag changes nothing
     draw(s1, L"Fits", RECT{0, 0, 200, 20}, DT_SINGLELINE | DT_END_ELLIPSIS);
     draw(s2, L"Fits", RECT{0, 0, 200, 20}, DT_SINGLELINE);
     EXPECT_EQ(s1.Pixels(), s2.Pixels());
@@ -522,8 +597,8 @@ const wchar_t* PaintClass(bool background) {
 }
 
 HWND Top(bool background, RECT r, DWORD style = WS_POPUP | WS_VISIBLE) {
-    return CreateWindowEx(0, PaintClass(background), L"paint", style, r.left, r.top, r.right - r.left,
-                          r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowEx(0, PaintClass(background), L"paint", style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                          nullptr, nullptr, nullptr, nullptr);
 }
 
 COLORREF ScreenPixel(int x, int y) {
@@ -541,8 +616,7 @@ std::string ReadFile(const std::filesystem::path& p) {
 uint32_t BigEndian(const std::string& s, size_t at) {
     return (static_cast<uint32_t>(static_cast<unsigned char>(s[at])) << 24) |
            (static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8) |
-           static_cast<unsigned char>(s[at + 3]);
+           (static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8) | static_cast<unsigned char>(s[at + 3]);
 }
 
 } // namespace
@@ -550,8 +624,8 @@ uint32_t BigEndian(const std::string& s, size_t at) {
 TEST_F(GdiTest, WindowsPaintOntoOneScreenClippedToWhatShows) {
     HWND below = Top(true, RECT{10, 10, 70, 50});
     PumpAll();
-    EXPECT_EQ(ScreenPixel(10, 10), RGB(255, 255, 255));  // erased with the class background
-    EXPECT_EQ(ScreenPixel(13, 13), g_paintColor);        // client (2,2)..(6,6) painted
+    EXPECT_EQ(ScreenPixel(10, 10), RGB(255, 255, 255)); // erased with the class background
+    EXPECT_EQ(ScreenPixel(13, 13), g_paintColor);       // client (2,2)..(6,6) painted
     g_paintColor = RGB(0, 160, 0);
     HWND above = Top(true, RECT{40, 20, 100, 60});
     PumpAll();
@@ -563,15 +637,15 @@ TEST_F(GdiTest, WindowsPaintOntoOneScreenClippedToWhatShows) {
     FillRect(dc, &all, red);
     ReleaseDC(below, dc);
     EXPECT_EQ(ScreenPixel(20, 20), RGB(255, 0, 0));
-    EXPECT_EQ(ScreenPixel(43, 23), g_paintColor);      // covered: untouched
+    EXPECT_EQ(ScreenPixel(43, 23), g_paintColor);       // covered: untouched
     EXPECT_EQ(ScreenPixel(50, 55), RGB(255, 255, 255)); // the upper window's background
     // Uncovering the lower window repaints it: its background, then its own painting.
     g_paintColor = RGB(0, 0, 255);
     ShowWindow(above, SW_HIDE);
     PumpAll();
-    EXPECT_EQ(ScreenPixel(50, 30), RGB(255, 255, 255));  // formerly covered part erased
-    EXPECT_EQ(ScreenPixel(20, 20), RGB(255, 0, 0));      // not invalid: keeps the red
-    EXPECT_NE(ScreenPixel(90, 55), RGB(255, 255, 255));  // outside every window: desktop again
+    EXPECT_EQ(ScreenPixel(50, 30), RGB(255, 255, 255)); // formerly covered part erased
+    EXPECT_EQ(ScreenPixel(20, 20), RGB(255, 0, 0));     // not invalid: keeps the red
+    EXPECT_NE(ScreenPixel(90, 55), RGB(255, 255, 255)); // outside every window: desktop again
     // A child is clipped to its parent.
     HWND child = CreateWindowEx(0, PaintClass(true), L"c", WS_CHILD | WS_VISIBLE, 50, 30, 40, 40, below, nullptr,
                                 nullptr, nullptr);
@@ -580,7 +654,7 @@ TEST_F(GdiTest, WindowsPaintOntoOneScreenClippedToWhatShows) {
     FillRect(dc, &all, red);
     ReleaseDC(child, dc);
     EXPECT_EQ(ScreenPixel(65, 45), RGB(255, 0, 0));
-    EXPECT_NE(ScreenPixel(75, 45), RGB(255, 0, 0));  // beyond the parent's right edge
+    EXPECT_NE(ScreenPixel(75, 45), RGB(255, 0, 0)); // beyond the parent's right edge
     DeleteObject(red);
 }
 
@@ -632,7 +706,7 @@ TEST_F(GdiTest, ObjectsShareTheWindowHandleCounterAndGoAway) {
     EXPECT_LT(id(brush), id(w2));
     EXPECT_LE(id(w2), 0x7FFFFFFFu);
     EXPECT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));
-    EXPECT_EQ(GetObjectType(w), 0u);  // a window is no GDI object
+    EXPECT_EQ(GetObjectType(w), 0u); // a window is no GDI object
     // A selected object goes only when its DC lets go of it.
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, pen);
@@ -657,7 +731,8 @@ TEST_F(GdiTest, RegionsClipAndCombine) {
     EXPECT_EQ(CombineRgn(c, a, b, RGN_AND), SIMPLEREGION);
     RECT box{};
     GetRgnBox(c, &box);
-    EXPECT_EQ(box.left, 3); EXPECT_EQ(box.right, 6);
+    EXPECT_EQ(box.left, 3);
+    EXPECT_EQ(box.right, 6);
     EXPECT_EQ(CombineRgn(c, a, b, RGN_DIFF), COMPLEXREGION);
     EXPECT_TRUE(PtInRegion(c, 1, 5));
     EXPECT_FALSE(PtInRegion(c, 4, 4));
@@ -667,7 +742,7 @@ TEST_F(GdiTest, RegionsClipAndCombine) {
     Canvas cv(8, 8);
     SelectClipRgn(cv.dc, c);
     cv.Clear(RGB(0, 0, 0));
-    SelectClipRgn(cv.dc, nullptr);  // reading is clipped too
+    SelectClipRgn(cv.dc, nullptr); // reading is clipped too
     auto pic = cv.Picture();
     EXPECT_EQ(pic[4], "###...##");
     EXPECT_EQ(pic[0], "######..");
@@ -748,11 +823,13 @@ TEST_F(GdiTest, WithoutARequestOrADisplayTheScreenStaysHeadless) {
     EXPECT_FALSE(WceShowScreenWindow());
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
     setenv("ZUL_X11_SCREEN", "1", 1);
-    setenv("DISPLAY", ":97", 1);  // nobody there
+    setenv("DISPLAY", ":97", 1); // nobody there
     EXPECT_FALSE(WceShowScreenWindow());
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
-    if (keptVar) setenv("ZUL_X11_SCREEN", var.c_str(), 1); else unsetenv("ZUL_X11_SCREEN");
-    if (keptDisplay) setenv("DISPLAY", display.c_str(), 1); else unsetenv("DISPLAY");
+    if (keptVar) setenv("ZUL_X11_SCREEN", var.c_str(), 1);
+    else unsetenv("ZUL_X11_SCREEN");
+    if (keptDisplay) setenv("DISPLAY", display.c_str(), 1);
+    else unsetenv("DISPLAY");
     // Drawing goes on as before.
     ASSERT_NE(Top(true, RECT{0, 0, 20, 20}), nullptr);
     PumpAll();

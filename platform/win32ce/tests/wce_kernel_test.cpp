@@ -19,9 +19,9 @@ TEST_F(Kernel, EventsManualAutoNamedAndModified) {
     EXPECT_EQ(WaitForSingleObject(manual, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     SetEvent(manual);
     EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);  // stays signalled
+    EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0); // stays signalled
     EXPECT_EQ(WaitForSingleObject(automatic, 0), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(automatic, 0), static_cast<DWORD>(WAIT_TIMEOUT));  // taken by the first wait
+    EXPECT_EQ(WaitForSingleObject(automatic, 0), static_cast<DWORD>(WAIT_TIMEOUT)); // taken by the first wait
     // Named: a second creation opens the same event, as the single-copy check relies on.
     HANDLE first = CreateEvent(nullptr, TRUE, TRUE, L"VELTRA_TEST_SECOND_COPY_LOCK");
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
@@ -30,7 +30,7 @@ TEST_F(Kernel, EventsManualAutoNamedAndModified) {
     HANDLE second = CreateEvent(nullptr, TRUE, TRUE, L"VELTRA_TEST_SECOND_COPY_LOCK");
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     EXPECT_NE(second, first);
-    EXPECT_EQ(WaitForSingleObject(second, 0), static_cast<DWORD>(WAIT_TIMEOUT));  // initial state ignored
+    EXPECT_EQ(WaitForSingleObject(second, 0), static_cast<DWORD>(WAIT_TIMEOUT)); // initial state ignored
     EventModify(second, EVENT_SET);
     EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_OBJECT_0);
     EXPECT_FALSE(EventModify(first, 99));
@@ -44,7 +44,7 @@ TEST_F(Kernel, EventsManualAutoNamedAndModified) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_FALSE(CloseHandle(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x7FFFFFF1))));
     for (HANDLE h : {manual, automatic, fresh}) EXPECT_TRUE(CloseHandle(h));
-    EXPECT_FALSE(CloseHandle(manual));  // closed handles stay invalid
+    EXPECT_FALSE(CloseHandle(manual)); // closed handles stay invalid
     EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_FAILED);
 }
 
@@ -59,7 +59,7 @@ DWORD WINAPI TakeAndLeave(LPVOID p) {
     DWORD r = WaitForSingleObject(u->mutex, 5000);
     SetEvent(u->taken);
     WaitForSingleObject(u->leave, 5000);
-    return r;  // ends holding the mutex
+    return r; // ends holding the mutex
 }
 
 TEST_F(Kernel, MutexOwnershipRecursionAndAbandonment) {
@@ -67,11 +67,11 @@ TEST_F(Kernel, MutexOwnershipRecursionAndAbandonment) {
     u.mutex = CreateMutex(nullptr, TRUE, nullptr);
     u.taken = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     u.leave = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    EXPECT_EQ(WaitForSingleObject(u.mutex, 0), WAIT_OBJECT_0);  // the owner may take it again
+    EXPECT_EQ(WaitForSingleObject(u.mutex, 0), WAIT_OBJECT_0); // the owner may take it again
     HANDLE t = CreateThread(nullptr, 0, TakeAndLeave, &u, 0, nullptr);
-    EXPECT_EQ(WaitForSingleObject(u.taken, 50), static_cast<DWORD>(WAIT_TIMEOUT));  // still ours
+    EXPECT_EQ(WaitForSingleObject(u.taken, 50), static_cast<DWORD>(WAIT_TIMEOUT)); // still ours
     EXPECT_TRUE(ReleaseMutex(u.mutex));
-    EXPECT_EQ(WaitForSingleObject(u.taken, 50), static_cast<DWORD>(WAIT_TIMEOUT));  // one release is not enough
+    EXPECT_EQ(WaitForSingleObject(u.taken, 50), static_cast<DWORD>(WAIT_TIMEOUT)); // one release is not enough
     EXPECT_TRUE(ReleaseMutex(u.mutex));
     ASSERT_TRUE(WaitBounded(u.taken));
     EXPECT_FALSE(ReleaseMutex(u.mutex));
@@ -94,9 +94,9 @@ TEST_F(Kernel, SemaphoresAndWaitingForAnyOfSeveral) {
     LONG previous = -1;
     EXPECT_TRUE(ReleaseSemaphore(sem, 2, &previous));
     EXPECT_EQ(previous, 0);
-    EXPECT_FALSE(ReleaseSemaphore(sem, 1, nullptr));  // above the maximum
+    EXPECT_FALSE(ReleaseSemaphore(sem, 1, nullptr)); // above the maximum
     SetEvent(ev);
-    EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 0), WAIT_OBJECT_0);  // the lowest index wins
+    EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 0), WAIT_OBJECT_0); // the lowest index wins
     EXPECT_EQ(CreateSemaphore(nullptr, 3, 2, nullptr), nullptr);
     CloseHandle(sem);
     CloseHandle(ev);
@@ -125,7 +125,7 @@ TEST_F(Kernel, ThreadsStartSuspendedAndReportTheirExitCode) {
     EXPECT_EQ(ran.load(), 1);
     GetExitCodeThread(t, &code);
     EXPECT_EQ(code, 1234u);
-    EXPECT_EQ(WaitForSingleObject(t, 0), WAIT_OBJECT_0);  // a thread handle stays signalled
+    EXPECT_EQ(WaitForSingleObject(t, 0), WAIT_OBJECT_0); // a thread handle stays signalled
     CloseHandle(t);
     EXPECT_EQ(CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr), nullptr);
 }
@@ -141,7 +141,7 @@ TEST_F(Kernel, ResourceLibrariesOpenAsDataFilesByNameWithoutCase) {
     const unsigned char* bytes = WceGetDataModuleBytes(a, &size);
     ASSERT_EQ(size, 16u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 14), "RESOURCE-BYTES");
-    EXPECT_EQ(LoadLibraryEx(L"KERNTESTRES.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE), a);  // same library, counted
+    EXPECT_EQ(LoadLibraryEx(L"KERNTESTRES.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE), a); // same library, counted
     wchar_t path[512];
     ASSERT_GT(GetModuleFileName(a, path, 512), 0u);
     EXPECT_EQ(std::filesystem::path(path).filename(), "KernTestRes.DLL");
@@ -153,7 +153,8 @@ TEST_F(Kernel, ResourceLibrariesOpenAsDataFilesByNameWithoutCase) {
     HMODULE beep = LoadLibraryEx(L"\\Windows\\beep.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(beep, nullptr);
     EXPECT_EQ(WceGetDataModuleBytes(beep, &size)[0], 'T');
-    EXPECT_EQ(LoadLibraryEx(L"\\Windows\\kerntestres.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);  // a path is not searched
+    EXPECT_EQ(LoadLibraryEx(L"\\Windows\\kerntestres.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE),
+              nullptr); // a path is not searched
     EXPECT_TRUE(FreeLibrary(beep));
     // The device name of a library finds its Linux file.
     HMODULE b = LoadLibraryEx(L"OptionsRes.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -163,10 +164,10 @@ TEST_F(Kernel, ResourceLibrariesOpenAsDataFilesByNameWithoutCase) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
     EXPECT_TRUE(FreeLibrary(a));
     EXPECT_TRUE(FreeLibrary(a));
-    EXPECT_FALSE(FreeLibrary(a));  // freed as often as loaded
+    EXPECT_FALSE(FreeLibrary(a)); // freed as often as loaded
     EXPECT_EQ(WceGetDataModuleBytes(a, &size), nullptr);
     EXPECT_TRUE(FreeLibrary(b));
-    EXPECT_GT(GetModuleFileName(nullptr, path, 512), 0u);  // the program itself
+    EXPECT_GT(GetModuleFileName(nullptr, path, 512), 0u); // the program itself
     WceClearModuleFolders();
     EXPECT_EQ(LoadLibraryEx(L"kerntestres.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);
 }
@@ -180,7 +181,7 @@ TEST_F(Kernel, CriticalSectionsAndInterlockedCounters) {
         threads.emplace_back([&] {
             for (int k = 0; k < 1000; ++k) {
                 EnterCriticalSection(&cs);
-                EnterCriticalSection(&cs);  // recursive
+                EnterCriticalSection(&cs); // recursive
                 InterlockedIncrement(&counter);
                 LeaveCriticalSection(&cs);
                 LeaveCriticalSection(&cs);
@@ -193,7 +194,7 @@ TEST_F(Kernel, CriticalSectionsAndInterlockedCounters) {
     EXPECT_EQ(InterlockedExchange(&counter, 9), 5);
     DeleteCriticalSection(&cs);
     EXPECT_EQ(MulDiv(137, 14, 8), 240);
-    EXPECT_EQ(MulDiv(-5, 1, 2), -3);  // halves round away from zero
+    EXPECT_EQ(MulDiv(-5, 1, 2), -3); // halves round away from zero
     EXPECT_EQ(MulDiv(1, 1, 0), -1);
 }
 

@@ -52,7 +52,7 @@ TEST_F(Queues, DeliveryOrderIsSendPostInputPaintTimer) {
     // Queued in the reverse of the order they must come out in.
     ASSERT_NE(SetTimer(w, 7, 10, nullptr), 0u);
     WceAdvanceClock(20);
-    ShowWindow(w, SW_SHOWNA);  // makes it invalid: a paint is due
+    ShowWindow(w, SW_SHOWNA); // makes it invalid: a paint is due
     ASSERT_TRUE(WcePostInput(w, WM_KEYDOWN, 'A', 1));
     ASSERT_TRUE(PostMessage(w, WM_USER + 1, 0, 0));
     SendArgs args{w, WM_USER + 2, 0, 0};
@@ -62,12 +62,17 @@ TEST_F(Queues, DeliveryOrderIsSendPostInputPaintTimer) {
     MSG m;
     int rounds = 0;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE) && ++rounds < 20) DispatchMessage(&m);
-    const struct { const char* stage; UINT message; } expected[] = {
+    const struct {
+        const char* stage;
+        UINT message;
+    } expected[] = {
         {"sent", WM_USER + 2}, {"posted", WM_USER + 1}, {"input", WM_KEYDOWN}, {"paint", WM_PAINT}, {"timer", WM_TIMER},
     };
     auto got = Journal::Get().Of(w, {WM_USER + 2, WM_USER + 1, WM_KEYDOWN, WM_PAINT, WM_TIMER});
     ASSERT_EQ(got.size(), std::size(expected)) << TreeDump();
-    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i].message) << "position " << i << ": " << expected[i].stage << " expected, " << Name(got[i]) << " came";
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], expected[i].message)
+            << "position " << i << ": " << expected[i].stage << " expected, " << Name(got[i]) << " came";
     EXPECT_TRUE(WaitBounded(sender));
     CloseHandle(sender);
     // Painted and ticked: nothing is left.
@@ -82,13 +87,19 @@ TEST_F(Queues, FilteredPeekLeavesOtherMessagesQueued) {
     WcePostInput(a, WM_KEYDOWN, VK_F1, 1);
     PostThreadMessage(GetCurrentThreadId(), WM_USER + 9, 0, 0);
     MSG m{};
-    const struct { HWND filter; UINT lo, hi; UINT flags; UINT want; WPARAM wParam; } table[] = {
-        {nullptr, WM_USER + 5, WM_USER + 5, PM_REMOVE, WM_USER + 5, 5},         // range picks the later post
-        {b, 0, 0, PM_REMOVE, WM_APP, 9},                                        // window filter
-        {reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)), 0, 0, PM_REMOVE, WM_USER + 9, 0},  // thread messages only
-        {nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE, WM_KEYDOWN, VK_F1},      // looked at, left in place
+    const struct {
+        HWND filter;
+        UINT lo, hi;
+        UINT flags;
+        UINT want;
+        WPARAM wParam;
+    } table[] = {
+        {nullptr, WM_USER + 5, WM_USER + 5, PM_REMOVE, WM_USER + 5, 5}, // range picks the later post
+        {b, 0, 0, PM_REMOVE, WM_APP, 9},                                // window filter
+        {reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)), 0, 0, PM_REMOVE, WM_USER + 9, 0}, // thread messages only
+        {nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE, WM_KEYDOWN, VK_F1}, // looked at, left in place
         {nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE, WM_KEYDOWN, VK_F1},
-        {nullptr, 0, 0, PM_REMOVE, WM_USER + 1, 1},                             // what is left, in order
+        {nullptr, 0, 0, PM_REMOVE, WM_USER + 1, 1}, // what is left, in order
         {nullptr, 0, 0, PM_REMOVE, WM_KEYDOWN, VK_F1},
     };
     for (size_t i = 0; i < std::size(table); ++i) {
@@ -101,7 +112,7 @@ TEST_F(Queues, FilteredPeekLeavesOtherMessagesQueued) {
     PostMessage(a, WM_USER + 1, 0, 0);
     EXPECT_FALSE(PeekMessage(&m, nullptr, WM_APP, WM_APP + 10, PM_REMOVE));
     PostQuitMessage(3);
-    EXPECT_EQ(GetMessage(&m, nullptr, 0, 0), TRUE);  // posts come before the quit
+    EXPECT_EQ(GetMessage(&m, nullptr, 0, 0), TRUE); // posts come before the quit
     EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1));
     EXPECT_EQ(GetMessage(&m, nullptr, 0, 0), FALSE);
     EXPECT_EQ(m.wParam, 3u);
@@ -109,8 +120,8 @@ TEST_F(Queues, FilteredPeekLeavesOtherMessagesQueued) {
 
 // Two threads, one window each, sending to each other at the same time; each handler
 // sends back to the other thread while that thread is itself blocked in a send.
-constexpr UINT kPing = WM_USER + 10;      // answers wParam * 2
-constexpr UINT kPingBack = WM_USER + 11;  // sends kPing(wParam) to the window in lParam, answers that + 1
+constexpr UINT kPing = WM_USER + 10;     // answers wParam * 2
+constexpr UINT kPingBack = WM_USER + 11; // sends kPing(wParam) to the window in lParam, answers that + 1
 
 LRESULT CALLBACK PingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == kPing) return static_cast<LRESULT>(w * 2);
@@ -137,7 +148,8 @@ DWORD WINAPI PingThread(LPVOID p) {
     HWND other = s->other->load();
     for (WPARAM i = 0; i < 300; ++i) {
         WPARAM n = s->base + i;
-        if (SendMessage(other, kPingBack, n, reinterpret_cast<LPARAM>(s->own.load())) != static_cast<LRESULT>(n * 2 + 1))
+        if (SendMessage(other, kPingBack, n, reinterpret_cast<LPARAM>(s->own.load())) !=
+            static_cast<LRESULT>(n * 2 + 1))
             ++s->failures;
     }
     SetEvent(s->finished);
@@ -194,12 +206,12 @@ DWORD WINAPI NonPumpingOwner(LPVOID p) {
     r->tid = GetCurrentThreadId();
     r->wnd = MakeTop(L"slow");
     SetEvent(r->ready);
-    WaitForSingleObject(r->release, 10000);  // does not serve sends meanwhile
+    WaitForSingleObject(r->release, 10000); // does not serve sends meanwhile
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
     SetEvent(r->ready);
     WaitForSingleObject(r->end, 10000);
-    return 0;  // ends without answering, its window still there
+    return 0; // ends without answering, its window still there
 }
 
 TEST_F(Queues, TimedOutSendIsWithdrawnAndAnEndingThreadAnswersZero) {
@@ -233,16 +245,16 @@ TEST_F(Queues, TimedOutSendIsWithdrawnAndAnEndingThreadAnswersZero) {
     GetExitCodeThread(sender, &code);
     EXPECT_EQ(code, 0u);
     EXPECT_TRUE(Journal::Get().Of(w, {WM_USER + 31}).empty());
-    EXPECT_FALSE(IsWindow(w));  // windows end with their thread
+    EXPECT_FALSE(IsWindow(w)); // windows end with their thread
     for (HANDLE h : {r.ready, r.release, r.end, t, sender}) CloseHandle(h);
 }
 
 DWORD WINAPI ThreadMessageLoop(LPVOID p) {
     auto* r = static_cast<Receiver*>(p);
     r->tid = GetCurrentThreadId();
-    WaitForSingleObject(r->release, 10000);  // no queue yet
+    WaitForSingleObject(r->release, 10000); // no queue yet
     MSG m;
-    PeekMessage(&m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // now it has one
+    PeekMessage(&m, nullptr, WM_USER, WM_USER, PM_NOREMOVE); // now it has one
     SetEvent(r->ready);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -263,8 +275,9 @@ TEST_F(Queues, ThreadMessagesNeedTheThreadsQueue) {
     DWORD tid = 0;
     HANDLE t = CreateThread(nullptr, 0, ThreadMessageLoop, &r, 0, &tid);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (r.tid == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(r.tid.load(), tid);  // the id CreateThread reports is the thread's own
+    while (r.tid == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(r.tid.load(), tid); // the id CreateThread reports is the thread's own
     EXPECT_FALSE(PostThreadMessage(tid, WM_USER + 1, 1, 0));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_THREAD_ID));
     SetEvent(r.release);
@@ -334,12 +347,11 @@ TEST_F(Queues, MsgWaitWakesForObjectsAndMessagesAndServesSends) {
 TEST_F(Queues, TranslateMessageMakesCharacters) {
     HWND w = MakeTop(L"keys", WS_POPUP | WS_VISIBLE);
     ASSERT_EQ(GetFocus(), w);
-    const struct { std::vector<UINT> keys; wchar_t want; } table[] = {
-        {{'A'}, L'a'},
-        {{VK_SHIFT, 'A'}, L'A'},
-        {{'7'}, L'7'},
-        {{VK_RETURN}, L'\r'},
-        {{VK_DECIMAL}, L'.'},
+    const struct {
+        std::vector<UINT> keys;
+        wchar_t want;
+    } table[] = {
+        {{'A'}, L'a'}, {{VK_SHIFT, 'A'}, L'A'}, {{'7'}, L'7'}, {{VK_RETURN}, L'\r'}, {{VK_DECIMAL}, L'.'},
     };
     for (auto& row : table) {
         for (UINT k : row.keys) WcePostKey(k, TRUE);

@@ -29,7 +29,7 @@ TEST_F(Timers, VirtualClockTicksEveryPeriodWithoutDuplicates) {
     }
     EXPECT_EQ(GetTickCount(), 14500u);
     EXPECT_EQ(at, (std::vector<DWORD>{11500, 13000, 14500}));
-    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(2));  // no real waiting
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(2)); // no real waiting
     // Ten periods at once still give one tick: a timer has at most one pending.
     WceAdvanceClock(15000);
     PumpAll();
@@ -56,7 +56,7 @@ TEST_F(Timers, PeriodZeroFiresOnceAtTheNextIdle) {
     PostMessage(w, WM_USER + 1, 0, 0);
     MSG m{};
     ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1));  // queued work first
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1)); // queued work first
     DispatchMessage(&m);
     PumpAll();
     EXPECT_EQ(TicksOf(w, 9).size(), 1u);
@@ -65,7 +65,7 @@ TEST_F(Timers, PeriodZeroFiresOnceAtTheNextIdle) {
         PumpAll();
     }
     EXPECT_TRUE(TicksOf(w, 9).empty());
-    EXPECT_FALSE(KillTimer(w, 9));  // already gone
+    EXPECT_FALSE(KillTimer(w, 9)); // already gone
 }
 
 std::vector<std::pair<UINT_PTR, DWORD>> g_callbacks;

@@ -44,7 +44,7 @@ TEST_F(Windows, TenThousandHandlesAreUniqueFitAnIntAndDieWithTheirWindow) {
         highest = std::max(highest, v);
     }
     EXPECT_EQ(unique.size(), all.size());
-    for (HWND p : parents) ASSERT_TRUE(DestroyWindow(p));  // children go with their parent
+    for (HWND p : parents) ASSERT_TRUE(DestroyWindow(p)); // children go with their parent
     for (HWND h : all) ASSERT_FALSE(IsWindow(h));
     EXPECT_EQ(WceCountWindows(), before);
     // Stale handles stay stale: the counter never hands a value out twice.
@@ -83,7 +83,8 @@ TEST_F(Windows, ChildrenKeepCreationOrderAndZOrderMoves) {
     // A child window needs a parent.
     EXPECT_EQ(CreateWindowEx(0, TestClass(), L"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TLW_WITH_WSCHILD));
-    EXPECT_EQ(CreateWindowEx(0, L"NoSuchClass", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowEx(0, L"NoSuchClass", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
 }
 
@@ -91,7 +92,10 @@ TEST_F(Windows, GeometryFollowsParentsAndFrames) {
     HWND top = MakeTop(L"frame", WS_POPUP | WS_CAPTION, RECT{10, 20, 210, 220});
     RECT r{};
     ASSERT_TRUE(GetWindowRect(top, &r));
-    EXPECT_EQ(r.left, 10); EXPECT_EQ(r.top, 20); EXPECT_EQ(r.right, 210); EXPECT_EQ(r.bottom, 220);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 20);
+    EXPECT_EQ(r.right, 210);
+    EXPECT_EQ(r.bottom, 220);
     const int caption = GetSystemMetrics(SM_CYCAPTION);
     ASSERT_TRUE(GetClientRect(top, &r));
     EXPECT_EQ(r.right, 200 - 2);
@@ -113,7 +117,7 @@ TEST_F(Windows, GeometryFollowsParentsAndFrames) {
     EXPECT_EQ(WindowFromPoint(inChild), child);
     EXPECT_EQ(WindowFromPoint(POINT{12, 200}), top);
     EnableWindow(child, FALSE);
-    EXPECT_EQ(WindowFromPoint(inChild), top);  // disabled children are not hit
+    EXPECT_EQ(WindowFromPoint(inChild), top); // disabled children are not hit
     // Moving sends WM_WINDOWPOSCHANGED, and the default handling turns it into WM_MOVE and WM_SIZE.
     Journal::Get().Clear();
     ASSERT_TRUE(MoveWindow(child, 0, 0, 40, 30, TRUE));
@@ -131,7 +135,7 @@ TEST_F(Windows, TextFontLongsAndExtraBytes) {
     EXPECT_STREQ(buf, L"first title");
     ASSERT_TRUE(SetWindowText(w, L"second"));
     EXPECT_EQ(GetWindowTextLength(w), 6);
-    EXPECT_EQ(GetWindowText(w, buf, 4), 3);  // truncated, always terminated
+    EXPECT_EQ(GetWindowText(w, buf, 4), 3); // truncated, always terminated
     EXPECT_STREQ(buf, L"sec");
     HFONT font = reinterpret_cast<HFONT>(static_cast<uintptr_t>(0x1234));
     SendMessage(w, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
@@ -157,14 +161,14 @@ TEST_F(Windows, TextFontLongsAndExtraBytes) {
     EXPECT_EQ(GetClassName(c, cls, 32), 10);
     EXPECT_STREQ(cls, L"WceTestWnd");
     WNDCLASS info{};
-    ASSERT_TRUE(GetClassInfo(nullptr, L"wcetestwnd", &info));  // class names match without case
+    ASSERT_TRUE(GetClassInfo(nullptr, L"wcetestwnd", &info)); // class names match without case
     EXPECT_EQ(info.cbWndExtra, 16);
     EXPECT_EQ(GetClassLong(c, GCL_CBWNDEXTRA), 16u);
     WNDCLASS again{};
     again.lpszClassName = L"WCETESTWND";
     EXPECT_EQ(RegisterClass(&again), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
-    EXPECT_FALSE(UnregisterClass(L"WceTestWnd", nullptr));  // windows of it still live
+    EXPECT_FALSE(UnregisterClass(L"WceTestWnd", nullptr)); // windows of it still live
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_HAS_WINDOWS));
 }
 
@@ -193,7 +197,8 @@ TEST_F(Windows, SubclassingChainsWindowProcedures) {
     HWND w = CreateWindowEx(0, L"WceAnswer", L"", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
     Chain::order.clear();
-    Chain::previous = reinterpret_cast<WNDPROC>(SetWindowLongPtr(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(Chain::Sub)));
+    Chain::previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtr(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(Chain::Sub)));
     EXPECT_EQ(Chain::previous, AnswerProc);
     EXPECT_EQ(SendMessage(w, WM_USER + 3, 0, 0), 1007);
     EXPECT_EQ(Chain::order, (std::vector<std::string>{"sub", "base"}));
@@ -216,33 +221,33 @@ TEST_F(Windows, DestroyTellsParentsFirstAndFreesChildrenFirst) {
     std::vector<std::pair<HWND, UINT>> got;
     for (auto& s : Journal::Get().Take())
         if (s.message == WM_DESTROY || s.message == WM_NCDESTROY) got.push_back({s.hwnd, s.message});
-    std::vector<std::pair<HWND, UINT>> want{
-        {owned, WM_DESTROY}, {owned, WM_NCDESTROY},  // owned windows go first
-        {top, WM_DESTROY}, {a, WM_DESTROY}, {a1, WM_DESTROY}, {b, WM_DESTROY},
-        {b, WM_NCDESTROY}, {a1, WM_NCDESTROY}, {a, WM_NCDESTROY}, {top, WM_NCDESTROY}};
+    std::vector<std::pair<HWND, UINT>> want{{owned, WM_DESTROY}, {owned, WM_NCDESTROY}, // owned windows go first
+                                            {top, WM_DESTROY},   {a, WM_DESTROY},       {a1, WM_DESTROY},
+                                            {b, WM_DESTROY},     {b, WM_NCDESTROY},     {a1, WM_NCDESTROY},
+                                            {a, WM_NCDESTROY},   {top, WM_NCDESTROY}};
     EXPECT_EQ(got, want);
     for (HWND h : {top, a, a1, b, owned}) EXPECT_FALSE(IsWindow(h));
 }
 
 TEST_F(Windows, ActivationFocusAndCaptureFollowTheRules) {
     HWND w1 = MakeTop(L"one", WS_POPUP | WS_VISIBLE);
-    EXPECT_EQ(GetActiveWindow(), w1);  // a shown top-level window is activated
-    EXPECT_EQ(GetFocus(), w1);         // and its default handling takes the focus
+    EXPECT_EQ(GetActiveWindow(), w1); // a shown top-level window is activated
+    EXPECT_EQ(GetFocus(), w1);        // and its default handling takes the focus
     EXPECT_EQ(GetForegroundWindow(), w1);
     HWND w2 = MakeTop(L"two", WS_POPUP);
     HWND edit = MakeChild(w2, 5);
     ShowWindow(w2, SW_SHOWNA);
-    EXPECT_EQ(GetActiveWindow(), w1);  // shown without activation
+    EXPECT_EQ(GetActiveWindow(), w1); // shown without activation
     Journal::Get().Clear();
     EXPECT_EQ(SetFocus(edit), w1);
-    EXPECT_EQ(GetActiveWindow(), w2);  // focus inside another top-level window activates it
+    EXPECT_EQ(GetActiveWindow(), w2); // focus inside another top-level window activates it
     EXPECT_EQ(GetFocus(), edit);
     std::vector<std::pair<HWND, UINT>> got;
     for (auto& s : Journal::Get().Take())
         if (s.message == WM_ACTIVATE || s.message == WM_SETFOCUS || s.message == WM_KILLFOCUS)
             got.push_back({s.hwnd, s.message});
     // Activating w2 moves the focus to w2 first, then to the edit.
-    std::vector<std::pair<HWND, UINT>> want{{w1, WM_ACTIVATE}, {w2, WM_ACTIVATE}, {w1, WM_KILLFOCUS},
+    std::vector<std::pair<HWND, UINT>> want{{w1, WM_ACTIVATE}, {w2, WM_ACTIVATE},  {w1, WM_KILLFOCUS},
                                             {w2, WM_SETFOCUS}, {w2, WM_KILLFOCUS}, {edit, WM_SETFOCUS}};
     EXPECT_EQ(got, want);
     // A disabled window keeps no focus, and cannot be activated.
@@ -282,14 +287,19 @@ TEST_F(Windows, FindWindowAndEnumeration) {
     HWND child = MakeChild(b, 1);
     EXPECT_EQ(FindWindow(L"WceTestWnd", L"StatusAlarmServer"), a);
     EXPECT_EQ(FindWindow(nullptr, L"another"), b);
-    EXPECT_EQ(FindWindow(L"WceTestWnd", L"child"), nullptr);  // top-level windows only
+    EXPECT_EQ(FindWindow(L"WceTestWnd", L"child"), nullptr); // top-level windows only
     EXPECT_EQ(FindWindow(L"OtherClass", nullptr), nullptr);
     std::vector<HWND> own;
     EnumWindows(CollectOwn, reinterpret_cast<LPARAM>(&own));
     EXPECT_EQ(own.size(), 2u);
     std::vector<HWND> kids;
-    EnumChildWindows(b, [](HWND h, LPARAM lp) { reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h); return TRUE; },
-                     reinterpret_cast<LPARAM>(&kids));
+    EnumChildWindows(
+        b,
+        [](HWND h, LPARAM lp) {
+            reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&kids));
     EXPECT_EQ(kids, std::vector<HWND>{child});
     EXPECT_TRUE(IsWindow(GetDesktopWindow()));
     EXPECT_EQ(GetParent(a), nullptr);
@@ -323,7 +333,8 @@ TEST_F(Windows, CallsOutsideTheSubsetFailLoudly) {
     EXPECT_FALSE(SetWindowPos(w, nullptr, 0, 0, 1, 1, SWP_ASYNCWINDOWPOS));
     HANDLE e[2] = {CreateEvent(nullptr, TRUE, TRUE, nullptr), CreateEvent(nullptr, TRUE, TRUE, nullptr)};
     EXPECT_EQ(WaitForMultipleObjects(2, e, TRUE, 0), WAIT_FAILED);
-    for (const wchar_t* name : {L"GetSystemMetrics", L"LoadLibrary", L"ShowWindow", L"SetWindowPos", L"WaitForMultipleObjects"})
+    for (const wchar_t* name :
+         {L"GetSystemMetrics", L"LoadLibrary", L"ShowWindow", L"SetWindowPos", L"WaitForMultipleObjects"})
         EXPECT_GE(log.Count(name), 1u) << Narrow(name);
     CloseHandle(e[0]);
     CloseHandle(e[1]);
@@ -343,7 +354,12 @@ TEST_F(Windows, DialogItemTextAndNumbers) {
     EXPECT_FALSE(SetDlgItemText(dlg, 101, L"x"));
     EXPECT_EQ(GetDlgItemText(dlg, 101, buf, 16), 0u);
     EXPECT_STREQ(buf, L"");
-    const struct { const wchar_t* text; BOOL isSigned; BOOL ok; UINT value; } table[] = {
+    const struct {
+        const wchar_t* text;
+        BOOL isSigned;
+        BOOL ok;
+        UINT value;
+    } table[] = {
         {L"42", FALSE, TRUE, 42},
         {L"  -17 ", TRUE, TRUE, static_cast<UINT>(-17)},
         {L"-17", FALSE, FALSE, 0},
@@ -374,9 +390,9 @@ TEST_F(Windows, DialogItemTextAndNumbers) {
 TEST_F(Windows, AsyncKeyStateKnowsLeftAndPlainModifiers) {
     MakeTop(L"keys", WS_POPUP | WS_VISIBLE);
     ASSERT_TRUE(WcePostKey(VK_CONTROL, TRUE));
-    EXPECT_LT(GetAsyncKeyState(VK_LCONTROL), 0);  // negative while down
+    EXPECT_LT(GetAsyncKeyState(VK_LCONTROL), 0); // negative while down
     EXPECT_LT(GetAsyncKeyState(VK_CONTROL), 0);
-    EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);  // not taken from the queue yet
+    EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0); // not taken from the queue yet
     MSG m{};
     ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
     EXPECT_NE(GetKeyState(VK_CONTROL) & 0x8000, 0);
@@ -415,7 +431,7 @@ TEST_F(Windows, TapsHidingAndReparentingMoveActivationAndChildren) {
     EXPECT_EQ(GetParent(item), w2);
     EXPECT_EQ(GetDlgItem(w1, 40), nullptr);
     EXPECT_EQ(GetDlgItem(w2, 40), item);
-    EXPECT_EQ(SetParent(w2, item), nullptr);  // never under its own child
+    EXPECT_EQ(SetParent(w2, item), nullptr); // never under its own child
     DestroyWindow(w2);
     EXPECT_FALSE(IsWindow(item));
 }
@@ -428,12 +444,12 @@ TEST_F(Windows, InvalidRegionsPaintAndValidate) {
     HWND w = MakeTop(L"paint", WS_POPUP, RECT{0, 0, 100, 100});
     HWND child = MakeChild(w, 1, RECT{0, 0, 50, 50});
     MSG m{};
-    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));  // hidden: no paint
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE)); // hidden: no paint
     ShowWindow(w, SW_SHOWNA);
     RECT r{};
     EXPECT_TRUE(GetUpdateRect(w, &r, FALSE));
     EXPECT_EQ(r.right, 100);
-    PumpAll();  // the default handling validates
+    PumpAll(); // the default handling validates
     EXPECT_FALSE(GetUpdateRect(w, &r, FALSE));
     EXPECT_FALSE(GetUpdateRect(child, &r, FALSE));
     // The invalid region grows to cover every invalidated part, and WM_PAINT stays until validated.
@@ -442,10 +458,13 @@ TEST_F(Windows, InvalidRegionsPaintAndValidate) {
     InvalidateRect(w, &b, TRUE);
     ASSERT_TRUE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
     EXPECT_EQ(m.hwnd, w);
-    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));  // not removed by taking it
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)); // not removed by taking it
     BOOL erase = FALSE;
     ASSERT_TRUE(WceTakeUpdateRegion(w, &r, &erase));
-    EXPECT_EQ(r.left, 10); EXPECT_EQ(r.top, 5); EXPECT_EQ(r.right, 40); EXPECT_EQ(r.bottom, 20);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 5);
+    EXPECT_EQ(r.right, 40);
+    EXPECT_EQ(r.bottom, 20);
     EXPECT_TRUE(erase);
     EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
     // Redraw of a window and all its children at once.

@@ -93,4 +93,4 @@ private:
     TCSInFileKeyPtr GFFProjectionFile;
 };
 
-}  // namespace zul::cs::rtcm2gff
+} // namespace zul::cs::rtcm2gff

@@ -16,28 +16,28 @@ using zul_text::CZulStringA;
 
 // Helmert / abridged Molodenski transformation.
 struct Rtcm1021 {
-    int32_t latitudeOrigin = 0;       // 2 arc-seconds
-    int32_t longitudeOrigin = 0;      // 2 arc-seconds
-    uint32_t latitudeExtension = 0;   // 2 arc-seconds; 0 means pi
-    uint32_t longitudeExtension = 0;  // 2 arc-seconds; 0 means 2 pi
-    int32_t dX = 0, dY = 0, dZ = 0;   // 0.001 m
-    int32_t R1 = 0, R2 = 0, R3 = 0;   // 0.00002 arc-seconds
-    int32_t dS = 0;                   // 0.00001 ppm
-    uint32_t sourceSemiMajor = 0;     // minus 6 370 000 m, 0.001 m
-    uint32_t sourceSemiMinor = 0;     // minus 6 350 000 m, 0.001 m
+    int32_t latitudeOrigin = 0;      // 2 arc-seconds
+    int32_t longitudeOrigin = 0;     // 2 arc-seconds
+    uint32_t latitudeExtension = 0;  // 2 arc-seconds; 0 means pi
+    uint32_t longitudeExtension = 0; // 2 arc-seconds; 0 means 2 pi
+    int32_t dX = 0, dY = 0, dZ = 0;  // 0.001 m
+    int32_t R1 = 0, R2 = 0, R3 = 0;  // 0.00002 arc-seconds
+    int32_t dS = 0;                  // 0.00001 ppm
+    uint32_t sourceSemiMajor = 0;    // minus 6 370 000 m, 0.001 m
+    uint32_t sourceSemiMinor = 0;    // minus 6 350 000 m, 0.001 m
     uint32_t targetSemiMajor = 0;
     uint32_t targetSemiMinor = 0;
     int32_t systemId = 0;
-    uint32_t utilizedIndicator = 0;  // bit 0 message 1023 ... bit 4 1027
+    uint32_t utilizedIndicator = 0; // bit 0 message 1023 ... bit 4 1027
     int32_t plateNumber = 0;
     int32_t computationIndicator = 0;
     int32_t heightIndicator = 0;
     int32_t horizontalQuality = 0;
     int32_t verticalQuality = 0;
     int32_t sourceNameLength = 0;
-    CZulStringA sourceName;  // ISO 8859-1
+    CZulStringA sourceName; // ISO 8859-1
     int32_t targetNameLength = 0;
-    CZulStringA targetName;  // ISO 8859-1
+    CZulStringA targetName; // ISO 8859-1
 };
 
 // Molodenski-Badekas transformation: accepted and refused.
@@ -67,28 +67,28 @@ struct RtcmResidualHead {
 
 // Residuals, ellipsoidal grid representation.
 struct Rtcm1023 : RtcmResidualHead {
-    int32_t latitudeOrigin = 0;   // 0.5 arc-seconds
-    int32_t longitudeOrigin = 0;  // 0.5 arc-seconds
+    int32_t latitudeOrigin = 0;  // 0.5 arc-seconds
+    int32_t longitudeOrigin = 0; // 0.5 arc-seconds
     uint32_t latitudeSpacing = 0;
     uint32_t longitudeSpacing = 0;
-    int32_t meanLatitudeOffset = 0;   // 0.001 arc-seconds
-    int32_t meanLongitudeOffset = 0;  // 0.001 arc-seconds
-    int32_t meanHeightOffset = 0;     // 0.01 m
-    int32_t latitudeResiduals[16] = {};   // 0.00003 arc-seconds
-    int32_t longitudeResiduals[16] = {};  // 0.00003 arc-seconds
-    int32_t heightResiduals[16] = {};     // 0.001 m
+    int32_t meanLatitudeOffset = 0;      // 0.001 arc-seconds
+    int32_t meanLongitudeOffset = 0;     // 0.001 arc-seconds
+    int32_t meanHeightOffset = 0;        // 0.01 m
+    int32_t latitudeResiduals[16] = {};  // 0.00003 arc-seconds
+    int32_t longitudeResiduals[16] = {}; // 0.00003 arc-seconds
+    int32_t heightResiduals[16] = {};    // 0.001 m
 };
 
 // Residuals, plane grid representation.
 struct Rtcm1024 : RtcmResidualHead {
-    int32_t northingOrigin = 0;    // 10 m
-    uint32_t eastingOrigin = 0;    // 10 m
-    uint32_t northingSpacing = 0;  // 10 m
-    uint32_t eastingSpacing = 0;   // 10 m
-    int32_t meanNorthingOffset = 0;  // 0.01 m
+    int32_t northingOrigin = 0;     // 10 m
+    uint32_t eastingOrigin = 0;     // 10 m
+    uint32_t northingSpacing = 0;   // 10 m
+    uint32_t eastingSpacing = 0;    // 10 m
+    int32_t meanNorthingOffset = 0; // 0.01 m
     int32_t meanEastingOffset = 0;
     int32_t meanHeightOffset = 0;
-    int32_t northingResiduals[16] = {};  // 0.001 m
+    int32_t northingResiduals[16] = {}; // 0.001 m
     int32_t eastingResiduals[16] = {};
     int32_t heightResiduals[16] = {};
 };
@@ -97,11 +97,11 @@ struct Rtcm1024 : RtcmResidualHead {
 struct Rtcm1025 {
     int32_t systemId = 0;
     int32_t projectionType = 0;  // RTCM projection type code, 1 to 11
-    int64_t latitudeOrigin = 0;   // 0.000000011 degrees
-    int64_t longitudeOrigin = 0;  // 0.000000011 degrees
-    uint32_t scaleFactor = 0;     // minus 993 000 ppm, 0.00001 ppm
-    uint64_t falseEasting = 0;    // 0.001 m
-    int64_t falseNorthing = 0;    // 0.001 m
+    int64_t latitudeOrigin = 0;  // 0.000000011 degrees
+    int64_t longitudeOrigin = 0; // 0.000000011 degrees
+    uint32_t scaleFactor = 0;    // minus 993 000 ppm, 0.00001 ppm
+    uint64_t falseEasting = 0;   // 0.001 m
+    int64_t falseNorthing = 0;   // 0.001 m
 };
 
 struct Rtcm1026 {
@@ -136,8 +136,8 @@ struct RTCMResidualGrid {
     bool horShift = false;
     int32_t horInterpolation = 0;
     int32_t vertInterpolation = 0;
-    double originLat = 0.0;  // or northing
-    double originLon = 0.0;  // or easting
+    double originLat = 0.0; // or northing
+    double originLon = 0.0; // or easting
     double meanOffsets[3] = {};
     double latResiduals[16] = {};
     double lonResiduals[16] = {};
@@ -151,7 +151,7 @@ struct DatumData {
     CZulString targetDatumName;
     CZulString sourceDatumName;
     double parameters[13] = {};
-    double areaOfValidity[4] = {};  // south, latitude extent, west, longitude extent
+    double areaOfValidity[4] = {}; // south, latitude extent, west, longitude extent
     double latitudeOrigin = 0.0;
     double longitudeOrigin = 0.0;
     uint32_t computationIndicator = 0;
@@ -196,10 +196,10 @@ inline double SemiMinor(uint32_t raw) { return 6350000.0 + raw * 0.001; }
 inline double Rtcm1025Degrees(int64_t raw) { return double(raw) * 0.000000011; }
 inline double Rtcm1025Scale(uint32_t raw) { return (993000.0 + raw * 0.00001) * 0.000001; }
 inline double Rtcm1025Metres(int64_t raw) { return double(raw) * 0.001; }
-}  // namespace scale
+} // namespace scale
 
 // The residual grid of a 1023 (radians, metres) and of a 1024 (metres).
 void ParseDatumResiduals(const Rtcm1023& m, RTCMResidualGrid& grid);
 void ParseProjectionResiduals(const Rtcm1024& m, RTCMResidualGrid& grid);
 
-}  // namespace zul::cs::rtcm2gff
+} // namespace zul::cs::rtcm2gff

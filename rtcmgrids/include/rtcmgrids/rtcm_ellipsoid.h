@@ -11,7 +11,7 @@ struct Ellipsoid {
     static constexpr uint8_t kFlattening = 1;
     static constexpr uint8_t kSemiMinorAxis = 2;
 
-    double first = 6378137.0;     // semi-major axis, metres
+    double first = 6378137.0; // semi-major axis, metres
     double second = 298.257223563;
     uint8_t kind = kInverseFlattening;
     // Derived by Init.
@@ -21,8 +21,10 @@ struct Ellipsoid {
     double e2 = 0.0;
 
     Ellipsoid() { Init(false); }
-    Ellipsoid(double firstValue, double secondValue, uint8_t kindCode, bool flag) : first(firstValue),
-        second(secondValue), kind(kindCode) { Init(flag); }
+    Ellipsoid(double firstValue, double secondValue, uint8_t kindCode, bool flag)
+        : first(firstValue), second(secondValue), kind(kindCode) {
+        Init(flag);
+    }
 
     // Fills the derived values from first, second and kind; false for values that make
     // no ellipsoid (derived values then 0).
@@ -50,4 +52,4 @@ struct CGeodesyGrid {
     bool Contains(double lat, double lon) const;
 };
 
-}  // namespace zul::cs::geodesy
+} // namespace zul::cs::geodesy

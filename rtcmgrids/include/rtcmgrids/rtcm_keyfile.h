@@ -52,7 +52,7 @@ inline constexpr const wchar_t* kProjName = L"RTCMProjName";
 inline constexpr const wchar_t* kDatumName = L"DatumName";
 inline constexpr const wchar_t* kPrjType = L"PrjType";
 inline constexpr const wchar_t* kPrjStandardParameters = L"PrjStandardParameters";
-}  // namespace keys
+} // namespace keys
 
 enum class ERtcmFileKind { Datum, Projection };
 
@@ -94,15 +94,15 @@ long MergeRtcmEntries(TGenericRegistryKey& target, const TGenericRegistryKey& so
 // The values of one datum area as they are stored.
 struct TRtcmDatumAreaValues {
     // StandardDatum
-    double targetAxes[2] = {};  // semi-major, semi-minor axis (metres)
+    double targetAxes[2] = {}; // semi-major, semi-minor axis (metres)
     uint32_t standardMethod = 0;
-    double parameters[13] = {};  // dX, dY, dZ (m), R1, R2, R3 (arc-seconds), dS (ppm), six zeros
+    double parameters[13] = {}; // dX, dY, dZ (m), R1, R2, R3 (arc-seconds), dS (ppm), six zeros
     CZulString refDatumName;
     double refAxes[2] = {};
-    double standardBounds[4] = {};  // south, latitude extent, west, longitude extent (radians)
+    double standardBounds[4] = {}; // south, latitude extent, west, longitude extent (radians)
     int8_t heightIndicator = 0;
     // TargetDatum
-    double targetBounds[6] = {};  // south, latitude extent, west, longitude extent, steps (radians)
+    double targetBounds[6] = {}; // south, latitude extent, west, longitude extent, steps (radians)
     bool applyHorShifts = false;
     bool applyVertShifts = false;
     int8_t horInterpolation = 0;
@@ -127,4 +127,4 @@ CZulString SanitizeRtcmName(const CZulString& name);
 // preference), else unchanged.
 CZulString NormalizeSourceDatumName(const CZulString& name);
 
-}  // namespace zul::cs::rtcm
+} // namespace zul::cs::rtcm

@@ -13,9 +13,9 @@ constexpr long RTCM_E_METHOD = static_cast<long>(0x80040635L);            // com
 constexpr long RTCM_E_FOLDER = static_cast<long>(0x80040636L);            // folder cannot be created
 constexpr long RTCM_E_NO_AREA = static_cast<long>(0x80040637L);           // position in no area
 constexpr long RTCM_E_PRJ_RESIDUALS_MISSING = static_cast<long>(0x80040639L);
-constexpr long RTCM_E_PRJ_FILE = static_cast<long>(0x80040640L);          // the same as RTCM_E_DATUM_FILE for projections
+constexpr long RTCM_E_PRJ_FILE = static_cast<long>(0x80040640L); // the same as RTCM_E_DATUM_FILE for projections
 constexpr long RTCM_E_NO_DATUM_MESSAGE = static_cast<long>(0x80040642L);
 constexpr long RTCM_E_NO_TARGET_NAME = static_cast<long>(0x80040643L);
-constexpr long RTCM_E_PLUGIN = static_cast<long>(0x80040644L);            // rtcmgrids or an entry point missing
+constexpr long RTCM_E_PLUGIN = static_cast<long>(0x80040644L); // rtcmgrids or an entry point missing
 
-}  // namespace zul::cs::rtcm
+} // namespace zul::cs::rtcm

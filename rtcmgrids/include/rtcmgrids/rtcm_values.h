@@ -16,11 +16,11 @@ using zul_settings::TGenericRegistryKey;
 using zul_text::CZulString;
 
 // Type codes of stored values.
-constexpr uint32_t REG_TYPE_BLOCK = 1;   // bytes, or a 4-byte unsigned integer
-constexpr uint32_t REG_TYPE_INT = 2;     // signed integer of 1 or 4 bytes
-constexpr uint32_t REG_TYPE_BOOL = 3;    // one byte
-constexpr uint32_t REG_TYPE_DOUBLE = 4;  // 8 bytes
-constexpr uint32_t REG_TYPE_STRING = 5;  // UTF-16LE with terminator
+constexpr uint32_t REG_TYPE_BLOCK = 1;  // bytes, or a 4-byte unsigned integer
+constexpr uint32_t REG_TYPE_INT = 2;    // signed integer of 1 or 4 bytes
+constexpr uint32_t REG_TYPE_BOOL = 3;   // one byte
+constexpr uint32_t REG_TYPE_DOUBLE = 4; // 8 bytes
+constexpr uint32_t REG_TYPE_STRING = 5; // UTF-16LE with terminator
 
 // Any type and size. Up to 8 bytes live in the object; a larger value is copied into a
 // reference-counted heap block when copying is asked for, else only borrowed (valid while
@@ -114,4 +114,4 @@ void ReadRegString(CZulString& out, const TGenericRegistryKey& key, const CZulSt
 // size or unreadable.
 bool ReadRegDoubles(const TGenericRegistryKey& key, const CZulString& name, double* out, size_t count);
 
-}  // namespace zul::cs::rtcm
+} // namespace zul::cs::rtcm

@@ -7,7 +7,7 @@ bool Ellipsoid::Init(bool) {
     if (!(first > 0.0)) return false;
     double flat = 0.0;
     switch (kind) {
-    case kInverseFlattening: flat = second > 0.0 ? 1.0 / second : 0.0; break;  // 0: a sphere
+    case kInverseFlattening: flat = second > 0.0 ? 1.0 / second : 0.0; break; // 0: a sphere
     case kFlattening: flat = second; break;
     case kSemiMinorAxis: flat = second > 0.0 ? (first - second) / first : -1.0; break;
     default: return false;
@@ -29,4 +29,4 @@ bool CGeodesyGrid::Contains(double lat, double lon) const {
     return Contains(rect, lat, lon);
 }
 
-}  // namespace zul::cs::geodesy
+} // namespace zul::cs::geodesy

@@ -56,7 +56,7 @@ long AddRtcmArea(TGenericRegistryFile& file, ERtcmFileKind kind, const CZulStrin
     if (file.GetLoadStatus() != 0) return RtcmFileError(kind);
     TGenericRegistryKey entry = file.GetRootKey().GetChild(0);
     if (!entry.IsValid()) return RtcmFileError(kind);
-    if (entry.Contains(areaName)) return RTCM_OK;  // an area is written once, never updated
+    if (entry.Contains(areaName)) return RTCM_OK; // an area is written once, never updated
     TGenericRegistryKey area(entry, areaName, true, entry.GetCount());
     if (!area.IsValid()) return RtcmFileError(kind);
     if (const long rc = writer(area); rc != 0) return rc;
@@ -94,10 +94,11 @@ long MergeRtcmKeyFiles(TGenericRegistryFile& target, const CZulString& sourcePat
 }
 
 long WriteDatumAreaValues(TGenericRegistryKey& area, const TRtcmDatumAreaValues& v) {
-    constexpr int32_t kSide = 4;  // the grids are always 4 x 4
+    constexpr int32_t kSide = 4; // the grids are always 4 x 4
     TGenericRegistryKey standard(area, keys::kStandardDatum, true);
     TGenericRegistryKey target(area, keys::kTargetDatum, true);
-    const bool ok = standard.IsValid() && target.IsValid() &&
+    const bool ok =
+        standard.IsValid() && target.IsValid() &&
         standard.SetValue(keys::kEllipsoid, RegValueBlock::FromDoubles(v.targetAxes, 2)) &&
         standard.SetValue(keys::kStandardMethod, RegValueUInt32(v.standardMethod)) &&
         standard.SetValue(keys::kDatumStandardParameters, RegValueBlock::FromDoubles(v.parameters, 13)) &&
@@ -150,4 +151,4 @@ CZulString NormalizeSourceDatumName(const CZulString& name) {
     return name;
 }
 
-}  // namespace zul::cs::rtcm
+} // namespace zul::cs::rtcm

@@ -13,7 +13,7 @@ uint64_t LoadLe(const uint8_t* p, size_t n) {
     return v;
 }
 
-}  // namespace
+} // namespace
 
 // ---- RegValueBlock ----
 
@@ -74,10 +74,8 @@ double RegValueBlock::GetDouble(size_t i) const {
 template <class T, uint32_t Type>
 void RegValueNumber<T, Type>::Set(T value) {
     uint64_t bits = 0;
-    if constexpr (std::is_same_v<T, bool>)
-        bits = value ? 1 : 0;
-    else
-        bits = static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>(value));
+    if constexpr (std::is_same_v<T, bool>) bits = value ? 1 : 0;
+    else bits = static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>(value));
     for (size_t i = 0; i < sizeof(T); ++i) m_bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
     m_set = true;
 }
@@ -86,10 +84,8 @@ template <class T, uint32_t Type>
 T RegValueNumber<T, Type>::Get() const {
     if (!m_set) return T{};
     const uint64_t bits = LoadLe(m_bytes, sizeof(T));
-    if constexpr (std::is_same_v<T, bool>)
-        return bits != 0;
-    else
-        return static_cast<T>(static_cast<std::make_unsigned_t<T>>(bits));
+    if constexpr (std::is_same_v<T, bool>) return bits != 0;
+    else return static_cast<T>(static_cast<std::make_unsigned_t<T>>(bits));
 }
 
 template <class T, uint32_t Type>
@@ -145,7 +141,7 @@ T ReadNumber(const TGenericRegistryKey& key, const CZulString& name, T def, unsi
     return key.GetValue(name, value, flags, 0) && value.IsSet() ? value.Get() : def;
 }
 
-}  // namespace
+} // namespace
 
 int32_t ReadRegInt32(const TGenericRegistryKey& key, const CZulString& name, int32_t def, unsigned flags) {
     return ReadNumber<RegValueInt32>(key, name, def, flags);
@@ -174,4 +170,4 @@ bool ReadRegDoubles(const TGenericRegistryKey& key, const CZulString& name, doub
     return true;
 }
 
-}  // namespace zul::cs::rtcm
+} // namespace zul::cs::rtcm

@@ -11,7 +11,7 @@
 namespace CFG {
 
 struct backup_frequency_t {
-    bool off = false;  // true: no automatic backups
+    bool off = false; // true: no automatic backups
     int hours = 0;
     int minutes = 0;
     // The times of an off frequency do not matter.
@@ -20,7 +20,9 @@ struct backup_frequency_t {
     }
     friend bool operator!=(const backup_frequency_t& a, const backup_frequency_t& b) { return !(a == b); }
     // The wait before a backup, in milliseconds.
-    unsigned intervalMs() const { return static_cast<unsigned>(hours) * 3600000u + static_cast<unsigned>(minutes) * 60000u; }
+    unsigned intervalMs() const {
+        return static_cast<unsigned>(hours) * 3600000u + static_cast<unsigned>(minutes) * 60000u;
+    }
 };
 
 // The one rule every frequency passes on its way into the settings: hours 0 to 23,

@@ -25,7 +25,7 @@ bool Check_IsFile_SQLITEDB(const wchar_t* path, DbCommonTypes::DbVersionNumber* 
 bool DeleteFolderTree(const zul_text::CZulStringT<wchar_t>& folder, bool removeFolder);
 // 0 row written, 1 no tblSWActivity, else a failure code.
 HRESULT SWAUpdate(SQLite::CDbConnection& connection, const zul_text::CZulStringT<wchar_t>& application,
-               const zul_text::CZulStringT<wchar_t>& appSN, const zul_text::CZulStringT<wchar_t>& appVer);
+                  const zul_text::CZulStringT<wchar_t>& appSN, const zul_text::CZulStringT<wchar_t>& appVer);
 
 // Four-part version text ("1, 2, 0, 15" or "1.2.0.15"); false when it is not one.
 bool ParseFourPartVersion(const zul_text::CZulStringT<wchar_t>& text, uint16_t parts[4]);

@@ -23,9 +23,12 @@ class hash_CTX;
 template <class T>
 bool hash_Init(hash_CTX_base** ctx);
 
-template <> bool hash_Init<CRC>(hash_CTX_base** ctx);
-template <> bool hash_Init<MD5>(hash_CTX_base** ctx);
-template <> bool hash_Init<GOST34>(hash_CTX_base** ctx);
+template <>
+bool hash_Init<CRC>(hash_CTX_base** ctx);
+template <>
+bool hash_Init<MD5>(hash_CTX_base** ctx);
+template <>
+bool hash_Init<GOST34>(hash_CTX_base** ctx);
 
 // Registers the twelve digest SQL functions on a connection.
 struct sqlite3;

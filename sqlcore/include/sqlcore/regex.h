@@ -65,9 +65,9 @@ const wchar_t* quoteMeta<wchar_t>(const wchar_t* text);
 } // namespace RE
 
 struct RegExpEnginePCRE_Error_t {
-    int offset = -1;      // compile: where the pattern went wrong
-    int code = 0;         // compile: the library's error number; match: the negative result
-    std::string message;  // compile: the library's text; match: the result's name
+    int offset = -1;     // compile: where the pattern went wrong
+    int code = 0;        // compile: the library's error number; match: the negative result
+    std::string message; // compile: the library's text; match: the result's name
 };
 
 struct RegExpMatchResult_t {
@@ -80,8 +80,8 @@ struct RegExpMatchResult_t {
 class IRegExp {
 public:
     virtual ~IRegExp() = default;
-    virtual int engineKind() const = 0;  // 0: PCRE
-    virtual int charKind() const = 0;    // 0 narrow, 1 wide (wchar_t), 2 UTF-16 units
+    virtual int engineKind() const = 0; // 0: PCRE
+    virtual int charKind() const = 0;   // 0 narrow, 1 wide (wchar_t), 2 UTF-16 units
     virtual int captureCount() const = 0;
     // subject: text of the pattern's width; length: bytes, wchar_t or UTF-16 units.
     // True when the subject was examined (matched or not); false on failure, a null
@@ -107,7 +107,7 @@ class RegExpEngineXPRESSIVE_t;
 class IRegExpEngine {
 public:
     virtual ~IRegExpEngine() = default;
-    virtual int kind() const = 0;  // 0 PCRE, 1 XPRESSIVE
+    virtual int kind() const = 0; // 0 PCRE, 1 XPRESSIVE
 
     // The calling thread's engine of that kind (each thread has its own, with its own
     // pattern cache); empty when it cannot be made.

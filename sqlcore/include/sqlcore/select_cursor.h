@@ -82,8 +82,8 @@ private:
     // The current row, copied once per step: its values stay valid until the next step
     // or close without holding the engine mutex.
     std::unique_ptr<sql_row_copy> m_row;
-    uint64_t m_rowCopySerial = UINT64_MAX;  // m_rowSerial when copied
-    mutable int64_t m_scratch = 0;  // the 8 bytes a number hands out as a blob
+    uint64_t m_rowCopySerial = UINT64_MAX; // m_rowSerial when copied
+    mutable int64_t m_scratch = 0;         // the 8 bytes a number hands out as a blob
 };
 
 class CTableRowIdsFoItr : public CSqlSelectFoItr {

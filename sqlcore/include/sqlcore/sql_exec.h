@@ -33,19 +33,45 @@ struct sql_scalar_val {
         const wchar_t* text16;
         double real;
         int64_t integer;
-        struct { int32_t size; const void* data; } blob;
-        struct { int32_t code; sql_error_info_t* info; } error;
+        struct {
+            int32_t size;
+            const void* data;
+        } blob;
+        struct {
+            int32_t code;
+            sql_error_info_t* info;
+        } error;
     } value;
     void* lock;
 
-    sql_scalar_val() : type(sql_val_null), value{}, lock(nullptr) { value.integer = 0; value.blob.data = nullptr; }
-    sql_scalar_val(int v) : sql_scalar_val() { type = sql_val_int64; value.integer = v; }
-    sql_scalar_val(int64_t v) : sql_scalar_val() { type = sql_val_int64; value.integer = v; }
-    sql_scalar_val(double v) : sql_scalar_val() { type = sql_val_double; value.real = v; }
-    sql_scalar_val(const char* t) : sql_scalar_val() { type = sql_val_text8; value.text8 = t; }
-    sql_scalar_val(const wchar_t* t) : sql_scalar_val() { type = sql_val_text16; value.text16 = t; }
+    sql_scalar_val() : type(sql_val_null), value{}, lock(nullptr) {
+        value.integer = 0;
+        value.blob.data = nullptr;
+    }
+    sql_scalar_val(int v) : sql_scalar_val() {
+        type = sql_val_int64;
+        value.integer = v;
+    }
+    sql_scalar_val(int64_t v) : sql_scalar_val() {
+        type = sql_val_int64;
+        value.integer = v;
+    }
+    sql_scalar_val(double v) : sql_scalar_val() {
+        type = sql_val_double;
+        value.real = v;
+    }
+    sql_scalar_val(const char* t) : sql_scalar_val() {
+        type = sql_val_text8;
+        value.text8 = t;
+    }
+    sql_scalar_val(const wchar_t* t) : sql_scalar_val() {
+        type = sql_val_text16;
+        value.text16 = t;
+    }
     sql_scalar_val(int32_t size, const void* data) : sql_scalar_val() {
-        type = sql_val_blob; value.blob.size = size; value.blob.data = data;
+        type = sql_val_blob;
+        value.blob.size = size;
+        value.blob.data = data;
     }
     sql_scalar_val(const sql_scalar_val& o) : sql_scalar_val() { *this = o; }
     sql_scalar_val& operator=(const sql_scalar_val& o);
@@ -68,7 +94,7 @@ public:
     virtual int getFieldType(int index) = 0;
     virtual int64_t countRows() = 0;
     virtual int64_t getRowNumber() = 0;
-    virtual int fetchRow() = 0;  // 0 row, 1 end, 2 error, 3 no statement
+    virtual int fetchRow() = 0; // 0 row, 1 end, 2 error, 3 no statement
     virtual sql_scalar_val getFieldValue(const wchar_t* name) = 0;
     virtual sql_scalar_val getFieldValue(int index) = 0;
     virtual sql_scalar_val getLastError() = 0;

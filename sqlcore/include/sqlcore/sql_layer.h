@@ -52,7 +52,7 @@ class imutex_t;
 class sql_open_close_lock_t {
 public:
     sql_open_close_lock_t();
-    bool lock();  // true when the lock was taken
+    bool lock(); // true when the lock was taken
     void unlock();
 private:
     std::shared_ptr<imutex_t> m_mutex;
@@ -68,12 +68,12 @@ tls_impl::TlsBuffer* perThreadBuffer(const void* key);
 void* perThreadEntry(const void* key, void* (*creator)(), void (*cleanup)(void*));
 
 // Connection accessors; a null connection gives the bracketed value of each.
-void* db_mutex(sqlite3* db);                    // [null]
-bool db_in_transaction(sqlite3* db);            // [false]
-int db_transaction_level(sqlite3* db);          // [0]
-bool db_uses_async_vfs(sqlite3* db);            // [false]
-int db_text_encoding(sqlite3* db);              // 1 UTF-8, 2 UTF-16LE, 3 UTF-16BE [0]
-int sql_value_encoding(sqlite3_value* v);       // [0]
+void* db_mutex(sqlite3* db);              // [null]
+bool db_in_transaction(sqlite3* db);      // [false]
+int db_transaction_level(sqlite3* db);    // [0]
+bool db_uses_async_vfs(sqlite3* db);      // [false]
+int db_text_encoding(sqlite3* db);        // 1 UTF-8, 2 UTF-16LE, 3 UTF-16BE [0]
+int sql_value_encoding(sqlite3_value* v); // [0]
 // Innermost open savepoint (null when none); valid until this thread asks again.
 bool db_innermost_savepoint_name(sqlite3* db, const char** name);
 

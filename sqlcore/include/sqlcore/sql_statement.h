@@ -53,8 +53,8 @@ protected:
         // True when the engine mutex of the statement's own database is held.
         bool holdsOwn() const { return m_own; }
     private:
-        sqlite3_mutex* m_mutex = nullptr;  // entered directly, left by the destructor
-        db_handle m_handle;                // or the connection's pin
+        sqlite3_mutex* m_mutex = nullptr; // entered directly, left by the destructor
+        db_handle m_handle;               // or the connection's pin
         bool m_own = false;
     };
 

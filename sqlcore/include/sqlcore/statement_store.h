@@ -13,7 +13,7 @@ public:
     db_stmt_handle(const db_stmt_handle& other);
     db_stmt_handle& operator=(const db_stmt_handle& other);
     ~db_stmt_handle();
-    void reset(sqlite3_stmt* stmt);  // holds stmt (entering its mutex) or empties
+    void reset(sqlite3_stmt* stmt); // holds stmt (entering its mutex) or empties
     operator void*() const { return m_stmt; }
     explicit operator bool() const { return m_stmt != nullptr; }
     sqlite3_stmt* get() const { return m_stmt; }
@@ -33,7 +33,7 @@ public:
 // The text argument of command 3.
 struct stmt_text_ref {
     const wchar_t* text;
-    int length;  // characters; -1 up to the terminator
+    int length; // characters; -1 up to the terminator
 };
 
 extern "C" bool SatementStoreMan(int command, unsigned long a, unsigned long b, unsigned long c);

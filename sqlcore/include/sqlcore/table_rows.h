@@ -36,13 +36,13 @@ struct TTableInfo {
     int numOfFields = 0;
     int numOfUpdateFields = 0;
     int numOfInsertFields = 0;
-    zul_text::CZulString allFields;     // joined by ", "
-    zul_text::CZulString updateFields;  // joined by ", "
-    zul_text::CZulString insertFields;  // joined by ", "
+    zul_text::CZulString allFields;    // joined by ", "
+    zul_text::CZulString updateFields; // joined by ", "
+    zul_text::CZulString insertFields; // joined by ", "
     int rowIdFieldIndex = -1;
     DbCommonTypes::CFieldValues defaultValues;
-    std::vector<int> updatePositions;  // per field: its place among the update fields, or -1
-    std::vector<int> insertPositions;  // per field: its place among the insert fields, or -1
+    std::vector<int> updatePositions; // per field: its place among the update fields, or -1
+    std::vector<int> insertPositions; // per field: its place among the insert fields, or -1
 };
 
 // "DELETE FROM t WHERE ROWID = ?"
@@ -120,7 +120,8 @@ public:
     const DbCommonTypes::CFieldValues& getCurRowValues() const { return m_values; }
 
 private:
-    template <class Match> bool scanFrom(int column, Match match);
+    template <class Match>
+    bool scanFrom(int column, Match match);
     bool validPosition() const { return m_position >= 0 && m_position < static_cast<int>(m_rowIds.size()); }
     void doRememberCurFoItrRowId();
     bool doRememverNextFoItrRowId();
@@ -209,7 +210,8 @@ public:
 
 private:
     bool mayMove() const;
-    template <class Match> bool find(bool first, int column, Match match);
+    template <class Match>
+    bool find(bool first, int column, Match match);
 
     CDbConnection* m_connection;
     CTableRowIdsSeekerAndFoItr m_cursor;

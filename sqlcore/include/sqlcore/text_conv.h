@@ -29,5 +29,4 @@ const unsigned short* char32_2_char16(const wchar_t* text, unsigned int length);
 
 bool CopyCZulStringToChar16Array(const zul_text::CZulStringT<wchar_t>& source, unsigned short* destination,
                                  unsigned int sizeInBytes);
-void CopyChar16ArrayToCZulString(const unsigned short* source, zul_text::CZulStringT<wchar_t>& destination,
-                                 int count);
+void CopyChar16ArrayToCZulString(const unsigned short* source, zul_text::CZulStringT<wchar_t>& destination, int count);

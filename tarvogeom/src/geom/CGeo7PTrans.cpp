@@ -2,25 +2,22 @@
 
 #include <cmath>
 
-CGeo7PTrans::CGeo7PTrans()
-{
+CGeo7PTrans::CGeo7PTrans() {
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) m_matrix[i][j] = i == j ? 1.0 : 0.0;
         m_translation[i] = 0.0;
     }
 }
 
-CGeo7PTrans::CGeo7PTrans(const geo_nee& origin, double rotX, double rotY, double rotZ, double shiftX,
-                         double shiftY, double shiftZ, double scale, double scaleY, double scaleZ)
-    : CGeo7PTrans()
-{
+CGeo7PTrans::CGeo7PTrans(const geo_nee& origin, double rotX, double rotY, double rotZ, double shiftX, double shiftY,
+                         double shiftZ, double scale, double scaleY, double scaleZ)
+    : CGeo7PTrans() {
     Set(origin, rotX, rotY, rotZ, shiftX, shiftY, shiftZ, scale, scaleY, scaleZ);
 }
 
 CGeo7PTrans::CGeo7PTrans(const CGeo7PTrans& other) : CGeo7PTrans() { *this = other; }
 
-CGeo7PTrans& CGeo7PTrans::operator=(const CGeo7PTrans& other)
-{
+CGeo7PTrans& CGeo7PTrans::operator=(const CGeo7PTrans& other) {
     // Always this object's lock first, then the source's.
     std::lock_guard<std::recursive_mutex> mine(m_lock);
     std::lock_guard<std::recursive_mutex> theirs(other.m_lock);
@@ -40,8 +37,7 @@ CGeo7PTrans& CGeo7PTrans::operator=(const CGeo7PTrans& other)
 }
 
 void CGeo7PTrans::Set(const geo_nee& origin, double rotX, double rotY, double rotZ, double shiftX, double shiftY,
-                      double shiftZ, double scale, double scaleY, double scaleZ)
-{
+                      double shiftZ, double scale, double scaleY, double scaleZ) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_origin = origin;
     m_rotX = rotX;
@@ -65,8 +61,7 @@ void CGeo7PTrans::Set(const geo_nee& origin, double rotX, double rotY, double ro
     m_scaleSquared = scale * scale;
 }
 
-void CGeo7PTrans::Transform(geo_nee& point)
-{
+void CGeo7PTrans::Transform(geo_nee& point) {
     if (point.north == GEO_NULL || point.east == GEO_NULL || point.elevation == GEO_NULL) return;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     const double d[3] = {point.east - m_origin.east, point.north - m_origin.north,
@@ -79,8 +74,7 @@ void CGeo7PTrans::Transform(geo_nee& point)
     point.elevation = m_origin.elevation + a[2];
 }
 
-void CGeo7PTrans::Untransform(geo_nee& point)
-{
+void CGeo7PTrans::Untransform(geo_nee& point) {
     if (point.north == GEO_NULL || point.east == GEO_NULL || point.elevation == GEO_NULL) return;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     const double d[3] = {point.east - m_origin.east - m_shiftX, point.north - m_origin.north - m_shiftY,
@@ -93,8 +87,7 @@ void CGeo7PTrans::Untransform(geo_nee& point)
     point.elevation = m_origin.elevation + a[2];
 }
 
-void CGeo7PTrans::RotateVector(geo_vector& v) const
-{
+void CGeo7PTrans::RotateVector(geo_vector& v) const {
     const double d[3] = {v.x - m_origin.east, v.y - m_origin.north, v.z - m_origin.elevation};
     double a[3];
     for (int i = 0; i < 3; ++i) a[i] = m_matrix[i][0] * d[0] + m_matrix[i][1] * d[1] + m_matrix[i][2] * d[2];

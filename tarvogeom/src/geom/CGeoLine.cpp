@@ -16,33 +16,28 @@ CGeoLine::CGeoLine(const geo_nee& start, const geo_nee& end) : m_start(start), m
 
 CGeoLine::CGeoLine(const CGeoPoint& start, const CGeoPoint& end) : m_start(start), m_end(end) {}
 
-CGeoLine::CGeoLine(const CGeoPoint& start, double azimuth, double hDistance, double grade)
-{
+CGeoLine::CGeoLine(const CGeoPoint& start, double azimuth, double hDistance, double grade) {
     Set(start, azimuth, hDistance, grade);
 }
 
-CGeoLineArray& CGeoLineArray::operator=(const CGeoLineArray& other)
-{
+CGeoLineArray& CGeoLineArray::operator=(const CGeoLineArray& other) {
     if (this != &other) m_lines.Copy(other.m_lines);
     return *this;
 }
 
-void CGeoLine::Reset()
-{
+void CGeoLine::Reset() {
     m_azimuth = m_hDistance = m_grade = m_vDistance = m_deltaNorth = m_deltaEast = 0.0;
     m_validity = 0;
 }
 
-void CGeoLine::Set(const CGeoPoint& start, const CGeoPoint& end)
-{
-    const CGeoPoint s(start), e(end);  // either may be one of ours
+void CGeoLine::Set(const CGeoPoint& start, const CGeoPoint& end) {
+    const CGeoPoint s(start), e(end); // either may be one of ours
     m_start = s;
     m_end = e;
     m_validity = 0;
 }
 
-void CGeoLine::Set(const CGeoPoint& start, double azimuth, double hDistance, double grade)
-{
+void CGeoLine::Set(const CGeoPoint& start, double azimuth, double hDistance, double grade) {
     CGeoPoint s(start);
     if (hDistance < 0.0) {
         hDistance = std::fabs(hDistance);
@@ -62,13 +57,11 @@ void CGeoLine::Set(const CGeoPoint& start, double azimuth, double hDistance, dou
     m_validity = kHDistance | kGrade | kAzimuth;
 }
 
-void CGeoLine::SetSlope(const CGeoPoint& start, double azimuth, double slopeDistance, double grade)
-{
+void CGeoLine::SetSlope(const CGeoPoint& start, double azimuth, double slopeDistance, double grade) {
     Set(start, azimuth, std::cos(grade) * slopeDistance, grade);
 }
 
-double CGeoLine::GridDeltaNorth()
-{
+double CGeoLine::GridDeltaNorth() {
     if (!(m_validity & kDeltaNorth)) {
         m_validity |= kDeltaNorth;
         m_deltaNorth = m_start.Ok2DGrid() && m_end.Ok2DGrid() ? m_end.Northing() - m_start.Northing() : GEO_NULL;
@@ -76,8 +69,7 @@ double CGeoLine::GridDeltaNorth()
     return m_deltaNorth;
 }
 
-double CGeoLine::GridDeltaEast()
-{
+double CGeoLine::GridDeltaEast() {
     if (!(m_validity & kDeltaEast)) {
         m_validity |= kDeltaEast;
         m_deltaEast = m_start.Ok2DGrid() && m_end.Ok2DGrid() ? m_end.Easting() - m_start.Easting() : GEO_NULL;
@@ -85,8 +77,7 @@ double CGeoLine::GridDeltaEast()
     return m_deltaEast;
 }
 
-double CGeoLine::GridHDistance()
-{
+double CGeoLine::GridHDistance() {
     if (!(m_validity & kHDistance)) {
         m_validity |= kHDistance;
         const double dN = GridDeltaNorth(), dE = GridDeltaEast();
@@ -95,18 +86,16 @@ double CGeoLine::GridHDistance()
     return m_hDistance;
 }
 
-double CGeoLine::GridAzimuth()
-{
+double CGeoLine::GridAzimuth() {
     if (m_validity & kAzimuth) return m_azimuth;
     const double dN = GridDeltaNorth(), dE = GridDeltaEast();
-    if (dN == GEO_NULL || dE == GEO_NULL) return GEO_NULL;  // not cached: asked again next time
+    if (dN == GEO_NULL || dE == GEO_NULL) return GEO_NULL; // not cached: asked again next time
     m_azimuth = geo_normalised_bearing(std::atan2(dE, dN));
     m_validity |= kAzimuth;
     return m_azimuth;
 }
 
-double CGeoLine::GeoidVDistance()
-{
+double CGeoLine::GeoidVDistance() {
     if (!(m_validity & kVDistance)) {
         m_validity |= kVDistance;
         const double zs = m_start.Elevation(), ze = m_end.Elevation();
@@ -115,34 +104,28 @@ double CGeoLine::GeoidVDistance()
     return m_vDistance;
 }
 
-double CGeoLine::GeoidGrade()
-{
+double CGeoLine::GeoidGrade() {
     if (!(m_validity & kGrade)) {
         m_validity |= kGrade;
         if (!m_start.Ok3DGrid() || !m_end.Ok3DGrid()) {
             m_grade = GEO_NULL;
         } else {
             const double h = GridHDistance(), v = GeoidVDistance();
-            if (h < 0.0001 && std::fabs(v) < 0.0001)
-                m_grade = 0.0;
-            else if (h < 0.0001)
-                m_grade = v > 0.0 ? GEO_HALF_PI : -GEO_HALF_PI;
-            else
-                m_grade = std::atan(v / h);
+            if (h < 0.0001 && std::fabs(v) < 0.0001) m_grade = 0.0;
+            else if (h < 0.0001) m_grade = v > 0.0 ? GEO_HALF_PI : -GEO_HALF_PI;
+            else m_grade = std::atan(v / h);
         }
     }
     return m_grade;
 }
 
-double CGeoLine::GridSlopeDistance()
-{
+double CGeoLine::GridSlopeDistance() {
     const double h = GridHDistance(), v = GeoidVDistance();
     if (h == GEO_NULL || v == GEO_NULL) return GEO_NULL;
     return std::sqrt(v * v + h * h);
 }
 
-void CGeoLine::GridHorzPoint(double station, CGeoPoint& out)
-{
+void CGeoLine::GridHorzPoint(double station, CGeoPoint& out) {
     out = m_start;
     const double azimuth = GridAzimuth();
     if (azimuth == GEO_NULL || GridHDistance() == GEO_NULL) return;
@@ -150,17 +133,14 @@ void CGeoLine::GridHorzPoint(double station, CGeoPoint& out)
     // Without a grade the start's elevation is carried along unchanged.
     const double g = grade == GEO_NULL ? 0.0 : grade;
     CGeoLine step;
-    if (station > 0.0)
-        step.Set(m_start, azimuth, station, g);
-    else
-        step.Set(m_start, geo_normalised_bearing(azimuth - GEO_PI), -station, -g);
+    if (station > 0.0) step.Set(m_start, azimuth, station, g);
+    else step.Set(m_start, geo_normalised_bearing(azimuth - GEO_PI), -station, -g);
     out = step.m_end;
 }
 
 void CGeoLine::MidPt(CGeoPoint& out) { GridHorzPoint(GridHDistance() * 0.5, out); }
 
-void CGeoLine::GridHorzOffsetPoint(double station, double offset, CGeoPoint& out)
-{
+void CGeoLine::GridHorzOffsetPoint(double station, double offset, CGeoPoint& out) {
     GridHorzPoint(station, out);
     if (offset == GEO_NULL) return;
     const double azimuth = GridAzimuth();
@@ -169,14 +149,12 @@ void CGeoLine::GridHorzOffsetPoint(double station, double offset, CGeoPoint& out
     out = side.m_end;
 }
 
-void CGeoLine::GridSlopePoint(double slopeDistance, CGeoPoint& out)
-{
+void CGeoLine::GridSlopePoint(double slopeDistance, CGeoPoint& out) {
     const double grade = GeoidGrade();
     GridHorzPoint(grade == GEO_NULL ? slopeDistance : std::cos(grade) * slopeDistance, out);
 }
 
-double CGeoLine::GridDivergence(double azimuth)
-{
+double CGeoLine::GridDivergence(double azimuth) {
     const double own = GridAzimuth();
     if (azimuth == GEO_NULL || own == GEO_NULL) return GEO_NULL;
     const double d = geo_normalised_bearing(own - azimuth);
@@ -185,26 +163,23 @@ double CGeoLine::GridDivergence(double azimuth)
 
 double CGeoLine::GridDivergence(CGeoLine& other) { return GridDivergence(other.GridAzimuth()); }
 
-double CGeoLine::GridDivergenceClockwise(CGeoLine& other)
-{
+double CGeoLine::GridDivergenceClockwise(CGeoLine& other) {
     const double own = GridAzimuth(), theirs = other.GridAzimuth();
     if (own == GEO_NULL || theirs == GEO_NULL) return GEO_NULL;
     return geo_normalised_bearing(own - theirs);
 }
 
-double CGeoLine::GridOffset(CGeoPoint& point)
-{
+double CGeoLine::GridOffset(CGeoPoint& point) {
     CGeoLine toPoint(m_start, point);
     const double h = toPoint.GridHDistance();
     if (h == GEO_NULL || toPoint.GridAzimuth() == GEO_NULL) return GEO_NULL;
     double d = GridDivergenceClockwise(toPoint);
-    if (d == GEO_NULL) return GEO_NULL;  // this line has no direction of its own
+    if (d == GEO_NULL) return GEO_NULL; // this line has no direction of its own
     if (d > GEO_PI) d -= GEO_TWO_PI;
     return -std::sin(d) * h;
 }
 
-double CGeoLine::GridStation(CGeoPoint& point)
-{
+double CGeoLine::GridStation(CGeoPoint& point) {
     CGeoLine toPoint(m_start, point);
     const double h = toPoint.GridHDistance();
     const double azimuth = toPoint.GridAzimuth();
@@ -214,8 +189,7 @@ double CGeoLine::GridStation(CGeoPoint& point)
     return std::cos(d) * h;
 }
 
-uint16_t CGeoLine::Intersection(CGeoLine& other, double& station, CGeoPoint& point, double tolerance)
-{
+uint16_t CGeoLine::Intersection(CGeoLine& other, double& station, CGeoPoint& point, double tolerance) {
     const double t = tolerance;
     auto apart = [t](double a, double b) {
         return a == GEO_NULL || b == GEO_NULL || (a < -t && b < -t) || (a > t && b > t);
@@ -276,8 +250,7 @@ uint16_t CGeoLine::Intersection(CGeoLine& other, double& station, CGeoPoint& poi
     return result;
 }
 
-bool CGeoLine::GridIntersectionPointFromEndpoints(double a, double c, CGeoPoint& p1, CGeoPoint& p2)
-{
+bool CGeoLine::GridIntersectionPointFromEndpoints(double a, double c, CGeoPoint& p1, CGeoPoint& p2) {
     p1 = m_start;
     p2 = m_end;
     const double length = GridSlopeDistance();

@@ -16,15 +16,13 @@ CGeoMatrix::CGeoMatrix(const CGeoMatrix& other) { *this = other; }
 
 CGeoMatrix::~CGeoMatrix() { Release(); }
 
-void CGeoMatrix::Release()
-{
+void CGeoMatrix::Release() {
     zul_free(m_elements);
     m_elements = nullptr;
     m_rows = m_cols = 0;
 }
 
-CGeoMatrix& CGeoMatrix::operator=(const CGeoMatrix& other)
-{
+CGeoMatrix& CGeoMatrix::operator=(const CGeoMatrix& other) {
     if (this == &other) return *this;
     SetOrder(other.m_rows, other.m_cols);
     // Only what both hold is copied: a failed allocation leaves 0 x 0 and copies nothing.
@@ -33,8 +31,7 @@ CGeoMatrix& CGeoMatrix::operator=(const CGeoMatrix& other)
     return *this;
 }
 
-void CGeoMatrix::SetOrder(int rows, int cols)
-{
+void CGeoMatrix::SetOrder(int rows, int cols) {
     Release();
     if (rows < 0 || cols < 0) {
         zul_AssertFailed(kSource, __LINE__);
@@ -46,8 +43,8 @@ void CGeoMatrix::SetOrder(int rows, int cols)
         m_cols = cols;
         return;
     }
-    void* block = count <= std::numeric_limits<size_t>::max() / sizeof(double) ? zul_malloc(count * sizeof(double))
-                                                                                : nullptr;
+    void* block =
+        count <= std::numeric_limits<size_t>::max() / sizeof(double) ? zul_malloc(count * sizeof(double)) : nullptr;
     if (!block) {
         zul_AssertFailed(kSource, __LINE__);
         return;
@@ -58,14 +55,12 @@ void CGeoMatrix::SetOrder(int rows, int cols)
     SetZero();
 }
 
-void CGeoMatrix::SetZero()
-{
+void CGeoMatrix::SetZero() {
     const size_t count = static_cast<size_t>(m_rows) * static_cast<size_t>(m_cols);
     for (size_t i = 0; i < count && m_elements; ++i) m_elements[i] = 0.0;
 }
 
-int CGeoMatrix::Invert()
-{
+int CGeoMatrix::Invert() {
     if (m_rows != m_cols) return 0;
     const int n = m_rows;
     if (n == 0) return 1;
@@ -109,17 +104,15 @@ int CGeoMatrix::Invert()
     return 1;
 }
 
-void CGeoMatrix::Transpose()
-{
+void CGeoMatrix::Transpose() {
     CGeoMatrix t(m_cols, m_rows);
-    if (m_elements && !t.m_elements) return;  // no room: keep the matrix as it is
+    if (m_elements && !t.m_elements) return; // no room: keep the matrix as it is
     for (int r = 0; r < m_rows; ++r)
         for (int c = 0; c < m_cols; ++c) t.Set(c, r, Get(r, c));
     *this = t;
 }
 
-CGeoMatrix& CGeoMatrix::operator*=(const CGeoMatrix& m)
-{
+CGeoMatrix& CGeoMatrix::operator*=(const CGeoMatrix& m) {
     if (m_cols != m.m_rows) {
         zul_AssertFailed(kSource, __LINE__);
         return *this;
@@ -136,8 +129,7 @@ CGeoMatrix& CGeoMatrix::operator*=(const CGeoMatrix& m)
     return *this;
 }
 
-CGeoMatrix& CGeoMatrix::operator+=(const CGeoMatrix& m)
-{
+CGeoMatrix& CGeoMatrix::operator+=(const CGeoMatrix& m) {
     bool ok = true;
     if (m_rows != m.m_rows) {
         zul_AssertFailed(kSource, __LINE__);
@@ -156,8 +148,7 @@ CGeoMatrix& CGeoMatrix::operator+=(const CGeoMatrix& m)
     return *this;
 }
 
-CGeoMatrix& CGeoMatrix::operator*=(double factor)
-{
+CGeoMatrix& CGeoMatrix::operator*=(double factor) {
     const size_t count = static_cast<size_t>(m_rows) * static_cast<size_t>(m_cols);
     for (size_t i = 0; i < count && m_elements; ++i) m_elements[i] *= factor;
     return *this;

@@ -10,55 +10,46 @@ CGeoPoint::CGeoPoint(const geo_nee& grid) { SetGrid(grid); }
 
 CGeoPoint::CGeoPoint(double northing, double easting, double elevation) { SetGrid(northing, easting, elevation); }
 
-void CGeoPoint::SetTransformation(CGeoTransformation& transformation)
-{
+void CGeoPoint::SetTransformation(CGeoTransformation& transformation) {
     m_transformation = &transformation;
     m_validity = 0;
 }
 
-void CGeoPoint::SetGrid(const geo_nee& grid)
-{
+void CGeoPoint::SetGrid(const geo_nee& grid) {
     m_grid = grid;
     m_validity = GEOPT_GRID;
 }
 
-void CGeoPoint::SetGrid(double northing, double easting, double elevation)
-{
+void CGeoPoint::SetGrid(double northing, double easting, double elevation) {
     SetGrid(geo_nee{northing, easting, elevation});
 }
 
-void CGeoPoint::SetGridElevation(double elevation)
-{
+void CGeoPoint::SetGridElevation(double elevation) {
     if (m_validity & GEOPT_GRID) m_grid.elevation = elevation;
 }
 
-void CGeoPoint::SetWGS84(const geo_llh& wgs84)
-{
+void CGeoPoint::SetWGS84(const geo_llh& wgs84) {
     m_wgs84 = wgs84;
     m_validity = GEOPT_WGS84;
 }
 
-void CGeoPoint::SetHVD(const geo_hvd& observation, CGeoPoint& station)
-{
+void CGeoPoint::SetHVD(const geo_hvd& observation, CGeoPoint& station) {
     m_observation = observation;
     m_station = &station;
     m_validity = GEOPT_OBSERVATION;
 }
 
-void CGeoPoint::SetHVD(double horizontal, double vertical, double distance, CGeoPoint& station)
-{
+void CGeoPoint::SetHVD(double horizontal, double vertical, double distance, CGeoPoint& station) {
     SetHVD(geo_hvd{horizontal, vertical, distance}, station);
 }
 
-void CGeoPoint::SetStation(const CGeoPoint& position, double instrumentHeight)
-{
+void CGeoPoint::SetStation(const CGeoPoint& position, double instrumentHeight) {
     *this = position;
     m_hi = instrumentHeight;
     m_validity |= GEOPT_STATION;
 }
 
-void CGeoPoint::DeriveGrid()
-{
+void CGeoPoint::DeriveGrid() {
     if (m_validity & GEOPT_GRID) return;
     const uint64_t before = m_validity;
     m_validity |= GEOPT_GRID;
@@ -74,8 +65,7 @@ void CGeoPoint::DeriveGrid()
     }
 }
 
-void CGeoPoint::DeriveWGS84()
-{
+void CGeoPoint::DeriveWGS84() {
     if (m_validity & GEOPT_WGS84) return;
     const uint64_t before = m_validity;
     m_validity |= GEOPT_WGS84;
@@ -84,89 +74,75 @@ void CGeoPoint::DeriveWGS84()
         m_transformation->Reverse(m_grid, m_wgs84);
 }
 
-double CGeoPoint::Northing()
-{
+double CGeoPoint::Northing() {
     DeriveGrid();
     return m_grid.north;
 }
 
-double CGeoPoint::Easting()
-{
+double CGeoPoint::Easting() {
     DeriveGrid();
     return m_grid.east;
 }
 
-double CGeoPoint::Elevation()
-{
+double CGeoPoint::Elevation() {
     DeriveGrid();
     return m_grid.elevation;
 }
 
-geo_nee& CGeoPoint::GetGrid(geo_nee& out)
-{
+geo_nee& CGeoPoint::GetGrid(geo_nee& out) {
     DeriveGrid();
     out = m_grid;
     return out;
 }
 
-geo_nee& CGeoPoint::Grid()
-{
+geo_nee& CGeoPoint::Grid() {
     DeriveGrid();
     return m_grid;
 }
 
-double CGeoPoint::WGS84Lat()
-{
+double CGeoPoint::WGS84Lat() {
     DeriveWGS84();
     return m_wgs84.latitude;
 }
 
-double CGeoPoint::WGS84Lon()
-{
+double CGeoPoint::WGS84Lon() {
     DeriveWGS84();
     return m_wgs84.longitude;
 }
 
-double CGeoPoint::WGS84Hgt()
-{
+double CGeoPoint::WGS84Hgt() {
     DeriveWGS84();
     return m_wgs84.height;
 }
 
-geo_llh& CGeoPoint::GetWGS84(geo_llh& out)
-{
+geo_llh& CGeoPoint::GetWGS84(geo_llh& out) {
     DeriveWGS84();
     out = m_wgs84;
     return out;
 }
 
-geo_llh& CGeoPoint::WGS84()
-{
+geo_llh& CGeoPoint::WGS84() {
     DeriveWGS84();
     return m_wgs84;
 }
 
-int CGeoPoint::Ok2DGrid()
-{
+int CGeoPoint::Ok2DGrid() {
     DeriveGrid();
     return m_grid.north != GEO_NULL && m_grid.east != GEO_NULL ? 1 : 0;
 }
 
 int CGeoPoint::Ok3DGrid() { return Ok2DGrid() && m_grid.elevation != GEO_NULL ? 1 : 0; }
 
-int CGeoPoint::Is2DGridEqual(CGeoPoint& other, double tolerance)
-{
+int CGeoPoint::Is2DGridEqual(CGeoPoint& other, double tolerance) {
     if (!Ok2DGrid() || !other.Ok2DGrid()) return 0;
     return geo_horz_dist(m_grid, other.m_grid) < tolerance ? 1 : 0;
 }
 
-int CGeoPoint::Is3DGridEqual(CGeoPoint& other, double tolerance)
-{
+int CGeoPoint::Is3DGridEqual(CGeoPoint& other, double tolerance) {
     if (!Ok3DGrid() || !other.Ok3DGrid()) return 0;
     return geo_slope_dist(m_grid, other.m_grid) < tolerance ? 1 : 0;
 }
 
-void CGeoPoint::GridTransform(CGeo7PTrans& transformation)
-{
+void CGeoPoint::GridTransform(CGeo7PTrans& transformation) {
     if (m_validity & GEOPT_GRID) transformation.Transform(m_grid);
 }

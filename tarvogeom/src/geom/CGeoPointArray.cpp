@@ -10,8 +10,7 @@ struct Box {
 };
 
 // The box of the points; each is read through a copy so the stored ones stay as they are.
-Box BoxOf(const zul_templ::CZulArray<CGeoPoint>& points)
-{
+Box BoxOf(const zul_templ::CZulArray<CGeoPoint>& points) {
     Box b;
     for (const CGeoPoint& stored : points) {
         CGeoPoint p(stored);
@@ -34,13 +33,14 @@ Box BoxOf(const zul_templ::CZulArray<CGeoPoint>& points)
 } // namespace
 
 CGeoPointArray::CGeoPointArray()
-    : m_minEasting(1e108), m_minNorthing(1e108), m_minElevation(1e108), m_maxEasting(-1e108),
-      m_maxNorthing(-1e108), m_maxElevation(-1e108)
-{
-}
+    : m_minEasting(1e108),
+      m_minNorthing(1e108),
+      m_minElevation(1e108),
+      m_maxEasting(-1e108),
+      m_maxNorthing(-1e108),
+      m_maxElevation(-1e108) {}
 
-CGeoPointArray& CGeoPointArray::operator=(const CGeoPointArray& other)
-{
+CGeoPointArray& CGeoPointArray::operator=(const CGeoPointArray& other) {
     if (this == &other) return *this;
     RemoveAll();
     m_points.Copy(other.m_points);
@@ -53,39 +53,33 @@ CGeoPointArray& CGeoPointArray::operator=(const CGeoPointArray& other)
     return *this;
 }
 
-int CGeoPointArray::Add(const CGeoPoint& point)
-{
+int CGeoPointArray::Add(const CGeoPoint& point) {
     const int index = m_points.Add(point);
     RecomputeExtents();
     return index;
 }
 
-void CGeoPointArray::InsertAt(int index, const CGeoPoint& point, int count)
-{
+void CGeoPointArray::InsertAt(int index, const CGeoPoint& point, int count) {
     m_points.InsertAt(index, point, count);
     RecomputeExtents();
 }
 
-void CGeoPointArray::SetAt(int index, const CGeoPoint& point)
-{
+void CGeoPointArray::SetAt(int index, const CGeoPoint& point) {
     if (index >= 0 && index < GetSize()) m_points.SetAt(index, point);
     RecomputeExtents();
 }
 
-void CGeoPointArray::RemoveAt(int index, int count)
-{
+void CGeoPointArray::RemoveAt(int index, int count) {
     m_points.RemoveAt(index, count);
     RecomputeExtents();
 }
 
-void CGeoPointArray::RemoveAll()
-{
+void CGeoPointArray::RemoveAll() {
     m_points.RemoveAll();
     RecomputeExtents();
 }
 
-void CGeoPointArray::GridTransform(CGeo7PTrans& transformation)
-{
+void CGeoPointArray::GridTransform(CGeo7PTrans& transformation) {
     for (int i = 0; i < GetSize(); ++i) {
         CGeoPoint p(m_points.GetAt(i));
         p.GridTransform(transformation);
@@ -93,8 +87,7 @@ void CGeoPointArray::GridTransform(CGeo7PTrans& transformation)
     }
 }
 
-void CGeoPointArray::RecomputeExtents()
-{
+void CGeoPointArray::RecomputeExtents() {
     const Box b = BoxOf(m_points);
     m_minEasting = b.minE;
     m_minNorthing = b.minN;
@@ -104,8 +97,7 @@ void CGeoPointArray::RecomputeExtents()
     m_maxElevation = b.maxZ;
 }
 
-CGeoPoint& CGeoPointArray::Centroid(CGeoPoint& out) const
-{
+CGeoPoint& CGeoPointArray::Centroid(CGeoPoint& out) const {
     out.SetGrid(GEO_NULL, GEO_NULL, GEO_NULL);
     const Box b = BoxOf(m_points);
     if (b.maxE != -1e108 && b.maxN != -1e108 && b.maxZ != -1e108)

@@ -9,8 +9,7 @@
 namespace {
 constexpr double kMergeTolerance = 0.0005;
 
-std::vector<geo_nee> GridsOf(const CGeoPointArray& array)
-{
+std::vector<geo_nee> GridsOf(const CGeoPointArray& array) {
     std::vector<geo_nee> grids;
     grids.reserve(static_cast<size_t>(array.GetSize()));
     for (int i = 0; i < array.GetSize(); ++i) {
@@ -21,8 +20,7 @@ std::vector<geo_nee> GridsOf(const CGeoPointArray& array)
     return grids;
 }
 
-int InsideGrids(const std::vector<geo_nee>& polygon, CGeoPoint& point, double tolerance)
-{
+int InsideGrids(const std::vector<geo_nee>& polygon, CGeoPoint& point, double tolerance) {
     geo_nee q;
     point.GetGrid(q);
     const int n = static_cast<int>(polygon.size());
@@ -31,8 +29,7 @@ int InsideGrids(const std::vector<geo_nee>& polygon, CGeoPoint& point, double to
 }
 } // namespace
 
-CGeoPolyLine& CGeoPolyLine::operator=(const CGeoPolyLine& other)
-{
+CGeoPolyLine& CGeoPolyLine::operator=(const CGeoPolyLine& other) {
     if (this == &other) return *this;
     CGeoPointArray::operator=(other);
     m_closed = other.m_closed;
@@ -42,15 +39,13 @@ CGeoPolyLine& CGeoPolyLine::operator=(const CGeoPolyLine& other)
 
 void CGeoPolyLine::TakeFrom(const CGeoPolyLine& other) { *this = other; }
 
-void CGeoPolyLine::Reset()
-{
+void CGeoPolyLine::Reset() {
     RemoveAll();
     m_closed = 0;
     m_length = 0.0;
 }
 
-int CGeoPolyLine::SegmentCount() const
-{
+int CGeoPolyLine::SegmentCount() const {
     const int n = GetSize();
     if (n < 2) return 0;
     return m_closed ? n : n - 1;
@@ -58,8 +53,7 @@ int CGeoPolyLine::SegmentCount() const
 
 CGeoLine CGeoPolyLine::Segment(int i) const { return CGeoLine(GetAt(i), GetAt((i + 1) % GetSize())); }
 
-void CGeoPolyLine::RecomputeExtents()
-{
+void CGeoPolyLine::RecomputeExtents() {
     CGeoPointArray::RecomputeExtents();
     m_length = 0.0;
     for (int i = 0; i < SegmentCount(); ++i) {
@@ -68,8 +62,7 @@ void CGeoPolyLine::RecomputeExtents()
     }
 }
 
-double CGeoPolyLine::ClosedArea()
-{
+double CGeoPolyLine::ClosedArea() {
     const int n = GetSize();
     if (!m_closed || n < 3) return 0.0;
     double m = 1e308;
@@ -83,8 +76,7 @@ double CGeoPolyLine::ClosedArea()
     return std::fabs(sum);
 }
 
-void CGeoPolyLine::GridHorzPoint(double distance, CGeoPoint& out)
-{
+void CGeoPolyLine::GridHorzPoint(double distance, CGeoPoint& out) {
     out.SetGrid(0.0, 0.0, 0.0);
     if (distance < 0.0 || distance > m_length) return;
     CGeoLine last;
@@ -102,8 +94,7 @@ void CGeoPolyLine::GridHorzPoint(double distance, CGeoPoint& out)
 }
 
 bool CGeoPolyLine::Locate(CGeoPoint& point, double tolerance, bool closestOnly, int& segment, double& station,
-                          double& chainage)
-{
+                          double& chainage) {
     bool found = false;
     double best = 0.0;
     double passed = 0.0;
@@ -128,23 +119,18 @@ bool CGeoPolyLine::Locate(CGeoPoint& point, double tolerance, bool closestOnly, 
     return found;
 }
 
-int CGeoPolyLine::FindClosestPointOnPolyline(CGeoPoint& point, CGeoPoint& out, double tolerance)
-{
+int CGeoPolyLine::FindClosestPointOnPolyline(CGeoPoint& point, CGeoPoint& out, double tolerance) {
     int i;
     double s, chainage;
     if (!Locate(point, tolerance, true, i, s, chainage)) return 0;
     CGeoLine g = Segment(i);
-    if (s < 0.0)
-        out = g.StartPt();
-    else if (s > g.GridHDistance())
-        out = g.EndPt();
-    else
-        g.GridHorzPoint(s, out);
+    if (s < 0.0) out = g.StartPt();
+    else if (s > g.GridHDistance()) out = g.EndPt();
+    else g.GridHorzPoint(s, out);
     return 1;
 }
 
-int CGeoPolyLine::FindPartial(CGeoPoint& from, CGeoPoint& to, CGeoPolyLine& out, double tolerance)
-{
+int CGeoPolyLine::FindPartial(CGeoPoint& from, CGeoPoint& to, CGeoPolyLine& out, double tolerance) {
     if (&out == this) return 0;
     out.Reset();
     int ia, ib;
@@ -164,34 +150,27 @@ int CGeoPolyLine::FindPartial(CGeoPoint& from, CGeoPoint& to, CGeoPolyLine& out,
             out.Add(v);
         }
     };
-    if (kb < ka && m_closed)
-        addVertices(ia, ib + n - 1);
-    else if (ka < kb)
-        addVertices(ia, ib - 1);
+    if (kb < ka && m_closed) addVertices(ia, ib + n - 1);
+    else if (ka < kb) addVertices(ia, ib - 1);
     CGeoPoint& last = out.GetAt(out.GetUpperBound());
-    if (to.Is2DGridEqual(last, tolerance))
-        out.SetAt(out.GetUpperBound(), to);
-    else
-        out.Add(to);
+    if (to.Is2DGridEqual(last, tolerance)) out.SetAt(out.GetUpperBound(), to);
+    else out.Add(to);
     return 1;
 }
 
-void CGeoPolyLine::Reverse()
-{
+void CGeoPolyLine::Reverse() {
     CGeoPolyLine reversed;
     for (int i = GetUpperBound(); i >= 0; --i) reversed.Add(GetAt(i));
     if (m_closed) reversed.Close(1);
     TakeFrom(reversed);
 }
 
-int CGeoPolyLine::IsInside(CGeoPoint& point, double tolerance)
-{
+int CGeoPolyLine::IsInside(CGeoPoint& point, double tolerance) {
     if (!m_closed) return 0;
     return InsideGrids(GridsOf(*this), point, tolerance);
 }
 
-int CGeoPolyLine::PolygonsOverlap(CGeoPolyLine* other, double tolerance)
-{
+int CGeoPolyLine::PolygonsOverlap(CGeoPolyLine* other, double tolerance) {
     if (!m_closed || !other) return 0;
     const std::vector<geo_nee> mine = GridsOf(*this);
     const std::vector<geo_nee> theirs = GridsOf(*other);
@@ -206,8 +185,7 @@ int CGeoPolyLine::PolygonsOverlap(CGeoPolyLine* other, double tolerance)
     return 0;
 }
 
-void CGeoPolyLine::Offset(double d)
-{
+void CGeoPolyLine::Offset(double d) {
     const int n = GetSize();
     if (n < 2) return;
     CGeoPolyLine shifted;
@@ -243,8 +221,7 @@ void CGeoPolyLine::Offset(double d)
 namespace {
 // Moves a closed polygon's boundary by |distance|, inwards or outwards, whichever way
 // round its vertices run: a probe just right of the first side tells which side is inside.
-void ShiftBoundary(CGeoPolyLine& polygon, CGeoLine first, double distance, bool inwards)
-{
+void ShiftBoundary(CGeoPolyLine& polygon, CGeoLine first, double distance, bool inwards) {
     CGeoPoint probe;
     first.GridHorzOffsetPoint(first.GridHDistance() * 0.5, 0.001, probe);
     const bool rightIsInside = polygon.IsInside(probe, 0.0) == 1;
@@ -252,20 +229,17 @@ void ShiftBoundary(CGeoPolyLine& polygon, CGeoLine first, double distance, bool 
 }
 } // namespace
 
-void CGeoPolyLine::DeflatePolygon(double distance)
-{
+void CGeoPolyLine::DeflatePolygon(double distance) {
     if (!m_closed || GetSize() <= 2) return;
     ShiftBoundary(*this, Segment(0), distance, true);
 }
 
-void CGeoPolyLine::InflatePolygon(double distance)
-{
+void CGeoPolyLine::InflatePolygon(double distance) {
     if (!m_closed || GetSize() <= 2) return;
     ShiftBoundary(*this, Segment(0), distance, false);
 }
 
-int CGeoPolyLine::AddSegment(CGeoLine& segment)
-{
+int CGeoPolyLine::AddSegment(CGeoLine& segment) {
     if (m_closed) return 0;
     CGeoPoint a(segment.StartPt()), b(segment.EndPt());
     const int n = GetSize();
@@ -300,8 +274,7 @@ int CGeoPolyLine::AddSegment(CGeoLine& segment)
     return 0;
 }
 
-uint16_t CGeoPolyLine::Intersection(CGeoLine& line, CGeoPointArray& out, double tolerance)
-{
+uint16_t CGeoPolyLine::Intersection(CGeoLine& line, CGeoPointArray& out, double tolerance) {
     if (&out == this) return 0;
     out.RemoveAll();
     struct Hit {
@@ -343,8 +316,7 @@ uint16_t CGeoPolyLine::Intersection(CGeoLine& line, CGeoPointArray& out, double 
 namespace {
 
 // Indices of `poly`'s vertices that lie on some vertex of `other`.
-std::vector<int> SharedIndices(const CGeoPolyLine& poly, const CGeoPolyLine& other)
-{
+std::vector<int> SharedIndices(const CGeoPolyLine& poly, const CGeoPolyLine& other) {
     std::vector<int> shared;
     for (int i = 0; i < poly.GetSize(); ++i) {
         CGeoPoint p(poly.GetAt(i));
@@ -361,10 +333,9 @@ std::vector<int> SharedIndices(const CGeoPolyLine& poly, const CGeoPolyLine& oth
 
 // The chain outside the shared run, both shared end vertices included; false when the
 // shared vertices are not one run (possibly wrapping past the end).
-bool OutsideChain(const CGeoPolyLine& poly, const std::vector<int>& shared, CGeoPolyLine& chain)
-{
+bool OutsideChain(const CGeoPolyLine& poly, const std::vector<int>& shared, CGeoPolyLine& chain) {
     const int n = poly.GetSize();
-    std::vector<int> gaps;  // positions k where shared[k+1] is not shared[k]+1
+    std::vector<int> gaps; // positions k where shared[k+1] is not shared[k]+1
     for (size_t k = 0; k + 1 < shared.size(); ++k)
         if (shared[k + 1] != shared[k] + 1) gaps.push_back(static_cast<int>(k));
     int from, to;
@@ -386,8 +357,7 @@ bool OutsideChain(const CGeoPolyLine& poly, const std::vector<int>& shared, CGeo
 
 } // namespace
 
-int CGeoPolyLine::MergePolygons(const CGeoPolyLine& a, const CGeoPolyLine& b)
-{
+int CGeoPolyLine::MergePolygons(const CGeoPolyLine& a, const CGeoPolyLine& b) {
     if (&a == this || &b == this) return 0;
     if (a.GetSize() < 3 || b.GetSize() < 3 || !a.IsClosed() || !b.IsClosed()) return 0;
     const std::vector<int> sa = SharedIndices(a, b);

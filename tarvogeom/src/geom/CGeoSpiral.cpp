@@ -14,8 +14,7 @@ constexpr uint64_t kInputs = kEntryAzimuth | kLength | kRadii | kDirection | kSt
 constexpr double kChordTolerance = 1e-05;
 } // namespace
 
-void geo_spiral_deltas(double u, double b, double tolerance, double& x, double& y)
-{
+void geo_spiral_deltas(double u, double b, double tolerance, double& x, double& y) {
     const double t = u * u * u * u / (b * b);
     double term = u;
     double sign = -1.0;
@@ -53,8 +52,7 @@ double geo_spiral_deflection(double u, double b) { return u < 0.0 ? 0.0 : (u / b
 CGeoSpiral::CGeoSpiral(bool exit) : m_exit(exit) {}
 
 void CGeoSpiral::Set(const CGeoPoint& start, double entryAzimuth, geodef_Direction direction, double radius,
-                     double length, double radius2)
-{
+                     double length, double radius2) {
     m_start = start;
     m_direction = direction;
     m_length = length;
@@ -79,14 +77,12 @@ void CGeoSpiral::Set(const CGeoPoint& start, double entryAzimuth, geodef_Directi
     m_flags = kInputs;
 }
 
-CGeoPoint& CGeoSpiral::StartPt()
-{
+CGeoPoint& CGeoSpiral::StartPt() {
     if (!(m_flags & kStart)) m_start.SetGrid(GEO_NULL, GEO_NULL, GEO_NULL);
     return m_start;
 }
 
-double CGeoSpiral::EntryAzimuth()
-{
+double CGeoSpiral::EntryAzimuth() {
     if (!(m_flags & kEntryAzimuth)) {
         m_entryAzimuth = GEO_NULL;
         m_flags |= kEntryAzimuth;
@@ -94,8 +90,7 @@ double CGeoSpiral::EntryAzimuth()
     return m_entryAzimuth;
 }
 
-double CGeoSpiral::Length()
-{
+double CGeoSpiral::Length() {
     if (!(m_flags & kLength)) {
         m_length = GEO_NULL;
         m_flags |= kLength;
@@ -103,8 +98,7 @@ double CGeoSpiral::Length()
     return m_length;
 }
 
-double CGeoSpiral::Radius()
-{
+double CGeoSpiral::Radius() {
     if (!(m_flags & kRadii)) {
         m_radius = GEO_NULL;
         m_radius2 = GEO_INFINITE;
@@ -113,14 +107,12 @@ double CGeoSpiral::Radius()
     return m_radius;
 }
 
-double CGeoSpiral::Radius2()
-{
+double CGeoSpiral::Radius2() {
     Radius();
     return m_radius2;
 }
 
-geodef_Direction CGeoSpiral::Direction()
-{
+geodef_Direction CGeoSpiral::Direction() {
     if (!(m_flags & kDirection)) {
         m_direction = geodef_AntiClockwise;
         m_flags |= kDirection;
@@ -128,8 +120,7 @@ geodef_Direction CGeoSpiral::Direction()
     return static_cast<geodef_Direction>(m_direction);
 }
 
-double CGeoSpiral::ExitAzimuth()
-{
+double CGeoSpiral::ExitAzimuth() {
     if (m_flags & kExitAzimuth) return m_exitAzimuth;
     m_flags |= kExitAzimuth;
     if (!(m_flags & kEntryAzimuth) || m_entryAzimuth == GEO_NULL) {
@@ -143,8 +134,7 @@ double CGeoSpiral::ExitAzimuth()
     return m_exitAzimuth;
 }
 
-double CGeoSpiral::RadiusAtStation(double s)
-{
+double CGeoSpiral::RadiusAtStation(double s) {
     if (!(m_flags & kLength) || !(m_flags & kRadii)) return GEO_NULL;
     const double r = m_radius, r2 = m_radius2, l = m_length;
     if (!m_exit) {
@@ -157,8 +147,7 @@ double CGeoSpiral::RadiusAtStation(double s)
     return Compound() ? 100.0 / (100.0 / r - m_k * s) : l / (l - s) * r;
 }
 
-double CGeoSpiral::GridAzimuth(double s)
-{
+double CGeoSpiral::GridAzimuth(double s) {
     if (!m_exit) {
         double d = Compound() ? geo_spiral_deflection(m_lo + s, m_b) - m_firstTheta : geo_spiral_deflection(s, m_b);
         if (m_direction == geodef_AntiClockwise) d = -d;
@@ -172,8 +161,7 @@ double CGeoSpiral::GridAzimuth(double s)
     return exitAz == GEO_NULL ? GEO_NULL : geo_normalised_bearing(exitAz + d);
 }
 
-void CGeoSpiral::LocalPosition(double u, double tolerance, double& x, double& y) const
-{
+void CGeoSpiral::LocalPosition(double u, double tolerance, double& x, double& y) const {
     if (!Compound()) {
         geo_spiral_deltas(u, m_b, tolerance, x, y);
         return;
@@ -189,21 +177,18 @@ void CGeoSpiral::LocalPosition(double u, double tolerance, double& x, double& y)
     y = m_sinFirst * dx + m_cosFirst * dy;
 }
 
-void CGeoSpiral::Follow(const CGeoPoint& from, double azimuth, double distance, CGeoPoint& out)
-{
+void CGeoSpiral::Follow(const CGeoPoint& from, double azimuth, double distance, CGeoPoint& out) {
     CGeoLine step(from, azimuth, distance, 0.0);
     out = step.EndPt();
 }
 
 void CGeoSpiral::AlongArc(const CGeoPoint& from, double azimuth, double radius, geodef_Direction direction,
-                          double distance, CGeoPoint& out) const
-{
+                          double distance, CGeoPoint& out) const {
     CGeoArc arc(from, azimuth, radius, radius * 0.5, direction, 0.0);
     arc.GridHorzPoint(distance, out);
 }
 
-CGeoPoint& CGeoSpiral::EndPt()
-{
+CGeoPoint& CGeoSpiral::EndPt() {
     if (m_flags & kEnd) return m_end;
     m_flags |= kEnd;
     if (!(m_flags & kLength)) {
@@ -211,10 +196,8 @@ CGeoPoint& CGeoSpiral::EndPt()
         return m_end;
     }
     if (!(m_flags & kEntryAzimuth) || !(m_flags & kDirection)) zul_AssertFailed(SourceName(), __LINE__);
-    if (Compound())
-        LocalPosition(m_length, kChordTolerance, m_endX, m_endY);
-    else
-        geo_spiral_deltas(m_length, m_b, kChordTolerance, m_endX, m_endY);
+    if (Compound()) LocalPosition(m_length, kChordTolerance, m_endX, m_endY);
+    else geo_spiral_deltas(m_length, m_b, kChordTolerance, m_endX, m_endY);
     if (m_endX == GEO_NULL) {
         m_end.SetGrid(GEO_NULL, GEO_NULL, GEO_NULL);
         return m_end;
@@ -228,17 +211,14 @@ CGeoPoint& CGeoSpiral::EndPt()
     return m_end;
 }
 
-void CGeoSpiral::GridHorzPoint(double s, double tolerance, CGeoPoint& out)
-{
+void CGeoSpiral::GridHorzPoint(double s, double tolerance, CGeoPoint& out) {
     out.SetGrid(GEO_NULL, GEO_NULL, GEO_NULL);
     if (m_flags == 0) return;
     const geodef_Direction dir = static_cast<geodef_Direction>(m_direction);
     if (!m_exit) {
         if (s < 0.0) {
-            if (Compound())
-                AlongArc(m_start, m_entryAzimuth, m_radius2, dir, s, out);
-            else
-                Follow(m_start, m_entryAzimuth, s, out);
+            if (Compound()) AlongArc(m_start, m_entryAzimuth, m_radius2, dir, s, out);
+            else Follow(m_start, m_entryAzimuth, s, out);
             return;
         }
         if (s - m_length > 1e-05) {
@@ -259,10 +239,8 @@ void CGeoSpiral::GridHorzPoint(double s, double tolerance, CGeoPoint& out)
         return;
     }
     if (s - m_length > 1e-05) {
-        if (Compound())
-            AlongArc(EndPt(), ExitAzimuth(), m_radius2, dir, s - m_length, out);
-        else
-            Follow(EndPt(), ExitAzimuth(), s - m_length, out);
+        if (Compound()) AlongArc(EndPt(), ExitAzimuth(), m_radius2, dir, s - m_length, out);
+        else Follow(EndPt(), ExitAzimuth(), s - m_length, out);
         return;
     }
     double x, y;
@@ -276,9 +254,8 @@ void CGeoSpiral::GridHorzPoint(double s, double tolerance, CGeoPoint& out)
     Follow(mid, exitAz + GEO_HALF_PI, y, out);
 }
 
-void CGeoSpiral::GridDeltas(CGeoPoint& point, double firstGuess, double tolerance, double& station,
-                            double& offset, double& azimuth)
-{
+void CGeoSpiral::GridDeltas(CGeoPoint& point, double firstGuess, double tolerance, double& station, double& offset,
+                            double& azimuth) {
     const geodef_Direction dir = static_cast<geodef_Direction>(m_direction);
     const geodef_Direction opposite = dir == geodef_Clockwise ? geodef_AntiClockwise : geodef_Clockwise;
     double s = firstGuess;
@@ -382,15 +359,13 @@ void CGeoSpiral::GridDeltas(CGeoPoint& point, double firstGuess, double toleranc
     station = offset = azimuth = GEO_NULL;
 }
 
-int CGeoSpiral::ValidateSpiral()
-{
+int CGeoSpiral::ValidateSpiral() {
     double x, y;
     geo_spiral_deltas(Compound() ? m_lo + m_length : m_length, m_b, kChordTolerance, x, y);
     return x != GEO_NULL && y != GEO_NULL ? 1 : 0;
 }
 
-void CGeoSpiral::TraceSpiral()
-{
+void CGeoSpiral::TraceSpiral() {
     CGeoPoint& start = m_start;
     CGeoPoint& end = EndPt();
     zul_TraceW(L"\n");
@@ -415,8 +390,7 @@ void CGeoSpiral::TraceSpiral()
     zul_TraceW(L"\n");
 }
 
-void CGeoSpiral::TestSpiral()
-{
+void CGeoSpiral::TestSpiral() {
     EndPt();
     ExitAzimuth();
     TraceSpiral();
@@ -429,8 +403,7 @@ void CGeoSpiral::TestSpiral()
     const double sides[2] = {GEO_HALF_PI, -GEO_HALF_PI};
     const double guesses[2] = {l / 2.0 + 1.0, l / 2.0 + 2.0};
     for (int k = 0; k < 2; ++k) {
-        zul_TraceW(L"Point calculated at station %8.3lf: x = %8.3lf, y = %8.3lf\n", l / 2.0, p.Easting(),
-                   p.Northing());
+        zul_TraceW(L"Point calculated at station %8.3lf: x = %8.3lf, y = %8.3lf\n", l / 2.0, p.Easting(), p.Northing());
         CGeoPoint target;
         Follow(p, tangent + sides[k], 10.0, target);
         double station, offset, azimuth;

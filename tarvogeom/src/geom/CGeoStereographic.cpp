@@ -6,9 +6,14 @@
 
 CGeoStereographic::CGeoStereographic(const geo_llh& origin, const geo_nee& falseOrigin, double k0,
                                      CGeoEllipsoid& ellipsoid)
-    : m_originLat(origin.latitude), m_originLon(origin.longitude), m_e(ellipsoid.E()), m_k0(k0),
-      m_a(ellipsoid.Radius()), m_falseNorth(falseOrigin.north), m_falseEast(falseOrigin.east), m_halfE(m_e / 2.0)
-{
+    : m_originLat(origin.latitude),
+      m_originLon(origin.longitude),
+      m_e(ellipsoid.E()),
+      m_k0(k0),
+      m_a(ellipsoid.Radius()),
+      m_falseNorth(falseOrigin.north),
+      m_falseEast(falseOrigin.east),
+      m_halfE(m_e / 2.0) {
     const double phi1 = m_originLat;
     double a;
     if (std::fabs(std::fabs(phi1) - GEO_HALF_PI) < 1e-10) {
@@ -31,18 +36,15 @@ CGeoStereographic::CGeoStereographic(const geo_llh& origin, const geo_nee& false
     m_scaleTerm = a * m_a;
 }
 
-double CGeoStereographic::SS(double phi, double sinPhi) const
-{
+double CGeoStereographic::SS(double phi, double sinPhi) const {
     return std::tan((GEO_HALF_PI + phi) / 2.0) * std::pow((1.0 - m_e * sinPhi) / (1.0 + m_e * sinPhi), m_halfE);
 }
 
-double CGeoStereographic::ConformalLatitude(double phi) const
-{
+double CGeoStereographic::ConformalLatitude(double phi) const {
     return 2.0 * std::atan(SS(phi, std::sin(phi))) - GEO_HALF_PI;
 }
 
-void CGeoStereographic::Forward(const geo_llh& in, geo_nee& out) const
-{
+void CGeoStereographic::Forward(const geo_llh& in, geo_nee& out) const {
     if (in.latitude == GEO_NULL || in.longitude == GEO_NULL) {
         out = geo_null_nee();
         return;
@@ -78,8 +80,7 @@ void CGeoStereographic::Forward(const geo_llh& in, geo_nee& out) const
     out.elevation = in.height;
 }
 
-void CGeoStereographic::Reverse(const geo_nee& in, geo_llh& out) const
-{
+void CGeoStereographic::Reverse(const geo_nee& in, geo_llh& out) const {
     if (in.north == GEO_NULL || in.east == GEO_NULL) {
         out = geo_null_llh();
         return;

@@ -12,8 +12,7 @@ namespace {
 constexpr const char* kSource = "GeoTransformation";
 
 // Moves the plane components that are set by (dN, dE); "no value" stays "no value".
-void ShiftPlane(geo_nee& p, double dN, double dE)
-{
+void ShiftPlane(geo_nee& p, double dN, double dE) {
     if (p.north != GEO_NULL) p.north += dN;
     if (p.east != GEO_NULL) p.east += dE;
 }
@@ -21,14 +20,12 @@ void ShiftPlane(geo_nee& p, double dN, double dE)
 bool SameName(const zul_text::CZulString& a, const wchar_t* b) { return std::wcscmp(a.c_str(), b) == 0; }
 } // namespace
 
-CGeoTransformation::CGeoTransformation()
-{
+CGeoTransformation::CGeoTransformation() {
     m_selection.reserve(10);
     Reset();
 }
 
-CGeoTransformation::CGeoTransformation(const CGeoTransformation& other) : CGeoTransformation()
-{
+CGeoTransformation::CGeoTransformation(const CGeoTransformation& other) : CGeoTransformation() {
     *this = other;
     m_seedName = other.m_seedName;
     m_geoidFileName = other.m_geoidFileName;
@@ -36,8 +33,7 @@ CGeoTransformation::CGeoTransformation(const CGeoTransformation& other) : CGeoTr
     m_projectionId = other.m_projectionId;
 }
 
-CGeoTransformation& CGeoTransformation::operator=(const CGeoTransformation& other)
-{
+CGeoTransformation& CGeoTransformation::operator=(const CGeoTransformation& other) {
     if (this == &other) return *this;
     Reset();
     for (const geotrans_CalibrationPoint& p : other.m_points) {
@@ -52,8 +48,7 @@ CGeoTransformation& CGeoTransformation::operator=(const CGeoTransformation& othe
 
 CGeoTransformation::~CGeoTransformation() { CGeoTransformation::Reset(); }
 
-void CGeoTransformation::Reset()
-{
+void CGeoTransformation::Reset() {
     ReleaseMemory();
     m_points.clear();
     m_points.shrink_to_fit();
@@ -67,8 +62,7 @@ void CGeoTransformation::Reset()
     m_selection.clear();
 }
 
-void CGeoTransformation::ReleaseMemory()
-{
+void CGeoTransformation::ReleaseMemory() {
     m_projection.reset();
     m_ellipsoid.reset();
     m_horizontalAdjustment.reset();
@@ -81,14 +75,12 @@ void CGeoTransformation::ReleaseMemory()
     m_calibrated = 0;
 }
 
-int CGeoTransformation::Fail(geotrans_Error* error, geotrans_Error value)
-{
+int CGeoTransformation::Fail(geotrans_Error* error, geotrans_Error value) {
     if (error) *error = value;
     return 0;
 }
 
-int CGeoTransformation::AddPoint(const geotrans_CalibrationPoint* point, geotrans_Error* error)
-{
+int CGeoTransformation::AddPoint(const geotrans_CalibrationPoint* point, geotrans_Error* error) {
     if (!point) return 0;
     try {
         m_points.push_back(*point);
@@ -99,16 +91,14 @@ int CGeoTransformation::AddPoint(const geotrans_CalibrationPoint* point, geotran
     return Recompute(error);
 }
 
-int CGeoTransformation::SetNthPoint(int index, const geotrans_CalibrationPoint* point, geotrans_Error* error)
-{
+int CGeoTransformation::SetNthPoint(int index, const geotrans_CalibrationPoint* point, geotrans_Error* error) {
     if (!ValidIndex(index) || !point) return 0;
     m_points[static_cast<size_t>(index)] = *point;
     UpdateSelection();
     return Recompute(error);
 }
 
-int CGeoTransformation::DeleteNthPoint(int index, geotrans_Error* error)
-{
+int CGeoTransformation::DeleteNthPoint(int index, geotrans_Error* error) {
     if (!ValidIndex(index)) return 0;
     if (!m_seedName.IsEmpty() && SameName(m_seedName, m_points[static_cast<size_t>(index)].name)) m_seedName.Empty();
     m_points.erase(m_points.begin() + index);
@@ -118,20 +108,17 @@ int CGeoTransformation::DeleteNthPoint(int index, geotrans_Error* error)
     return Recompute(error);
 }
 
-int CGeoTransformation::GetNthPoint(int index, geotrans_CalibrationPoint* out) const
-{
+int CGeoTransformation::GetNthPoint(int index, geotrans_CalibrationPoint* out) const {
     if (!ValidIndex(index) || !out) return 0;
     *out = m_points[static_cast<size_t>(index)];
     return 1;
 }
 
-const geotrans_CalibrationPoint* CGeoTransformation::NthPoint(int index) const
-{
+const geotrans_CalibrationPoint* CGeoTransformation::NthPoint(int index) const {
     return ValidIndex(index) ? &m_points[static_cast<size_t>(index)] : nullptr;
 }
 
-void CGeoTransformation::SetSeedPoint(int index, const geo_llh& position)
-{
+void CGeoTransformation::SetSeedPoint(int index, const geo_llh& position) {
     if (!ValidIndex(index)) {
         zul_AssertFailed(kSource, __LINE__);
         return;
@@ -143,8 +130,7 @@ void CGeoTransformation::SetSeedPoint(int index, const geo_llh& position)
     m_seedName = p.name;
 }
 
-int CGeoTransformation::GetSeedPoint(geotrans_CalibrationPoint* out)
-{
+int CGeoTransformation::GetSeedPoint(geotrans_CalibrationPoint* out) {
     if (m_seedName.IsEmpty()) return -1;
     for (int i = 0; i < NumberOfPoints(); ++i) {
         if (out) *out = m_points[static_cast<size_t>(i)];
@@ -154,8 +140,7 @@ int CGeoTransformation::GetSeedPoint(geotrans_CalibrationPoint* out)
     return -1;
 }
 
-void CGeoTransformation::SetDefaultScaleAndRotation(double scale, double rotation)
-{
+void CGeoTransformation::SetDefaultScaleAndRotation(double scale, double rotation) {
     m_defaultScale = scale;
     m_defaultRotation = rotation;
     if (m_calibratedCount != 1 || !m_horizontalAdjustment || m_usedIndex.empty()) return;
@@ -164,14 +149,12 @@ void CGeoTransformation::SetDefaultScaleAndRotation(double scale, double rotatio
     _wgs84curvature(c.wgs84.latitude, m, n);
     const double r = std::sqrt(m * n);
     const double newScale = (r + c.wgs84.height) / r;
-    auto rebuilt = std::make_unique<CGeoHorizontalAdjustment>(c.grid, newScale, rotation,
-                                                              m_horizontalAdjustment->ShiftNorth(),
-                                                              m_horizontalAdjustment->ShiftEast());
+    auto rebuilt = std::make_unique<CGeoHorizontalAdjustment>(
+        c.grid, newScale, rotation, m_horizontalAdjustment->ShiftNorth(), m_horizontalAdjustment->ShiftEast());
     m_horizontalAdjustment = std::move(rebuilt);
 }
 
-void CGeoTransformation::CalculateCentroid(geo_llh& centroidLlh, geo_nee& centroidGrid)
-{
+void CGeoTransformation::CalculateCentroid(geo_llh& centroidLlh, geo_nee& centroidGrid) {
     centroidLlh = geo_null_llh();
     centroidGrid = geo_null_nee();
     if (!m_horizontalIndex.empty()) {
@@ -201,8 +184,7 @@ void CGeoTransformation::CalculateCentroid(geo_llh& centroidLlh, geo_nee& centro
     }
 }
 
-int CGeoTransformation::Recompute(geotrans_Error* error)
-{
+int CGeoTransformation::Recompute(geotrans_Error* error) {
     ReleaseMemory();
     if (m_points.empty()) {
         m_calibratedCount = m_horizontalCount = m_verticalCount = 0;
@@ -299,8 +281,7 @@ int CGeoTransformation::Recompute(geotrans_Error* error)
     return m_calibrated;
 }
 
-int CGeoTransformation::ComputeHorizontal(const geo_nee& centroid, geotrans_Error* error)
-{
+int CGeoTransformation::ComputeHorizontal(const geo_nee& centroid, geotrans_Error* error) {
     const int n = m_horizontalCount;
     if (n <= 1) {
         m_horizontalAdjustment =
@@ -329,8 +310,7 @@ int CGeoTransformation::ComputeHorizontal(const geo_nee& centroid, geotrans_Erro
             const geo_nee& t = m_target[static_cast<size_t>(idx)];
             const double rotE = c * p.east + sn * p.north;
             const double rotN = -sn * p.east + c * p.north;
-            const double rows[2][4] = {{1.0, 0.0, s * (c * p.north - sn * p.east), rotE},
-                                       {0.0, 1.0, -s * rotE, rotN}};
+            const double rows[2][4] = {{1.0, 0.0, s * (c * p.north - sn * p.east), rotE}, {0.0, 1.0, -s * rotE, rotN}};
             const double w[2] = {t.east - (s * rotE + x[0]), t.north - (s * rotN + x[1])};
             for (int r = 0; r < 2; ++r)
                 for (int i = 0; i < 4; ++i) {
@@ -354,8 +334,7 @@ int CGeoTransformation::ComputeHorizontal(const geo_nee& centroid, geotrans_Erro
     return Fail(error, geotrans_NoSolution);
 }
 
-int CGeoTransformation::ComputeVertical(const geo_nee& centroid, geotrans_Error* error)
-{
+int CGeoTransformation::ComputeVertical(const geo_nee& centroid, geotrans_Error* error) {
     const int n = m_verticalCount;
     auto observation = [&](int idx) {
         return m_target[static_cast<size_t>(idx)].elevation - m_projected[static_cast<size_t>(idx)].elevation;
@@ -405,68 +384,54 @@ int CGeoTransformation::ComputeVertical(const geo_nee& centroid, geotrans_Error*
     return 1;
 }
 
-CGeoTransformation::stereo_Region CGeoTransformation::ProjectionType() const
-{
+CGeoTransformation::stereo_Region CGeoTransformation::ProjectionType() const {
     return m_calibrated && m_projection ? m_projection->Region() : CGeoStereographic::stereo_None;
 }
 
-double CGeoTransformation::OriginNorth() const
-{
+double CGeoTransformation::OriginNorth() const {
     return m_calibrated && m_projection ? m_projection->OriginNorth() : GEO_NULL;
 }
-double CGeoTransformation::OriginEast() const
-{
+double CGeoTransformation::OriginEast() const {
     return m_calibrated && m_projection ? m_projection->OriginEast() : GEO_NULL;
 }
-double CGeoTransformation::OriginLat() const
-{
+double CGeoTransformation::OriginLat() const {
     return m_calibrated && m_projection ? m_projection->OriginLat() : GEO_NULL;
 }
-double CGeoTransformation::OriginLon() const
-{
+double CGeoTransformation::OriginLon() const {
     return m_calibrated && m_projection ? m_projection->OriginLon() : GEO_NULL;
 }
-double CGeoTransformation::HorizontalScale() const
-{
+double CGeoTransformation::HorizontalScale() const {
     return m_calibrated && m_horizontalAdjustment ? m_horizontalAdjustment->Scale() : GEO_NULL;
 }
-double CGeoTransformation::HorizontalRotation() const
-{
+double CGeoTransformation::HorizontalRotation() const {
     return m_calibrated && m_horizontalAdjustment ? m_horizontalAdjustment->Rotation() : GEO_NULL;
 }
-double CGeoTransformation::VerticalHeightAdjustment() const
-{
+double CGeoTransformation::VerticalHeightAdjustment() const {
     return m_calibrated && m_verticalAdjustment ? m_verticalAdjustment->VerticalShift() : GEO_NULL;
 }
-double CGeoTransformation::VerticalSlopeNorth() const
-{
+double CGeoTransformation::VerticalSlopeNorth() const {
     return m_calibrated && m_verticalAdjustment ? m_verticalAdjustment->SlopeNorth() : GEO_NULL;
 }
-double CGeoTransformation::VerticalSlopeEast() const
-{
+double CGeoTransformation::VerticalSlopeEast() const {
     return m_calibrated && m_verticalAdjustment ? m_verticalAdjustment->SlopeEast() : GEO_NULL;
 }
 
-int CGeoTransformation::GeoidSlopes(double, double, double, double& out1, double& out2) const
-{
+int CGeoTransformation::GeoidSlopes(double, double, double, double& out1, double& out2) const {
     out1 = out2 = GEO_NULL;
     return 0;
 }
 
-int CGeoTransformation::SetUseProjection(int use)
-{
+int CGeoTransformation::SetUseProjection(int use) {
     m_projectionUsed = use;
     return use;
 }
 
-int CGeoTransformation::SetGeoidFile(const wchar_t* fileName)
-{
+int CGeoTransformation::SetGeoidFile(const wchar_t* fileName) {
     m_geoidFileName = fileName;
     return 0;
 }
 
-int CGeoTransformation::SetProjection(const wchar_t* projectionId, const zul_text::CZulString& datumName)
-{
+int CGeoTransformation::SetProjection(const wchar_t* projectionId, const zul_text::CZulString& datumName) {
     m_projectionId = projectionId;
     m_datumName = datumName;
     return 0;
@@ -474,8 +439,7 @@ int CGeoTransformation::SetProjection(const wchar_t* projectionId, const zul_tex
 
 void CGeoTransformation::ResetGeoid(int) { m_geoidFileName.Empty(); }
 
-void CGeoTransformation::GetMaxHResidual(int* index, double* value) const
-{
+void CGeoTransformation::GetMaxHResidual(int* index, double* value) const {
     int bestIndex = -1;
     double best = GEO_NULL;
     if (m_calibrated && !m_points.empty()) {
@@ -490,15 +454,13 @@ void CGeoTransformation::GetMaxHResidual(int* index, double* value) const
     if (value) *value = best;
 }
 
-double CGeoTransformation::MaxHResidual() const
-{
+double CGeoTransformation::MaxHResidual() const {
     double v;
     GetMaxHResidual(nullptr, &v);
     return v;
 }
 
-void CGeoTransformation::GetMaxVResidual(int* index, double* value) const
-{
+void CGeoTransformation::GetMaxVResidual(int* index, double* value) const {
     int bestIndex = -1;
     double best = GEO_NULL;
     if (m_calibrated && !m_points.empty()) {
@@ -513,27 +475,23 @@ void CGeoTransformation::GetMaxVResidual(int* index, double* value) const
     if (value) *value = best;
 }
 
-double CGeoTransformation::MaxVResidual() const
-{
+double CGeoTransformation::MaxVResidual() const {
     double v;
     GetMaxVResidual(nullptr, &v);
     return v;
 }
 
-double CGeoTransformation::NthHResidual(int index) const
-{
+double CGeoTransformation::NthHResidual(int index) const {
     const geotrans_CalibrationPoint* p = NthPoint(index);
     return p && (p->flags & GEOTRANS_HORIZONTAL) ? p->hResidual : GEO_NULL;
 }
 
-double CGeoTransformation::NthVResidual(int index) const
-{
+double CGeoTransformation::NthVResidual(int index) const {
     const geotrans_CalibrationPoint* p = NthPoint(index);
     return p && (p->flags & GEOTRANS_VERTICAL) ? p->vResidual : GEO_NULL;
 }
 
-void CGeoTransformation::Forward(const geo_llh& in, geo_nee& out) const
-{
+void CGeoTransformation::Forward(const geo_llh& in, geo_nee& out) const {
     if (!m_projection) {
         zul_AssertFailed(kSource, __LINE__);
         return;
@@ -543,8 +501,7 @@ void CGeoTransformation::Forward(const geo_llh& in, geo_nee& out) const
     if (m_verticalAdjustment) m_verticalAdjustment->Forward(out);
 }
 
-void CGeoTransformation::HorzForward(const geo_llh& in, geo_nee& out) const
-{
+void CGeoTransformation::HorzForward(const geo_llh& in, geo_nee& out) const {
     if (!m_projection) {
         zul_AssertFailed(kSource, __LINE__);
         return;
@@ -553,8 +510,7 @@ void CGeoTransformation::HorzForward(const geo_llh& in, geo_nee& out) const
     if (m_horizontalAdjustment) m_horizontalAdjustment->Forward(out);
 }
 
-void CGeoTransformation::Reverse(const geo_nee& in, geo_llh& out) const
-{
+void CGeoTransformation::Reverse(const geo_nee& in, geo_llh& out) const {
     if (!m_projection) {
         zul_AssertFailed(kSource, __LINE__);
         return;
@@ -565,8 +521,7 @@ void CGeoTransformation::Reverse(const geo_nee& in, geo_llh& out) const
     m_projection->Reverse(p, out);
 }
 
-void CGeoTransformation::HorzInverse(const geo_nee& in, geo_llh& out) const
-{
+void CGeoTransformation::HorzInverse(const geo_nee& in, geo_llh& out) const {
     if (!m_projection) {
         zul_AssertFailed(kSource, __LINE__);
         return;
@@ -576,22 +531,19 @@ void CGeoTransformation::HorzInverse(const geo_nee& in, geo_llh& out) const
     m_projection->Reverse(p, out);
 }
 
-double CGeoTransformation::VertForward(const geo_nee& in) const
-{
+double CGeoTransformation::VertForward(const geo_nee& in) const {
     geo_nee p = in;
     if (m_verticalAdjustment) m_verticalAdjustment->Forward(p);
     return p.elevation;
 }
 
-double CGeoTransformation::VertInverse(const geo_nee& in) const
-{
+double CGeoTransformation::VertInverse(const geo_nee& in) const {
     geo_nee p = in;
     if (m_verticalAdjustment) m_verticalAdjustment->Reverse(p);
     return p.elevation;
 }
 
-void CGeoTransformation::SelectPoint(int index)
-{
+void CGeoTransformation::SelectPoint(int index) {
     if (!ValidIndex(index)) {
         zul_AssertFailed(kSource, __LINE__);
         return;
@@ -602,8 +554,7 @@ void CGeoTransformation::SelectPoint(int index)
     m_selection.push_back(&p);
 }
 
-void CGeoTransformation::DeselectPoint(int index)
-{
+void CGeoTransformation::DeselectPoint(int index) {
     if (!ValidIndex(index)) {
         zul_AssertFailed(kSource, __LINE__);
         return;
@@ -618,20 +569,17 @@ void CGeoTransformation::DeselectPoint(int index)
         }
 }
 
-void CGeoTransformation::ClearSelection()
-{
+void CGeoTransformation::ClearSelection() {
     for (geotrans_CalibrationPoint* p : m_selection) p->flags &= ~GEOTRANS_SELECTED;
     m_selection.clear();
 }
 
-const geotrans_CalibrationPoint* CGeoTransformation::Selection(int i) const
-{
+const geotrans_CalibrationPoint* CGeoTransformation::Selection(int i) const {
     if (i < 0 || i >= NumberOfSelectedPoints()) return nullptr;
     return m_selection[static_cast<size_t>(i)];
 }
 
-int CGeoTransformation::GetSelectedPointIndex(int n) const
-{
+int CGeoTransformation::GetSelectedPointIndex(int n) const {
     if (n <= 0 || n > NumberOfPoints()) return -1;
     int seen = 0;
     for (int i = 0; i < NumberOfPoints(); ++i)
@@ -639,8 +587,7 @@ int CGeoTransformation::GetSelectedPointIndex(int n) const
     return -1;
 }
 
-void CGeoTransformation::UpdateSelection()
-{
+void CGeoTransformation::UpdateSelection() {
     m_selection.clear();
     for (geotrans_CalibrationPoint& p : m_points)
         if (p.flags & GEOTRANS_SELECTED) m_selection.push_back(&p);

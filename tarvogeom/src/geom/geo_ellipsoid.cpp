@@ -13,8 +13,7 @@ constexpr double kMeridianNumerator = 6335439.327292829;
 constexpr double kPolarHeightLatitude = 1.3962634015954636;
 
 // The covariance J C J' for a 3x3 Jacobian J and the symmetric C in (11,22,33,12,13,23).
-void Propagate(const double J[3][3], const double* in, double* out)
-{
+void Propagate(const double J[3][3], const double* in, double* out) {
     const double C[3][3] = {{in[0], in[3], in[4]}, {in[3], in[1], in[5]}, {in[4], in[5], in[2]}};
     double T[3][3];
     for (int i = 0; i < 3; ++i)
@@ -37,24 +36,21 @@ void Propagate(const double J[3][3], const double* in, double* out)
 }
 } // namespace
 
-CGeoEllipsoid::CGeoEllipsoid(double semiMajorAxis, double flattening) : m_a(semiMajorAxis), m_f(flattening)
-{
+CGeoEllipsoid::CGeoEllipsoid(double semiMajorAxis, double flattening) : m_a(semiMajorAxis), m_f(flattening) {
     m_e2 = 2.0 * m_f - m_f * m_f;
     m_e = std::sqrt(m_e2);
     m_e12 = m_e2 / (1.0 - m_e2);
     m_e1 = std::sqrt(m_e12);
 }
 
-void _wgs84curvature(double latitude, double& meridianRadius, double& primeVerticalRadius)
-{
+void _wgs84curvature(double latitude, double& meridianRadius, double& primeVerticalRadius) {
     const double s = std::sin(latitude);
     const double w = std::pow(1.0 - kE2 * s * s, 0.5);
     meridianRadius = kMeridianNumerator / (w * w * w);
     primeVerticalRadius = kA / w;
 }
 
-int _xyz2llh(const geo_vector* position, geo_llh* out, double tolerance)
-{
+int _xyz2llh(const geo_vector* position, geo_llh* out, double tolerance) {
     if (!position || !out) return 0;
     const double x = position->x, y = position->y, z = position->z;
     if (x == 0.0 && y == 0.0 && z == 0.0) return 0;
@@ -76,16 +72,13 @@ int _xyz2llh(const geo_vector* position, geo_llh* out, double tolerance)
     if (std::isnan(latitude)) return 0;
     const double n = kA / std::sqrt(1.0 - kE2 * s * s);
     out->latitude = latitude;
-    if (std::fabs(latitude) <= kPolarHeightLatitude)
-        out->height = p / std::cos(latitude) - n;
-    else
-        out->height = z / std::sin(latitude) - n + kE2 * n;
+    if (std::fabs(latitude) <= kPolarHeightLatitude) out->height = p / std::cos(latitude) - n;
+    else out->height = z / std::sin(latitude) - n + kE2 * n;
     out->longitude = std::atan2(y, x);
     return 1;
 }
 
-int _llh2xyz(const geo_llh* position, geo_vector* out)
-{
+int _llh2xyz(const geo_llh* position, geo_vector* out) {
     if (!position || !out) return 0;
     if (position->latitude == 0.0 && position->longitude == 0.0 && position->height == 0.0) return 0;
     double m, n;
@@ -97,8 +90,7 @@ int _llh2xyz(const geo_llh* position, geo_vector* out)
     return 1;
 }
 
-int _xyz2nez(const geo_vector* origin, const geo_vector* point, geo_nee* out)
-{
+int _xyz2nez(const geo_vector* origin, const geo_vector* point, geo_nee* out) {
     geo_llh o;
     if (!point || !out || !_xyz2llh(origin, &o, 5e-10)) return 0;
     const double sf = std::sin(o.latitude), cf = std::cos(o.latitude);
@@ -110,8 +102,7 @@ int _xyz2nez(const geo_vector* origin, const geo_vector* point, geo_nee* out)
     return 1;
 }
 
-int llh_equal(const geo_llh& a, const geo_llh& b)
-{
+int llh_equal(const geo_llh& a, const geo_llh& b) {
     geo_vector va, vb;
     const int ka = _llh2xyz(&a, &va);
     const int kb = _llh2xyz(&b, &vb);
@@ -120,8 +111,7 @@ int llh_equal(const geo_llh& a, const geo_llh& b)
     return geo_vector_length(va, vb) < 0.0005 ? 1 : 0;
 }
 
-int Varxyz2varneu(const geo_vector* position, const double* covarianceIn, double* covarianceOut)
-{
+int Varxyz2varneu(const geo_vector* position, const double* covarianceIn, double* covarianceOut) {
     geo_llh p;
     if (!covarianceIn || !covarianceOut || !_xyz2llh(position, &p, 5e-9)) return 0;
     const double sf = std::sin(p.latitude), cf = std::cos(p.latitude);
@@ -131,8 +121,7 @@ int Varxyz2varneu(const geo_vector* position, const double* covarianceIn, double
     return 1;
 }
 
-int Varxyz2varllh(const geo_vector* position, const double* covarianceIn, double* covarianceOut)
-{
+int Varxyz2varllh(const geo_vector* position, const double* covarianceIn, double* covarianceOut) {
     geo_llh p;
     if (!covarianceIn || !covarianceOut || !_xyz2llh(position, &p, 5e-9)) return 0;
     const double sf = std::sin(p.latitude), cf = std::cos(p.latitude);
@@ -142,9 +131,8 @@ int Varxyz2varllh(const geo_vector* position, const double* covarianceIn, double
     const double h = p.height;
     const double lat = m + h;
     const double lon = (n + h) * cf;
-    const double J[3][3] = {{-sf * cl / lat, -sf * sl / lat, cf / lat},
-                            {-sl / lon, cl / lon, 0.0},
-                            {cf * cl, cf * sl, sf}};
+    const double J[3][3] = {
+        {-sf * cl / lat, -sf * sl / lat, cf / lat}, {-sl / lon, cl / lon, 0.0}, {cf * cl, cf * sl, sf}};
     Propagate(J, covarianceIn, covarianceOut);
     return 1;
 }

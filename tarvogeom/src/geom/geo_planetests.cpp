@@ -10,16 +10,14 @@ bool SamePlanePosition(const geo_nee& a, const geo_nee& b) { return a.east == b.
 
 // Crossing-number test; `onEdge` decides the boundary cases.
 template <class OnEdge>
-int PointInPoly(int count, const geo_nee* v, const geo_nee& p, OnEdge onEdge)
-{
+int PointInPoly(int count, const geo_nee* v, const geo_nee& p, OnEdge onEdge) {
     if (count <= 0 || !v) return 0;
     int inside = 0;
     int j = count - 1;
     for (int i = 0; i < count; ++i) {
         if (onEdge(v[i], v[j])) return 1;
         if ((v[i].north <= p.north && p.north < v[j].north) || (v[j].north <= p.north && p.north < v[i].north)) {
-            const double x =
-                (v[j].east - v[i].east) / (v[j].north - v[i].north) * (p.north - v[i].north) + v[i].east;
+            const double x = (v[j].east - v[i].east) / (v[j].north - v[i].north) * (p.north - v[i].north) + v[i].east;
             if (p.east < x) inside = 1 - inside;
         }
         j = i;
@@ -27,8 +25,7 @@ int PointInPoly(int count, const geo_nee* v, const geo_nee& p, OnEdge onEdge)
     return inside;
 }
 
-bool Below(const geo_nee& s1, const geo_nee& s2, const geo_nee& q)
-{
+bool Below(const geo_nee& s1, const geo_nee& s2, const geo_nee& q) {
     const double dE = s2.east - s1.east;
     const double dN = s2.north - s1.north;
     const double k = dE * s1.north - dN * s1.east;
@@ -39,23 +36,20 @@ bool Near(double a, double b, double t) { return std::fabs(a - b) < t; }
 
 } // namespace
 
-int geo_point_in_poly(int count, const geo_nee* vertices, const geo_nee* point)
-{
+int geo_point_in_poly(int count, const geo_nee* vertices, const geo_nee* point) {
     if (!point) return 0;
     return PointInPoly(count, vertices, *point,
                        [&](const geo_nee& vi, const geo_nee&) { return SamePlanePosition(vi, *point); });
 }
 
-int geo_point_in_poly_2(int count, const geo_nee* vertices, const geo_nee* point, double tolerance)
-{
+int geo_point_in_poly_2(int count, const geo_nee* vertices, const geo_nee* point, double tolerance) {
     if (!point) return 0;
     return PointInPoly(count, vertices, *point, [&](const geo_nee& vi, const geo_nee& vj) {
         return geo_point_on_line(vi, vj, *point, tolerance) == 1;
     });
 }
 
-int geo_point_on_line(const geo_nee& a, const geo_nee& b, const geo_nee& point, double tolerance)
-{
+int geo_point_on_line(const geo_nee& a, const geo_nee& b, const geo_nee& point, double tolerance) {
     const double e = geo_normalised_bearing(geo_grid_bearing(a, b) - geo_grid_bearing(a, point));
     const double s = e <= GEO_PI ? e : GEO_TWO_PI - e;
     const double d = geo_horz_dist(a, point);
@@ -65,8 +59,7 @@ int geo_point_on_line(const geo_nee& a, const geo_nee& b, const geo_nee& point, 
     return std::fabs(std::sin(e) * d) <= tolerance ? 1 : 0;
 }
 
-int geo_point_on_polyline(int count, const geo_nee* vertices, const geo_nee* point, double tolerance)
-{
+int geo_point_on_polyline(int count, const geo_nee* vertices, const geo_nee* point, double tolerance) {
     if (count <= 0 || !vertices || !point) return 0;
     const geo_nee& p = *point;
     for (int i = 0; i < count; ++i) {
@@ -75,7 +68,7 @@ int geo_point_on_polyline(int count, const geo_nee* vertices, const geo_nee* poi
         if (SamePlanePosition(vi, p) || SamePlanePosition(vj, p)) return 1;
         const double l2 = geo_horz_distSq(vi, vj);
         const double l = std::sqrt(l2);
-        if (l == 0.0) continue;  // a zero-length side only matches its vertex
+        if (l == 0.0) continue; // a zero-length side only matches its vertex
         const double cr = (vj.north - p.north) * (vi.east - p.east) - (vj.east - p.east) * (vi.north - p.north);
         const double t2 = tolerance * tolerance;
         if (std::fabs(cr) / l < tolerance && geo_horz_distSq(p, vi) < l2 + t2 && geo_horz_distSq(p, vj) < l2 + t2)
@@ -84,14 +77,12 @@ int geo_point_on_polyline(int count, const geo_nee* vertices, const geo_nee* poi
     return 0;
 }
 
-int geo_lines_cross(const geo_nee& a1, const geo_nee& a2, const geo_nee& b1, const geo_nee& b2)
-{
+int geo_lines_cross(const geo_nee& a1, const geo_nee& a2, const geo_nee& b1, const geo_nee& b2) {
     if (Below(a1, a2, b1) == Below(a1, a2, b2)) return 0;
     return Below(b1, b2, a1) != Below(b1, b2, a2) ? 1 : 0;
 }
 
-int geo_grid_bb_intersect(const geo_nee& p1, const geo_nee& p2, double bearing1, double bearing2, geo_nee& out)
-{
+int geo_grid_bb_intersect(const geo_nee& p1, const geo_nee& p2, double bearing1, double bearing2, geo_nee& out) {
     out = geo_null_nee();
     const double a1 = geo_normalised_bearing(GEO_HALF_PI - bearing1);
     const double a2 = geo_normalised_bearing(GEO_HALF_PI - bearing2);

@@ -11,25 +11,18 @@ namespace {
 constexpr const char* kSource = "GeoQuadTree";
 constexpr double kBig = 1e308;
 
-unsigned long* NewIds(unsigned room)
-{
+unsigned long* NewIds(unsigned room) {
     return static_cast<unsigned long*>(zul_malloc(sizeof(unsigned long) * (room ? room : 1)));
 }
 
 } // namespace
 
 CGeoQuadTreeNode::CGeoQuadTreeNode(double centreE, double centreN, double quarter, unsigned cap)
-    : centreEasting(centreE), centreNorthing(centreN), quarterWidth(quarter), capacity(cap)
-{
-}
+    : centreEasting(centreE), centreNorthing(centreN), quarterWidth(quarter), capacity(cap) {}
 
-CGeoQuadTreeNode::~CGeoQuadTreeNode()
-{
-    Clear();
-}
+CGeoQuadTreeNode::~CGeoQuadTreeNode() { Clear(); }
 
-void CGeoQuadTreeNode::Clear()
-{
+void CGeoQuadTreeNode::Clear() {
     for (CGeoQuadTreeNode*& child : children) {
         delete child;
         child = nullptr;
@@ -41,8 +34,7 @@ void CGeoQuadTreeNode::Clear()
     count = 0;
 }
 
-CGeoQuadTreeNode* CGeoQuadTreeNode::DeepCopy() const
-{
+CGeoQuadTreeNode* CGeoQuadTreeNode::DeepCopy() const {
     auto* copy = new CGeoQuadTreeNode(centreEasting, centreNorthing, quarterWidth, capacity);
     copy->split = split;
     if (count) {
@@ -68,8 +60,7 @@ CGeoQuadTreeNode* CGeoQuadTreeNode::DeepCopy() const
 CGeoQuadTree::CGeoQuadTree(unsigned long capacity, geoqt_PointAccessor accessor, void* data)
     : root(new CGeoQuadTreeNode(0.0, 0.0, 5e10, static_cast<unsigned>(capacity))),
       pointAccessor(accessor),
-      callerData(data)
-{
+      callerData(data) {
     if (capacity == 0) zul_AssertFailed(kSource, __LINE__, "capacity 0");
     resetExtents();
 }
@@ -77,14 +68,12 @@ CGeoQuadTree::CGeoQuadTree(unsigned long capacity, geoqt_PointAccessor accessor,
 CGeoQuadTree::CGeoQuadTree(const CGeoQuadTree& other)
     : root(new CGeoQuadTreeNode(0.0, 0.0, 5e10, other.root->capacity)),
       pointAccessor(other.pointAccessor),
-      callerData(other.callerData)
-{
+      callerData(other.callerData) {
     resetExtents();
     *this = other;
 }
 
-CGeoQuadTree& CGeoQuadTree::operator=(const CGeoQuadTree& other)
-{
+CGeoQuadTree& CGeoQuadTree::operator=(const CGeoQuadTree& other) {
     if (this == &other) return *this;
     CGeoQuadTreeNode* copy = other.root->DeepCopy();
     candidates.clear();
@@ -105,28 +94,22 @@ CGeoQuadTree& CGeoQuadTree::operator=(const CGeoQuadTree& other)
     return *this;
 }
 
-CGeoQuadTree::~CGeoQuadTree()
-{
-    delete root;
-}
+CGeoQuadTree::~CGeoQuadTree() { delete root; }
 
-void CGeoQuadTree::resetExtents()
-{
+void CGeoQuadTree::resetExtents() {
     minEasting = minNorthing = minElevation = kBig;
     maxEasting = maxNorthing = maxElevation = -kBig;
     rootMinEasting = rootMinNorthing = kBig;
     rootMaxEasting = rootMaxNorthing = -kBig;
 }
 
-void CGeoQuadTree::Reset()
-{
+void CGeoQuadTree::Reset() {
     root->Clear();
     numberOfPoints = 0;
     resetExtents();
 }
 
-int CGeoQuadTree::AddPoints(unsigned long firstId, unsigned long count)
-{
+int CGeoQuadTree::AddPoints(unsigned long firstId, unsigned long count) {
     for (unsigned long k = 0; k < count; ++k) {
         const unsigned long id = firstId + k;
         geo_nee point{};
@@ -145,8 +128,7 @@ int CGeoQuadTree::AddPoints(unsigned long firstId, unsigned long count)
     return 1;
 }
 
-bool CGeoQuadTree::updateExtents(const geo_nee& p, bool firstCall)
-{
+bool CGeoQuadTree::updateExtents(const geo_nee& p, bool firstCall) {
     if (numberOfPoints == 0 && firstCall) {
         root->Clear();
         root->centreEasting = p.east;
@@ -182,8 +164,7 @@ bool CGeoQuadTree::updateExtents(const geo_nee& p, bool firstCall)
     }
 }
 
-bool CGeoQuadTree::Grow(int d)
-{
+bool CGeoQuadTree::Grow(int d) {
     const double s = root->quarterWidth;
     double e = root->centreEasting;
     double n = root->centreNorthing;
@@ -206,7 +187,7 @@ bool CGeoQuadTree::Grow(int d)
             if (i != oldChild) grown->children[i] = new CGeoQuadTreeNode(ce, cn, s, root->capacity);
         }
     } catch (const std::bad_alloc&) {
-        delete grown;  // the old root was not handed over yet
+        delete grown; // the old root was not handed over yet
         zul_AssertFailed(kSource, __LINE__, "root cannot grow");
         return false;
     }
@@ -220,8 +201,7 @@ bool CGeoQuadTree::Grow(int d)
     return true;
 }
 
-bool CGeoQuadTree::Split(CGeoQuadTreeNode* node)
-{
+bool CGeoQuadTree::Split(CGeoQuadTreeNode* node) {
     const double s = node->quarterWidth;
     CGeoQuadTreeNode* made[4] = {nullptr, nullptr, nullptr, nullptr};
     try {
@@ -242,15 +222,14 @@ bool CGeoQuadTree::Split(CGeoQuadTreeNode* node)
     bool ok = true;
     for (unsigned k = 0; k < count && ok; ++k) {
         geo_nee point{};
-        if (!pointAccessor(ids[k], point, callerData)) continue;  // an id that vanished is dropped
+        if (!pointAccessor(ids[k], point, callerData)) continue; // an id that vanished is dropped
         ok = Insert(node->children[node->Quadrant(point.east, point.north)], ids[k], point);
     }
     zul_free(ids);
     return ok;
 }
 
-bool CGeoQuadTree::Insert(CGeoQuadTreeNode* node, unsigned long id, const geo_nee& point)
-{
+bool CGeoQuadTree::Insert(CGeoQuadTreeNode* node, unsigned long id, const geo_nee& point) {
     if (node->capacity == 0) return false;
     while (!node->split) {
         if (node->count < node->capacity || node->quarterWidth < kMinQuarterWidth) {
@@ -269,14 +248,12 @@ bool CGeoQuadTree::Insert(CGeoQuadTreeNode* node, unsigned long id, const geo_ne
     return Insert(node->children[node->Quadrant(point.east, point.north)], id, point);
 }
 
-bool CGeoQuadTree::Accept(unsigned long id, geo_nee& point, geoqt_Filter filter, void* data)
-{
+bool CGeoQuadTree::Accept(unsigned long id, geo_nee& point, geoqt_Filter filter, void* data) {
     return pointAccessor && pointAccessor(id, point, callerData) && (!filter || filter(id, data));
 }
 
 void CGeoQuadTree::BoxSearch(const geo_nee& q, double hE, double hN, double hZ, bool threeD, bool distances,
-                             geoqt_Filter filter, void* data)
-{
+                             geoqt_Filter filter, void* data) {
     candidates.clear();
     // An explicit stack keeps the visiting order 0, 1, 2, 3 without recursion.
     zul_vector<const CGeoQuadTreeNode*> stack{root};
@@ -313,8 +290,7 @@ void CGeoQuadTree::BoxSearch(const geo_nee& q, double hE, double hN, double hZ, 
     }
 }
 
-unsigned long CGeoQuadTree::FindClosest(const geo_nee& q, double radius, geoqt_Filter filter, void* data, int mode)
-{
+unsigned long CGeoQuadTree::FindClosest(const geo_nee& q, double radius, geoqt_Filter filter, void* data, int mode) {
     const bool threeD = mode == 1;
     if (radius == 0.0) {
         const CGeoQuadTreeNode* cell = root;
@@ -342,11 +318,9 @@ unsigned long CGeoQuadTree::FindClosest(const geo_nee& q, double radius, geoqt_F
 }
 
 void CGeoQuadTree::FindAll(const geo_nee& c1, const geo_nee& c2, geoqt_Filter filter, void* data,
-                           zul_templ::CZulArray<unsigned long>& ids)
-{
+                           zul_templ::CZulArray<unsigned long>& ids) {
     ids.RemoveAll();
     const geo_nee q{(c1.north + c2.north) / 2, (c1.east + c2.east) / 2, 0.0};
-    BoxSearch(q, std::fabs(c1.east - c2.east) / 2, std::fabs(c1.north - c2.north) / 2, 0.0, false, false, filter,
-              data);
+    BoxSearch(q, std::fabs(c1.east - c2.east) / 2, std::fabs(c1.north - c2.north) / 2, 0.0, false, false, filter, data);
     for (const CGeoQuadTreeCandidate& c : candidates) ids.Add(c.id);
 }

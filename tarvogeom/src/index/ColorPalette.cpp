@@ -5,17 +5,15 @@
 
 namespace {
 
-constexpr unsigned long Rgb(int r, int g, int b)
-{
+constexpr unsigned long Rgb(int r, int g, int b) {
     return static_cast<unsigned long>(r) | static_cast<unsigned long>(g) << 8 | static_cast<unsigned long>(b) << 16;
 }
 
 // 24 hues of 15 degrees, five brightness levels, full and half saturation.
-constexpr std::array<unsigned long, 256> MakeDefault()
-{
+constexpr std::array<unsigned long, 256> MakeDefault() {
     std::array<unsigned long, 256> t{};
-    const unsigned long basic[9] = {Rgb(255, 0, 0),   Rgb(255, 255, 0), Rgb(0, 255, 0),
-                                    Rgb(0, 255, 255), Rgb(0, 0, 255),   Rgb(255, 0, 255),
+    const unsigned long basic[9] = {Rgb(255, 0, 0),     Rgb(255, 255, 0),   Rgb(0, 255, 0),
+                                    Rgb(0, 255, 255),   Rgb(0, 0, 255),     Rgb(255, 0, 255),
                                     Rgb(255, 255, 255), Rgb(128, 128, 128), Rgb(192, 192, 192)};
     for (int i = 0; i < 9; ++i) t[i] = basic[i];
     const int values[5] = {255, 204, 153, 127, 76};
@@ -51,11 +49,10 @@ constexpr std::array<unsigned long, 256> MakeDefault()
 
 constexpr std::array<unsigned long, 256> kDefault = MakeDefault();
 
-int ChannelDistance(unsigned long a, unsigned long b, int shift)
-{
+int ChannelDistance(unsigned long a, unsigned long b, int shift) {
     const int ca = static_cast<int>((a >> shift) & 0xFF);
     const int cb = static_cast<int>((b >> shift) & 0xFF);
-    return std::abs((ca - cb) * 100 / 255);  // integer division truncates toward zero
+    return std::abs((ca - cb) * 100 / 255); // integer division truncates toward zero
 }
 
 } // namespace
@@ -69,24 +66,21 @@ extern const unsigned long DefaultColorPalette[256] = {
 #undef ROW
 };
 
-void ColorPalette::FromMemory(const unsigned long* source)
-{
+void ColorPalette::FromMemory(const unsigned long* source) {
     for (int i = 0; i < 256; ++i) colors[i] = static_cast<uint32_t>(source[i]);
 }
 
-void ColorPalette::ToMemory(unsigned long* target) const
-{
+void ColorPalette::ToMemory(unsigned long* target) const {
     for (int i = 0; i < 256; ++i) target[i] = colors[i];
 }
 
-unsigned char ColorPalette::FindClosestColor(unsigned long colour) const
-{
+unsigned char ColorPalette::FindClosestColor(unsigned long colour) const {
     int best = 300;
     unsigned char answer = 0;
     for (int i = 0; i < 256; ++i) {
         if (colors[i] == colour) return static_cast<unsigned char>(i);
-        const int distance =
-            ChannelDistance(colors[i], colour, 0) + ChannelDistance(colors[i], colour, 8) + ChannelDistance(colors[i], colour, 16);
+        const int distance = ChannelDistance(colors[i], colour, 0) + ChannelDistance(colors[i], colour, 8) +
+                             ChannelDistance(colors[i], colour, 16);
         if (distance < best) {
             best = distance;
             answer = static_cast<unsigned char>(i);

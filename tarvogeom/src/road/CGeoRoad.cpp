@@ -11,8 +11,7 @@ namespace {
 
 constexpr const char* kSource = "GeoRoad";
 
-double Length(CGeoRoad::Geometry& g)
-{
+double Length(CGeoRoad::Geometry& g) {
     switch (g.index()) {
     case 0: return std::get<CGeoLine>(g).GridHDistance();
     case 1: return std::get<CGeoArc>(g).GridArcLength();
@@ -21,8 +20,7 @@ double Length(CGeoRoad::Geometry& g)
     }
 }
 
-double StartAzimuth(CGeoRoad::Geometry& g)
-{
+double StartAzimuth(CGeoRoad::Geometry& g) {
     switch (g.index()) {
     case 0: return std::get<CGeoLine>(g).GridAzimuth();
     case 1: return std::get<CGeoArc>(g).EntryAzimuth();
@@ -31,8 +29,7 @@ double StartAzimuth(CGeoRoad::Geometry& g)
     }
 }
 
-double EndAzimuth(CGeoRoad::Geometry& g)
-{
+double EndAzimuth(CGeoRoad::Geometry& g) {
     switch (g.index()) {
     case 0: return std::get<CGeoLine>(g).GridAzimuth();
     case 1: {
@@ -44,8 +41,7 @@ double EndAzimuth(CGeoRoad::Geometry& g)
     }
 }
 
-geo_nee EndPoint(CGeoRoad::Geometry& g)
-{
+geo_nee EndPoint(CGeoRoad::Geometry& g) {
     switch (g.index()) {
     case 0: return std::get<CGeoLine>(g).EndPt().Grid();
     case 1: return std::get<CGeoArc>(g).EndPt().Grid();
@@ -55,8 +51,7 @@ geo_nee EndPoint(CGeoRoad::Geometry& g)
 }
 
 // The element placed again at `at`, leaving with `azimuth`, with its own defining values.
-void Rebuild(CGeoRoad::Geometry& g, const geo_nee& at, double azimuth)
-{
+void Rebuild(CGeoRoad::Geometry& g, const geo_nee& at, double azimuth) {
     CGeoPoint p;
     p.SetGrid(at);
     switch (g.index()) {
@@ -81,13 +76,9 @@ void Rebuild(CGeoRoad::Geometry& g, const geo_nee& at, double azimuth)
 
 } // namespace
 
-int CGeoTemplateApplication::TemplateIndex(CGeoRoad& road)
-{
-    return TemplateIndex(road.Templates());
-}
+int CGeoTemplateApplication::TemplateIndex(CGeoRoad& road) { return TemplateIndex(road.Templates()); }
 
-int CGeoTemplateApplication::TemplateIndex(const zul_vector<CGeoTemplate>& list)
-{
+int CGeoTemplateApplication::TemplateIndex(const zul_vector<CGeoTemplate>& list) {
     // A cached index that no longer lies in the list is looked up again.
     if (templateIndex >= static_cast<int>(list.size())) templateIndex = -1;
     if (templateIndex == -1)
@@ -99,24 +90,16 @@ int CGeoTemplateApplication::TemplateIndex(const zul_vector<CGeoTemplate>& list)
     return templateIndex;
 }
 
-CGeoRoad::CGeoRoad()
-{
-    Reset();
-}
+CGeoRoad::CGeoRoad() { Reset(); }
 
-CGeoRoad::CGeoRoad(const CGeoRoad& other) : CGeoSurfaceImpl()
-{
+CGeoRoad::CGeoRoad(const CGeoRoad& other) : CGeoSurfaceImpl() {
     Reset();
     *this = other;
 }
 
-CGeoRoad::~CGeoRoad()
-{
-    Reset();
-}
+CGeoRoad::~CGeoRoad() { Reset(); }
 
-void CGeoRoad::Reset()
-{
+void CGeoRoad::Reset() {
     horz.clear();
     vert.clear();
     templates.clear();
@@ -135,9 +118,8 @@ void CGeoRoad::Reset()
     modified = 0;
 }
 
-CGeoRoad& CGeoRoad::operator=(const CGeoRoad& other)
-{
-    if (this == &other) return *this;  // assigning a road to itself keeps it
+CGeoRoad& CGeoRoad::operator=(const CGeoRoad& other) {
+    if (this == &other) return *this; // assigning a road to itself keeps it
     Reset();
     SetName(other.name);
     SetFilePath(other.filePath);
@@ -158,19 +140,16 @@ CGeoRoad& CGeoRoad::operator=(const CGeoRoad& other)
     return *this;
 }
 
-void CGeoRoad::SetStationInterval(double interval)
-{
+void CGeoRoad::SetStationInterval(double interval) {
     stationInterval = interval > 0.1 ? interval : 0.1;
     modified = 1;
 }
 
-georoad_HorzElementType CGeoRoad::NthHorizontalType(int n) const
-{
+georoad_HorzElementType CGeoRoad::NthHorizontalType(int n) const {
     return n >= 0 && n < NumberHorizontalElements() ? horz[n].kind : georoad_HorzNone;
 }
 
-bool CGeoRoad::MakeGeometry(georoad_HorzElementType kind, const void* source, Geometry& out) const
-{
+bool CGeoRoad::MakeGeometry(georoad_HorzElementType kind, const void* source, Geometry& out) const {
     if (!source) {
         zul_AssertFailed(kSource, __LINE__, "no geometry");
         return false;
@@ -184,9 +163,8 @@ bool CGeoRoad::MakeGeometry(georoad_HorzElementType kind, const void* source, Ge
     }
 }
 
-int CGeoRoad::GetNthHorizontal(int n, georoad_HorzElementType kind, double& station, CGeoPoint& start,
-                               double& azimuth, void* geometry) const
-{
+int CGeoRoad::GetNthHorizontal(int n, georoad_HorzElementType kind, double& station, CGeoPoint& start, double& azimuth,
+                               void* geometry) const {
     if (NthHorizontalType(n) != kind || kind == georoad_HorzNone) return 0;
     const HorzElement& e = horz[n];
     station = e.startStation;
@@ -205,15 +183,13 @@ int CGeoRoad::GetNthHorizontal(int n, georoad_HorzElementType kind, double& stat
     return 1;
 }
 
-double CGeoRoad::HorzElementEndStation(int n) const
-{
+double CGeoRoad::HorzElementEndStation(int n) const {
     if (n < 0 || n >= NumberHorizontalElements()) return GEO_NULL;
     Geometry g = horz[n].geometry;
     return horz[n].startStation + Length(g);
 }
 
-int CGeoRoad::AddHorizontal(georoad_HorzElementType kind, const void* geometry)
-{
+int CGeoRoad::AddHorizontal(georoad_HorzElementType kind, const void* geometry) {
     HorzElement e;
     e.kind = kind;
     if (!MakeGeometry(kind, geometry, e.geometry)) return 0;
@@ -232,8 +208,7 @@ int CGeoRoad::AddHorizontal(georoad_HorzElementType kind, const void* geometry)
     return 1;
 }
 
-int CGeoRoad::InsertHorizontal(int n, georoad_HorzElementType kind, const void* geometry, int tangent)
-{
+int CGeoRoad::InsertHorizontal(int n, georoad_HorzElementType kind, const void* geometry, int tangent) {
     if (n < 0 || n >= NumberHorizontalElements()) return 0;
     HorzElement e = horz[n];
     e.kind = kind;
@@ -245,8 +220,7 @@ int CGeoRoad::InsertHorizontal(int n, georoad_HorzElementType kind, const void* 
     return 1;
 }
 
-int CGeoRoad::SetNthHorizontal(int n, georoad_HorzElementType kind, const void* geometry, int tangent)
-{
+int CGeoRoad::SetNthHorizontal(int n, georoad_HorzElementType kind, const void* geometry, int tangent) {
     if (n < 0 || n >= NumberHorizontalElements()) return 0;
     Geometry g;
     if (!MakeGeometry(kind, geometry, g)) return 0;
@@ -260,8 +234,7 @@ int CGeoRoad::SetNthHorizontal(int n, georoad_HorzElementType kind, const void* 
     return 1;
 }
 
-int CGeoRoad::DeleteNthHorizontal(int n, int tangent)
-{
+int CGeoRoad::DeleteNthHorizontal(int n, int tangent) {
     if (n < 0 || n >= NumberHorizontalElements()) return 0;
     horz.erase(horz.begin() + n);
     int from = n > 0 ? n - 1 : 0;
@@ -270,8 +243,7 @@ int CGeoRoad::DeleteNthHorizontal(int n, int tangent)
     return 1;
 }
 
-int CGeoRoad::CopyHorizontal(const CGeoRoad& other)
-{
+int CGeoRoad::CopyHorizontal(const CGeoRoad& other) {
     if (this != &other) {
         horz = other.horz;
         startStation = other.startStation;
@@ -290,8 +262,7 @@ int CGeoRoad::CopyHorizontal(const CGeoRoad& other)
     return 1;
 }
 
-void CGeoRoad::ReverseHorizontal()
-{
+void CGeoRoad::ReverseHorizontal() {
     // Nothing to turn round; copying an empty chain back would lose the point of beginning.
     if (horz.empty()) return;
     CGeoRoad reversed;
@@ -335,8 +306,7 @@ void CGeoRoad::ReverseHorizontal()
     CopyHorizontal(reversed);
 }
 
-void CGeoRoad::SetPOBInfo(double station, double northing, double easting, double interval)
-{
+void CGeoRoad::SetPOBInfo(double station, double northing, double easting, double interval) {
     stationInterval = interval > 0.1 ? interval : 0.1;
     if (startStation == GEO_NULL || std::fabs(startStation - station) >= 0.0005) {
         startStation = station;
@@ -349,9 +319,8 @@ void CGeoRoad::SetPOBInfo(double station, double northing, double easting, doubl
     }
 }
 
-void CGeoRoad::NextLikelyHorizontal(georoad_HorzElementType& kind, double& station, CGeoPoint& point,
-                                    double& azimuth, double& radius, geodef_Direction& direction)
-{
+void CGeoRoad::NextLikelyHorizontal(georoad_HorzElementType& kind, double& station, CGeoPoint& point, double& azimuth,
+                                    double& radius, geodef_Direction& direction) {
     station = endStation;
     azimuth = endAzimuth;
     point = endPoint;
@@ -377,8 +346,7 @@ void CGeoRoad::NextLikelyHorizontal(georoad_HorzElementType& kind, double& stati
 }
 
 void CGeoRoad::PreviousLikelyHorizontal(int n, georoad_HorzElementType& kind, double& station, CGeoPoint& point,
-                                        double& azimuth, double& radius, geodef_Direction& direction)
-{
+                                        double& azimuth, double& radius, geodef_Direction& direction) {
     if (n < 0 || n >= NumberHorizontalElements()) return;
     station = horz[n].startStation;
     point = CGeoPoint(horz[n].startCoords);
@@ -388,8 +356,7 @@ void CGeoRoad::PreviousLikelyHorizontal(int n, georoad_HorzElementType& kind, do
     direction = geodef_Clockwise;
 }
 
-void CGeoRoad::ConvertHorizontalToPoints(zul_vector<geo_nee>& points, double t) const
-{
+void CGeoRoad::ConvertHorizontalToPoints(zul_vector<geo_nee>& points, double t) const {
     points.clear();
     CGeoPoint start = startPoint;
     points.push_back(start.Grid());
@@ -454,26 +421,22 @@ void CGeoRoad::ConvertHorizontalToPoints(zul_vector<geo_nee>& points, double t) 
     }
 }
 
-void CGeoRoad::ConvertHorizontalToPoints(CGeoPointArray& array, double tolerance) const
-{
+void CGeoRoad::ConvertHorizontalToPoints(CGeoPointArray& array, double tolerance) const {
     zul_vector<geo_nee> points;
     ConvertHorizontalToPoints(points, tolerance);
     array.RemoveAll();
     for (const geo_nee& p : points) array.Add(CGeoPoint(p));
 }
 
-double CGeoRoad::Min3DCLStationing() const
-{
+double CGeoRoad::Min3DCLStationing() const {
     return vert.empty() ? GEO_NULL : std::max(startStation, startVerticalStation);
 }
 
-double CGeoRoad::Max3DCLStationing() const
-{
+double CGeoRoad::Max3DCLStationing() const {
     return vert.empty() ? GEO_NULL : std::min(endStation, endVerticalStation);
 }
 
-void CGeoRoad::GridTransform(CGeo7PTrans& transformation)
-{
+void CGeoRoad::GridTransform(CGeo7PTrans& transformation) {
     if (horz.empty()) return;
     if (transformation.ShiftX() != 0.0 || transformation.ShiftY() != 0.0)
         zul_AssertFailed(kSource, __LINE__, "a road moves only vertically");
@@ -488,10 +451,9 @@ void CGeoRoad::GridTransform(CGeo7PTrans& transformation)
     modified = 1;
 }
 
-void CGeoRoad::UpdateStationing(int first)
-{
-    double s = first > 0 && !horz.empty() && first < NumberHorizontalElements() ? horz[first].startStation
-                                                                                : startStation;
+void CGeoRoad::UpdateStationing(int first) {
+    double s =
+        first > 0 && !horz.empty() && first < NumberHorizontalElements() ? horz[first].startStation : startStation;
     for (int i = std::max(first, 0); i < NumberHorizontalElements(); ++i) {
         horz[i].startStation = s;
         s += Length(horz[i].geometry);
@@ -500,8 +462,7 @@ void CGeoRoad::UpdateStationing(int first)
     modified = 1;
 }
 
-void CGeoRoad::UpdateHorizontalElements(int first, int tangent)
-{
+void CGeoRoad::UpdateHorizontalElements(int first, int tangent) {
     double a = startAzimuth, s = startStation;
     geo_nee p = startPoint.Grid();
     if (first > 0 && first < NumberHorizontalElements()) {

@@ -23,8 +23,7 @@ constexpr uint32_t kNoBlock = 0xFFFFFFFEu;
 constexpr int kAppRecord = 78;
 
 // Record size of each block type the reader knows; 0 for types it skips.
-uint32_t RecordSize(uint16_t type)
-{
+uint32_t RecordSize(uint16_t type) {
     switch (type) {
     case 1: return 48;
     case 2: return 16;
@@ -49,8 +48,7 @@ uint32_t RecordSize(uint16_t type)
 
 // The shortest record of each type that still holds every value an element needs: arcs
 // and spirals of older writers leave their trailing values off, nothing more.
-uint32_t ShortestRecord(uint16_t type)
-{
+uint32_t ShortestRecord(uint16_t type) {
     switch (type) {
     case 1: return 48;
     case 3: return 24;
@@ -59,15 +57,13 @@ uint32_t ShortestRecord(uint16_t type)
     }
 }
 
-void PutName(uint8_t* p, const CZulString& text)
-{
+void PutName(uint8_t* p, const CZulString& text) {
     char16_t field[GEO_NAME_UNITS];
     geo_SetNameField(field, text.c_str());
     for (int i = 0; i < GEO_NAME_UNITS; ++i) PutU16(p + 2 * i, field[i]);
 }
 
-CZulString GetName(const uint8_t* p, int units = GEO_NAME_UNITS)
-{
+CZulString GetName(const uint8_t* p, int units = GEO_NAME_UNITS) {
     char16_t field[GEO_NAME_UNITS + 1] = {};
     const int n = units < GEO_NAME_CHARS ? units : GEO_NAME_CHARS;
     for (int i = 0; i < n; ++i) field[i] = GetU16(p + 2 * i);
@@ -76,8 +72,7 @@ CZulString GetName(const uint8_t* p, int units = GEO_NAME_UNITS)
 
 // Reads the fixed header of a road or plane file. The sizes on disk must match the fixed
 // records: a name of 33 units and at most 20 directory entries.
-bool ReadFileHeader(CZulFile& file, std::vector<uint8_t>& header, const char* signature, int entrySize)
-{
+bool ReadFileHeader(CZulFile& file, std::vector<uint8_t>& header, const char* signature, int entrySize) {
     header.assign(static_cast<size_t>(kDirOffset + kMaxEntries * entrySize), 0);
     if (!file.IsOpen() || file.Read(header.data(), 30) != 30) return false;
     char stored[17] = {};
@@ -94,8 +89,7 @@ bool ReadFileHeader(CZulFile& file, std::vector<uint8_t>& header, const char* si
     return file.Read(header.data() + kDirOffset, dirBytes) == dirBytes;
 }
 
-int GetInternalName(const CZulString& fileName, wchar_t* out, const char* signature, int entrySize)
-{
+int GetInternalName(const CZulString& fileName, wchar_t* out, const char* signature, int entrySize) {
     CZulFile file;
     std::vector<uint8_t> header;
     if (!file.Open(fileName, zul_util::ZUL_FILE_OPEN_READ) || !ReadFileHeader(file, header, signature, entrySize))
@@ -113,8 +107,7 @@ struct ChainWriter {
     uint32_t base;
     uint32_t previous = kNoBlock;
 
-    uint8_t* Block(uint16_t type, uint32_t dataSize, size_t extra)
-    {
+    uint8_t* Block(uint16_t type, uint32_t dataSize, size_t extra) {
         const uint32_t at = base + static_cast<uint32_t>(out.size());
         if (previous != kNoBlock) PutU32(out.data() + (previous - base) + 10, at);
         const size_t start = out.size();
@@ -132,18 +125,15 @@ struct ChainWriter {
 
 } // namespace
 
-int georoad_GetInternalName(const CZulString& fileName, wchar_t* name)
-{
+int georoad_GetInternalName(const CZulString& fileName, wchar_t* name) {
     return GetInternalName(fileName, name, "Orvane RD3", 6);
 }
 
-int geoplane_GetInternalName(const CZulString& fileName, wchar_t* name)
-{
+int geoplane_GetInternalName(const CZulString& fileName, wchar_t* name) {
     return GetInternalName(fileName, name, "Orvane PL3", 10);
 }
 
-int CGeoRoad::WriteElements(CZulFile& file, uint8_t* header, uint16_t& entryIndex)
-{
+int CGeoRoad::WriteElements(CZulFile& file, uint8_t* header, uint16_t& entryIndex) {
     const int64_t position = file.GetPosition();
     if (position < 0) return 0;
     std::vector<uint8_t> body;
@@ -243,8 +233,7 @@ int CGeoRoad::WriteElements(CZulFile& file, uint8_t* header, uint16_t& entryInde
     return body.empty() || file.Write(body.data(), static_cast<unsigned>(body.size())) ? 1 : 0;
 }
 
-int CGeoRoad::Write(const CZulString& fileName, georoad_Error* error)
-{
+int CGeoRoad::Write(const CZulString& fileName, georoad_Error* error) {
     CZulFile file;
     if (!file.Open(fileName, zul_util::ZUL_FILE_CREATE_WRITE)) {
         if (error) *error = georoad_ErrCreate;
@@ -270,8 +259,7 @@ int CGeoRoad::Write(const CZulString& fileName, georoad_Error* error)
     return 1;
 }
 
-int CGeoRoad::Read(const CZulString& fileName, georoad_Error* error)
-{
+int CGeoRoad::Read(const CZulString& fileName, georoad_Error* error) {
     Reset();
     CZulFile file;
     std::vector<uint8_t> header;
@@ -290,8 +278,7 @@ int CGeoRoad::Read(const CZulString& fileName, georoad_Error* error)
     return 1;
 }
 
-int CGeoRoad::ReadElements(CZulFile& file, const uint8_t* header)
-{
+int CGeoRoad::ReadElements(CZulFile& file, const uint8_t* header) {
     const int64_t fileSize = file.GetLength();
     if (fileSize < 0) return 0;
     // A chain can never hold more blocks than fit in the file: a longer walk is a cycle.
@@ -312,8 +299,8 @@ int CGeoRoad::ReadElements(CZulFile& file, const uint8_t* header)
         if (count && file.Read(records.data(), static_cast<unsigned>(records.size())) != records.size()) return false;
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* a = records.data() + i * kAppRecord;
-            applications.emplace_back(GetF64(a + 66), static_cast<geodef_RoadSide>(GetU32(a + 74)),
-                                      GetName(a).c_str(), -1);
+            applications.emplace_back(GetF64(a + 66), static_cast<geodef_RoadSide>(GetU32(a + 74)), GetName(a).c_str(),
+                                      -1);
         }
         return true;
     };
@@ -337,7 +324,7 @@ int CGeoRoad::ReadElements(CZulFile& file, const uint8_t* header)
             const uint32_t next = GetU32(h + 10);
             if (inTemplate && (type < 22 || type > 29)) finishTemplate();
             const uint32_t recordSize = RecordSize(type);
-            if (recordSize == 0) {  // a block this reader does not know
+            if (recordSize == 0) { // a block this reader does not know
                 offset = next;
                 continue;
             }
@@ -412,7 +399,11 @@ int CGeoRoad::ReadElements(CZulFile& file, const uint8_t* header)
                 inTemplate = true;
                 break;
             }
-            case 22: case 23: case 24: case 26: case 27: {
+            case 22:
+            case 23:
+            case 24:
+            case 26:
+            case 27: {
                 rd3def_TemplateElement element;
                 element.elementType = type;
                 element.flags = 3;
@@ -452,8 +443,8 @@ int CGeoRoad::ReadElements(CZulFile& file, const uint8_t* header)
     RebuildSideLists();
     if (ok && GetU32(header + 16) < 2) {
         const double end = Max3DCLStationing();
-        const std::pair<zul_list<CGeoTemplateApplication>*, geodef_RoadSide> sides[] = {
-            {&leftApps, geodef_LeftSide}, {&rightApps, geodef_RightSide}};
+        const std::pair<zul_list<CGeoTemplateApplication>*, geodef_RoadSide> sides[] = {{&leftApps, geodef_LeftSide},
+                                                                                        {&rightApps, geodef_RightSide}};
         for (const auto& [list, side] : sides)
             if (!list->empty() && end != GEO_NULL && list->back().station < end) {
                 const CZulString templateName = list->back().templateName;

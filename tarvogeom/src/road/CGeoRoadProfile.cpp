@@ -10,14 +10,12 @@ constexpr const char* kSource = "GeoRoad";
 
 bool IsCurve(georoad_VertElementType kind) { return kind == georoad_VertParabola || kind == georoad_VertCircular; }
 
-void Fail(georoad_Error* error, georoad_Error code)
-{
+void Fail(georoad_Error* error, georoad_Error code) {
     if (error) *error = code;
 }
 
 // A kind outside the three is also a failed check; either way the element is rejected.
-bool CheckVertical(georoad_VertElementType kind, bool allowed, georoad_Error* error)
-{
+bool CheckVertical(georoad_VertElementType kind, bool allowed, georoad_Error* error) {
     if (kind != georoad_VertPoint && !IsCurve(kind)) {
         zul_AssertFailed(kSource, __LINE__, "not a vertical kind");
         allowed = false;
@@ -26,8 +24,7 @@ bool CheckVertical(georoad_VertElementType kind, bool allowed, georoad_Error* er
     return allowed;
 }
 
-CGeoRoad::VertElement NewVertical(georoad_VertElementType kind, double station, double elevation, double length)
-{
+CGeoRoad::VertElement NewVertical(georoad_VertElementType kind, double station, double elevation, double length) {
     CGeoRoad::VertElement v;
     v.kind = kind;
     v.definitionStation = station;
@@ -38,15 +35,13 @@ CGeoRoad::VertElement NewVertical(georoad_VertElementType kind, double station, 
 
 } // namespace
 
-georoad_VertElementType CGeoRoad::NthVerticalType(int n) const
-{
+georoad_VertElementType CGeoRoad::NthVerticalType(int n) const {
     return n >= 0 && n < NumberVerticalElements() ? vert[n].kind : georoad_VertNone;
 }
 
 int CGeoRoad::GetNthVertical(int n, georoad_VertElementType kind, double& station, double& elevation,
                              double& startElevation, double& gradeIn, double& gradeOut, double& curveStart,
-                             double& curveEnd, double& curveLength) const
-{
+                             double& curveEnd, double& curveLength) const {
     if (NthVerticalType(n) != kind || kind == georoad_VertNone) return 0;
     const VertElement& v = vert[n];
     station = v.pviStation;
@@ -68,8 +63,7 @@ int CGeoRoad::GetNthVertical(int n, georoad_VertElementType kind, double& statio
 
 // Validation of an element at `position` (replacing the one there, or inserted before it).
 bool CGeoRoad::VerticalAllowed(int position, bool replacing, georoad_VertElementType kind, double station,
-                               double length, bool adding) const
-{
+                               double length, bool adding) const {
     const double h = length / 2;
     const VertElement* prev = position > 0 ? &vert[position - 1] : nullptr;
     if (adding) {
@@ -84,8 +78,7 @@ bool CGeoRoad::VerticalAllowed(int position, bool replacing, georoad_VertElement
 }
 
 int CGeoRoad::AddVertical(georoad_VertElementType kind, double station, double elevation, double length,
-                          georoad_Error* error)
-{
+                          georoad_Error* error) {
     const bool known = kind == georoad_VertPoint || IsCurve(kind);
     if (!CheckVertical(kind, known && VerticalAllowed(NumberVerticalElements(), false, kind, station, length, true),
                        error))
@@ -96,8 +89,7 @@ int CGeoRoad::AddVertical(georoad_VertElementType kind, double station, double e
 }
 
 int CGeoRoad::InsertVertical(int n, georoad_VertElementType kind, double station, double elevation, double length,
-                             georoad_Error* error)
-{
+                             georoad_Error* error) {
     if (n < 0 || n >= NumberVerticalElements()) return 0;
     if (!CheckVertical(kind, VerticalAllowed(n, false, kind, station, length, false), error)) return 0;
     vert.insert(vert.begin() + n, NewVertical(kind, station, elevation, length));
@@ -106,8 +98,7 @@ int CGeoRoad::InsertVertical(int n, georoad_VertElementType kind, double station
 }
 
 int CGeoRoad::SetNthVertical(int n, georoad_VertElementType kind, double station, double elevation, double length,
-                             georoad_Error* error)
-{
+                             georoad_Error* error) {
     if (n < 0 || n >= NumberVerticalElements()) return 0;
     if (!CheckVertical(kind, VerticalAllowed(n, true, kind, station, length, false), error)) return 0;
     vert[n] = NewVertical(kind, station, elevation, length);
@@ -115,16 +106,14 @@ int CGeoRoad::SetNthVertical(int n, georoad_VertElementType kind, double station
     return 1;
 }
 
-int CGeoRoad::DeleteNthVertical(int n)
-{
+int CGeoRoad::DeleteNthVertical(int n) {
     if (n < 0 || n >= NumberVerticalElements()) return 0;
     vert.erase(vert.begin() + n);
     UpdateVerticalElements(n > 0 ? n - 1 : 0);
     return 1;
 }
 
-int CGeoRoad::CopyVertical(const CGeoRoad& other)
-{
+int CGeoRoad::CopyVertical(const CGeoRoad& other) {
     if (this != &other) {
         vert = other.vert;
         startVerticalStation = other.vert.empty() ? GEO_NULL : other.startVerticalStation;
@@ -134,8 +123,7 @@ int CGeoRoad::CopyVertical(const CGeoRoad& other)
     return 1;
 }
 
-void CGeoRoad::NextLikelyVertical(georoad_VertElementType& kind, double& value) const
-{
+void CGeoRoad::NextLikelyVertical(georoad_VertElementType& kind, double& value) const {
     if (vert.empty()) {
         kind = georoad_VertPoint;
         value = GEO_NULL;
@@ -144,8 +132,7 @@ void CGeoRoad::NextLikelyVertical(georoad_VertElementType& kind, double& value) 
     kind = vert.back().kind == georoad_VertCircular ? georoad_VertCircular : georoad_VertParabola;
 }
 
-void CGeoRoad::UpdateVerticalElements(int first)
-{
+void CGeoRoad::UpdateVerticalElements(int first) {
     const int count = NumberVerticalElements();
     for (int k = std::max(first, 0); k < count; ++k) {
         VertElement& v = vert[k];

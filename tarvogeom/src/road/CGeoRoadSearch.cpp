@@ -5,8 +5,7 @@
 #include "tarvogeom/road/CGeoRoad.h"
 
 double CGeoRoad::FindStationWithClosestOffset(CGeoPoint& point, double& offset, double tolerance, bool extend,
-                                              int* index) const
-{
+                                              int* index) const {
     offset = 1e100;
     int bestIndex = -1;
     double bestStation = 0.0;
@@ -72,8 +71,7 @@ double CGeoRoad::FindStationWithClosestOffset(CGeoPoint& point, double& offset, 
     return bestIndex >= 0 ? bestStation : GEO_NULL;
 }
 
-bool CGeoRoad::GeoRoadInPoly(const zul_vector<geo_nee>& polygon) const
-{
+bool CGeoRoad::GeoRoadInPoly(const zul_vector<geo_nee>& polygon) const {
     const int m = static_cast<int>(polygon.size());
     if (m == 0) return false;
     CGeoPointArray points;

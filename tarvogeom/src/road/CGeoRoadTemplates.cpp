@@ -8,8 +8,8 @@ using zul_text::CZulString;
 namespace {
 
 // Appends a typed element, with its feature name, to a template being built.
-void AddNamedElement(CGeoTemplate& t, geotemp_ElementType kind, double param1, double param2, const CZulString& feature)
-{
+void AddNamedElement(CGeoTemplate& t, geotemp_ElementType kind, double param1, double param2,
+                     const CZulString& feature) {
     rd3def_TemplateElement r;
     r.elementType = kind;
     r.param1 = param1;
@@ -19,15 +19,13 @@ void AddNamedElement(CGeoTemplate& t, geotemp_ElementType kind, double param1, d
 }
 
 // A point of the cross-section plane: horizontal offset as northing, vertical as easting.
-CGeoPoint SectionPoint(double h, double v)
-{
+CGeoPoint SectionPoint(double h, double v) {
     CGeoPoint p;
     p.SetGrid(h, v, 0.0);
     return p;
 }
 
-CZulString Prefixed(const wchar_t* prefix, const CGeoTemplate& t, int n)
-{
+CZulString Prefixed(const wchar_t* prefix, const CGeoTemplate& t, int n) {
     CZulString feature;
     t.GetElementFeatureName(n, feature);
     return CZulString(prefix) + feature;
@@ -35,52 +33,45 @@ CZulString Prefixed(const wchar_t* prefix, const CGeoTemplate& t, int n)
 
 } // namespace
 
-int CGeoRoad::GetNthTemplate(int n, CGeoTemplate* out) const
-{
+int CGeoRoad::GetNthTemplate(int n, CGeoTemplate* out) const {
     if (n < 0 || n >= NumberTemplates() || !out) return 0;
     *out = templates[n];
     return 1;
 }
 
-int CGeoRoad::SetNthTemplate(int n, const CGeoTemplate* value)
-{
+int CGeoRoad::SetNthTemplate(int n, const CGeoTemplate* value) {
     if (n < 0 || n >= NumberTemplates() || !value) return 0;
     templates[n] = *value;
     modified = 1;
     return 1;
 }
 
-int CGeoRoad::AddTemplate(const CGeoTemplate* value)
-{
+int CGeoRoad::AddTemplate(const CGeoTemplate* value) {
     if (!value) return 0;
     templates.push_back(*value);
     modified = 1;
     return 1;
 }
 
-int CGeoRoad::DeleteNthTemplate(int n)
-{
+int CGeoRoad::DeleteNthTemplate(int n) {
     if (n < 0 || n >= NumberTemplates()) return 0;
     templates.erase(templates.begin() + n);
     modified = 1;
     return 1;
 }
 
-void CGeoRoad::DeleteAllTemplates()
-{
+void CGeoRoad::DeleteAllTemplates() {
     templates.clear();
     modified = 1;
 }
 
-int CGeoRoad::GetTemplateIndex(const wchar_t* text) const
-{
+int CGeoRoad::GetTemplateIndex(const wchar_t* text) const {
     for (int i = 0; i < NumberTemplates(); ++i)
         if (templates[i].Name().CompareNoCase(text ? text : L"") == 0) return i;
     return -1;
 }
 
-zul_vector<CGeoTemplate> CGeoRoad::ReduceTemplates()
-{
+zul_vector<CGeoTemplate> CGeoRoad::ReduceTemplates() {
     zul_vector<CGeoTemplate> kept;
     for (const CGeoTemplate& t : templates)
         if (std::any_of(applications.begin(), applications.end(),
@@ -90,8 +81,7 @@ zul_vector<CGeoTemplate> CGeoRoad::ReduceTemplates()
     return kept;
 }
 
-void CGeoRoad::RebuildSideLists()
-{
+void CGeoRoad::RebuildSideLists() {
     leftApps.clear();
     rightApps.clear();
     for (const CGeoTemplateApplication& a : applications) {
@@ -101,21 +91,19 @@ void CGeoRoad::RebuildSideLists()
     for (zul_list<CGeoTemplateApplication>* list : {&leftApps, &rightApps}) {
         list->sort([](const CGeoTemplateApplication& a, const CGeoTemplateApplication& b) {
             return a.station < b.station;
-        });  // list::sort is stable
+        }); // list::sort is stable
         list->unique();
     }
 }
 
-int CGeoRoad::GetNthTemplateApplication(int n, CGeoTemplateApplication& out) const
-{
+int CGeoRoad::GetNthTemplateApplication(int n, CGeoTemplateApplication& out) const {
     if (n < 0 || n >= NumberTemplateApplications()) return 0;
     out = applications[n];
     return 1;
 }
 
 int CGeoRoad::GetNthTemplateApplication(int n, CZulString& text, double& station, geodef_RoadSide& side,
-                                        int* templateIndex)
-{
+                                        int* templateIndex) {
     if (n < 0 || n >= NumberTemplateApplications()) return 0;
     CGeoTemplateApplication& a = applications[n];
     text = a.templateName;
@@ -125,29 +113,25 @@ int CGeoRoad::GetNthTemplateApplication(int n, CZulString& text, double& station
     return 1;
 }
 
-int CGeoRoad::AddTemplateApplication(const CGeoTemplateApplication& app)
-{
+int CGeoRoad::AddTemplateApplication(const CGeoTemplateApplication& app) {
     applications.push_back(app);
     RebuildSideLists();
     modified = 1;
     return 1;
 }
 
-int CGeoRoad::AddTemplateApplication(const wchar_t* text, double station, geodef_RoadSide side)
-{
+int CGeoRoad::AddTemplateApplication(const wchar_t* text, double station, geodef_RoadSide side) {
     return AddTemplateApplication(CGeoTemplateApplication(station, side, text, -1));
 }
 
-int CGeoRoad::AddTemplateApplications(const std::vector<CGeoTemplateApplication>& apps)
-{
+int CGeoRoad::AddTemplateApplications(const std::vector<CGeoTemplateApplication>& apps) {
     applications.insert(applications.end(), apps.begin(), apps.end());
     RebuildSideLists();
     modified = 1;
     return 1;
 }
 
-int CGeoRoad::SetNthTemplateApplication(int n, const CGeoTemplateApplication& app)
-{
+int CGeoRoad::SetNthTemplateApplication(int n, const CGeoTemplateApplication& app) {
     if (n < 0 || n >= NumberTemplateApplications()) return 0;
     applications[n] = app;
     RebuildSideLists();
@@ -155,13 +139,11 @@ int CGeoRoad::SetNthTemplateApplication(int n, const CGeoTemplateApplication& ap
     return 1;
 }
 
-int CGeoRoad::SetNthTemplateApplication(int n, const wchar_t* text, double station, geodef_RoadSide side)
-{
+int CGeoRoad::SetNthTemplateApplication(int n, const wchar_t* text, double station, geodef_RoadSide side) {
     return SetNthTemplateApplication(n, CGeoTemplateApplication(station, side, text, -1));
 }
 
-int CGeoRoad::DeleteNthTemplateApplication(int n)
-{
+int CGeoRoad::DeleteNthTemplateApplication(int n) {
     if (n < 0 || n >= NumberTemplateApplications()) return 0;
     applications.erase(applications.begin() + n);
     RebuildSideLists();
@@ -169,16 +151,14 @@ int CGeoRoad::DeleteNthTemplateApplication(int n)
     return 1;
 }
 
-void CGeoRoad::DeleteAllTemplateApplications()
-{
+void CGeoRoad::DeleteAllTemplateApplications() {
     applications.clear();
     leftApps.clear();
     rightApps.clear();
     modified = 1;
 }
 
-int CGeoRoad::GetFirstTemplateApplicationIndex(const CZulString& text, geodef_RoadSide side) const
-{
+int CGeoRoad::GetFirstTemplateApplicationIndex(const CZulString& text, geodef_RoadSide side) const {
     for (int i = 0; i < NumberTemplateApplications(); ++i)
         if (applications[i].templateName == text &&
             (applications[i].side == side || applications[i].side == geodef_BothSides))
@@ -186,15 +166,13 @@ int CGeoRoad::GetFirstTemplateApplicationIndex(const CZulString& text, geodef_Ro
     return -1;
 }
 
-int CGeoRoad::TemplateAppliedToThisSideOnly(const CZulString& text, geodef_RoadSide side) const
-{
+int CGeoRoad::TemplateAppliedToThisSideOnly(const CZulString& text, geodef_RoadSide side) const {
     for (const CGeoTemplateApplication& a : applications)
         if (a.templateName == text && a.side != side) return 0;
     return 1;
 }
 
-zul_vector<CGeoTemplateApplication> CGeoRoad::ReduceTemplateApps()
-{
+zul_vector<CGeoTemplateApplication> CGeoRoad::ReduceTemplateApps() {
     zul_vector<CGeoTemplateApplication> kept;
     for (zul_list<CGeoTemplateApplication>* list : {&leftApps, &rightApps}) {
         std::vector<CGeoTemplateApplication> apps(list->begin(), list->end());
@@ -232,8 +210,7 @@ zul_vector<CGeoTemplateApplication> CGeoRoad::ReduceTemplateApps()
     return kept;
 }
 
-double CGeoRoad::Min3DStationing()
-{
+double CGeoRoad::Min3DStationing() {
     if (!IsAUsefulSurface()) return GEO_NULL;
     double least = 1e308;
     if (!leftApps.empty()) least = std::min(least, leftApps.front().station);
@@ -242,8 +219,7 @@ double CGeoRoad::Min3DStationing()
     return centreline != GEO_NULL && least < centreline ? centreline : least;
 }
 
-double CGeoRoad::Max3DStationing()
-{
+double CGeoRoad::Max3DStationing() {
     if (!IsAUsefulSurface()) return GEO_NULL;
     double greatest = -1e308;
     if (!leftApps.empty()) greatest = std::max(greatest, leftApps.back().station);
@@ -252,8 +228,7 @@ double CGeoRoad::Max3DStationing()
     return centreline != GEO_NULL && greatest > centreline ? centreline : greatest;
 }
 
-int CGeoRoad::NumberCurbFeatures()
-{
+int CGeoRoad::NumberCurbFeatures() {
     if (applications.empty()) return 0;
     const int index = applications.front().TemplateIndex(templates);
     if (index < 0 || index >= NumberTemplates()) return 0;
@@ -264,8 +239,7 @@ int CGeoRoad::NumberCurbFeatures()
 }
 
 int CGeoRoad::CalcNewSubgradeTemplate(CGeoTemplate* out, int index, double depth, double slopeAngle, int endMode,
-                                      double extension)
-{
+                                      double extension) {
     if (!out || index < 0 || index >= NumberTemplates()) return 0;
     const CGeoTemplate source = templates[index];
     CGeoTemplate result;
@@ -314,9 +288,8 @@ int CGeoRoad::CalcNewSubgradeTemplate(CGeoTemplate* out, int index, double depth
     return 1;
 }
 
-int CGeoRoad::SetSubgradeFeature(double depth, double leftValue, double rightValue, int leftEndMode,
-                                 int rightEndMode, double extension, int useTemplateSlope)
-{
+int CGeoRoad::SetSubgradeFeature(double depth, double leftValue, double rightValue, int leftEndMode, int rightEndMode,
+                                 double extension, int useTemplateSlope) {
     if (horz.empty() || vert.empty() || templates.empty()) return 0;
     const struct {
         geodef_RoadSide side;

@@ -12,8 +12,7 @@ namespace {
 
 constexpr const char* kSource = "GeoTemplate";
 
-bool SameName(const char16_t* a, const char16_t* b)
-{
+bool SameName(const char16_t* a, const char16_t* b) {
     return geo_NameFieldText(a).CompareNoCase(geo_NameFieldText(b).c_str()) == 0;
 }
 
@@ -21,8 +20,7 @@ bool HasName(const rd3def_TemplateElement& r) { return r.featureName[0] != 0; }
 
 } // namespace
 
-void geo_SetNameField(char16_t (&field)[GEO_NAME_UNITS], const wchar_t* text)
-{
+void geo_SetNameField(char16_t (&field)[GEO_NAME_UNITS], const wchar_t* text) {
     for (char16_t& unit : field) unit = 0;
     if (!text) return;
     const std::u16string units = zul_text::ToUtf16(CZulString(text));
@@ -33,8 +31,7 @@ void geo_SetNameField(char16_t (&field)[GEO_NAME_UNITS], const wchar_t* text)
         field[GEO_NAME_CHARS - 1] = 0;
 }
 
-CZulString geo_NameFieldText(const char16_t* field, int units)
-{
+CZulString geo_NameFieldText(const char16_t* field, int units) {
     int length = 0;
     while (length < units && field[length]) ++length;
     CZulString text;
@@ -48,8 +45,7 @@ CZulString geo_NameFieldText(const char16_t* field, int units)
     return text;
 }
 
-void geo_PutTemplateElement(const rd3def_TemplateElement& e, uint8_t* p)
-{
+void geo_PutTemplateElement(const rd3def_TemplateElement& e, uint8_t* p) {
     for (int i = 0; i < GEO_NAME_UNITS; ++i) rd3_bytes::PutU16(p + 2 * i, e.featureName[i]);
     rd3_bytes::PutU16(p + 66, e.elementType);
     rd3_bytes::PutU16(p + 68, e.flags);
@@ -59,8 +55,7 @@ void geo_PutTemplateElement(const rd3def_TemplateElement& e, uint8_t* p)
     rd3_bytes::PutF64(p + 94, e.param4);
 }
 
-void geo_GetTemplateElement(const uint8_t* p, rd3def_TemplateElement& e)
-{
+void geo_GetTemplateElement(const uint8_t* p, rd3def_TemplateElement& e) {
     for (int i = 0; i < GEO_NAME_UNITS; ++i) e.featureName[i] = rd3_bytes::GetU16(p + 2 * i);
     e.featureName[GEO_NAME_UNITS - 1] = 0;
     e.elementType = rd3_bytes::GetU16(p + 66);
@@ -71,8 +66,7 @@ void geo_GetTemplateElement(const uint8_t* p, rd3def_TemplateElement& e)
     e.param4 = rd3_bytes::GetF64(p + 94);
 }
 
-CGeoTemplate& CGeoTemplate::operator=(const CGeoTemplate& other)
-{
+CGeoTemplate& CGeoTemplate::operator=(const CGeoTemplate& other) {
     if (this == &other) return *this;
     Reset();
     for (const CGeoTemplateElement& e : other.elements) elements.push_back(e);
@@ -81,15 +75,13 @@ CGeoTemplate& CGeoTemplate::operator=(const CGeoTemplate& other)
     return *this;
 }
 
-void CGeoTemplate::Reset()
-{
+void CGeoTemplate::Reset() {
     elements.clear();
     hOffsetShoulder = 0.0;
     vOffsetShoulder = 0.0;
 }
 
-bool CGeoTemplate::operator==(const CGeoTemplate& other) const
-{
+bool CGeoTemplate::operator==(const CGeoTemplate& other) const {
     if (elements.size() != other.elements.size()) return false;
     for (size_t i = 0; i < elements.size(); ++i) {
         const rd3def_TemplateElement& a = elements[i].record;
@@ -101,8 +93,7 @@ bool CGeoTemplate::operator==(const CGeoTemplate& other) const
     return true;
 }
 
-int CGeoTemplate::Similar(CGeoTemplate* other)
-{
+int CGeoTemplate::Similar(CGeoTemplate* other) {
     if (!other || elements.size() != other->elements.size()) return 0;
     for (size_t i = 0; i < elements.size(); ++i) {
         const rd3def_TemplateElement& a = elements[i].record;
@@ -112,8 +103,7 @@ int CGeoTemplate::Similar(CGeoTemplate* other)
     return 1;
 }
 
-void CGeoTemplate::Interpolate(CGeoTemplate* other, double ratio, CGeoTemplate* result)
-{
+void CGeoTemplate::Interpolate(CGeoTemplate* other, double ratio, CGeoTemplate* result) {
     if (!result) {
         zul_AssertFailed(kSource, __LINE__);
         return;
@@ -165,19 +155,16 @@ void CGeoTemplate::Interpolate(CGeoTemplate* other, double ratio, CGeoTemplate* 
     }
 }
 
-double CGeoTemplate::ElementHExtents(int n) const
-{
+double CGeoTemplate::ElementHExtents(int n) const {
     return Valid(n) ? elements[n].endHOffset - elements[n].startHOffset : GEO_NULL;
 }
-double CGeoTemplate::ElementVExtents(int n) const
-{
+double CGeoTemplate::ElementVExtents(int n) const {
     return Valid(n) ? elements[n].endVOffset - elements[n].startVOffset : GEO_NULL;
 }
 double CGeoTemplate::ElementHOffsetCL(int n) const { return Valid(n) ? elements[n].endHOffset : GEO_NULL; }
 double CGeoTemplate::ElementVOffsetCL(int n) const { return Valid(n) ? elements[n].endVOffset : GEO_NULL; }
 
-rd3def_TemplateElement CGeoTemplate::RecordFromBlock(geotemp_ElementType kind, const void* block)
-{
+rd3def_TemplateElement CGeoTemplate::RecordFromBlock(geotemp_ElementType kind, const void* block) {
     rd3def_TemplateElement r;
     r.elementType = kind;
     r.flags = 3;
@@ -200,8 +187,7 @@ rd3def_TemplateElement CGeoTemplate::RecordFromBlock(geotemp_ElementType kind, c
     return r;
 }
 
-int CGeoTemplate::AddElement(geotemp_ElementType kind, void* block)
-{
+int CGeoTemplate::AddElement(geotemp_ElementType kind, void* block) {
     if (kind == geotemp_FeatureName) {
         if (elements.empty()) return 0;
         geo_SetNameField(elements.back().record.featureName, static_cast<const wchar_t*>(block));
@@ -212,15 +198,13 @@ int CGeoTemplate::AddElement(geotemp_ElementType kind, void* block)
     return 1;
 }
 
-int CGeoTemplate::AddElement(const rd3def_TemplateElement& record)
-{
+int CGeoTemplate::AddElement(const rd3def_TemplateElement& record) {
     elements.emplace_back(record);
     UpdateAllElements();
     return 1;
 }
 
-int CGeoTemplate::InsertElement(geotemp_ElementType kind, void* block)
-{
+int CGeoTemplate::InsertElement(geotemp_ElementType kind, void* block) {
     if (kind == geotemp_FeatureName) {
         if (elements.empty()) return 0;
         geo_SetNameField(elements.front().record.featureName, static_cast<const wchar_t*>(block));
@@ -231,16 +215,14 @@ int CGeoTemplate::InsertElement(geotemp_ElementType kind, void* block)
     return 1;
 }
 
-int CGeoTemplate::InsertElement(int n, const rd3def_TemplateElement& record)
-{
+int CGeoTemplate::InsertElement(int n, const rd3def_TemplateElement& record) {
     const int at = n <= 0 ? 0 : (n >= NumberElements() ? NumberElements() : n);
     elements.insert(elements.begin() + at, CGeoTemplateElement(record));
     UpdateAllElements();
     return 1;
 }
 
-int CGeoTemplate::SetNthElement(int n, geotemp_ElementType kind, void* block)
-{
+int CGeoTemplate::SetNthElement(int n, geotemp_ElementType kind, void* block) {
     if (!Valid(n)) return 0;
     rd3def_TemplateElement& r = elements[n].record;
     geo_SetNameField(r.featureName, nullptr);
@@ -264,60 +246,52 @@ int CGeoTemplate::SetNthElement(int n, geotemp_ElementType kind, void* block)
     return 1;
 }
 
-int CGeoTemplate::SetElement(int n, const rd3def_TemplateElement& record)
-{
+int CGeoTemplate::SetElement(int n, const rd3def_TemplateElement& record) {
     if (!Valid(n)) return 0;
     elements[n].record = record;
     UpdateAllElements();
     return 1;
 }
 
-int CGeoTemplate::DeleteNthElement(int n)
-{
+int CGeoTemplate::DeleteNthElement(int n) {
     if (!Valid(n)) return 0;
     elements.erase(elements.begin() + n);
     UpdateAllElements();
     return 1;
 }
 
-int CGeoTemplate::SetElementFlags(int n, unsigned short flags)
-{
+int CGeoTemplate::SetElementFlags(int n, unsigned short flags) {
     if (!Valid(n)) return 0;
     elements[n].record.flags = flags;
     return 1;
 }
 
-int CGeoTemplate::SetElementFeatureName(int n, const wchar_t* text)
-{
+int CGeoTemplate::SetElementFeatureName(int n, const wchar_t* text) {
     if (!Valid(n)) return 0;
     geo_SetNameField(elements[n].record.featureName, text);
     return 1;
 }
 
-geotemp_ElementType CGeoTemplate::GetElementType(int n) const
-{
+geotemp_ElementType CGeoTemplate::GetElementType(int n) const {
     return Valid(n) ? static_cast<geotemp_ElementType>(elements[n].record.elementType) : geotemp_None;
 }
 
 unsigned short CGeoTemplate::GetElementFlags(int n) const { return Valid(n) ? elements[n].record.flags : 0; }
 
-int CGeoTemplate::GetElementFeatureName(int n, CZulString& out) const
-{
+int CGeoTemplate::GetElementFeatureName(int n, CZulString& out) const {
     if (!Valid(n)) return 0;
     out = geo_NameFieldText(elements[n].record.featureName);
     return 1;
 }
 
-int CGeoTemplate::GetElement(int n, rd3def_TemplateElement& out) const
-{
+int CGeoTemplate::GetElement(int n, rd3def_TemplateElement& out) const {
     if (!Valid(n)) return 0;
     out = elements[n].record;
     return 1;
 }
 
 int CGeoTemplate::GetElement(int n, geotemp_ElementType& kind, double& startH, double& startV, double& extentH,
-                             double& extentV, double& angle, rd3def_TemplateElement* record) const
-{
+                             double& extentV, double& angle, rd3def_TemplateElement* record) const {
     if (!Valid(n)) return 0;
     const CGeoTemplateElement& e = elements[n];
     kind = static_cast<geotemp_ElementType>(e.record.elementType);
@@ -331,8 +305,7 @@ int CGeoTemplate::GetElement(int n, geotemp_ElementType& kind, double& startH, d
 }
 
 int CGeoTemplate::GetNthElement(int n, geotemp_ElementType kind, double& startH, double& startV, double& extentH,
-                                double& extentV, double& angle, void* block) const
-{
+                                double& extentV, double& angle, void* block) const {
     if (!Valid(n) || elements[n].record.elementType != kind) return 0;
     geotemp_ElementType stored;
     GetElement(n, stored, startH, startV, extentH, extentV, angle, nullptr);
@@ -357,8 +330,7 @@ int CGeoTemplate::GetNthElement(int n, geotemp_ElementType kind, double& startH,
     return 1;
 }
 
-void CGeoTemplate::FeatureOffsets(int n, double& hOffset, double& vOffset) const
-{
+void CGeoTemplate::FeatureOffsets(int n, double& hOffset, double& vOffset) const {
     if (n < 0) {
         hOffset = vOffset = 0.0;
     } else if (!Valid(n)) {
@@ -369,8 +341,7 @@ void CGeoTemplate::FeatureOffsets(int n, double& hOffset, double& vOffset) const
     }
 }
 
-void CGeoTemplate::FeatureOffsets(const wchar_t* feature, double& hOffset, double& vOffset, int* index) const
-{
+void CGeoTemplate::FeatureOffsets(const wchar_t* feature, double& hOffset, double& vOffset, int* index) const {
     char16_t wanted[GEO_NAME_UNITS];
     geo_SetNameField(wanted, feature);
     hOffset = vOffset = GEO_NULL;
@@ -384,8 +355,7 @@ void CGeoTemplate::FeatureOffsets(const wchar_t* feature, double& hOffset, doubl
         }
 }
 
-int CGeoTemplate::GetElementIndexAtHOffset(double h) const
-{
+int CGeoTemplate::GetElementIndexAtHOffset(double h) const {
     for (int i = 0; i < NumberElements(); ++i) {
         const CGeoTemplateElement& e = elements[i];
         if (e.startHOffset <= h && h <= e.startHOffset + (e.endHOffset - e.startHOffset)) return i;
@@ -393,30 +363,26 @@ int CGeoTemplate::GetElementIndexAtHOffset(double h) const
     return -1;
 }
 
-double CGeoTemplate::GetVertXSectionOffset() const
-{
+double CGeoTemplate::GetVertXSectionOffset() const {
     if (!elements.empty() && elements.front().record.elementType == geotemp_Offset)
         return elements.front().record.param2;
     return 0.0;
 }
 
-double CGeoTemplate::CutSlope() const
-{
+double CGeoTemplate::CutSlope() const {
     if (!elements.empty() && elements.back().record.elementType == geotemp_CutFillSlope)
         return elements.back().record.param1;
     return GEO_NULL;
 }
 
-double CGeoTemplate::FillSlope() const
-{
+double CGeoTemplate::FillSlope() const {
     if (!elements.empty() && elements.back().record.elementType == geotemp_CutFillSlope)
         return elements.back().record.param2;
     return GEO_NULL;
 }
 
 void CGeoTemplate::NextLikelyElement(geotemp_ElementType& kind, double& hOffset, double& a, double& b,
-                                     double& c) const
-{
+                                     double& c) const {
     a = b = c = GEO_NULL;
     if (elements.empty()) {
         kind = geotemp_GradeWidth;
@@ -437,16 +403,14 @@ void CGeoTemplate::NextLikelyElement(geotemp_ElementType& kind, double& hOffset,
     }
 }
 
-int CGeoTemplate::OnSideSlope(double x) const
-{
+int CGeoTemplate::OnSideSlope(double x) const {
     return !elements.empty() && elements.back().record.elementType == geotemp_CutFillSlope &&
                    std::fabs(x) > hOffsetShoulder
                ? 1
                : 0;
 }
 
-void CGeoTemplate::TemplateDeltas(double x, double y, double& dv, double& angle, double tol) const
-{
+void CGeoTemplate::TemplateDeltas(double x, double y, double& dv, double& angle, double tol) const {
     dv = angle = GEO_NULL;
     for (const CGeoTemplateElement& e : elements) {
         const uint16_t kind = e.record.elementType;
@@ -463,8 +427,7 @@ void CGeoTemplate::TemplateDeltas(double x, double y, double& dv, double& angle,
     }
 }
 
-void CGeoTemplate::TemplateDeltasHorizontal(double x, double y, double& dh, double& angle, double tol) const
-{
+void CGeoTemplate::TemplateDeltasHorizontal(double x, double y, double& dh, double& angle, double tol) const {
     dh = angle = GEO_NULL;
     for (const CGeoTemplateElement& e : elements) {
         const uint16_t kind = e.record.elementType;
@@ -479,8 +442,7 @@ void CGeoTemplate::TemplateDeltasHorizontal(double x, double y, double& dh, doub
 }
 
 void CGeoTemplate::SlopeDeltas(double x, double y, int cut, int& inDitch, double& dv, double& slopeAngle,
-                               double& pointAngle, double& catchOffset) const
-{
+                               double& pointAngle, double& catchOffset) const {
     dv = pointAngle = catchOffset = GEO_NULL;
     inDitch = 0;
     if (!OnSideSlope(x)) return;
@@ -505,8 +467,7 @@ void CGeoTemplate::SlopeDeltas(double x, double y, int cut, int& inDitch, double
     else pointAngle = std::atan(e / d);
 }
 
-unsigned short CGeoTemplate::IntersectNthElementWithLine(int n, CGeoLine line, CGeoPoint& point) const
-{
+unsigned short CGeoTemplate::IntersectNthElementWithLine(int n, CGeoLine line, CGeoPoint& point) const {
     if (!Valid(n)) return 0;
     const CGeoTemplateElement& e = elements[n];
     CGeoPoint start, end;
@@ -517,8 +478,7 @@ unsigned short CGeoTemplate::IntersectNthElementWithLine(int n, CGeoLine line, C
     return line.Intersection(element, station, point, 1e-10);
 }
 
-void CGeoTemplate::UpdateAllElements()
-{
+void CGeoTemplate::UpdateAllElements() {
     double h = 0.0, v = 0.0;
     for (CGeoTemplateElement& e : elements) {
         const rd3def_TemplateElement& r = e.record;

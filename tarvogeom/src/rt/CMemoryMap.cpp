@@ -18,44 +18,38 @@ namespace {
 
 constexpr const char* kSource = "MemoryMap";
 
-bool IsBlockFile(const char* name)
-{
+bool IsBlockFile(const char* name) {
     const size_t length = std::strlen(name);
     return length > 5 && name[0] == '~' && std::strcmp(name + length - 4, ".mem") == 0;
 }
 
 struct PrivateFolder {
     std::string path;
-    PrivateFolder()
-    {
+    PrivateFolder() {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/tarvogeom-temp-XXXXXX";
         if (char* made = mkdtemp(pattern.data())) path = made;
     }
-    ~PrivateFolder()
-    {
-        if (!path.empty()) rmdir(path.c_str());  // only succeeds when no block is left
+    ~PrivateFolder() {
+        if (!path.empty()) rmdir(path.c_str()); // only succeeds when no block is left
     }
 };
 
 } // namespace
 
-const std::string& CMemoryMap::Folder()
-{
+const std::string& CMemoryMap::Folder() {
     // Each process has its own folder, so no run can delete another's blocks.
     static PrivateFolder folder;
     return folder.path;
 }
 
-std::string CMemoryMap::FileName(uint16_t number)
-{
+std::string CMemoryMap::FileName(uint16_t number) {
     char name[32];
     std::snprintf(name, sizeof name, "/~%07i.mem", static_cast<int>(number));
     return Folder() + name;
 }
 
-bool CMemoryMap::Create(unsigned long requested)
-{
+bool CMemoryMap::Create(unsigned long requested) {
     Destroy();
     size = static_cast<uint32_t>(requested);
     if (Folder().empty()) {
@@ -81,8 +75,7 @@ bool CMemoryMap::Create(unsigned long requested)
     return true;
 }
 
-bool CMemoryMap::Destroy()
-{
+bool CMemoryMap::Destroy() {
     if (view) {
         munmap(view, size);
         view = nullptr;
@@ -96,8 +89,7 @@ bool CMemoryMap::Destroy()
     return true;
 }
 
-void CMemoryMap::CleanUp()
-{
+void CMemoryMap::CleanUp() {
     if (Folder().empty()) return;
     DIR* dir = opendir(Folder().c_str());
     if (!dir) return;

@@ -7,8 +7,7 @@
 #include "tarvogeom/geom/geo_functions.h"
 #include "tin_private.h"
 
-CGeoTIN::CGeoTIN()
-{
+CGeoTIN::CGeoTIN() {
     std::strncpy(signature, kTinSignature, sizeof(signature) - 1);
     tinQuadTree = new TinQuadTree(512);
     Reset();
@@ -20,14 +19,12 @@ CGeoTIN::CGeoTIN()
 
 CGeoTIN::CGeoTIN(const CGeoTIN& source) : CGeoTIN() { *this = source; }
 
-CGeoTIN::~CGeoTIN()
-{
+CGeoTIN::~CGeoTIN() {
     Reset();
     delete tinQuadTree;
 }
 
-bool CGeoTIN::GrowArray(void*& block, size_t count, size_t size)
-{
+bool CGeoTIN::GrowArray(void*& block, size_t count, size_t size) {
     if (count == 0) {
         zul_free(block);
         block = nullptr;
@@ -39,30 +36,26 @@ bool CGeoTIN::GrowArray(void*& block, size_t count, size_t size)
     return true;
 }
 
-bool CGeoTIN::MakePointIndex()
-{
+bool CGeoTIN::MakePointIndex() {
     if (!pointIndex) pointIndex = new CGeoQuadTree(64, &CGeoTIN::PointCallback, this);
     return pointIndex != nullptr;
 }
 
-int CGeoTIN::PointCallback(unsigned long index, geo_nee& out, void* self)
-{
+int CGeoTIN::PointCallback(unsigned long index, geo_nee& out, void* self) {
     const CGeoTIN* tin = static_cast<const CGeoTIN*>(self);
     if (index >= tin->pointCount) return 0;
     out = tin->Nee(static_cast<uint32_t>(index));
     return 1;
 }
 
-int CGeoTIN::UsablePoint(unsigned long index, void* self)
-{
+int CGeoTIN::UsablePoint(unsigned long index, void* self) {
     const CGeoTIN* tin = static_cast<const CGeoTIN*>(self);
     if (index >= tin->pointCount) return 0;
     const uint16_t flags = tin->points[index].flags;
     return (flags & GEOTIN_PointInUse) && !(flags & GEOTIN_PointDeleted) ? 1 : 0;
 }
 
-void CGeoTIN::FreePolygon(geotin_Polygon& polygon, bool vertexList)
-{
+void CGeoTIN::FreePolygon(geotin_Polygon& polygon, bool vertexList) {
     zul_free(polygon.edges);
     polygon.edges = nullptr;
     if (vertexList) {
@@ -72,16 +65,14 @@ void CGeoTIN::FreePolygon(geotin_Polygon& polygon, bool vertexList)
     }
 }
 
-void CGeoTIN::FreePolygons(geotin_Polygon*& array, uint32_t& count)
-{
+void CGeoTIN::FreePolygons(geotin_Polygon*& array, uint32_t& count) {
     for (uint32_t i = 0; array && i < count; ++i) FreePolygon(array[i], true);
     zul_free(array);
     array = nullptr;
     count = 0;
 }
 
-void CGeoTIN::FreeCrossings()
-{
+void CGeoTIN::FreeCrossings() {
     for (uint32_t i = 0; edges && i < edgeCount; ++i) {
         zul_free(edges[i].crossings);
         edges[i].crossings = nullptr;
@@ -89,15 +80,13 @@ void CGeoTIN::FreeCrossings()
     }
 }
 
-void CGeoTIN::SetRebuildFlags()
-{
+void CGeoTIN::SetRebuildFlags() {
     contoursRebuild = 1;
     gridRebuild = 1;
     sectionsRebuild = 1;
 }
 
-void CGeoTIN::resetTriangulation()
-{
+void CGeoTIN::resetTriangulation() {
     FreeCrossings();
     zul_free(edges);
     edges = nullptr;
@@ -121,8 +110,7 @@ void CGeoTIN::resetTriangulation()
     modified = 0;
 }
 
-void CGeoTIN::Reset()
-{
+void CGeoTIN::Reset() {
     resetTriangulation();
     zul_free(points);
     points = nullptr;
@@ -146,8 +134,7 @@ namespace {
 
 // A copy of count records of the source block, or null (also for none).
 template <class T>
-bool CopyBlock(T*& target, const T* source, size_t count)
-{
+bool CopyBlock(T*& target, const T* source, size_t count) {
     target = nullptr;
     if (!source || count == 0) return true;
     target = static_cast<T*>(zul_malloc(count * sizeof(T)));
@@ -156,8 +143,7 @@ bool CopyBlock(T*& target, const T* source, size_t count)
     return true;
 }
 
-bool CopyPolygonLists(geotin_Polygon* polygons, uint32_t count)
-{
+bool CopyPolygonLists(geotin_Polygon* polygons, uint32_t count) {
     bool ok = true;
     for (uint32_t i = 0; polygons && i < count; ++i) {
         geotin_Polygon& p = polygons[i];
@@ -172,14 +158,12 @@ bool CopyPolygonLists(geotin_Polygon* polygons, uint32_t count)
 
 } // namespace
 
-CGeoTIN& CGeoTIN::operator=(const CGeoTIN& source)
-{
+CGeoTIN& CGeoTIN::operator=(const CGeoTIN& source) {
     if (this == &source) return *this;
     Reset();
     bool ok = CopyBlock(points, source.points, source.pointCount) &&
               CopyBlock(triangles, source.triangles, source.triangleCount) &&
-              CopyBlock(edges, source.edges, source.edgeCount) &&
-              CopyBlock(holes, source.holes, source.holeCount) &&
+              CopyBlock(edges, source.edges, source.edgeCount) && CopyBlock(holes, source.holes, source.holeCount) &&
               CopyBlock(regions, source.regions, source.regionCount) &&
               CopyBlock(segments, source.segments, source.segmentCount) &&
               CopyBlock(gridPoints, source.gridPoints, source.gridPointCount) &&
@@ -237,15 +221,13 @@ CGeoTIN& CGeoTIN::operator=(const CGeoTIN& source)
     return *this;
 }
 
-int CGeoTIN::GetNEE(unsigned long i, geo_nee& out) const
-{
+int CGeoTIN::GetNEE(unsigned long i, geo_nee& out) const {
     if (i >= pointCount || !points) return 0;
     out = Nee(static_cast<uint32_t>(i));
     return 1;
 }
 
-int CGeoTIN::GetEdge(unsigned long i, unsigned long& p, unsigned long& q, unsigned short& flags) const
-{
+int CGeoTIN::GetEdge(unsigned long i, unsigned long& p, unsigned long& q, unsigned short& flags) const {
     if (i >= edgeCount || !points || !edges) return 0;
     p = edges[i].p1;
     q = edges[i].p2;
@@ -253,17 +235,15 @@ int CGeoTIN::GetEdge(unsigned long i, unsigned long& p, unsigned long& q, unsign
     return 1;
 }
 
-int CGeoTIN::GetSegment(unsigned long i, unsigned long& p, unsigned long& q) const
-{
+int CGeoTIN::GetSegment(unsigned long i, unsigned long& p, unsigned long& q) const {
     if (i >= segmentCount || !points || !segments) return 0;
     p = segments[i].p1;
     q = segments[i].p2;
     return 1;
 }
 
-int CGeoTIN::GetTriangle(unsigned long i, unsigned long& e0, unsigned long& e1, unsigned long& e2,
-                         unsigned long& v0, unsigned long& v1, unsigned long& v2) const
-{
+int CGeoTIN::GetTriangle(unsigned long i, unsigned long& e0, unsigned long& e1, unsigned long& e2, unsigned long& v0,
+                         unsigned long& v1, unsigned long& v2) const {
     if (i >= triangleCount || !triangles || !points || (triangles[i].flags & GEOTIN_TriangleDeleted)) return 0;
     const geotin_Triangle& t = triangles[i];
     e0 = t.e[0], e1 = t.e[1], e2 = t.e[2];
@@ -271,26 +251,23 @@ int CGeoTIN::GetTriangle(unsigned long i, unsigned long& e0, unsigned long& e1, 
     return 1;
 }
 
-void CGeoTIN::UpdatePlaneEquation(geotin_Triangle* t)
-{
+void CGeoTIN::UpdatePlaneEquation(geotin_Triangle* t) {
     if (t->v[0] == GEOTIN_NONE) return;
     SetPlane(*t, Nee(t->v[0]), Nee(t->v[1]), Nee(t->v[2]));
 }
 
-void CGeoTIN::SetPlane(geotin_Triangle& t, const geo_nee& p0, const geo_nee& p1, const geo_nee& p2)
-{
-    const double a = (p1.elevation - p2.elevation) * (p0.north - p1.north) -
-                     (p1.north - p2.north) * (p0.elevation - p1.elevation);
-    const double b = (p1.east - p2.east) * (p0.elevation - p1.elevation) -
-                     (p1.elevation - p2.elevation) * (p0.east - p1.east);
+void CGeoTIN::SetPlane(geotin_Triangle& t, const geo_nee& p0, const geo_nee& p1, const geo_nee& p2) {
+    const double a =
+        (p1.elevation - p2.elevation) * (p0.north - p1.north) - (p1.north - p2.north) * (p0.elevation - p1.elevation);
+    const double b =
+        (p1.east - p2.east) * (p0.elevation - p1.elevation) - (p1.elevation - p2.elevation) * (p0.east - p1.east);
     const double c = (p1.north - p2.north) * (p0.east - p1.east) - (p1.east - p2.east) * (p0.north - p1.north);
     t.a = static_cast<float>(a);
     t.b = static_cast<float>(b);
     t.c = static_cast<float>(c);
 }
 
-void CGeoTIN::MaxMinNEE()
-{
+void CGeoTIN::MaxMinNEE() {
     maxNorthing = maxEasting = maxElevation = -1e308;
     minNorthing = minEasting = minElevation = 1e308;
     if (pointCount == 0 || !points || !pointIndex) return;
@@ -302,8 +279,7 @@ void CGeoTIN::MaxMinNEE()
     minElevation = pointIndex->MinElevation();
 }
 
-geo_nee& CGeoTIN::Centroid()
-{
+geo_nee& CGeoTIN::Centroid() {
     if (centroid.north != GEO_NULL && centroid.east != GEO_NULL && centroid.elevation != GEO_NULL && !modified)
         return centroid;
     centroid = {0.0, 0.0, 0.0};
@@ -319,8 +295,7 @@ geo_nee& CGeoTIN::Centroid()
     return centroid;
 }
 
-void CGeoTIN::GridTransform(CGeo7PTrans& transformation)
-{
+void CGeoTIN::GridTransform(CGeo7PTrans& transformation) {
     if (pointCount == 0 || !points) return;
     delete pointIndex;
     pointIndex = nullptr;
@@ -345,19 +320,14 @@ void CGeoTIN::GridTransform(CGeo7PTrans& transformation)
     modified = 1;
 }
 
-void CGeoTIN::RebuildTinQuadTree()
-{
-    tinQuadTree->Build(this);
-}
+void CGeoTIN::RebuildTinQuadTree() { tinQuadTree->Build(this); }
 
-void CGeoTIN::AddTriangleAreas(const geotin_Triangle& t)
-{
+void CGeoTIN::AddTriangleAreas(const geotin_Triangle& t) {
     if (t.v[0] == GEOTIN_NONE || (t.flags & GEOTIN_TriangleDeleted)) return;
     AddTriangleAreas(Nee(t.v[0]), Nee(t.v[1]), Nee(t.v[2]));
 }
 
-void CGeoTIN::AddTriangleAreas(const geo_nee& a, const geo_nee& b, const geo_nee& c)
-{
+void CGeoTIN::AddTriangleAreas(const geo_nee& a, const geo_nee& b, const geo_nee& c) {
     area += geo_triangle_area(a, b, c);
     area3D += geo_triangle_area3D(a, b, c);
 }

@@ -21,8 +21,7 @@ double ContourFloor(double q) { return std::trunc(q + 1e-8) - (q < 0.0 ? 1.0 : 0
 
 void CGeoTIN::SetMemoryStatusQuery(uint64_t (*query)()) { g_freeMemory = query ? query : &SystemFreeMemory; }
 
-void CGeoTIN::BuildContours(double interval, double offset, bool indexed)
-{
+void CGeoTIN::BuildContours(double interval, double offset, bool indexed) {
     if (!contoursRebuild && interval == contourInterval && offset == contourOffset) return;
     if (triangleCount == 0) return;
     FreeCrossings();
@@ -40,7 +39,8 @@ void CGeoTIN::BuildContours(double interval, double offset, bool indexed)
 
     for (uint32_t i = 0; i < edgeCount; ++i) {
         geotin_Edge& edge = edges[i];
-        if (edge.flags == 0 || !(points[edge.p1].flags & GEOTIN_PointInUse) || !(points[edge.p2].flags & GEOTIN_PointInUse))
+        if (edge.flags == 0 || !(points[edge.p1].flags & GEOTIN_PointInUse) ||
+            !(points[edge.p2].flags & GEOTIN_PointInUse))
             continue;
         const bool firstHigher = points[edge.p1].elevation >= points[edge.p2].elevation;
         const geo_nee high = Nee(firstHigher ? edge.p1 : edge.p2);
@@ -52,7 +52,8 @@ void CGeoTIN::BuildContours(double interval, double offset, bool indexed)
         const double capacity = std::trunc((high.elevation + 1e-8 - low.elevation) / interval) + 1.0;
         // A stop here leaves the contours partial, so they stay marked to be rebuilt.
         if (g_freeMemory() < kMemoryReserve) return;
-        auto* crossings = static_cast<ContourCrossing*>(zul_malloc(static_cast<size_t>(capacity) * sizeof(ContourCrossing)));
+        auto* crossings =
+            static_cast<ContourCrossing*>(zul_malloc(static_cast<size_t>(capacity) * sizeof(ContourCrossing)));
         if (!crossings) return;
         edge.crossings = crossings;
         for (; level < high.elevation + 1e-8; level += interval) {
@@ -60,26 +61,23 @@ void CGeoTIN::BuildContours(double interval, double offset, bool indexed)
             if (edge.numCrossings >= capacity) break;
             geo_nee at;
             geo_grid_follow(low, bearing, (level - low.elevation) / slope, 0.0, at);
-            crossings[edge.numCrossings++] = {at.north, at.east,
-                                              static_cast<int16_t>(std::trunc((level + 1e-8 - contourBase) / interval))};
+            crossings[edge.numCrossings++] = {
+                at.north, at.east, static_cast<int16_t>(std::trunc((level + 1e-8 - contourBase) / interval))};
         }
     }
     contoursRebuild = 0;
 }
 
-short CGeoTIN::GetNextContourIndex(double elevation) const
-{
+short CGeoTIN::GetNextContourIndex(double elevation) const {
     if (elevation < contourBase) return 0;
     return static_cast<short>(std::trunc((elevation - contourBase - 1e-8) / contourInterval) + 1.0);
 }
 
-unsigned short CGeoTIN::NumberOfContourPts(unsigned long edge) const
-{
+unsigned short CGeoTIN::NumberOfContourPts(unsigned long edge) const {
     return edge < edgeCount ? edges[edge].numCrossings : 0;
 }
 
-short CGeoTIN::GetContourPt(unsigned long edge, unsigned short k, geo_nee& point) const
-{
+short CGeoTIN::GetContourPt(unsigned long edge, unsigned short k, geo_nee& point) const {
     if (edge >= edgeCount || k >= edges[edge].numCrossings) return -1;
     const ContourCrossing& c = edges[edge].crossings[k];
     point = {c.north, c.east, c.index * contourInterval + contourBase};

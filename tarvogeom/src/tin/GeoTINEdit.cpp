@@ -5,8 +5,7 @@
 #include "tarvogeom/tin/CGeoTIN.h"
 #include "tin_private.h"
 
-int CGeoTIN::AddPoints(unsigned long count, const geo_nee* input, geotin_Error* error, unsigned short flags)
-{
+int CGeoTIN::AddPoints(unsigned long count, const geo_nee* input, geotin_Error* error, unsigned short flags) {
     if (count == 0 || !input) {
         if (error) *error = GEOTIN_InvalidInput;
         return 0;
@@ -31,8 +30,7 @@ int CGeoTIN::AddPoints(unsigned long count, const geo_nee* input, geotin_Error* 
     return 1;
 }
 
-unsigned long CGeoTIN::AddUniquePoint(const geo_nee& point, double tolerance)
-{
+unsigned long CGeoTIN::AddUniquePoint(const geo_nee& point, double tolerance) {
     if (pointIndex) {
         const unsigned long found = pointIndex->FindClosest(point, tolerance, &CGeoTIN::UsablePoint, this, 0);
         if (found != GEOQT_NONE) return found;
@@ -41,8 +39,7 @@ unsigned long CGeoTIN::AddUniquePoint(const geo_nee& point, double tolerance)
     return pointIndex ? pointIndex->FindClosest(point, tolerance, &CGeoTIN::UsablePoint, this, 0) : GEOQT_NONE;
 }
 
-int CGeoTIN::AddSegment(unsigned long first, unsigned long second, geotin_SegmentMarker marker)
-{
+int CGeoTIN::AddSegment(unsigned long first, unsigned long second, geotin_SegmentMarker marker) {
     if (first >= pointCount || second >= pointCount) return 0;
     void* block = segments;
     if (!GrowArray(block, segmentCount + 1, sizeof(geotin_LineSegment))) return 0;
@@ -51,8 +48,7 @@ int CGeoTIN::AddSegment(unsigned long first, unsigned long second, geotin_Segmen
     return 1;
 }
 
-int CGeoTIN::AddBreakLine(unsigned long count, const geo_nee* vertices)
-{
+int CGeoTIN::AddBreakLine(unsigned long count, const geo_nee* vertices) {
     if (count < 2) {
         zul_AssertFailed(kGeoTIN, __LINE__);
         return 0;
@@ -68,8 +64,7 @@ int CGeoTIN::AddBreakLine(unsigned long count, const geo_nee* vertices)
     return 1;
 }
 
-void CGeoTIN::DeletePoints(zul_templ::CZulArray<unsigned long, unsigned long&>& indices)
-{
+void CGeoTIN::DeletePoints(zul_templ::CZulArray<unsigned long, unsigned long&>& indices) {
     for (int i = 0; i < indices.GetSize(); ++i)
         if (indices[i] < pointCount) points[indices[i]].flags |= GEOTIN_PointDeleted;
     if (triangleCount) return;
@@ -112,8 +107,7 @@ void CGeoTIN::DeletePoints(zul_templ::CZulArray<unsigned long, unsigned long&>& 
     MaxMinNEE();
 }
 
-void CGeoTIN::DeleteTriangles(zul_templ::CZulArray<unsigned long, const unsigned long&>& indices)
-{
+void CGeoTIN::DeleteTriangles(zul_templ::CZulArray<unsigned long, const unsigned long&>& indices) {
     bool deleted = false;
     for (int i = 0; i < indices.GetSize(); ++i) {
         const unsigned long n = indices[i];
@@ -143,8 +137,7 @@ void CGeoTIN::DeleteTriangles(zul_templ::CZulArray<unsigned long, const unsigned
     centroid = geo_null_nee();
 }
 
-void CGeoTIN::DeleteSelectedTriangles()
-{
+void CGeoTIN::DeleteSelectedTriangles() {
     zul_templ::CZulArray<unsigned long, const unsigned long&> list;
     for (unsigned long t : selectedTriangles) list.Add(t);
     DeleteTriangles(list);
@@ -152,8 +145,7 @@ void CGeoTIN::DeleteSelectedTriangles()
     selectedTriangles.clear();
 }
 
-void CGeoTIN::UpdatePointReferences(unsigned long point)
-{
+void CGeoTIN::UpdatePointReferences(unsigned long point) {
     for (uint32_t i = 0; i < triangleCount; ++i) {
         geotin_Triangle& t = triangles[i];
         if (t.v[0] == GEOTIN_NONE) continue;

@@ -31,8 +31,7 @@ constexpr uint32_t kMaxRecordSize = 4096;
 enum : uint16_t { kPoints = 1, kTriangles = 2, kSegments = 3, kRegions = 4, kHoles = 5, kPointFlags = 6 };
 
 // Smallest record of each chain the reader takes fields from.
-uint32_t MinRecordSize(uint16_t type)
-{
+uint32_t MinRecordSize(uint16_t type) {
     switch (type) {
     case kPoints: return 24;
     case kTriangles: return 36;
@@ -42,8 +41,7 @@ uint32_t MinRecordSize(uint16_t type)
     }
 }
 
-void PutRef(uint8_t* p, uint16_t type, uint32_t index)
-{
+void PutRef(uint8_t* p, uint16_t type, uint32_t index) {
     PutU16(p, type);
     if (index == GEOTIN_NONE) {
         PutU16(p + 2, kNoRef);
@@ -56,8 +54,7 @@ void PutRef(uint8_t* p, uint16_t type, uint32_t index)
 
 // Appends a chain of blocks of up to 128 records to the file image and names it in the
 // next directory entry.
-void AppendChain(std::string& image, uint16_t& entry, uint16_t type, uint32_t recordSize, const std::string& records)
-{
+void AppendChain(std::string& image, uint16_t& entry, uint16_t type, uint32_t recordSize, const std::string& records) {
     const uint32_t count = static_cast<uint32_t>(records.size() / recordSize);
     if (count == 0) return;
     uint8_t* dir = reinterpret_cast<uint8_t*>(&image[kDirOffset + kEntrySize * entry++]);
@@ -92,8 +89,7 @@ struct BlockInfo {
 // type, a record count of 1 to 128, a record size the reader can use, records inside the
 // file, and no more blocks than the file could hold (a loop in the chain ends there).
 bool ReadChain(const std::string& file, uint32_t offset, uint16_t type, uint32_t headerSize,
-               zul_vector<BlockInfo>& blocks, uint32_t& total, uint32_t& largest)
-{
+               zul_vector<BlockInfo>& blocks, uint32_t& total, uint32_t& largest) {
     blocks.clear();
     total = 0;
     largest = 0;
@@ -119,8 +115,7 @@ bool ReadChain(const std::string& file, uint32_t offset, uint16_t type, uint32_t
 
 // A reference's index, or GEOTIN_NONE for none; false when it names no record of the
 // counted ones (or a slot past the block capacity).
-bool RefIndex(const uint8_t* p, uint32_t capacity, uint32_t count, uint32_t& index)
-{
+bool RefIndex(const uint8_t* p, uint32_t capacity, uint32_t count, uint32_t& index) {
     const uint16_t block = GetU16(p + 2), slot = GetU16(p + 4);
     if (block == kNoRef || slot == kNoRef) {
         index = GEOTIN_NONE;
@@ -134,8 +129,7 @@ bool RefIndex(const uint8_t* p, uint32_t capacity, uint32_t count, uint32_t& ind
 
 } // namespace
 
-int geotin_ReadHeader(CZulFile& file, const char* signature, tn3def_FileHeader* header)
-{
+int geotin_ReadHeader(CZulFile& file, const char* signature, tn3def_FileHeader* header) {
     if (!file.IsOpen() || !header || !signature) return 0;
     std::memset(header->bytes, 0, sizeof(header->bytes));
     if (file.Read(header->bytes, 30) != 30) return 0;
@@ -153,8 +147,7 @@ int geotin_ReadHeader(CZulFile& file, const char* signature, tn3def_FileHeader* 
     return file.Read(header->bytes + kDirOffset, dirBytes) == dirBytes ? 1 : 0;
 }
 
-int geotin_GetInternalName(const wchar_t* path, wchar_t* name)
-{
+int geotin_GetInternalName(const wchar_t* path, wchar_t* name) {
     CZulFile file;
     tn3def_FileHeader header;
     if (!path || !name || !file.Open(path, zul_util::ZUL_FILE_OPEN_READ | zul_util::ZUL_FILE_SHARE_READ) ||
@@ -168,8 +161,7 @@ int geotin_GetInternalName(const wchar_t* path, wchar_t* name)
     return 1;
 }
 
-int CGeoTIN::Write(const wchar_t* path, geotin_Error* error, geotin_Progress progress, void* context)
-{
+int CGeoTIN::Write(const wchar_t* path, geotin_Error* error, geotin_Progress progress, void* context) {
     auto fail = [error](geotin_Error e) {
         if (error) *error = e;
         return 0;
@@ -270,8 +262,7 @@ int CGeoTIN::Write(const wchar_t* path, geotin_Error* error, geotin_Progress pro
     return 1;
 }
 
-int CGeoTIN::Read(const wchar_t* path, geotin_Error* error, geotin_Progress progress, void* context)
-{
+int CGeoTIN::Read(const wchar_t* path, geotin_Error* error, geotin_Progress progress, void* context) {
     if (progress) progress(context, 0.0);
     Reset();
     auto fail = [&](geotin_Error e) {

@@ -21,8 +21,7 @@ struct ChainSide {
 
 // Walks a ring from side q. Returns true when the walk came back to where it began; ring
 // receives the vertices in walking order.
-bool WalkRing(zul_vector<ChainSide>& sides, size_t q, bool sameTag, zul_vector<unsigned long>& ring)
-{
+bool WalkRing(zul_vector<ChainSide>& sides, size_t q, bool sameTag, zul_vector<unsigned long>& ring) {
     ring.clear();
     const uint32_t start = sides[q].p2;
     uint32_t b = start;
@@ -54,8 +53,7 @@ bool ValidTriangle(const geotin_Triangle& t) { return !(t.flags & GEOTIN_Triangl
 
 } // namespace
 
-int CGeoTIN::AddSeedPolygon(geotin_Polygon*& array, uint32_t& count, const geo_nee& seed, uint8_t inner)
-{
+int CGeoTIN::AddSeedPolygon(geotin_Polygon*& array, uint32_t& count, const geo_nee& seed, uint8_t inner) {
     void* block = array;
     if (!GrowArray(block, count + 1, sizeof(geotin_Polygon))) return 0;
     array = static_cast<geotin_Polygon*>(block);
@@ -64,8 +62,7 @@ int CGeoTIN::AddSeedPolygon(geotin_Polygon*& array, uint32_t& count, const geo_n
 }
 
 int CGeoTIN::AddPolygon(geotin_Polygon*& array, uint32_t& count, unsigned long n, const unsigned long* indices,
-                        uint8_t inner, const geo_nee* reference)
-{
+                        uint8_t inner, const geo_nee* reference) {
     // The seed is placed beside the first side, so the ring needs two points that exist.
     if (n < 2 || !indices) return 0;
     zul_vector<geo_nee> ring;
@@ -96,37 +93,32 @@ int CGeoTIN::AddPolygon(geotin_Polygon*& array, uint32_t& count, unsigned long n
     return 1;
 }
 
-int CGeoTIN::CreateHole(CGeoPoint& seed)
-{
+int CGeoTIN::CreateHole(CGeoPoint& seed) {
     geo_nee p;
     return AddSeedPolygon(holes, holeCount, seed.GetGrid(p), 1);
 }
 
-int CGeoTIN::CreateRegion(CGeoPoint& seed)
-{
+int CGeoTIN::CreateRegion(CGeoPoint& seed) {
     geo_nee p;
     return AddSeedPolygon(regions, regionCount, seed.GetGrid(p), 0);
 }
 
-int CGeoTIN::CreateHole(unsigned long count, const unsigned long* indices)
-{
+int CGeoTIN::CreateHole(unsigned long count, const unsigned long* indices) {
     return AddPolygon(holes, holeCount, count, indices, 1, nullptr);
 }
 
-int CGeoTIN::CreateRegion(unsigned long count, const unsigned long* indices)
-{
+int CGeoTIN::CreateRegion(unsigned long count, const unsigned long* indices) {
     return AddPolygon(regions, regionCount, count, indices, 0, nullptr);
 }
 
 bool CGeoTIN::createBoundary(unsigned long count, const unsigned long* indices, const geo_nee& reference,
-                             const bool* inner)
-{
-    return AddPolygon(boundaries, boundaryCount, count, indices, inner && *inner ? 1 : 0, inner ? nullptr : &reference) != 0;
+                             const bool* inner) {
+    return AddPolygon(boundaries, boundaryCount, count, indices, inner && *inner ? 1 : 0,
+                      inner ? nullptr : &reference) != 0;
 }
 
 // kind: 0 hole, 1 region, 2 boundary (an outer ring).
-int CGeoTIN::AddPolyLinePolygon(CGeoPolyLine& polyline, int kind)
-{
+int CGeoTIN::AddPolyLinePolygon(CGeoPolyLine& polyline, int kind) {
     if (!polyline.IsClosed() || polyline.GetSize() < 3) return 0;
     zul_vector<unsigned long> indices;
     for (int i = 0; i < polyline.GetSize(); ++i) {
@@ -146,8 +138,7 @@ int CGeoTIN::CreateHole(CGeoPolyLine& polyline) { return AddPolyLinePolygon(poly
 int CGeoTIN::CreateRegion(CGeoPolyLine& polyline) { return AddPolyLinePolygon(polyline, 1); }
 int CGeoTIN::createBoundary(CGeoPolyLine& polyline) { return AddPolyLinePolygon(polyline, 2); }
 
-int CGeoTIN::DeletePolygon(geotin_Polygon*& array, uint32_t& count, unsigned long n)
-{
+int CGeoTIN::DeletePolygon(geotin_Polygon*& array, uint32_t& count, unsigned long n) {
     if (n >= count) return 0;
     FreePolygon(array[n], true);
     std::memmove(static_cast<void*>(array + n), array + n + 1, (count - n - 1) * sizeof(geotin_Polygon));
@@ -161,23 +152,21 @@ int CGeoTIN::DeletePolygon(geotin_Polygon*& array, uint32_t& count, unsigned lon
 int CGeoTIN::DeleteNthHole(unsigned long n) { return DeletePolygon(holes, holeCount, n); }
 int CGeoTIN::DeleteNthRegion(unsigned long n) { return DeletePolygon(regions, regionCount, n); }
 
-int CGeoTIN::DeleteNthSegment(unsigned long n)
-{
+int CGeoTIN::DeleteNthSegment(unsigned long n) {
     if (n >= segmentCount) return 0;
-    std::memmove(static_cast<void*>(segments + n), segments + n + 1, (segmentCount - n - 1) * sizeof(geotin_LineSegment));
+    std::memmove(static_cast<void*>(segments + n), segments + n + 1,
+                 (segmentCount - n - 1) * sizeof(geotin_LineSegment));
     --segmentCount;
     void* block = segments;
     if (GrowArray(block, segmentCount, sizeof(geotin_LineSegment))) segments = static_cast<geotin_LineSegment*>(block);
     return 1;
 }
 
-int CGeoTIN::PolygonToPolyLine(const geotin_Polygon* array, uint32_t count, unsigned long n, CGeoPolyLine& out)
-{
+int CGeoTIN::PolygonToPolyLine(const geotin_Polygon* array, uint32_t count, unsigned long n, CGeoPolyLine& out) {
     out.Reset();
     if (n >= count) return 0;
     const geotin_Polygon& polygon = array[n];
-    for (uint32_t i = 0; polygon.vertices && i < polygon.numVertices; ++i)
-        out.Add(CGeoPoint(Nee(polygon.vertices[i])));
+    for (uint32_t i = 0; polygon.vertices && i < polygon.numVertices; ++i) out.Add(CGeoPoint(Nee(polygon.vertices[i])));
     out.Close(1);
     return 1;
 }
@@ -185,8 +174,7 @@ int CGeoTIN::PolygonToPolyLine(const geotin_Polygon* array, uint32_t count, unsi
 int CGeoTIN::GetHole(unsigned long n, CGeoPolyLine& out) { return PolygonToPolyLine(holes, holeCount, n, out); }
 int CGeoTIN::GetRegion(unsigned long n, CGeoPolyLine& out) { return PolygonToPolyLine(regions, regionCount, n, out); }
 
-int CGeoTIN::CreateHolesAndRegions()
-{
+int CGeoTIN::CreateHolesAndRegions() {
     FreePolygons(holes, holeCount);
     FreePolygons(regions, regionCount);
     try {
@@ -200,7 +188,8 @@ int CGeoTIN::CreateHolesAndRegions()
             WalkRing(sides, q, false, ring);
             if (ring.size() <= 2) continue;
             const unsigned long n = static_cast<unsigned long>(ring.size());
-            const int made = sides[q].tag == GEOTIN_RegionSegment ? CreateRegion(n, ring.data()) : CreateHole(n, ring.data());
+            const int made =
+                sides[q].tag == GEOTIN_RegionSegment ? CreateRegion(n, ring.data()) : CreateHole(n, ring.data());
             if (!made) return 0;
         }
     } catch (const std::bad_alloc&) {
@@ -209,8 +198,7 @@ int CGeoTIN::CreateHolesAndRegions()
     return 1;
 }
 
-int CGeoTIN::getConnectedRegions(zul_vector<int>& component) const
-{
+int CGeoTIN::getConnectedRegions(zul_vector<int>& component) const {
     component.assign(triangleCount, -1);
     if (triangleCount == 0) return 0;
     // Triangles joined across interior edges, merged in one pass in index order (a flood
@@ -247,8 +235,7 @@ int CGeoTIN::getConnectedRegions(zul_vector<int>& component) const
     return next;
 }
 
-bool CGeoTIN::findAllBoundaries()
-{
+bool CGeoTIN::findAllBoundaries() {
     FreePolygons(boundaries, boundaryCount);
     try {
         zul_vector<int> component;
@@ -292,8 +279,7 @@ bool CGeoTIN::findAllBoundaries()
     return true;
 }
 
-bool CGeoTIN::updateHolesAndRegions()
-{
+bool CGeoTIN::updateHolesAndRegions() {
     if (!findAllBoundaries()) return false;
     bool result = true;
     zul_vector<bool> available(boundaryCount, true);
@@ -340,8 +326,7 @@ bool CGeoTIN::updateHolesAndRegions()
     return result;
 }
 
-void CGeoTIN::UpdateAllBoundaries()
-{
+void CGeoTIN::UpdateAllBoundaries() {
     if (segmentCount) {
         uint32_t kept = 0;
         for (uint32_t s = 0; s < segmentCount; ++s)
@@ -349,13 +334,13 @@ void CGeoTIN::UpdateAllBoundaries()
                 segments[kept++] = segments[s];
         segmentCount = kept;
         void* block = segments;
-        if (GrowArray(block, segmentCount, sizeof(geotin_LineSegment))) segments = static_cast<geotin_LineSegment*>(block);
+        if (GrowArray(block, segmentCount, sizeof(geotin_LineSegment)))
+            segments = static_cast<geotin_LineSegment*>(block);
     }
     updateHolesAndRegions();
 }
 
-bool CGeoTIN::setEdgesForPolygons()
-{
+bool CGeoTIN::setEdgesForPolygons() {
     auto missing = [](const geotin_Polygon* array, uint32_t count) {
         for (uint32_t i = 0; i < count; ++i)
             if (array[i].numVertices && array[i].vertices && !array[i].edges) return true;
@@ -404,8 +389,7 @@ bool CGeoTIN::setEdgesForPolygons()
     return true;
 }
 
-void CGeoTIN::findInvalidTriangles()
-{
+void CGeoTIN::findInvalidTriangles() {
     zul_vector<uint32_t> uses(edgeCount, 0);
     for (uint32_t i = 0; i < triangleCount; ++i) {
         if (triangles[i].v[0] == GEOTIN_NONE) continue;
@@ -440,21 +424,21 @@ void CGeoTIN::findInvalidTriangles()
     }
     triangleCount = kept;
     for (uint32_t e = 0; e < edgeCount; ++e) {
-        if (edges[e].t1 != GEOTIN_NONE) edges[e].t1 = edges[e].t1 < renumbered.size() ? renumbered[edges[e].t1] : GEOTIN_NONE;
-        if (edges[e].t2 != GEOTIN_NONE) edges[e].t2 = edges[e].t2 < renumbered.size() ? renumbered[edges[e].t2] : GEOTIN_NONE;
+        if (edges[e].t1 != GEOTIN_NONE)
+            edges[e].t1 = edges[e].t1 < renumbered.size() ? renumbered[edges[e].t1] : GEOTIN_NONE;
+        if (edges[e].t2 != GEOTIN_NONE)
+            edges[e].t2 = edges[e].t2 < renumbered.size() ? renumbered[edges[e].t2] : GEOTIN_NONE;
     }
 }
 
-int CGeoTIN::numberOfComponents() const
-{
+int CGeoTIN::numberOfComponents() const {
     int n = 0;
     for (uint32_t b = 0; b < boundaryCount; ++b)
         if (boundaries[b].inner == 0) ++n;
     return n;
 }
 
-bool CGeoTIN::getComponentBoundary(int n, zul_vector<unsigned long>& out) const
-{
+bool CGeoTIN::getComponentBoundary(int n, zul_vector<unsigned long>& out) const {
     for (uint32_t b = 0; b < boundaryCount; ++b) {
         if (boundaries[b].inner != 0 || n-- != 0) continue;
         out.clear();
@@ -468,8 +452,7 @@ bool CGeoTIN::getComponentBoundary(int n, zul_vector<unsigned long>& out) const
 namespace {
 // The crossing-number step for the side from previous to current: flips inside when the
 // position lies left of where the side crosses its northing.
-void CrossSide(const geo_nee& previous, const geo_nee& current, const geo_nee& position, bool& inside)
-{
+void CrossSide(const geo_nee& previous, const geo_nee& current, const geo_nee& position, bool& inside) {
     const double n = position.north;
     if (!((current.north <= n && n < previous.north) || (previous.north <= n && n < current.north))) return;
     double delta = previous.north - current.north;
@@ -479,8 +462,7 @@ void CrossSide(const geo_nee& previous, const geo_nee& current, const geo_nee& p
 }
 } // namespace
 
-bool CGeoTIN::isPointInside(const geotin_Polygon& polygon, const geo_nee& position) const
-{
+bool CGeoTIN::isPointInside(const geotin_Polygon& polygon, const geo_nee& position) const {
     if (polygon.numVertices < 3 || !polygon.vertices) return false;
     bool inside = false;
     geo_nee previous = Nee(polygon.vertices[polygon.numVertices - 1]);
@@ -493,8 +475,7 @@ bool CGeoTIN::isPointInside(const geotin_Polygon& polygon, const geo_nee& positi
     return inside;
 }
 
-int CGeoTIN::InTriangulatedRegion(geo_nee& position, bool useTolerance, double tolerance)
-{
+int CGeoTIN::InTriangulatedRegion(geo_nee& position, bool useTolerance, double tolerance) {
     int taken = 0;
     for (uint32_t b = 0; b < boundaryCount; ++b) {
         const geotin_Polygon& polygon = boundaries[b];
@@ -505,7 +486,8 @@ int CGeoTIN::InTriangulatedRegion(geo_nee& position, bool useTolerance, double t
             const geo_nee current = Nee(polygon.vertices[i]);
             if (useTolerance)
                 onSide = geo_point_on_line(previous, current, position, tolerance) ||
-                         geo_horz_dist(position, previous) <= tolerance || geo_horz_dist(position, current) <= tolerance;
+                         geo_horz_dist(position, previous) <= tolerance ||
+                         geo_horz_dist(position, current) <= tolerance;
             else
                 onSide = (position.east == previous.east && position.north == previous.north) ||
                          (position.east == current.east && position.north == current.north);

@@ -14,8 +14,7 @@ struct PointFilter {
     unsigned short type;
 };
 
-int AcceptPoint(unsigned long index, void* data)
-{
+int AcceptPoint(unsigned long index, void* data) {
     const PointFilter* filter = static_cast<const PointFilter*>(data);
     if (index >= filter->tin->NumberOfPoints()) return 0;
     const uint16_t flags = filter->tin->nthPoint(index).flags;
@@ -25,16 +24,14 @@ int AcceptPoint(unsigned long index, void* data)
 
 } // namespace
 
-unsigned long CGeoTIN::ClosestPointWithinTolerance(CGeoPoint& position, double tolerance, unsigned short type)
-{
+unsigned long CGeoTIN::ClosestPointWithinTolerance(CGeoPoint& position, double tolerance, unsigned short type) {
     if (pointCount == 0 || !pointIndex) return GEOQT_NONE;
     PointFilter filter{this, type};
     geo_nee at;
     return pointIndex->FindClosest(position.GetGrid(at), tolerance, &AcceptPoint, &filter, 0);
 }
 
-unsigned long CGeoTIN::ClosestLineWithinTolerance(CGeoPoint& position, double tolerance, geotin_SegmentMarker marker)
-{
+unsigned long CGeoTIN::ClosestLineWithinTolerance(CGeoPoint& position, double tolerance, geotin_SegmentMarker marker) {
     if (segmentCount == 0) return GEOQT_NONE;
     double best = tolerance;
     unsigned long result = GEOQT_NONE;
@@ -53,9 +50,9 @@ unsigned long CGeoTIN::ClosestLineWithinTolerance(CGeoPoint& position, double to
     return result;
 }
 
-unsigned long CGeoTIN::ClosestBdyWithinTolerance(CGeoPoint& position, double tolerance)
-{
-    for (const geotin_Polygon* array : {static_cast<const geotin_Polygon*>(regions), static_cast<const geotin_Polygon*>(holes)}) {
+unsigned long CGeoTIN::ClosestBdyWithinTolerance(CGeoPoint& position, double tolerance) {
+    for (const geotin_Polygon* array :
+         {static_cast<const geotin_Polygon*>(regions), static_cast<const geotin_Polygon*>(holes)}) {
         const uint32_t count = array == regions ? regionCount : holeCount;
         for (uint32_t i = 0; array && i < count; ++i) {
             const geotin_Polygon& polygon = array[i];
@@ -65,7 +62,7 @@ unsigned long CGeoTIN::ClosestBdyWithinTolerance(CGeoPoint& position, double tol
                 if (e >= edgeCount) continue;
                 CGeoLine line(Nee(edges[e].p1), Nee(edges[e].p2));
                 const double station = line.GridStation(position);
-                if (station == GEO_NULL) return e;  // at the side's first end point
+                if (station == GEO_NULL) return e; // at the side's first end point
                 if (station < -tolerance || station > line.GridHDistance() + tolerance) continue;
                 if (std::fabs(line.GridOffset(position)) <= tolerance) return e;
             }
@@ -75,8 +72,7 @@ unsigned long CGeoTIN::ClosestBdyWithinTolerance(CGeoPoint& position, double tol
 }
 
 void CGeoTIN::PointsWithinPoly(const geo_nee* polygon, int count, zul_templ::CZulArray<unsigned long>& out,
-                               unsigned short type)
-{
+                               unsigned short type) {
     out.RemoveAll();
     if (!pointIndex || !polygon || count <= 0) return;
     geo_nee low{1e308, 1e308, 0.0}, high{-1e308, -1e308, 0.0};
@@ -95,8 +91,7 @@ void CGeoTIN::PointsWithinPoly(const geo_nee* polygon, int count, zul_templ::CZu
     }
 }
 
-void CGeoTIN::SelectVisibleTrisWithinPoly(const geo_nee* polygon, int count, int firstOnly)
-{
+void CGeoTIN::SelectVisibleTrisWithinPoly(const geo_nee* polygon, int count, int firstOnly) {
     if (!polygon || count <= 0) return;
     for (uint32_t i = 0; i < triangleCount; ++i) {
         geotin_Triangle& t = triangles[i];
@@ -122,8 +117,7 @@ void CGeoTIN::SelectVisibleTrisWithinPoly(const geo_nee* polygon, int count, int
     }
 }
 
-void CGeoTIN::ClearSelection()
-{
+void CGeoTIN::ClearSelection() {
     for (unsigned long e : selectedEdges)
         if (e < edgeCount) edges[e].flags &= static_cast<uint16_t>(~GEOTIN_EdgeSelected);
     for (unsigned long p : selectedPoints)
@@ -132,15 +126,15 @@ void CGeoTIN::ClearSelection()
         if (t >= triangleCount) continue;
         triangles[t].flags &= static_cast<uint16_t>(~GEOTIN_TriangleSelected);
         for (int k = 0; k < 3; ++k)
-            if (triangles[t].e[k] < edgeCount) edges[triangles[t].e[k]].flags &= static_cast<uint16_t>(~GEOTIN_EdgeSelected);
+            if (triangles[t].e[k] < edgeCount)
+                edges[triangles[t].e[k]].flags &= static_cast<uint16_t>(~GEOTIN_EdgeSelected);
     }
     selectedPoints.clear();
     selectedEdges.clear();
     selectedTriangles.clear();
 }
 
-void CGeoTIN::ReplaceQuadTree(CGeoQuadTree* tree)
-{
+void CGeoTIN::ReplaceQuadTree(CGeoQuadTree* tree) {
     delete pointIndex;
     pointIndex = tree;
 }

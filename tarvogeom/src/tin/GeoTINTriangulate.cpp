@@ -14,30 +14,26 @@ namespace {
 
 constexpr int kInputMarker = 65536;
 
-uint64_t PairKey(uint32_t a, uint32_t b)
-{
+uint64_t PairKey(uint32_t a, uint32_t b) {
     if (a > b) std::swap(a, b);
     return static_cast<uint64_t>(a) << 32 | b;
 }
 
-void AppendFixed3(zul_text::CZulStringT<wchar_t>& text, wchar_t letter, double value)
-{
+void AppendFixed3(zul_text::CZulStringT<wchar_t>& text, wchar_t letter, double value) {
     char digits[64];
     const auto r = std::to_chars(digits, digits + sizeof(digits), value, std::chars_format::fixed, 3);
     text += letter;
     for (const char* p = digits; p != r.ptr; ++p) text += static_cast<wchar_t>(*p);
 }
 
-geotin_Error FromTriangulatorCode(int code)
-{
+geotin_Error FromTriangulatorCode(int code) {
     if (code >= 1 && code <= 11) return static_cast<geotin_Error>(code + 5);
     return GEOTIN_InvalidInput;
 }
 
 } // namespace
 
-zul_text::CZulStringT<wchar_t> CGeoTIN::SwitchString(unsigned short flags, double minimumAngle, double maximumArea)
-{
+zul_text::CZulStringT<wchar_t> CGeoTIN::SwitchString(unsigned short flags, double minimumAngle, double maximumArea) {
     zul_text::CZulStringT<wchar_t> s(L"jpnzQ");
     if (flags & GEOTIN_TriConvexHull) s += L'c';
     if (!(flags & (GEOTIN_TriSteiner | GEOTIN_TriSteinerOnly))) s += L'S';
@@ -48,8 +44,7 @@ zul_text::CZulStringT<wchar_t> CGeoTIN::SwitchString(unsigned short flags, doubl
     return s;
 }
 
-bool CGeoTIN::isAllInLine() const
-{
+bool CGeoTIN::isAllInLine() const {
     if (pointCount == 0 || !points) return true;
     uint32_t first = 0;
     while (first < pointCount && (points[first].flags & GEOTIN_PointSteiner)) ++first;
@@ -69,13 +64,11 @@ bool CGeoTIN::isAllInLine() const
     return true;
 }
 
-void CGeoTIN::BuildTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_Triangle* n1, geotin_Triangle* n2)
-{
+void CGeoTIN::BuildTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_Triangle* n1, geotin_Triangle* n2) {
     if (LinkTriangleEdges(t, n0, n1, n2)) UpdatePlaneEquation(t);
 }
 
-bool CGeoTIN::LinkTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_Triangle* n1, geotin_Triangle* n2)
-{
+bool CGeoTIN::LinkTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_Triangle* n1, geotin_Triangle* n2) {
     t->e[0] = t->e[1] = t->e[2] = GEOTIN_NONE;
     if ((n0 && (n0 == n1 || n0 == n2)) || (n1 && n1 == n2) || t->v[0] == t->v[1] || t->v[1] == t->v[2] ||
         t->v[0] == t->v[2]) {
@@ -86,8 +79,8 @@ bool CGeoTIN::LinkTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_
     const uint32_t self = static_cast<uint32_t>(t - triangles);
     for (int i = 0; i < 3; ++i) {
         geotin_Triangle* n = neighbour[i];
-        const bool counts = n && n < t && n->v[0] != GEOTIN_NONE && n->v[0] != n->v[1] && n->v[1] != n->v[2] &&
-                            n->v[0] != n->v[2];
+        const bool counts =
+            n && n < t && n->v[0] != GEOTIN_NONE && n->v[0] != n->v[1] && n->v[1] != n->v[2] && n->v[0] != n->v[2];
         if (!counts) {
             geotin_Edge& e = edges[edgeCount];
             e = {t->v[i], t->v[(i + 1) % 3], self, GEOTIN_NONE, nullptr, 0, GEOTIN_EdgeBoundary};
@@ -119,8 +112,7 @@ bool CGeoTIN::LinkTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_
 
 namespace {
 // The vertex of a that b lacks, when the two share exactly two vertices; else -1.
-int LoneVertex(const geotin_Triangle& a, const geotin_Triangle& b)
-{
+int LoneVertex(const geotin_Triangle& a, const geotin_Triangle& b) {
     int shared = 0, lone = -1;
     for (int i = 0; i < 3; ++i) {
         if (a.v[i] == b.v[0] || a.v[i] == b.v[1] || a.v[i] == b.v[2]) ++shared;
@@ -129,14 +121,12 @@ int LoneVertex(const geotin_Triangle& a, const geotin_Triangle& b)
     return shared == 2 ? lone : -1;
 }
 
-bool Complete(const geotin_TriNeighbours& n)
-{
+bool Complete(const geotin_TriNeighbours& n) {
     return n.t[0] != GEOTIN_NONE && n.t[1] != GEOTIN_NONE && n.t[2] != GEOTIN_NONE;
 }
 } // namespace
 
-void CGeoTIN::AssignTriangleNeighbours(geotin_TriNeighbours* neighbours, unsigned long t)
-{
+void CGeoTIN::AssignTriangleNeighbours(geotin_TriNeighbours* neighbours, unsigned long t) {
     for (unsigned long u = t + 1; u < triangleCount && !Complete(neighbours[t]); ++u) {
         if (Complete(neighbours[u])) continue;
         const int a = LoneVertex(triangles[t], triangles[u]);
@@ -147,8 +137,7 @@ void CGeoTIN::AssignTriangleNeighbours(geotin_TriNeighbours* neighbours, unsigne
 }
 
 void CGeoTIN::AssignTriangleNeighboursFast(geotin_TriNeighbours* neighbours, unsigned long t,
-                                           zul_vector<unsigned long>* trianglesOfPoint)
-{
+                                           zul_vector<unsigned long>* trianglesOfPoint) {
     const geotin_Triangle& tri = triangles[t];
     for (int list = 0; list < 2 && !Complete(neighbours[t]); ++list) {
         for (unsigned long u : trianglesOfPoint[tri.v[list]]) {
@@ -162,8 +151,7 @@ void CGeoTIN::AssignTriangleNeighboursFast(geotin_TriNeighbours* neighbours, uns
     }
 }
 
-void CGeoTIN::CheckTriangleEdgeAssociations()
-{
+void CGeoTIN::CheckTriangleEdgeAssociations() {
     std::unordered_map<uint64_t, zul_vector<uint32_t>> byEnds;
     for (uint32_t i = 0; i < triangleCount; ++i) {
         geotin_Triangle& t = triangles[i];
@@ -201,8 +189,7 @@ void CGeoTIN::CheckTriangleEdgeAssociations()
     }
 }
 
-void CGeoTIN::MarkBoundaryPoints()
-{
+void CGeoTIN::MarkBoundaryPoints() {
     for (uint32_t i = 0; edges && i < edgeCount; ++i) {
         if (edges[i].flags != GEOTIN_EdgeBoundary) continue;
         points[edges[i].p1].flags |= GEOTIN_PointBoundary;
@@ -210,8 +197,7 @@ void CGeoTIN::MarkBoundaryPoints()
     }
 }
 
-void CGeoTIN::UpdateEdgeMarkers()
-{
+void CGeoTIN::UpdateEdgeMarkers() {
     std::unordered_set<uint64_t> breaklines;
     for (uint32_t s = 0; s < segmentCount; ++s)
         if (segments[s].marker == GEOTIN_BreakLineSegment) breaklines.insert(PairKey(segments[s].p1, segments[s].p2));
@@ -220,8 +206,7 @@ void CGeoTIN::UpdateEdgeMarkers()
 }
 
 int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maximumArea, geotin_Error* error,
-                         std::atomic<int>* progress)
-{
+                         std::atomic<int>* progress) {
     auto fail = [error](geotin_Error e) {
         if (error) *error = e;
         return 0;
@@ -285,8 +270,8 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
         in.numberOfHoles = static_cast<int>(in.holeList.size() / 2);
         in.numberOfRegions = static_cast<int>(in.regionList.size() / 4);
 
-        const int code = geotin_triangulate(SwitchString(flags, minimumAngle, maximumArea).c_str(), &in, &out,
-                                            nullptr, progress);
+        const int code =
+            geotin_triangulate(SwitchString(flags, minimumAngle, maximumArea).c_str(), &in, &out, nullptr, progress);
         if (code != 0 || out.numberOfTriangles == 0) return fail(FromTriangulatorCode(code));
     } catch (const std::bad_alloc&) {
         return fail(GEOTIN_OutOfMemory);
@@ -376,7 +361,7 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
         t.flags = 0;
         const uint32_t firstNew = edgeCount;
         if (!LinkTriangleEdges(&t, neighbour(i, 2), neighbour(i, 0), neighbour(i, 1))) {
-            if (edgeCount != firstNew) geometry = false;  // edges left by a failed check
+            if (edgeCount != firstNew) geometry = false; // edges left by a failed check
             if (geometry) triangleGeometry[i].valid = false;
             continue;
         }
@@ -414,8 +399,7 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
 }
 
 int CGeoTIN::FinishTopology(geotin_TriNeighbours* neighbours, geotin_Progress progress, void* context, double from,
-                            double span, geotin_Error* error)
-{
+                            double span, geotin_Error* error) {
     edges = static_cast<geotin_Edge*>(zul_malloc((3 * static_cast<size_t>(triangleCount) + 1) * sizeof(geotin_Edge)));
     if (!edges) {
         if (error) *error = GEOTIN_OutOfMemory;
@@ -448,8 +432,7 @@ int CGeoTIN::FinishTopology(geotin_TriNeighbours* neighbours, geotin_Progress pr
 }
 
 int CGeoTIN::SetTINData(const double* input, int inputCount, const int* corners, int cornerCount, const int* lines,
-                        int lineCount, geotin_Progress progress, void* context, geotin_Error* error)
-{
+                        int lineCount, geotin_Progress progress, void* context, geotin_Error* error) {
     Reset();
     if (progress) progress(context, 0.0);
     const uint32_t np = inputCount > 0 ? static_cast<uint32_t>(inputCount) : 0;
@@ -463,8 +446,7 @@ int CGeoTIN::SetTINData(const double* input, int inputCount, const int* corners,
         if (error) *error = GEOTIN_OutOfMemory;
         return 0;
     }
-    for (uint32_t i = 0; i < np; ++i)
-        points[i] = {input[3 * i + 1], input[3 * i], input[3 * i + 2], GEOTIN_PointInUse};
+    for (uint32_t i = 0; i < np; ++i) points[i] = {input[3 * i + 1], input[3 * i], input[3 * i + 2], GEOTIN_PointInUse};
     pointCount = np;
     MakePointIndex();
     pointIndex->AddPoints(0, pointCount);
@@ -483,7 +465,8 @@ int CGeoTIN::SetTINData(const double* input, int inputCount, const int* corners,
     zul_vector<zul_vector<unsigned long>> trianglesOfPoint(pointCount);
     for (uint32_t i = 0; i < triangleCount; ++i)
         for (int k = 0; k < 3; ++k) trianglesOfPoint[triangles[i].v[k]].push_back(i);
-    zul_vector<geotin_TriNeighbours> neighbours(triangleCount, geotin_TriNeighbours{{GEOTIN_NONE, GEOTIN_NONE, GEOTIN_NONE}});
+    zul_vector<geotin_TriNeighbours> neighbours(triangleCount,
+                                                geotin_TriNeighbours{{GEOTIN_NONE, GEOTIN_NONE, GEOTIN_NONE}});
     for (uint32_t j = 0; j < triangleCount; ++j) {
         AssignTriangleNeighboursFast(neighbours.data(), j, trianglesOfPoint.data());
         if (progress) progress(context, static_cast<double>(j) / triangleCount * 98.0 + 2.0);
@@ -492,8 +475,7 @@ int CGeoTIN::SetTINData(const double* input, int inputCount, const int* corners,
 }
 
 int CGeoTIN::CreateTriangles(unsigned long count, const geo_nee* corners, geotin_Progress progress, void* context,
-                             geotin_Error* error, double tolerance)
-{
+                             geotin_Error* error, double tolerance) {
     Reset();
     if (count == 0) return 1;
     auto fail = [&](geotin_Error e) {
@@ -527,7 +509,8 @@ int CGeoTIN::CreateTriangles(unsigned long count, const geo_nee* corners, geotin
     void* block = points;
     if (GrowArray(block, pointCount, sizeof(geotin_Point))) points = static_cast<geotin_Point*>(block);
 
-    zul_vector<geotin_TriNeighbours> neighbours(triangleCount, geotin_TriNeighbours{{GEOTIN_NONE, GEOTIN_NONE, GEOTIN_NONE}});
+    zul_vector<geotin_TriNeighbours> neighbours(triangleCount,
+                                                geotin_TriNeighbours{{GEOTIN_NONE, GEOTIN_NONE, GEOTIN_NONE}});
     for (uint32_t i = 0; i < triangleCount; ++i) {
         AssignTriangleNeighbours(neighbours.data(), i);
         if (progress && !progress(context, static_cast<double>(i) / triangleCount * 5.0 + 80.0))

@@ -11,36 +11,30 @@ namespace {
 
 constexpr const char* kSource = "TinQuadTree";
 
-void Check(bool ok, int line)
-{
+void Check(bool ok, int line) {
     if (!ok) zul_AssertFailed(kSource, line);
 }
 
-bool ContainsPoint(const TinQuadTree::Rect& cell, const TinQuadTree::Vector2d& p)
-{
+bool ContainsPoint(const TinQuadTree::Rect& cell, const TinQuadTree::Vector2d& p) {
     return cell.left <= p.x && p.x < cell.right && cell.bottom <= p.y && p.y < cell.top;
 }
 
-bool StrictlyContains(const TinQuadTree::Rect& cell, const TinQuadTree::Rect& r)
-{
+bool StrictlyContains(const TinQuadTree::Rect& cell, const TinQuadTree::Rect& r) {
     return r.left > cell.left && r.right < cell.right && r.bottom > cell.bottom && r.top < cell.top;
 }
 
-bool Meets(const TinQuadTree::Rect& extent, const TinQuadTree::Rect& sel)
-{
+bool Meets(const TinQuadTree::Rect& extent, const TinQuadTree::Rect& sel) {
     return !(extent.top < sel.bottom || extent.bottom > sel.top || extent.left > sel.right || extent.right < sel.left);
 }
 
-void Grow(TinQuadTree::Rect& extent, const TinQuadTree::Rect& r)
-{
+void Grow(TinQuadTree::Rect& extent, const TinQuadTree::Rect& r) {
     extent.left = std::min(extent.left, r.left);
     extent.top = std::max(extent.top, r.top);
     extent.right = std::max(extent.right, r.right);
     extent.bottom = std::min(extent.bottom, r.bottom);
 }
 
-TinQuadTree::Rect Quadrant(const TinQuadTree::Rect& c, int i)
-{
+TinQuadTree::Rect Quadrant(const TinQuadTree::Rect& c, int i) {
     const double w = (c.right - c.left) * 0.5;
     const double h = (c.top - c.bottom) * 0.5;
     switch (i) {
@@ -52,26 +46,22 @@ TinQuadTree::Rect Quadrant(const TinQuadTree::Rect& c, int i)
 }
 
 // Whole number strictly below / above the value.
-double Below(double v)
-{
+double Below(double v) {
     const double f = std::floor(v);
     return f == v ? f - 1.0 : f;
 }
-double Above(double v)
-{
+double Above(double v) {
     const double c = std::ceil(v);
     return c == v ? c + 1.0 : c;
 }
 
 // The quadrant of a node whose children are its own quadrants (as a bulk build makes them)
 // that holds a point of the node's cell: the first child that contains it.
-int QuadrantOf(const TinQuadTree::Node* node, const TinQuadTree::Vector2d& p)
-{
+int QuadrantOf(const TinQuadTree::Node* node, const TinQuadTree::Vector2d& p) {
     return (p.x < node->children[1]->bounds.left ? 0 : 1) + (p.y >= node->children[0]->bounds.bottom ? 0 : 2);
 }
 
-bool PointUsable(const geotin_Point& p)
-{
+bool PointUsable(const geotin_Point& p) {
     return p.flags != 0 && !(p.flags & GEOTIN_PointDeleted) && (p.flags & GEOTIN_PointInUse);
 }
 
@@ -81,8 +71,7 @@ TinQuadTree::TinQuadTree(int leafCapacity) : capacity(leafCapacity) {}
 
 TinQuadTree::~TinQuadTree() { Reset(nullptr); }
 
-TinQuadTree::Node* TinQuadTree::NewNode(const Rect& cell)
-{
+TinQuadTree::Node* TinQuadTree::NewNode(const Rect& cell) {
     Node* node = new Node;
     node->bounds = cell;
     node->extent = cell;
@@ -90,8 +79,7 @@ TinQuadTree::Node* TinQuadTree::NewNode(const Rect& cell)
     return node;
 }
 
-void TinQuadTree::FreeNode(Node* node)
-{
+void TinQuadTree::FreeNode(Node* node) {
     if (!node) return;
     if (node->children) {
         for (int i = 0; i < 4; ++i) FreeNode(node->children[i]);
@@ -103,14 +91,12 @@ void TinQuadTree::FreeNode(Node* node)
     delete node;
 }
 
-void TinQuadTree::freeTriData()
-{
+void TinQuadTree::freeTriData() {
     zul_free(triangleGeometry);
     triangleGeometry = nullptr;
 }
 
-void TinQuadTree::Reset(CGeoTIN* surface)
-{
+void TinQuadTree::Reset(CGeoTIN* surface) {
     FreeNode(root);
     root = nullptr;
     tin = surface;
@@ -122,13 +108,11 @@ void TinQuadTree::Reset(CGeoTIN* surface)
     lastSelect = {0, 0, 0, 0};
 }
 
-TinQuadTree::Rect TinQuadTree::WholeCell(double minE, double maxN, double maxE, double minN)
-{
+TinQuadTree::Rect TinQuadTree::WholeCell(double minE, double maxN, double maxE, double minN) {
     return {Below(minE), Above(maxN), Above(maxE), Below(minN)};
 }
 
-TinQuadTree::Rect TinQuadTree::SquareCell(Rect r)
-{
+TinQuadTree::Rect TinQuadTree::SquareCell(Rect r) {
     const double width = r.right - r.left;
     const double height = r.top - r.bottom;
     if (width < height) {
@@ -143,20 +127,17 @@ TinQuadTree::Rect TinQuadTree::SquareCell(Rect r)
     return r;
 }
 
-TinQuadTree::Rect TinQuadTree::RootCell(double minE, double maxN, double maxE, double minN)
-{
+TinQuadTree::Rect TinQuadTree::RootCell(double minE, double maxN, double maxE, double minN) {
     return SquareCell(WholeCell(minE, maxN, maxE, minN));
 }
 
-bool TinQuadTree::MakeRoot()
-{
+bool TinQuadTree::MakeRoot() {
     if (!tin) return false;
     root = NewNode(RootCell(tin->MinEasting(), tin->MaxNorthing(), tin->MaxEasting(), tin->MinNorthing()));
     return root != nullptr;
 }
 
-TinQuadTree::TriangleGeometry TinQuadTree::GeometryOf(const geo_nee& a, const geo_nee& b, const geo_nee& c)
-{
+TinQuadTree::TriangleGeometry TinQuadTree::GeometryOf(const geo_nee& a, const geo_nee& b, const geo_nee& c) {
     const double third = 1.0 / 3.0;
     TriangleGeometry g{};
     g.centroid.x = (b.east + a.east + c.east) * third;
@@ -169,14 +150,13 @@ TinQuadTree::TriangleGeometry TinQuadTree::GeometryOf(const geo_nee& a, const ge
     return g;
 }
 
-TinQuadTree::EdgeGeometry TinQuadTree::GeometryOf(const geo_nee& a, const geo_nee& b)
-{
-    return {{(b.east + a.east) * 0.5, (b.north + a.north) * 0.5},
-            {std::min(a.east, b.east), std::max(a.north, b.north), std::max(a.east, b.east), std::min(a.north, b.north)}};
+TinQuadTree::EdgeGeometry TinQuadTree::GeometryOf(const geo_nee& a, const geo_nee& b) {
+    return {
+        {(b.east + a.east) * 0.5, (b.north + a.north) * 0.5},
+        {std::min(a.east, b.east), std::max(a.north, b.north), std::max(a.east, b.east), std::min(a.north, b.north)}};
 }
 
-bool TinQuadTree::calculateTriangleGeometry(unsigned long index, Vector2d& centroid, Rect& rect) const
-{
+bool TinQuadTree::calculateTriangleGeometry(unsigned long index, Vector2d& centroid, Rect& rect) const {
     const geotin_Triangle& t = tin->nthTriangle(index);
     if ((t.flags & GEOTIN_TriangleDeleted) || t.v[0] == GEOTIN_NONE) return false;
     geo_nee p[3];
@@ -190,8 +170,7 @@ bool TinQuadTree::calculateTriangleGeometry(unsigned long index, Vector2d& centr
     return true;
 }
 
-bool TinQuadTree::calculateEdgeGeometry(unsigned long index, Vector2d& midpoint, Rect& rect) const
-{
+bool TinQuadTree::calculateEdgeGeometry(unsigned long index, Vector2d& midpoint, Rect& rect) const {
     const geotin_Edge& e = tin->nthEdge(index);
     Check(PointUsable(tin->nthPoint(e.p1)), 479);
     Check(PointUsable(tin->nthPoint(e.p2)), 480);
@@ -205,8 +184,7 @@ bool TinQuadTree::calculateEdgeGeometry(unsigned long index, Vector2d& midpoint,
 }
 
 void TinQuadTree::RouteTriangle(Node* node, unsigned long index, const Vector2d& centroid, const Rect& rect,
-                                bool bulk)
-{
+                                bool bulk) {
     for (;;) {
         Grow(node->extent, rect);
         if (!node->children && node->triangles && node->triangles->size() + 2 > static_cast<size_t>(capacity))
@@ -228,8 +206,7 @@ void TinQuadTree::RouteTriangle(Node* node, unsigned long index, const Vector2d&
     node->triangles->push_back(index);
 }
 
-TinQuadTree::Node* TinQuadTree::LeafAt(const Vector2d& point, int missLine)
-{
+TinQuadTree::Node* TinQuadTree::LeafAt(const Vector2d& point, int missLine) {
     Node* node = root;
     while (node && node->children) {
         Node* next = nullptr;
@@ -241,8 +218,7 @@ TinQuadTree::Node* TinQuadTree::LeafAt(const Vector2d& point, int missLine)
     return node;
 }
 
-void TinQuadTree::RouteEdge(unsigned long index, const Vector2d& midpoint, bool bulk)
-{
+void TinQuadTree::RouteEdge(unsigned long index, const Vector2d& midpoint, bool bulk) {
     Node* leaf = LeafAt(midpoint, bulk ? 647 : 704);
     if (!leaf) return;
     if (!leaf->edges) {
@@ -252,8 +228,7 @@ void TinQuadTree::RouteEdge(unsigned long index, const Vector2d& midpoint, bool 
     leaf->edges->push_back(index);
 }
 
-void TinQuadTree::Split(Node* leaf, bool bulk)
-{
+void TinQuadTree::Split(Node* leaf, bool bulk) {
     Check(!leaf->children, bulk ? 811 : 843);
     Check(!leaf->contourSegments, 903);
     if (bulk) Check(!leaf->edges, 812);
@@ -309,8 +284,8 @@ void TinQuadTree::Split(Node* leaf, bool bulk)
     }
 }
 
-void TinQuadTree::BuildNode(Node* node, Placed* first, Placed* last, Placed* scratch, const TriangleGeometry* geometry)
-{
+void TinQuadTree::BuildNode(Node* node, Placed* first, Placed* last, Placed* scratch,
+                            const TriangleGeometry* geometry) {
     // Every triangle whose centroid falls in the cell passes through the node, so the split
     // decision depends only on which ones they are, and the extent is the cell grown by
     // their rectangles: at a leaf directly, above it through the children's extents.
@@ -351,8 +326,7 @@ void TinQuadTree::BuildNode(Node* node, Placed* first, Placed* last, Placed* scr
     }
 }
 
-void TinQuadTree::Build(CGeoTIN* surface, const TriangleGeometry* givenTriangles, const EdgeEnds* givenEdges)
-{
+void TinQuadTree::Build(CGeoTIN* surface, const TriangleGeometry* givenTriangles, const EdgeEnds* givenEdges) {
     Reset(surface);
     Check(tin != nullptr, 148);
     if (!tin) return;
@@ -365,7 +339,8 @@ void TinQuadTree::Build(CGeoTIN* surface, const TriangleGeometry* givenTriangles
         zul_vector<Placed> placed;
         placed.reserve(triangleCount);
         for (size_t i = 0; i < triangleCount; ++i) {
-            if (!givenTriangles) computed[i].valid = calculateTriangleGeometry(i, computed[i].centroid, computed[i].rect);
+            if (!givenTriangles)
+                computed[i].valid = calculateTriangleGeometry(i, computed[i].centroid, computed[i].rect);
             if (!geometry[i].valid) continue;
             Check(StrictlyContains(root->bounds, geometry[i].rect), 178);
             placed.push_back({static_cast<uint32_t>(i), geometry[i].centroid});
@@ -406,8 +381,7 @@ void TinQuadTree::Build(CGeoTIN* surface, const TriangleGeometry* givenTriangles
     QueueSelection();
 }
 
-void TinQuadTree::addTriangle(unsigned long index)
-{
+void TinQuadTree::addTriangle(unsigned long index) {
     Check(tin != nullptr, 148);
     if (!tin) return;
     Check(index < tin->NumberOfTriangles(), 149);
@@ -435,8 +409,7 @@ void TinQuadTree::addTriangle(unsigned long index)
     RouteTriangle(root, index, centroid, rect, true);
 }
 
-void TinQuadTree::addEdge(unsigned long index)
-{
+void TinQuadTree::addEdge(unsigned long index) {
     Check(tin != nullptr, 227);
     Check(root != nullptr, 228);
     if (!tin || !root) return;
@@ -449,8 +422,7 @@ void TinQuadTree::addEdge(unsigned long index)
     RouteEdge(index, midpoint, true);
 }
 
-void TinQuadTree::insertTriangle(unsigned long index)
-{
+void TinQuadTree::insertTriangle(unsigned long index) {
     Check(tin != nullptr, 198);
     if (!tin) return;
     Check(index < tin->NumberOfTriangles(), 199);
@@ -466,8 +438,7 @@ void TinQuadTree::insertTriangle(unsigned long index)
     RouteTriangle(root, index, centroid, rect, false);
 }
 
-void TinQuadTree::insertEdge(unsigned long index)
-{
+void TinQuadTree::insertEdge(unsigned long index) {
     Check(tin != nullptr, 259);
     Check(root != nullptr, 260);
     if (!tin || !root) return;
@@ -480,8 +451,7 @@ void TinQuadTree::insertEdge(unsigned long index)
     RouteEdge(index, midpoint, false);
 }
 
-void TinQuadTree::expandTree(const Rect& rect)
-{
+void TinQuadTree::expandTree(const Rect& rect) {
     const Rect old = root->bounds;
     const double width = old.right - old.left;
     const double height = old.top - old.bottom;
@@ -512,8 +482,7 @@ void TinQuadTree::expandTree(const Rect& rect)
     root = grown;
 }
 
-void TinQuadTree::RemoveFrom(IndexList* list, unsigned long index, int missLine)
-{
+void TinQuadTree::RemoveFrom(IndexList* list, unsigned long index, int missLine) {
     auto it = list ? std::find(list->begin(), list->end(), index) : IndexList::iterator();
     if (!list || it == list->end()) {
         zul_AssertFailed(kSource, missLine);
@@ -529,8 +498,7 @@ struct RemovalLines {
     int noTin, noRoot, outside, noLeaf, missing;
 };
 
-void TinQuadTree::RemoveIndex(bool edge, unsigned long index, const Vector2d& at)
-{
+void TinQuadTree::RemoveIndex(bool edge, unsigned long index, const Vector2d& at) {
     const RemovalLines lines = edge ? RemovalLines{245, 246, 253, 674, 688} : RemovalLines{184, 185, 192, 584, 598};
     Check(tin != nullptr, lines.noTin);
     Check(root != nullptr, lines.noRoot);
@@ -545,38 +513,33 @@ void TinQuadTree::deleteTriangle(unsigned long index, const Vector2d& centroid) 
 
 void TinQuadTree::deleteEdge(unsigned long index, const Vector2d& midpoint) { RemoveIndex(true, index, midpoint); }
 
-void TinQuadTree::AddContourSegment(unsigned long)
-{
+void TinQuadTree::AddContourSegment(unsigned long) {
     Check(tin != nullptr, 278);
     Check(root != nullptr, 279);
 }
 
 namespace {
 template <class F>
-void ForEachNode(TinQuadTree::Node* node, F&& f)
-{
+void ForEachNode(TinQuadTree::Node* node, F&& f) {
     if (!node) return;
     f(node);
     if (node->children)
         for (int i = 0; i < 4; ++i) ForEachNode(node->children[i], f);
 }
 
-void Trim(TinQuadTree::IndexList*& list)
-{
+void Trim(TinQuadTree::IndexList*& list) {
     if (list) list->shrink_to_fit();
 }
 } // namespace
 
-void TinQuadTree::RemoveContourSegments()
-{
+void TinQuadTree::RemoveContourSegments() {
     ForEachNode(root, [](Node* n) {
         delete n->contourSegments;
         n->contourSegments = nullptr;
     });
 }
 
-void TinQuadTree::Compact()
-{
+void TinQuadTree::Compact() {
     freeTriData();
     ForEachNode(root, [](Node* n) {
         Trim(n->triangles);
@@ -585,8 +548,7 @@ void TinQuadTree::Compact()
     });
 }
 
-void TinQuadTree::SelectNode(Node* node, const Rect& rect)
-{
+void TinQuadTree::SelectNode(Node* node, const Rect& rect) {
     if (!Meets(node->extent, rect)) return;
     if (node->children) {
         for (int i = 0; i < 4; ++i) SelectNode(node->children[i], rect);
@@ -602,8 +564,7 @@ void TinQuadTree::SelectNode(Node* node, const Rect& rect)
     add(selectedContourSegments, node->contourSegments);
 }
 
-void TinQuadTree::Select(const Rect& rect)
-{
+void TinQuadTree::Select(const Rect& rect) {
     if (!root) return;
     selectionPending = false;
     for (ListOfLists* list : {selectedTriangles, selectedEdges, selectedContourSegments})
@@ -612,8 +573,7 @@ void TinQuadTree::Select(const Rect& rect)
     lastSelect = rect;
 }
 
-TinQuadTree::Node* TinQuadTree::CopyNode(const Node* source)
-{
+TinQuadTree::Node* TinQuadTree::CopyNode(const Node* source) {
     Node* node = NewNode(source->bounds);
     node->extent = source->extent;
     auto copy = [](const IndexList* list) { return list ? new IndexList(*list) : nullptr; };
@@ -627,8 +587,7 @@ TinQuadTree::Node* TinQuadTree::CopyNode(const Node* source)
     return node;
 }
 
-void TinQuadTree::Clone(CGeoTIN* surface, const TinQuadTree& source)
-{
+void TinQuadTree::Clone(CGeoTIN* surface, const TinQuadTree& source) {
     Check(surface != nullptr, 340);
     Reset(nullptr);
     selectionPending = source.selectionPending;

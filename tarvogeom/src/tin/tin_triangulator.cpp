@@ -66,8 +66,7 @@ struct Switches {
     double maxArea = 0.0, minAngle = 0.0;
 };
 
-bool ParseSwitches(const wchar_t* s, Switches& out)
-{
+bool ParseSwitches(const wchar_t* s, Switches& out) {
     for (; s && *s; ++s) {
         switch (*s) {
         case L'j': out.jettison = true; break;
@@ -75,7 +74,10 @@ bool ParseSwitches(const wchar_t* s, Switches& out)
         case L'c': out.convex = true; break;
         case L'n': out.neighbours = true; break;
         case L'S': out.noSteiner = true; break;
-        case L'z': case L'Q': case L'Y': case L'i': break;
+        case L'z':
+        case L'Q':
+        case L'Y':
+        case L'i': break;
         case L'a':
         case L'q': {
             // The number is read without the process locale.
@@ -98,8 +100,7 @@ bool ParseSwitches(const wchar_t* s, Switches& out)
 }
 
 // Writes the percent unless the caller has asked to stop (a value above 99); false then.
-bool Report(std::atomic<int>* cell, int percent)
-{
+bool Report(std::atomic<int>* cell, int percent) {
     if (!cell) return true;
     int current = cell->load();
     while (current <= 99)
@@ -110,8 +111,7 @@ bool Report(std::atomic<int>* cell, int percent)
 double PlanDistance(const Point& a, const Point& b) { return std::sqrt(CGAL::to_double(CGAL::squared_distance(a, b))); }
 
 // Elevation of a vertex made where constraints cross: along the constraint it lies on.
-void ElevationOnConstraint(CDT& cdt, Vertex_handle v)
-{
+void ElevationOnConstraint(CDT& cdt, Vertex_handle v) {
     auto edges = cdt.incident_edges(v), done = edges;
     if (edges == nullptr) return;
     do {
@@ -135,8 +135,7 @@ void ElevationOnConstraint(CDT& cdt, Vertex_handle v)
 }
 
 // Elevation of a vertex made by refinement: on the plane of the face that held it before.
-double ElevationIn(const CDT& reference, const Point& p)
-{
+double ElevationIn(const CDT& reference, const Point& p) {
     const Face_handle f = reference.locate(p);
     if (f == nullptr || reference.is_infinite(f)) return 0.0;
     const Point& a = f->vertex(0)->point();
@@ -151,8 +150,7 @@ double ElevationIn(const CDT& reference, const Point& p)
 }
 
 // Marks the faces reached from start without crossing a constraint as outside the domain.
-void Carve(const CDT& cdt, Face_handle start, std::vector<Face_handle>& stack)
-{
+void Carve(const CDT& cdt, Face_handle start, std::vector<Face_handle>& stack) {
     if (cdt.is_infinite(start) || !start->is_in_domain()) return;
     start->set_in_domain(false);
     stack.assign(1, start);
@@ -169,8 +167,7 @@ void Carve(const CDT& cdt, Face_handle start, std::vector<Face_handle>& stack)
     }
 }
 
-int Refine(CDT& cdt, const Switches& sw, size_t budget, std::atomic<int>* progress)
-{
+int Refine(CDT& cdt, const Switches& sw, size_t budget, std::atomic<int>* progress) {
     // The mesher keeps to a domain bounded by constraints: close it where faces were carved.
     std::vector<std::pair<Vertex_handle, Vertex_handle>> sides;
     for (Face_handle f : cdt.finite_face_handles()) {
@@ -205,8 +202,7 @@ int Refine(CDT& cdt, const Switches& sw, size_t budget, std::atomic<int>* progre
 } // namespace
 
 int geotin_triangulate(const wchar_t* switches, geotin_TriangulateIO* in, geotin_TriangulateIO* out, void*,
-                       std::atomic<int>* progress)
-{
+                       std::atomic<int>* progress) {
     Switches sw;
     if (!in || !out || !ParseSwitches(switches, sw) || in->numberOfPoints < 0) return kStopped;
     const size_t n = static_cast<size_t>(in->numberOfPoints);
@@ -220,8 +216,9 @@ int geotin_triangulate(const wchar_t* switches, geotin_TriangulateIO* in, geotin
     std::vector<InputPoint> sorted;
     sorted.reserve(n);
     for (size_t i = 0; i < n; ++i)
-        sorted.push_back({Point(in->pointList[2 * i], in->pointList[2 * i + 1]), attributes ? in->pointAttributes[i] : 0.0,
-                          static_cast<int>(i), markers ? in->pointMarkers[i] : 0});
+        sorted.push_back({Point(in->pointList[2 * i], in->pointList[2 * i + 1]),
+                          attributes ? in->pointAttributes[i] : 0.0, static_cast<int>(i),
+                          markers ? in->pointMarkers[i] : 0});
     CGAL::spatial_sort(sorted.begin(), sorted.end(), CGAL::Spatial_sort_traits_adapter_2<K, InputPointMap>());
 
     CDT cdt;
@@ -261,7 +258,7 @@ int geotin_triangulate(const wchar_t* switches, geotin_TriangulateIO* in, geotin
     if (!Report(progress, 85)) return kStopped;
 
     out->Clear();
-    if (cdt.dimension() < 2) return 0;  // no triangles: the caller reports the input
+    if (cdt.dimension() < 2) return 0; // no triangles: the caller reports the input
 
     for (Face_handle f : cdt.all_face_handles()) f->set_in_domain(!cdt.is_infinite(f));
     if (sw.poly) {

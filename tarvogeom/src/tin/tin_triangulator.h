@@ -7,21 +7,21 @@
 #include "baseutil/zul_memory.h"
 
 struct geotin_TriangulateIO {
-    zul_vector<double> pointList;        // x (easting), y (northing) per point
-    zul_vector<double> pointAttributes;  // one per point: the elevation
+    zul_vector<double> pointList;       // x (easting), y (northing) per point
+    zul_vector<double> pointAttributes; // one per point: the elevation
     zul_vector<int> pointMarkers;
     int numberOfPoints = 0;
     int numberOfPointAttributes = 0;
-    zul_vector<int> triangleList;  // three corners per triangle, counter-clockwise
-    zul_vector<int> neighborList;  // the neighbour opposite each corner, -1 none
+    zul_vector<int> triangleList; // three corners per triangle, counter-clockwise
+    zul_vector<int> neighborList; // the neighbour opposite each corner, -1 none
     int numberOfTriangles = 0;
     int numberOfCorners = 3;
     zul_vector<int> segmentList;
     zul_vector<int> segmentMarkers;
     int numberOfSegments = 0;
-    zul_vector<double> holeList;  // x, y per hole seed
+    zul_vector<double> holeList; // x, y per hole seed
     int numberOfHoles = 0;
-    zul_vector<double> regionList;  // x, y, attribute, area per region
+    zul_vector<double> regionList; // x, y, attribute, area per region
     int numberOfRegions = 0;
 
     void Clear() { *this = geotin_TriangulateIO(); }
@@ -32,5 +32,5 @@ struct geotin_TriangulateIO {
 // boundary segments, "a<area>", "q<angle degrees>", "i" incremental.
 // Returns 0, or a failure code: 1 precision, 2 bad input or stopped through the progress cell.
 // Input points carry their marker through; points the triangulator adds carry marker 0.
-int geotin_triangulate(const wchar_t* switches, geotin_TriangulateIO* in, geotin_TriangulateIO* out,
-                       void* voronoi, std::atomic<int>* progress);
+int geotin_triangulate(const wchar_t* switches, geotin_TriangulateIO* in, geotin_TriangulateIO* out, void* voronoi,
+                       std::atomic<int>* progress);

@@ -14,8 +14,7 @@ namespace {
 
 constexpr double kTol = 1e-9;
 
-void ExpectAt(CGeoPoint p, double north, double east, double tolerance = kTol)
-{
+void ExpectAt(CGeoPoint p, double north, double east, double tolerance = kTol) {
     EXPECT_NEAR(p.Northing(), north, tolerance);
     EXPECT_NEAR(p.Easting(), east, tolerance);
 }
@@ -27,13 +26,12 @@ struct IntersectionCase {
     double north, east;
 };
 
-TEST(GeoLine, IntersectionKinds)
-{
+TEST(GeoLine, IntersectionKinds) {
     const IntersectionCase cases[] = {
-        {{5, -5, 0}, {5, 5, 0}, 1, 5, 5, 0},     // crossing
-        {{10, 0, 0}, {10, 5, 0}, 5, 10, 10, 0},  // meeting at the end
-        {{5, 0, 0}, {15, 0, 0}, 7, 10, 10, 0},   // collinear, running past the end
-        {{2, 0, 0}, {6, 0, 0}, 6, 6, 6, 0},      // collinear, inside
+        {{5, -5, 0}, {5, 5, 0}, 1, 5, 5, 0},    // crossing
+        {{10, 0, 0}, {10, 5, 0}, 5, 10, 10, 0}, // meeting at the end
+        {{5, 0, 0}, {15, 0, 0}, 7, 10, 10, 0},  // collinear, running past the end
+        {{2, 0, 0}, {6, 0, 0}, 6, 6, 6, 0},     // collinear, inside
     };
     for (const IntersectionCase& c : cases) {
         CGeoLine a(geo_nee{0, 0, 0}, geo_nee{10, 0, 0});
@@ -46,8 +44,7 @@ TEST(GeoLine, IntersectionKinds)
     }
 }
 
-TEST(GeoLine, CollinearWithoutToleranceIsNoIntersection)
-{
+TEST(GeoLine, CollinearWithoutToleranceIsNoIntersection) {
     CGeoLine a(geo_nee{0, 0, 0}, geo_nee{10, 0, 0});
     CGeoLine b(geo_nee{2, 0, 0}, geo_nee{6, 0, 0});
     double station = -1;
@@ -57,8 +54,7 @@ TEST(GeoLine, CollinearWithoutToleranceIsNoIntersection)
     EXPECT_EQ(station, -1.0);
 }
 
-TEST(GeoLine, MeasuresOffsetsAndStations)
-{
+TEST(GeoLine, MeasuresOffsetsAndStations) {
     CGeoLine l(geo_nee{0, 0, 0}, geo_nee{10, 0, 0});
     CGeoPoint right(5, 5, 0), left(5, -5, 0), behind(-3, 0, 0);
     EXPECT_NEAR(l.GridOffset(right), 5, kTol);
@@ -88,8 +84,7 @@ TEST(GeoLine, MeasuresOffsetsAndStations)
     EXPECT_FALSE(ten.GridIntersectionPointFromEndpoints(1, 20, p1, p2));
 }
 
-TEST(GeoArc, ByAzimuthAndLength)
-{
+TEST(GeoArc, ByAzimuthAndLength) {
     CGeoArc cw(CGeoPoint(0, 0, 0), 0.0, 10.0, 5 * GEO_PI, geodef_Clockwise, 0.0);
     ExpectAt(cw.CentrePt(), 0, 10);
     ExpectAt(cw.EndPt(), 10, 10);
@@ -122,8 +117,7 @@ TEST(GeoArc, ByAzimuthAndLength)
     EXPECT_EQ(empty.Radius(), GEO_NULL);
 }
 
-TEST(GeoSpiral, EntrySpiralMeetingAStraight)
-{
+TEST(GeoSpiral, EntrySpiralMeetingAStraight) {
     CGeoEntrySpiral s(CGeoPoint(0, 0, 0), 0.0, geodef_Clockwise, 100.0, 50.0, GEO_INFINITE);
     EXPECT_NEAR(s.ExitAzimuth(), 0.25, 1e-12);
     ExpectAt(s.EndPt(), 49.688, 4.148, 1e-3);
@@ -164,8 +158,7 @@ TEST(GeoSpiral, EntrySpiralMeetingAStraight)
     EXPECT_NEAR(offset, 2, 1e-9);
 }
 
-TEST(GeoSpiral, CompoundAndSeries)
-{
+TEST(GeoSpiral, CompoundAndSeries) {
     CGeoEntrySpiral c(CGeoPoint(0, 0, 0), 0.0, geodef_Clockwise, 100.0, 50.0, 200.0);
     EXPECT_NEAR(c.RadiusAtStation(0), 200, 1e-9);
     EXPECT_NEAR(c.RadiusAtStation(25), 133.333, 1e-3);
@@ -191,8 +184,7 @@ TEST(GeoSpiral, CompoundAndSeries)
     EXPECT_EQ(empty.RadiusAtStation(1), GEO_NULL);
 }
 
-CGeoPolyLine Square(double size, bool closed)
-{
+CGeoPolyLine Square(double size, bool closed) {
     CGeoPolyLine p;
     p.Add(CGeoPoint(0, 0, 0));
     p.Add(CGeoPoint(0, size, 0));
@@ -203,8 +195,7 @@ CGeoPolyLine Square(double size, bool closed)
 }
 
 // Mitred corners come from parallels 1e10 long, so they hold to about 1e-6 only.
-void ExpectVertices(CGeoPolyLine& p, std::initializer_list<std::pair<double, double>> expected)
-{
+void ExpectVertices(CGeoPolyLine& p, std::initializer_list<std::pair<double, double>> expected) {
     ASSERT_EQ(p.GetSize(), static_cast<int>(expected.size()));
     int i = 0;
     for (const auto& [n, e] : expected) {
@@ -214,10 +205,9 @@ void ExpectVertices(CGeoPolyLine& p, std::initializer_list<std::pair<double, dou
     }
 }
 
-TEST(GeoPolyLine, AreaLengthAndInflate)
-{
+TEST(GeoPolyLine, AreaLengthAndInflate) {
     CGeoPolyLine sq = Square(10, true);
-    EXPECT_EQ(sq.Length(), 30.0);  // closed after the points went in
+    EXPECT_EQ(sq.Length(), 30.0); // closed after the points went in
     EXPECT_EQ(sq.ClosedArea(), 100.0);
     sq.SetAt(0, CGeoPoint(0, 0, 0));
     EXPECT_EQ(sq.Length(), 40.0);
@@ -237,8 +227,7 @@ TEST(GeoPolyLine, AreaLengthAndInflate)
     EXPECT_EQ(sq.IsInside(centre, 0.0), 1);
 }
 
-TEST(GeoPolyLine, MergeTwoSquaresSharingAnEdge)
-{
+TEST(GeoPolyLine, MergeTwoSquaresSharingAnEdge) {
     CGeoPolyLine a;
     for (auto [n, e] : {std::pair{0.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}, {1.0, 0.0}}) a.Add(CGeoPoint(n, e, 0));
     a.Close(1);
@@ -251,8 +240,7 @@ TEST(GeoPolyLine, MergeTwoSquaresSharingAnEdge)
     EXPECT_EQ(merged.IsClosed(), 1);
 }
 
-TEST(GeoPolyLine, WalkPartialsAndSegments)
-{
+TEST(GeoPolyLine, WalkPartialsAndSegments) {
     CGeoPolyLine open;
     open.Add(CGeoPoint(0, 0, 0));
     open.Add(CGeoPoint(0, 10, 0));
@@ -294,8 +282,7 @@ TEST(GeoPolyLine, WalkPartialsAndSegments)
     ExpectAt(hits.GetAt(1), 5, 10);
 }
 
-TEST(GeoPointArray, ExtentsAndCentroid)
-{
+TEST(GeoPointArray, ExtentsAndCentroid) {
     CGeoPointArray a;
     EXPECT_EQ(a.MinEasting(), 1e108);
     EXPECT_EQ(a.MaxElevation(), -1e108);
@@ -312,8 +299,7 @@ TEST(GeoPointArray, ExtentsAndCentroid)
     EXPECT_EQ(c.Elevation(), 5.0);
 }
 
-TEST(GeoPoint, DerivedFormsAndEquality)
-{
+TEST(GeoPoint, DerivedFormsAndEquality) {
     CGeoPoint empty;
     EXPECT_EQ(empty.Ok2DGrid(), 0);
     EXPECT_EQ(empty.Validity() & GEOPT_GRID, GEOPT_GRID);

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(GeoFunctions, NormalisedBearing)
-{
+TEST(GeoFunctions, NormalisedBearing) {
     EXPECT_NEAR(geo_normalised_bearing(-0.1), GEO_TWO_PI - 0.1, 1e-12);
     EXPECT_EQ(geo_normalised_bearing(GEO_TWO_PI), 0.0);
     EXPECT_NEAR(geo_normalised_bearing(7 * GEO_PI), GEO_PI, 1e-12);
@@ -21,8 +20,7 @@ TEST(GeoFunctions, NormalisedBearing)
     EXPECT_LT(far, GEO_TWO_PI);
 }
 
-TEST(GeoFunctions, NeeEqualIsStrict)
-{
+TEST(GeoFunctions, NeeEqualIsStrict) {
     const geo_nee a{0, 0, 0};
     EXPECT_EQ(nee_equal(a, geo_nee{0.0005, 0, 0}), 0);
     EXPECT_EQ(nee_equal(a, geo_nee{0, 0.0005, 0}), 0);
@@ -31,8 +29,7 @@ TEST(GeoFunctions, NeeEqualIsStrict)
     EXPECT_EQ(nee_equal(a, geo_nee{0, 0.00049, 0.00049}), 1);
 }
 
-TEST(GeoFunctions, ArcsAndChords)
-{
+TEST(GeoFunctions, ArcsAndChords) {
     EXPECT_NEAR(geo_arc_to_chord(100, 0.01), 2.8284, 1e-3);
     EXPECT_EQ(geo_arc_to_chord(GEO_INFINITE, 0.01), GEO_NULL);
     EXPECT_EQ(geo_arc_length_to_angle(10, 0.0004), GEO_NULL);
@@ -40,8 +37,7 @@ TEST(GeoFunctions, ArcsAndChords)
     EXPECT_EQ(geo_arc_angle_to_length(GEO_NULL, 5), GEO_NULL);
 }
 
-TEST(GeoFunctions, BearingsAndGradients)
-{
+TEST(GeoFunctions, BearingsAndGradients) {
     const geo_nee o{0, 0, 0};
     EXPECT_EQ(geo_grid_bearing(o, o), 0.0);
     EXPECT_NEAR(geo_grid_bearing(o, geo_nee{0, 1, 0}), GEO_HALF_PI, 1e-15);
@@ -55,8 +51,7 @@ TEST(GeoFunctions, BearingsAndGradients)
     EXPECT_EQ(geo_vector_gradient(geo_vector{0, 0, -1}), -GEO_HALF_PI);
 }
 
-TEST(GeoFunctions, ObservationsRoundTrip)
-{
+TEST(GeoFunctions, ObservationsRoundTrip) {
     const geo_nee from{100, 200, 10}, to{130, 160, 12.5};
     geo_hvd obs{0, 0, 0};
     geo_calc_obs(from, 1.5, to, 0.0, obs);
@@ -78,8 +73,7 @@ TEST(GeoFunctions, ObservationsRoundTrip)
     EXPECT_EQ(mid.elevation, GEO_NULL);
 }
 
-TEST(GeoEllipsoid, EarthCentredConversions)
-{
+TEST(GeoEllipsoid, EarthCentredConversions) {
     geo_vector v{};
     const geo_llh equator{0, 0, 100};
     ASSERT_EQ(_llh2xyz(&equator, &v), 1);
@@ -121,8 +115,7 @@ TEST(GeoEllipsoid, EarthCentredConversions)
     EXPECT_NEAR(wgs.SecondE2(), 0.0067394967, 1e-10);
 }
 
-TEST(GeoEllipsoid, LocalFrameAndCovariance)
-{
+TEST(GeoEllipsoid, LocalFrameAndCovariance) {
     const geo_vector origin{6378137.0, 0, 0}, up{6378137.0, 0, 1};
     geo_nee d;
     ASSERT_EQ(_xyz2nez(&origin, &up, &d), 1);
@@ -147,10 +140,9 @@ struct PolyCase {
     int inside;
 };
 
-TEST(GeoPlaneTests, UnitSquareBoundaries)
-{
+TEST(GeoPlaneTests, UnitSquareBoundaries) {
     const geo_nee square[4] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
-    const PolyCase cases[] = {{{0.5, 0.5, 0}, 1}, {{0, 0, 0}, 1}, {{0.5, 0, 0}, 1},
+    const PolyCase cases[] = {{{0.5, 0.5, 0}, 1}, {{0, 0, 0}, 1},   {{0.5, 0, 0}, 1},
                               {{0.5, 1, 0}, 0},   {{0, 0.5, 0}, 1}, {{1, 0.5, 0}, 0}};
     for (const PolyCase& c : cases)
         EXPECT_EQ(geo_point_in_poly(4, square, &c.point), c.inside) << c.point.north << "," << c.point.east;
@@ -159,8 +151,7 @@ TEST(GeoPlaneTests, UnitSquareBoundaries)
     EXPECT_EQ(geo_point_in_poly(0, square, &near), 0);
 }
 
-TEST(GeoPlaneTests, LinesAndBearings)
-{
+TEST(GeoPlaneTests, LinesAndBearings) {
     const geo_nee a1{0, 0, 0}, a2{0, 10, 0};
     EXPECT_EQ(geo_lines_cross(a1, a2, geo_nee{0, 5, 0}, geo_nee{5, 5, 0}), 0);
     EXPECT_EQ(geo_lines_cross(a1, a2, geo_nee{0, 5, 0}, geo_nee{-5, 5, 0}), 1);

@@ -7,8 +7,7 @@
 
 namespace {
 
-CGeoMatrix Make(int rows, int cols, std::initializer_list<double> values)
-{
+CGeoMatrix Make(int rows, int cols, std::initializer_list<double> values) {
     CGeoMatrix m(rows, cols);
     int i = 0;
     for (double v : values) {
@@ -18,8 +17,7 @@ CGeoMatrix Make(int rows, int cols, std::initializer_list<double> values)
     return m;
 }
 
-TEST(GeoMatrix, InvertSingularAndEmpty)
-{
+TEST(GeoMatrix, InvertSingularAndEmpty) {
     CGeoMatrix singular = Make(2, 2, {1, 2, 2, 4});
     EXPECT_EQ(singular.Invert(), 0);
     EXPECT_EQ(singular.Get(0, 0), 1.0);
@@ -43,8 +41,7 @@ TEST(GeoMatrix, InvertSingularAndEmpty)
     EXPECT_EQ(swap.Get(0, 0), 0.0);
 }
 
-TEST(GeoMatrix, InverseAgreesWithEigen)
-{
+TEST(GeoMatrix, InverseAgreesWithEigen) {
     const int n = 5;
     CGeoMatrix m(n, n);
     Eigen::MatrixXd e(n, n);
@@ -60,15 +57,14 @@ TEST(GeoMatrix, InverseAgreesWithEigen)
         for (int c = 0; c < n; ++c) EXPECT_NEAR(m.Get(r, c), inv(r, c), 1e-12);
 }
 
-TEST(GeoMatrix, CopiesOwnTheirStorage)
-{
+TEST(GeoMatrix, CopiesOwnTheirStorage) {
     CGeoMatrix a = Make(2, 2, {1, 2, 3, 4});
     CGeoMatrix b(a);
     b.Set(0, 0, 99);
     EXPECT_EQ(a.Get(0, 0), 1.0);
     EXPECT_EQ(b.Get(1, 1), 4.0);
     {
-        CGeoMatrix c(a);  // destroyed here: a's storage must survive
+        CGeoMatrix c(a); // destroyed here: a's storage must survive
     }
     EXPECT_EQ(a.Get(1, 0), 3.0);
     b = a;
@@ -78,8 +74,7 @@ TEST(GeoMatrix, CopiesOwnTheirStorage)
     EXPECT_EQ(a.Get(0, 1), 2.0);
 }
 
-TEST(GeoMatrix, ProductsSumsAndShapes)
-{
+TEST(GeoMatrix, ProductsSumsAndShapes) {
     CGeoMatrix m = Make(2, 2, {1, 2, 3, 4});
     m *= m;
     EXPECT_EQ(m.Get(0, 0), 7.0);
@@ -95,8 +90,8 @@ TEST(GeoMatrix, ProductsSumsAndShapes)
 
     zul_trace::CLogCapture capture;
     CGeoMatrix a(2, 2), b(3, 1);
-    a += b;  // both orders differ: two reports, nothing changed
-    a *= b;  // 2 columns against 3 rows: one report
+    a += b; // both orders differ: two reports, nothing changed
+    a *= b; // 2 columns against 3 rows: one report
     EXPECT_EQ(capture.Count(L"GeoMatrix"), 3u);
     EXPECT_EQ(a.RowOrder(), 2);
     EXPECT_EQ(a.ColOrder(), 2);
@@ -107,12 +102,9 @@ TEST(GeoMatrix, ProductsSumsAndShapes)
     EXPECT_EQ(z.Get(1, 1), 0.0);
 }
 
-TEST(GeoMatrix, StorageThatCannotBeHadLeavesAnEmptyMatrix)
-{
+TEST(GeoMatrix, StorageThatCannotBeHadLeavesAnEmptyMatrix) {
     zul_trace::CLogCapture capture;
-    const struct {
-        int rows, cols;
-    } sizes[] = {{1 << 28, 1 << 28}, {0x7fffffff, 0x7fffffff}, {-2, 3}};
+    const struct { int rows, cols; } sizes[] = {{1 << 28, 1 << 28}, {0x7fffffff, 0x7fffffff}, {-2, 3}};
     for (const auto& size : sizes) {
         CGeoMatrix m(size.rows, size.cols);
         EXPECT_EQ(m.RowOrder(), 0);
@@ -128,8 +120,7 @@ TEST(GeoMatrix, StorageThatCannotBeHadLeavesAnEmptyMatrix)
     EXPECT_EQ(capture.Count(L"GeoMatrix"), 3u);
 }
 
-TEST(GeoMatrix, EqualPivotsTakeTheUpperRow)
-{
+TEST(GeoMatrix, EqualPivotsTakeTheUpperRow) {
     // With |2| and |-2| in the first column the first row stays the pivot row; the
     // result is the plain inverse either way, which Eigen confirms.
     CGeoMatrix m = Make(2, 2, {2, 1, -2, 3});

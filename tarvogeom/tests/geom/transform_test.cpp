@@ -16,8 +16,7 @@ namespace {
 
 constexpr double kDeg = GEO_PI / 180.0;
 
-TEST(Geo7PTrans, RotationAboutOriginAndNullElevation)
-{
+TEST(Geo7PTrans, RotationAboutOriginAndNullElevation) {
     CGeo7PTrans t(geo_nee{1000, 2000, 0}, 0, 0, GEO_HALF_PI, 0, 0, 0, 1, 0, 0);
     geo_nee east{1000, 2001, 0};
     t.Transform(east);
@@ -50,8 +49,7 @@ TEST(Geo7PTrans, RotationAboutOriginAndNullElevation)
     EXPECT_NEAR(again.north, 999, 1e-9);
 }
 
-TEST(GeoAdjustment, HorizontalForwardAndReverse)
-{
+TEST(GeoAdjustment, HorizontalForwardAndReverse) {
     const geo_nee origin{1000, 2000, 0};
     const CGeoHorizontalAdjustment h(origin, 1.0001, 0.0, 5.0, -3.0);
     geo_nee p = origin;
@@ -84,15 +82,15 @@ TEST(GeoAdjustment, HorizontalForwardAndReverse)
 }
 
 // Our stereographic plane against PROJ's, on the same ellipsoid and origin.
-TEST(GeoStereographic, AgreesWithProjAndRoundTrips)
-{
+TEST(GeoStereographic, AgreesWithProjAndRoundTrips) {
     struct Case {
         double lat0, lon0;
     } cases[] = {{47.3 * kDeg, 8.5 * kDeg}, {-33.9 * kDeg, 151.2 * kDeg}, {0.0, 10 * kDeg}, {90 * kDeg, 0.0}};
     CGeoEllipsoid wgs(GEO_WGS84_A, GEO_WGS84_F);
     for (const Case& c : cases) {
-        const std::string def = "+proj=stere +ellps=WGS84 +k_0=1 +x_0=3000 +y_0=5000 +lat_0=" +
-                                std::to_string(c.lat0 / kDeg) + " +lon_0=" + std::to_string(c.lon0 / kDeg);
+        const std::string def =
+            "+proj=stere +ellps=WGS84 +k_0=1 +x_0=3000 +y_0=5000 +lat_0=" + std::to_string(c.lat0 / kDeg) +
+            " +lon_0=" + std::to_string(c.lon0 / kDeg);
         PJ* pj = proj_create(PJ_DEFAULT_CTX, def.c_str());
         ASSERT_NE(pj, nullptr) << def;
         // PROJ reads the origin from the printed degrees, so use the same rounded values.
@@ -124,8 +122,7 @@ TEST(GeoStereographic, AgreesWithProjAndRoundTrips)
     EXPECT_EQ(none.elevation, GEO_NULL);
 }
 
-geotrans_CalibrationPoint MakePoint(const wchar_t* name, const geo_llh& wgs, const geo_nee& grid, uint32_t flags)
-{
+geotrans_CalibrationPoint MakePoint(const wchar_t* name, const geo_llh& wgs, const geo_nee& grid, uint32_t flags) {
     geotrans_CalibrationPoint p{};
     std::wcsncpy(p.name, name, 32);
     p.wgs84 = wgs;
@@ -134,8 +131,7 @@ geotrans_CalibrationPoint MakePoint(const wchar_t* name, const geo_llh& wgs, con
     return p;
 }
 
-TEST(GeoTransformation, FreshObjectHasNoProjection)
-{
+TEST(GeoTransformation, FreshObjectHasNoProjection) {
     const CGeoTransformation t;
     EXPECT_EQ(t.ProjectionType(), 4);
     EXPECT_EQ(t.IsCalibrated(), 0);
@@ -143,8 +139,7 @@ TEST(GeoTransformation, FreshObjectHasNoProjection)
     EXPECT_EQ(t.DefaultScale(), 1.0);
 }
 
-TEST(GeoTransformation, ThreePointsTurnedClockwiseFitTenDegrees)
-{
+TEST(GeoTransformation, ThreePointsTurnedClockwiseFitTenDegrees) {
     CGeoEllipsoid wgs(GEO_WGS84_A, GEO_WGS84_F);
     const geo_llh llh[3] = {{0.82, 0.15, 400}, {0.8203, 0.1502, 410}, {0.8201, 0.1506, 405}};
     double lat = 0, lon = 0;
@@ -173,8 +168,7 @@ TEST(GeoTransformation, ThreePointsTurnedClockwiseFitTenDegrees)
     EXPECT_EQ(t.ProjectionType(), CGeoStereographic::stereo_Oblique);
 }
 
-TEST(GeoTransformation, OnePointMapsExactlyOntoItsGrid)
-{
+TEST(GeoTransformation, OnePointMapsExactlyOntoItsGrid) {
     CGeoTransformation t;
     const geo_llh wgs{0.9, -0.05, 250};
     geotrans_CalibrationPoint cp = MakePoint(L"BASE", wgs, geo_nee{1000, 2000, 50}, 0x03);
@@ -202,8 +196,7 @@ TEST(GeoTransformation, OnePointMapsExactlyOntoItsGrid)
     EXPECT_EQ(t.IsCalibrated(), 0);
 }
 
-TEST(GeoTransformation, TwoPointsGiveScaleAndALevelCrossSlope)
-{
+TEST(GeoTransformation, TwoPointsGiveScaleAndALevelCrossSlope) {
     CGeoEllipsoid wgs(GEO_WGS84_A, GEO_WGS84_F);
     const geo_llh llh[2] = {{0.7, 0.2, 100}, {0.70002, 0.20003, 100}};
     const CGeoStereographic plane(geo_llh{0.70001, 0.200015, 0}, geo_nee{0, 0, 0}, 1.0, wgs);
@@ -228,8 +221,7 @@ TEST(GeoTransformation, TwoPointsGiveScaleAndALevelCrossSlope)
     EXPECT_NEAR(-alongN * std::sin(bearing) + alongE * std::cos(bearing), 0.0, 1e-9);
 }
 
-TEST(GeoTransformation, SelectionFollowsTheStorage)
-{
+TEST(GeoTransformation, SelectionFollowsTheStorage) {
     CGeoTransformation t;
     geotrans_Error error{};
     for (int i = 0; i < 3; ++i) {
@@ -237,7 +229,7 @@ TEST(GeoTransformation, SelectionFollowsTheStorage)
         cp.description[0] = static_cast<wchar_t>(L'a' + i);
         t.AddPoint(&cp, &error);
     }
-    EXPECT_EQ(t.IsCalibrated(), 0);  // no point is used: no error, no calibration
+    EXPECT_EQ(t.IsCalibrated(), 0); // no point is used: no error, no calibration
     t.SelectPoint(2);
     geotrans_CalibrationPoint extra = MakePoint(L"Y", geo_llh{0.81, 0.1, 0}, geo_nee{9, 9, 0}, 0);
     t.AddPoint(&extra, &error);

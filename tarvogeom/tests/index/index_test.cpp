@@ -7,16 +7,14 @@
 
 namespace {
 
-int Access(unsigned long id, geo_nee& point, void* data)
-{
+int Access(unsigned long id, geo_nee& point, void* data) {
     auto* points = static_cast<std::vector<geo_nee>*>(data);
     if (id >= points->size()) return 0;
     point = (*points)[id];
     return 1;
 }
 
-TEST(GeoQuadTree, FirstPointCentresTheRootAndAFarPointGrowsIt)
-{
+TEST(GeoQuadTree, FirstPointCentresTheRootAndAFarPointGrowsIt) {
     std::vector<geo_nee> points{{200, 100, 5}};
     CGeoQuadTree tree(4, Access, &points);
     ASSERT_EQ(tree.AddPoints(0, 1), 1);
@@ -44,8 +42,7 @@ TEST(GeoQuadTree, FirstPointCentresTheRootAndAFarPointGrowsIt)
     EXPECT_EQ(tree.MinElevation(), 5.0);
 }
 
-TEST(GeoQuadTree, ClosestPointTiesGoToTheLaterCandidate)
-{
+TEST(GeoQuadTree, ClosestPointTiesGoToTheLaterCandidate) {
     std::vector<geo_nee> points{{0, -0.5, 0}, {0, 0.5, 0}, {10, 10, 0}};
     CGeoQuadTree tree(4, Access, &points);
     ASSERT_EQ(tree.AddPoints(0, 3), 1);
@@ -60,8 +57,7 @@ TEST(GeoQuadTree, ClosestPointTiesGoToTheLaterCandidate)
     EXPECT_EQ(ids[1], 1UL);
 }
 
-TEST(GeoQuadTree, ResetEmptiesTheExtents)
-{
+TEST(GeoQuadTree, ResetEmptiesTheExtents) {
     std::vector<geo_nee> points{{1, 2, 3}, {4, 5, 6}};
     CGeoQuadTree tree(4, Access, &points);
     ASSERT_EQ(tree.AddPoints(0, 2), 1);
@@ -78,8 +74,7 @@ TEST(GeoQuadTree, ResetEmptiesTheExtents)
     EXPECT_EQ(copy.FindClosest({4, 5, 0}, 0.0, nullptr, nullptr, 0), 1UL);
 }
 
-TEST(GeoQuadTree, ManyPointsAtOnePositionStopSplitting)
-{
+TEST(GeoQuadTree, ManyPointsAtOnePositionStopSplitting) {
     std::vector<geo_nee> points(50, geo_nee{10, 20, 0});
     points.push_back({11, 21, 0});
     CGeoQuadTree tree(4, Access, &points);
@@ -91,16 +86,17 @@ TEST(GeoQuadTree, ManyPointsAtOnePositionStopSplitting)
     EXPECT_EQ(tree.FindClosest({11, 21, 0}, 0.0, nullptr, nullptr, 0), 50UL);
 }
 
-TEST(ColorPaletteTest, ClosestColours)
-{
+TEST(ColorPaletteTest, ClosestColours) {
     ColorPalette palette;
     EXPECT_EQ(palette.FindClosestColor(0x0000FF), 0);
     EXPECT_EQ(palette.FindClosestColor(0xFFFFFF), 6);
     EXPECT_EQ(palette[255], 0xFFFFFFUL);
-    EXPECT_EQ(palette.FindClosestColor(0x010000FF), 0);  // top byte set: placed by its channels
-    const struct { int index; int r, g, b; } rows[] = {
-        {10, 255, 127, 127}, {19, 255, 63, 0}, {53, 152, 152, 0}, {54, 152, 152, 76}, {99, 0, 255, 63},
-        {248, 76, 38, 47}, {250, 51, 51, 51}};
+    EXPECT_EQ(palette.FindClosestColor(0x010000FF), 0); // top byte set: placed by its channels
+    const struct {
+        int index;
+        int r, g, b;
+    } rows[] = {{10, 255, 127, 127}, {19, 255, 63, 0},  {53, 152, 152, 0}, {54, 152, 152, 76},
+                {99, 0, 255, 63},    {248, 76, 38, 47}, {250, 51, 51, 51}};
     for (const auto& row : rows)
         EXPECT_EQ(palette[static_cast<unsigned char>(row.index)],
                   static_cast<unsigned long>(row.r | row.g << 8 | row.b << 16))
@@ -111,13 +107,11 @@ TEST(ColorPaletteTest, ClosestColours)
     EXPECT_EQ(palette.FindClosestColor(0x000000), 0);
 }
 
-std::vector<unsigned long> Ids(const CGeoQuadTreeNode* cell)
-{
+std::vector<unsigned long> Ids(const CGeoQuadTreeNode* cell) {
     return std::vector<unsigned long>(cell->ids, cell->ids + cell->count);
 }
 
-TEST(GeoQuadTree, FifthPointSplitsTheLeafByQuadrant)
-{
+TEST(GeoQuadTree, FifthPointSplitsTheLeafByQuadrant) {
     // The first point centres the root on (0, 0); one point per quadrant, the first on both
     // centre lines (east and north), and a fifth on the centre easting.
     std::vector<geo_nee> points{{0, 0, 0}, {10, -10, 0}, {-10, 10, 0}, {-10, -10, 0}, {5, 0, 0}};
@@ -128,7 +122,7 @@ TEST(GeoQuadTree, FifthPointSplitsTheLeafByQuadrant)
     EXPECT_EQ(Ids(root), (std::vector<unsigned long>{0, 1, 2, 3}));
 
     ASSERT_EQ(tree.AddPoints(4, 1), 1);
-    ASSERT_EQ(tree.Root(), root);  // no growth: every point is inside the root
+    ASSERT_EQ(tree.Root(), root); // no growth: every point is inside the root
     EXPECT_TRUE(root->split);
     EXPECT_EQ(root->count, 0u);
     EXPECT_EQ(root->ids, nullptr);
@@ -150,8 +144,7 @@ TEST(GeoQuadTree, FifthPointSplitsTheLeafByQuadrant)
     EXPECT_EQ(tree.FindClosest({-10, -10, 0}, 0.0, nullptr, nullptr, 0), 3UL);
 }
 
-TEST(GeoQuadTree, FifthPointIntoAFullChildSplitsItAgain)
-{
+TEST(GeoQuadTree, FifthPointIntoAFullChildSplitsItAgain) {
     // Four points in the north-east quadrant fill that child when the root splits; the
     // fifth lands there too and splits it around its centre (32, 32).
     std::vector<geo_nee> points{{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {40, 40, 0}};

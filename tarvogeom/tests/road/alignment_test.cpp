@@ -8,29 +8,26 @@
 
 namespace {
 
-constexpr double kHalf = 0.70710678118654752;  // cos 45°
+constexpr double kHalf = 0.70710678118654752; // cos 45°
 
 CGeoLine Line(double azimuth, double length) { return CGeoLine(CGeoPoint(0, 0, 0), azimuth, length, 0.0); }
 
-void ExpectEnd(CGeoRoad& road, double station, double northing, double easting, double azimuth, const char* what)
-{
+void ExpectEnd(CGeoRoad& road, double station, double northing, double easting, double azimuth, const char* what) {
     EXPECT_NEAR(road.EndStationHorizontal(), station, 1e-9) << what;
     EXPECT_NEAR(road.EndPtHorizontal().Northing(), northing, 1e-9) << what;
     EXPECT_NEAR(road.EndPtHorizontal().Easting(), easting, 1e-9) << what;
     EXPECT_NEAR(road.EndAzimuthHorizontal(), azimuth, 1e-12) << what;
 }
 
-void ExpectElementStart(const CGeoRoad& road, int n, double station, double northing, double easting,
-                        double azimuth, const char* what)
-{
+void ExpectElementStart(const CGeoRoad& road, int n, double station, double northing, double easting, double azimuth,
+                        const char* what) {
     EXPECT_NEAR(road.HorzElementStartStation(n), station, 1e-9) << what << " " << n;
     EXPECT_NEAR(road.HorzElementStartCoords(n).north, northing, 1e-9) << what << " " << n;
     EXPECT_NEAR(road.HorzElementStartCoords(n).east, easting, 1e-9) << what << " " << n;
     EXPECT_NEAR(road.HorzElementStartAzimuth(n), azimuth, 1e-12) << what << " " << n;
 }
 
-TEST(GeoRoadEditing, InsertSetAndDeleteKeepTheChain)
-{
+TEST(GeoRoadEditing, InsertSetAndDeleteKeepTheChain) {
     CGeoRoad road;
     CGeoLine north = Line(0.0, 100.0), east = Line(GEO_HALF_PI, 50.0);
     road.AddHorizontal(georoad_HorzLine, &north);
@@ -44,7 +41,7 @@ TEST(GeoRoadEditing, InsertSetAndDeleteKeepTheChain)
     ExpectElementStart(road, 1, 100, 100, 0, GEO_PI / 4, "inserted");
     ExpectElementStart(road, 2, 110, 100 + 10 * kHalf, 10 * kHalf, GEO_HALF_PI, "inserted");
     ExpectEnd(road, 160, 100 + 10 * kHalf, 50 + 10 * kHalf, GEO_HALF_PI, "inserted");
-    EXPECT_EQ(road.InsertHorizontal(3, georoad_HorzLine, &diagonal, 0), 0);  // appending is AddHorizontal
+    EXPECT_EQ(road.InsertHorizontal(3, georoad_HorzLine, &diagonal, 0), 0); // appending is AddHorizontal
     EXPECT_EQ(road.InsertHorizontal(-1, georoad_HorzLine, &diagonal, 0), 0);
 
     // Replaced by a 20 m line north; every element keeps its own azimuth.
@@ -83,8 +80,7 @@ TEST(GeoRoadEditing, InsertSetAndDeleteKeepTheChain)
     EXPECT_NEAR(road.EndPtHorizontal().Northing(), 0.0, 1e-12);
 }
 
-TEST(GeoRoadEditing, ReversedLineArcLine)
-{
+TEST(GeoRoadEditing, ReversedLineArcLine) {
     // North 100 m, a quarter circle of radius 100 to the right, east 50 m.
     CGeoRoad road;
     road.SetPOBInfo(1000, 0, 0, 20);
@@ -115,8 +111,7 @@ TEST(GeoRoadEditing, ReversedLineArcLine)
     EXPECT_NEAR(arc.Radius(), 100.0, 1e-9);
 }
 
-TEST(GeoRoadEditing, ReversedSpiralRetracesTheAlignment)
-{
+TEST(GeoRoadEditing, ReversedSpiralRetracesTheAlignment) {
     // North 50 m, then a spiral turning right: full, or partial from a radius of 1000.
     // Run backwards, the alignment must come back along the same curve to the old start.
     const struct {
@@ -176,8 +171,7 @@ TEST(GeoRoadEditing, ReversedSpiralRetracesTheAlignment)
     EXPECT_EQ(empty.StartPtHorizontal().Easting(), 2000.0);
 }
 
-TEST(GeoRoadEditing, NextLikelyElementFollowsTheLastOne)
-{
+TEST(GeoRoadEditing, NextLikelyElementFollowsTheLastOne) {
     CGeoRoad road;
     road.SetPOBInfo(500, 10, 20, 20);
     georoad_HorzElementType kind = georoad_HorzNone;
@@ -250,8 +244,7 @@ TEST(GeoRoadEditing, NextLikelyElementFollowsTheLastOne)
     }
 }
 
-TEST(GeoRoadTransform, ShiftsOnlyTheProfile)
-{
+TEST(GeoRoadTransform, ShiftsOnlyTheProfile) {
     auto build = [](bool horizontal) {
         CGeoRoad road;
         if (horizontal) {

@@ -13,13 +13,14 @@
 
 namespace {
 
-uint16_t U16(const std::string& b, size_t at) { return static_cast<uint16_t>(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+uint16_t U16(const std::string& b, size_t at) {
+    return static_cast<uint16_t>(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
 uint32_t U32(const std::string& b, size_t at) { return U16(b, at) | uint32_t(U16(b, at + 2)) << 16; }
 void Put16(std::string& b, size_t at, uint16_t v) { b[at] = char(v & 0xFF), b[at + 1] = char(v >> 8); }
 void Put32(std::string& b, size_t at, uint32_t v) { Put16(b, at, uint16_t(v)), Put16(b, at + 2, uint16_t(v >> 16)); }
 
-TEST(RoadFile, EmptyRoadIsAHeaderOnly)
-{
+TEST(RoadFile, EmptyRoadIsAHeaderOnly) {
     const auto dir = zultest::FreshDir("rd3");
     const auto path = dir / "empty.rd3";
     CGeoRoad road;
@@ -41,8 +42,7 @@ TEST(RoadFile, EmptyRoadIsAHeaderOnly)
     EXPECT_EQ(back.IsModified(), 0);
 }
 
-TEST(RoadFile, TemplateBlockAndLongName)
-{
+TEST(RoadFile, TemplateBlockAndLongName) {
     const auto dir = zultest::FreshDir("rd3");
     const auto path = dir / "template.rd3";
     CGeoRoad road;
@@ -80,8 +80,7 @@ TEST(RoadFile, TemplateBlockAndLongName)
     EXPECT_EQ(std::wstring(feature.c_str()), L"EDGE");
 }
 
-TEST(RoadFile, RoundTripOfAlignmentProfileAndApplications)
-{
+TEST(RoadFile, RoundTripOfAlignmentProfileAndApplications) {
     const auto dir = zultest::FreshDir("rd3");
     const auto path = dir / "road.rd3";
     CGeoRoad road;
@@ -118,8 +117,7 @@ TEST(RoadFile, RoundTripOfAlignmentProfileAndApplications)
     EXPECT_EQ(back.RightApplications().size(), 1u);
 }
 
-TEST(RoadFile, PlaneSignatureIsNotARoad)
-{
+TEST(RoadFile, PlaneSignatureIsNotARoad) {
     const auto dir = zultest::FreshDir("rd3");
     const auto path = dir / "plane.pl3";
     std::string bytes(98, '\0');
@@ -140,8 +138,7 @@ TEST(RoadFile, PlaneSignatureIsNotARoad)
 
 // Damaged files made from a good one: the reader refuses each, never reading past its
 // buffers, and leaves the road empty.
-TEST(RoadFile, DamagedFilesAreRefused)
-{
+TEST(RoadFile, DamagedFilesAreRefused) {
     const auto dir = zultest::FreshDir("rd3");
     const auto good = dir / "good.rd3";
     CGeoRoad road;
@@ -162,12 +159,10 @@ TEST(RoadFile, DamagedFilesAreRefused)
         {"name length 40", [](std::string& b, uint32_t, uint32_t) { Put16(b, 28, 40); }, true},
         {"name length 2", [](std::string& b, uint32_t, uint32_t) { Put16(b, 28, 2); }, true},
         {"directory count 21", [](std::string& b, uint32_t, uint32_t) { Put16(b, 96, 21); }, true},
-        {"line data larger than its record",
-         [](std::string& b, uint32_t, uint32_t s) { Put32(b, s + 6, 5000); }, false},
+        {"line data larger than its record", [](std::string& b, uint32_t, uint32_t s) { Put32(b, s + 6, 5000); },
+         false},
         {"block 1 shorter than 48", [](std::string& b, uint32_t f, uint32_t) { Put32(b, f + 6, 40); }, false},
-        {"next block points back", [](std::string& b, uint32_t f, uint32_t s) {
-             Put32(b, s + 10, f);
-         }, false},
+        {"next block points back", [](std::string& b, uint32_t f, uint32_t s) { Put32(b, s + 10, f); }, false},
         {"next block points at itself", [](std::string& b, uint32_t f, uint32_t) { Put32(b, f + 10, f); }, false},
         {"next block past the end", [](std::string& b, uint32_t, uint32_t s) { Put32(b, s + 10, 1u << 30); }, false},
         {"cut inside a block", [](std::string& b, uint32_t, uint32_t s) { b.resize(s + 20); }, false},
@@ -188,8 +183,7 @@ TEST(RoadFile, DamagedFilesAreRefused)
     }
 }
 
-std::vector<std::pair<double, geodef_RoadSide>> SideList(const zul_list<CGeoTemplateApplication>& list)
-{
+std::vector<std::pair<double, geodef_RoadSide>> SideList(const zul_list<CGeoTemplateApplication>& list) {
     std::vector<std::pair<double, geodef_RoadSide>> out;
     for (const CGeoTemplateApplication& a : list) out.emplace_back(a.station, a.side);
     return out;
@@ -197,8 +191,7 @@ std::vector<std::pair<double, geodef_RoadSide>> SideList(const zul_list<CGeoTemp
 
 // Version 1 files carried the last application of each side on to the end of the 3D
 // centreline, which ends where the shorter of the two alignments ends.
-TEST(RoadFile, VersionOneExtendsTheLastApplications)
-{
+TEST(RoadFile, VersionOneExtendsTheLastApplications) {
     const auto dir = zultest::FreshDir("rd3");
     const auto path = dir / "old.rd3";
     using Side = std::vector<std::pair<double, geodef_RoadSide>>;
@@ -212,9 +205,8 @@ TEST(RoadFile, VersionOneExtendsTheLastApplications)
         {"version 1", 1, 100, Side{{0, geodef_BothSides}, {100, geodef_LeftSide}, {400, geodef_LeftSide}},
          Side{{0, geodef_BothSides}, {400, geodef_RightSide}}, 4},
         {"version 2", 2, 100, Side{{0, geodef_BothSides}, {100, geodef_LeftSide}}, Side{{0, geodef_BothSides}}, 2},
-        {"version 1, left already at the end", 1, 400,
-         Side{{0, geodef_BothSides}, {400, geodef_LeftSide}}, Side{{0, geodef_BothSides}, {400, geodef_RightSide}},
-         3},
+        {"version 1, left already at the end", 1, 400, Side{{0, geodef_BothSides}, {400, geodef_LeftSide}},
+         Side{{0, geodef_BothSides}, {400, geodef_RightSide}}, 3},
     };
     for (const auto& c : cases) {
         CGeoRoad road;
@@ -234,18 +226,18 @@ TEST(RoadFile, VersionOneExtendsTheLastApplications)
         EXPECT_EQ(SideList(back.LeftApplications()), c.left) << c.what;
         EXPECT_EQ(SideList(back.RightApplications()), c.right) << c.what;
         EXPECT_EQ(back.NumberTemplateApplications(), c.applications) << c.what;
-        for (const CGeoTemplateApplication& a : back.LeftApplications()) EXPECT_EQ(std::wstring(a.templateName.c_str()), L"A");
+        for (const CGeoTemplateApplication& a : back.LeftApplications())
+            EXPECT_EQ(std::wstring(a.templateName.c_str()), L"A");
         EXPECT_EQ(back.IsModified(), 0) << c.what;
     }
 }
 
 // Older writers left the trailing values off arc and spiral records; the reader fills them
 // from the alignment read so far.
-TEST(RoadFile, ShortArcAndSpiralRecords)
-{
+TEST(RoadFile, ShortArcAndSpiralRecords) {
     const auto dir = zultest::FreshDir("rd3");
     const auto path = dir / "short.rd3";
-    const uint32_t second = 218 + 18 + 48;  // the block after the start and the 16-byte line
+    const uint32_t second = 218 + 18 + 48; // the block after the start and the 16-byte line
     const uint32_t third = second + 18 + 16;
     const struct {
         const char* what;
@@ -301,8 +293,7 @@ TEST(RoadFile, ShortArcAndSpiralRecords)
             EXPECT_NEAR(back.EndAzimuthHorizontal(), a1, 1e-12) << c.what;
         } else {
             CGeoEntrySpiral read;
-            ASSERT_EQ(back.GetNthHorizontal(1, georoad_HorzEntrySpiral, station, start, azimuth, &read), 1)
-                << c.what;
+            ASSERT_EQ(back.GetNthHorizontal(1, georoad_HorzEntrySpiral, station, start, azimuth, &read), 1) << c.what;
             EXPECT_NEAR(read.EntryAzimuth(), c.entryAzimuth, 1e-12) << c.what;
             EXPECT_EQ(read.Radius2(), c.radius2) << c.what;
             EXPECT_NEAR(read.Radius(), 200.0, 1e-12) << c.what;
@@ -311,8 +302,7 @@ TEST(RoadFile, ShortArcAndSpiralRecords)
     }
 }
 
-TEST(RoadFile, CountsBeyondSixteenBitsAreNotWritten)
-{
+TEST(RoadFile, CountsBeyondSixteenBitsAreNotWritten) {
     const auto dir = zultest::FreshDir("rd3");
     const auto path = dir / "many.rd3";
     for (const size_t count : {size_t{65535}, size_t{65536}}) {

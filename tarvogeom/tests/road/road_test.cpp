@@ -8,8 +8,7 @@
 
 namespace {
 
-CGeoTemplate GradeTemplate(const wchar_t* name, double angle, double width)
-{
+CGeoTemplate GradeTemplate(const wchar_t* name, double angle, double width) {
     CGeoTemplate t;
     t.SetName(name);
     double block[2] = {angle, width};
@@ -17,8 +16,7 @@ CGeoTemplate GradeTemplate(const wchar_t* name, double angle, double width)
     return t;
 }
 
-TEST(GeoRoad, NewRoadAndStationInterval)
-{
+TEST(GeoRoad, NewRoadAndStationInterval) {
     CGeoRoad road;
     EXPECT_EQ(road.NumberHorizontalElements(), 0);
     EXPECT_EQ(road.StationInterval(), 15.24);
@@ -32,8 +30,7 @@ TEST(GeoRoad, NewRoadAndStationInterval)
     EXPECT_EQ(road.IsModified(), 1);
 }
 
-TEST(GeoRoad, LineStationsAndArcDensification)
-{
+TEST(GeoRoad, LineStationsAndArcDensification) {
     CGeoRoad road;
     road.SetPOBInfo(1000, 0, 0, 20);
     CGeoLine line(CGeoPoint(0, 0, 0), 0.0, 100.0, 0.0);
@@ -54,8 +51,7 @@ TEST(GeoRoad, LineStationsAndArcDensification)
     EXPECT_NEAR(geo_horz_dist(points[0], points[1]), 2 * 100 * std::sin(step / 200), 1e-6);
 }
 
-TEST(GeoRoad, SelfAssignmentKeepsTheRoad)
-{
+TEST(GeoRoad, SelfAssignmentKeepsTheRoad) {
     CGeoRoad road;
     CGeoLine line(CGeoPoint(0, 0, 0), 0.0, 50.0, 0.0);
     road.AddHorizontal(georoad_HorzLine, &line);
@@ -69,8 +65,7 @@ TEST(GeoRoad, SelfAssignmentKeepsTheRoad)
     EXPECT_NEAR(copy.EndStationHorizontal(), 50.0, 1e-9);
 }
 
-TEST(GeoRoad, CopyKeepsAProfileThatStartsWithACurve)
-{
+TEST(GeoRoad, CopyKeepsAProfileThatStartsWithACurve) {
     // Inserting may put a curve in front of the first point; a copy keeps it.
     CGeoRoad road;
     road.SetName(L"Main");
@@ -93,8 +88,7 @@ TEST(GeoRoad, CopyKeepsAProfileThatStartsWithACurve)
     EXPECT_EQ(assigned.IsModified(), 1);
 }
 
-TEST(GeoRoad, VerticalProfileGrades)
-{
+TEST(GeoRoad, VerticalProfileGrades) {
     CGeoRoad road;
     georoad_Error error = georoad_ErrOpen;
     EXPECT_EQ(road.AddVertical(georoad_VertParabola, 0, 10, 20, &error), 0);
@@ -114,8 +108,7 @@ TEST(GeoRoad, VerticalProfileGrades)
     EXPECT_EQ(road.NumberVerticalElements(), 2);
 }
 
-TEST(GeoRoad, ParabolaCoefficients)
-{
+TEST(GeoRoad, ParabolaCoefficients) {
     CGeoRoad road;
     road.AddVertical(georoad_VertPoint, 0, 10, 0, nullptr);
     road.AddVertical(georoad_VertParabola, 100, 12, 40, nullptr);
@@ -127,8 +120,7 @@ TEST(GeoRoad, ParabolaCoefficients)
     EXPECT_NEAR(v.c, 12 - 0.4, 1e-12);
 }
 
-TEST(GeoRoad, ProfileEditsAtTheLimits)
-{
+TEST(GeoRoad, ProfileEditsAtTheLimits) {
     CGeoRoad road;
     road.AddVertical(georoad_VertPoint, 0, 10, 0, nullptr);
     road.AddVertical(georoad_VertPoint, 100, 12, 0, nullptr);
@@ -154,7 +146,7 @@ TEST(GeoRoad, ProfileEditsAtTheLimits)
     const double a = curve.a;
     CGeoRoad copy;
     copy.CopyVertical(road);
-    ASSERT_EQ(road.DeleteNthVertical(3), 1);  // the last of four
+    ASSERT_EQ(road.DeleteNthVertical(3), 1); // the last of four
     EXPECT_EQ(road.VerticalElement(2).gradeOut, GEO_NULL);
     EXPECT_EQ(road.VerticalElement(2).endStation, GEO_NULL);
     ASSERT_EQ(road.DeleteNthVertical(2), 1);
@@ -167,8 +159,7 @@ TEST(GeoRoad, ProfileEditsAtTheLimits)
     EXPECT_EQ(copy.EndStationVertical(), 200.0);
 }
 
-TEST(GeoTemplateTest, GradeWidthEndsAtItsRise)
-{
+TEST(GeoTemplateTest, GradeWidthEndsAtItsRise) {
     CGeoTemplate t = GradeTemplate(L"A", 0.1, 3.5);
     EXPECT_DOUBLE_EQ(t.HOffsetShoulder(), 3.5);
     EXPECT_NEAR(t.VOffsetShoulder(), 0.351171, 1e-6);
@@ -179,8 +170,7 @@ TEST(GeoTemplateTest, GradeWidthEndsAtItsRise)
     EXPECT_EQ(empty.AddElement(geotemp_FeatureName, const_cast<wchar_t*>(L"x")), 0);
 }
 
-TEST(GeoRoad, ApplicationsBySide)
-{
+TEST(GeoRoad, ApplicationsBySide) {
     CGeoRoad road;
     road.AddTemplateApplication(L"T", 100, geodef_LeftSide);
     road.AddTemplateApplication(L"T", 50, geodef_BothSides);
@@ -194,8 +184,7 @@ TEST(GeoRoad, ApplicationsBySide)
     EXPECT_EQ(road.TemplateAppliedToThisSideOnly(L"T", geodef_LeftSide), 0);
 }
 
-TEST(GeoRoad, ReduceDropsAnApplicationTheNeighboursInterpolate)
-{
+TEST(GeoRoad, ReduceDropsAnApplicationTheNeighboursInterpolate) {
     CGeoRoad road;
     CGeoTemplate t = GradeTemplate(L"A", -0.02, 3.5);
     road.AddTemplate(&t);
@@ -206,8 +195,7 @@ TEST(GeoRoad, ReduceDropsAnApplicationTheNeighboursInterpolate)
     EXPECT_EQ(kept[1].station, 100.0);
 }
 
-TEST(GeoRoad, StationSearch)
-{
+TEST(GeoRoad, StationSearch) {
     CGeoRoad road;
     road.SetPOBInfo(1000, 0, 0, 20);
     CGeoLine line(CGeoPoint(0, 0, 0), 0.0, 100.0, 0.0);
@@ -228,8 +216,7 @@ TEST(GeoRoad, StationSearch)
     EXPECT_EQ(offset, 1e100);
 }
 
-TEST(GeoRoad, PolygonTestCountsTheClosingSide)
-{
+TEST(GeoRoad, PolygonTestCountsTheClosingSide) {
     // A V-shaped road that dips into the polygon through its bottom side and back out:
     // the bottom side is the one from the last vertex back to the first.
     CGeoRoad road;

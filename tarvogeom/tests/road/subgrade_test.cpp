@@ -14,8 +14,7 @@ struct Expected {
     const wchar_t* feature;
 };
 
-void ExpectElements(const CGeoTemplate& t, const std::vector<Expected>& expected, const char* what)
-{
+void ExpectElements(const CGeoTemplate& t, const std::vector<Expected>& expected, const char* what) {
     ASSERT_EQ(t.NumberElements(), static_cast<int>(expected.size())) << what;
     for (int i = 0; i < t.NumberElements(); ++i) {
         rd3def_TemplateElement r;
@@ -30,16 +29,14 @@ void ExpectElements(const CGeoTemplate& t, const std::vector<Expected>& expected
     }
 }
 
-void AddDelta(CGeoTemplate& t, double dh, double dv, const wchar_t* feature)
-{
+void AddDelta(CGeoTemplate& t, double dh, double dv, const wchar_t* feature) {
     double block[2] = {dh, dv};
     t.AddElement(geotemp_DeltaHV, block);
     t.SetElementFeatureName(t.NumberElements() - 1, feature);
 }
 
 // A lane from the centreline to (4, -0.2), then the side down to the shoulder at (6, -1.2).
-CGeoTemplate Lane(const wchar_t* name)
-{
+CGeoTemplate Lane(const wchar_t* name) {
     CGeoTemplate t;
     t.SetName(name);
     AddDelta(t, 4.0, -0.2, L"EP");
@@ -48,16 +45,14 @@ CGeoTemplate Lane(const wchar_t* name)
 }
 
 // A level 3 m lane.
-CGeoTemplate Flat(const wchar_t* name)
-{
+CGeoTemplate Flat(const wchar_t* name) {
     CGeoTemplate t;
     t.SetName(name);
     AddDelta(t, 3.0, 0.0, L"E");
     return t;
 }
 
-TEST(GeoRoadSubgrade, TemplateBelowTheSurface)
-{
+TEST(GeoRoadSubgrade, TemplateBelowTheSurface) {
     CGeoRoad road;
     CGeoTemplate lane = Lane(L"Lane");
     road.AddTemplate(&lane);
@@ -70,31 +65,51 @@ TEST(GeoRoadSubgrade, TemplateBelowTheSurface)
         std::vector<Expected> elements;
     } cases[] = {
         // The level line 0.5 down meets the side at 4.6 (0.3 of its 1.0 drop over 2 m).
-        {"level, closed at the end", -0.5, 0.0, 1, 0.0,
+        {"level, closed at the end",
+         -0.5,
+         0.0,
+         1,
+         0.0,
          {{geotemp_Offset, 0.0, -0.5, L"vOffset"},
           {geotemp_GradeWidth, 0.0, 4.6, L"IP_SH"},
           {geotemp_GradeWidth, 0.0, 0.0, L"Grade"},
           {geotemp_GradeWidth, 0.0, 1.4, L"END"},
           {geotemp_GradeWidth, 0.0, 5.0, L"WIDENING"}}},
         // Falling 10 %: -0.5 - 0.1 h meets -0.2 - 0.5 (h - 4) at h = 5.75.
-        {"falling, closed at the end", -0.5, down, 1, 0.0,
+        {"falling, closed at the end",
+         -0.5,
+         down,
+         1,
+         0.0,
          {{geotemp_Offset, 0.0, -0.5, L"vOffset"},
           {geotemp_GradeWidth, down, 5.75, L"IP_SH"},
           {geotemp_GradeWidth, down, 0.0, L"Grade"},
           {geotemp_GradeWidth, down, 0.25, L"END"},
           {geotemp_GradeWidth, down, 5.0, L"WIDENING"}}},
         // 1.5 down misses the template; the side extended 2 m further reaches -1.5 at 6.6.
-        {"below the shoulder, extended", -1.5, 0.0, 0, 2.0,
+        {"below the shoulder, extended",
+         -1.5,
+         0.0,
+         0,
+         2.0,
          {{geotemp_Offset, 0.0, -1.5, L"vOffset"},
           {geotemp_GradeWidth, 0.0, 6.6, L"IP_SH"},
           {geotemp_GradeWidth, 0.0, 1.4, L"END"},
           {geotemp_GradeWidth, 0.0, 5.0, L"WIDENING"}}},
-        {"below the shoulder, closed", -1.5, 0.0, 1, 2.0,
+        {"below the shoulder, closed",
+         -1.5,
+         0.0,
+         1,
+         2.0,
          {{geotemp_Offset, 0.0, -1.5, L"vOffset"},
           {geotemp_GradeWidth, 0.0, 6.0, L"END"},
           {geotemp_GradeWidth, 0.0, 5.0, L"WIDENING"}}},
         // At depth 0 the line starts on the centreline point, which is no crossing.
-        {"no depth", 0.0, 0.0, 1, 0.0,
+        {"no depth",
+         0.0,
+         0.0,
+         1,
+         0.0,
          {{geotemp_GradeWidth, 0.0, 6.0, L"END"}, {geotemp_GradeWidth, 0.0, 5.0, L"WIDENING"}}},
     };
     for (const auto& c : cases) {
@@ -111,8 +126,7 @@ TEST(GeoRoadSubgrade, TemplateBelowTheSurface)
     EXPECT_EQ(std::wstring(untouched.Name().c_str()), L"Keep");
 }
 
-TEST(GeoRoadSubgrade, OffsetSectionAndASlopeAtTheShoulder)
-{
+TEST(GeoRoadSubgrade, OffsetSectionAndASlopeAtTheShoulder) {
     // A section lifted by 0.3, a level 3 m lane and a slope element with no width at its
     // shoulder: the extension has no line to follow and the subgrade runs to the end.
     CGeoRoad road;
@@ -135,8 +149,7 @@ TEST(GeoRoadSubgrade, OffsetSectionAndASlopeAtTheShoulder)
     EXPECT_NEAR(out.VOffsetShoulder(), -0.2, 1e-12);
 }
 
-CGeoRoad RoadWithAlignment()
-{
+CGeoRoad RoadWithAlignment() {
     CGeoRoad road;
     CGeoLine line(CGeoPoint(0, 0, 0), 0.0, 200.0, 0.0);
     road.AddHorizontal(georoad_HorzLine, &line);
@@ -145,15 +158,13 @@ CGeoRoad RoadWithAlignment()
     return road;
 }
 
-std::vector<std::wstring> Names(const CGeoRoad& road)
-{
+std::vector<std::wstring> Names(const CGeoRoad& road) {
     std::vector<std::wstring> names;
     for (const CGeoTemplate& t : road.Templates()) names.emplace_back(t.Name().c_str());
     return names;
 }
 
-TEST(GeoRoadSubgrade, FeatureRepointsTheApplications)
-{
+TEST(GeoRoadSubgrade, FeatureRepointsTheApplications) {
     CGeoRoad road = RoadWithAlignment();
     CGeoTemplate lane = Lane(L"T");
     CGeoTemplate flat = Flat(L"U");
@@ -203,8 +214,7 @@ TEST(GeoRoadSubgrade, FeatureRepointsTheApplications)
     EXPECT_EQ(road.RightApplications().size(), 1u);
 }
 
-TEST(GeoRoadSubgrade, SlopeTakenFromTheTemplate)
-{
+TEST(GeoRoadSubgrade, SlopeTakenFromTheTemplate) {
     CGeoRoad road = RoadWithAlignment();
     CGeoTemplate lane = Lane(L"T");
     road.AddTemplate(&lane);
@@ -229,15 +239,13 @@ TEST(GeoRoadSubgrade, SlopeTakenFromTheTemplate)
                    "right");
 }
 
-TEST(GeoRoadSubgrade, NothingWithoutAlignmentOrTemplates)
-{
+TEST(GeoRoadSubgrade, NothingWithoutAlignmentOrTemplates) {
     CGeoTemplate lane = Lane(L"T");
     const struct {
         const char* what;
         bool horizontal, vertical, templates;
-    } cases[] = {{"no horizontal", false, true, true},
-                 {"no vertical", true, false, true},
-                 {"no template", true, true, false}};
+    } cases[] = {
+        {"no horizontal", false, true, true}, {"no vertical", true, false, true}, {"no template", true, true, false}};
     for (const auto& c : cases) {
         CGeoRoad road;
         if (c.horizontal) {

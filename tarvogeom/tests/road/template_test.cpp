@@ -9,8 +9,8 @@
 
 namespace {
 
-void Add(CGeoTemplate& t, geotemp_ElementType kind, double p1, double p2, double p3 = 0.0, const wchar_t* name = nullptr)
-{
+void Add(CGeoTemplate& t, geotemp_ElementType kind, double p1, double p2, double p3 = 0.0,
+         const wchar_t* name = nullptr) {
     // Point elements read their two values behind a 66-byte name slot.
     alignas(double) unsigned char block[88] = {};
     const double values[3] = {p1, p2, p3};
@@ -20,22 +20,19 @@ void Add(CGeoTemplate& t, geotemp_ElementType kind, double p1, double p2, double
     if (name) t.SetElementFeatureName(t.NumberElements() - 1, name);
 }
 
-rd3def_TemplateElement Record(const CGeoTemplate& t, int n)
-{
+rd3def_TemplateElement Record(const CGeoTemplate& t, int n) {
     rd3def_TemplateElement r;
     t.GetElement(n, r);
     return r;
 }
 
-std::wstring Feature(const CGeoTemplate& t, int n)
-{
+std::wstring Feature(const CGeoTemplate& t, int n) {
     zul_text::CZulString text;
     t.GetElementFeatureName(n, text);
     return std::wstring(text.c_str());
 }
 
-TEST(GeoTemplateEquality, TolerancesOfTheComparedFields)
-{
+TEST(GeoTemplateEquality, TolerancesOfTheComparedFields) {
     CGeoTemplate base;
     base.SetName(L"A");
     Add(base, geotemp_GradeWidth, 0.02, 3.5, 0.0, L"EDGE");
@@ -51,12 +48,13 @@ TEST(GeoTemplateEquality, TolerancesOfTheComparedFields)
         {"param3 and param4 differ", [](rd3def_TemplateElement& r) { r.param3 = 7, r.param4 = 9; }, true},
         {"flags differ", [](rd3def_TemplateElement& r) { r.flags = 1; }, false},
         {"kind differs", [](rd3def_TemplateElement& r) { r.elementType = geotemp_DeltaHV; }, false},
-        {"feature name in other case", [](rd3def_TemplateElement& r) { geo_SetNameField(r.featureName, L"edge"); }, true},
+        {"feature name in other case", [](rd3def_TemplateElement& r) { geo_SetNameField(r.featureName, L"edge"); },
+         true},
         {"other feature name", [](rd3def_TemplateElement& r) { geo_SetNameField(r.featureName, L"EDGE2"); }, false},
     };
     for (const auto& c : cases) {
         CGeoTemplate other;
-        other.SetName(L"another name");  // template names are not compared
+        other.SetName(L"another name"); // template names are not compared
         rd3def_TemplateElement r = Record(base, 0);
         c.change(r);
         other.AddElement(r);
@@ -69,8 +67,7 @@ TEST(GeoTemplateEquality, TolerancesOfTheComparedFields)
     EXPECT_EQ(base.Similar(&longer), 0);
 }
 
-TEST(GeoTemplateInterpolate, BuildsEachElementFromTheInterpolatedEndPoint)
-{
+TEST(GeoTemplateInterpolate, BuildsEachElementFromTheInterpolatedEndPoint) {
     CGeoTemplate a, b;
     a.SetName(L"A");
     b.SetName(L"B");
@@ -118,12 +115,11 @@ TEST(GeoTemplateInterpolate, BuildsEachElementFromTheInterpolatedEndPoint)
     EXPECT_TRUE(a == half);
 }
 
-TEST(GeoTemplateInterpolate, PartnersByNameThenByPosition)
-{
+TEST(GeoTemplateInterpolate, PartnersByNameThenByPosition) {
     CGeoTemplate a, b;
     Add(a, geotemp_DeltaHV, 3.0, 0.0, 0.0, L"EP");
-    Add(a, geotemp_DeltaHV, 1.0, 0.0, 0.0, L"KERB");  // not in b: left out
-    Add(a, geotemp_DeltaHV, 2.0, -1.0);                // unnamed: takes b's next element
+    Add(a, geotemp_DeltaHV, 1.0, 0.0, 0.0, L"KERB"); // not in b: left out
+    Add(a, geotemp_DeltaHV, 2.0, -1.0);              // unnamed: takes b's next element
     Add(b, geotemp_DeltaHV, 5.0, 0.4, 0.0, L"ep");
     Add(b, geotemp_DeltaHV, 1.0, -0.4);
 
@@ -156,8 +152,7 @@ TEST(GeoTemplateInterpolate, PartnersByNameThenByPosition)
 
 // A 4 m lane falling 2 %, a step down of 0.5 over 1 m that carries no surface, a level 2 m
 // berm, and a point element in front that has no extent.
-CGeoTemplate SteppedTemplate()
-{
+CGeoTemplate SteppedTemplate() {
     CGeoTemplate t;
     Add(t, geotemp_Point, 5.0, 1.0);
     Add(t, geotemp_GradeWidth, std::atan(-0.02), 4.0);
@@ -166,20 +161,19 @@ CGeoTemplate SteppedTemplate()
     return t;
 }
 
-TEST(GeoTemplateDeltas, VerticalDeltaToTheSurface)
-{
+TEST(GeoTemplateDeltas, VerticalDeltaToTheSurface) {
     const CGeoTemplate t = SteppedTemplate();
     ASSERT_NEAR(t.VOffsetShoulder(), -0.58, 1e-12);
     const struct {
         double x, y, tol, dv, angle;
     } cases[] = {
         {2.0, 0.0, 0.01, 0.04, std::atan(-0.02)},
-        {4.005, 0.0, 0.01, 0.0801, std::atan(-0.02)},  // just past the lane, within the tolerance
-        {4.005, 0.0, 0.001, GEO_NULL, GEO_NULL},       // past it: inside the step, no surface
+        {4.005, 0.0, 0.01, 0.0801, std::atan(-0.02)}, // just past the lane, within the tolerance
+        {4.005, 0.0, 0.001, GEO_NULL, GEO_NULL},      // past it: inside the step, no surface
         {4.5, -0.3, 0.01, GEO_NULL, GEO_NULL},
         {6.0, -0.5, 0.01, 0.08, 0.0},
         {7.0, -0.58, 0.0, 0.0, 0.0},
-        {7.5, -0.58, 0.01, GEO_NULL, GEO_NULL},  // beyond the shoulder
+        {7.5, -0.58, 0.01, GEO_NULL, GEO_NULL}, // beyond the shoulder
     };
     for (const auto& c : cases) {
         double dv = 1, angle = 1;
@@ -194,15 +188,14 @@ TEST(GeoTemplateDeltas, VerticalDeltaToTheSurface)
     }
     double dh = 1, angle = 1;
     t.TemplateDeltasHorizontal(3.0, -0.04, dh, angle, 0.001);
-    EXPECT_NEAR(dh, 1.0, 1e-12);  // the lane is at -0.04 two metres out
+    EXPECT_NEAR(dh, 1.0, 1e-12); // the lane is at -0.04 two metres out
     EXPECT_NEAR(angle, std::atan(-0.02), 1e-15);
-    t.TemplateDeltasHorizontal(3.0, -0.3, dh, angle, 0.001);  // the only level of -0.3 is the step
+    t.TemplateDeltasHorizontal(3.0, -0.3, dh, angle, 0.001); // the only level of -0.3 is the step
     EXPECT_EQ(dh, GEO_NULL);
     EXPECT_EQ(angle, GEO_NULL);
 }
 
-TEST(GeoTemplateDeltas, SideSlopesInCutAndFill)
-{
+TEST(GeoTemplateDeltas, SideSlopesInCutAndFill) {
     // A level 4 m lane; cut rises 1:2 beyond a 1 m ditch, fill falls 1:4 from the shoulder.
     CGeoTemplate t;
     Add(t, geotemp_GradeWidth, 0.0, 4.0);
@@ -241,14 +234,13 @@ TEST(GeoTemplateDeltas, SideSlopesInCutAndFill)
     }
     int inDitch = 7;
     double dv = 1, slope = 3, pointAngle = 1, catchOffset = 1;
-    t.SlopeDeltas(3.0, 0.0, 1, inDitch, dv, slope, pointAngle, catchOffset);  // on the lane
+    t.SlopeDeltas(3.0, 0.0, 1, inDitch, dv, slope, pointAngle, catchOffset); // on the lane
     EXPECT_EQ(inDitch, 0);
     EXPECT_EQ(dv, GEO_NULL);
-    EXPECT_EQ(slope, 3.0);  // only written on a side slope
+    EXPECT_EQ(slope, 3.0); // only written on a side slope
 }
 
-TEST(GeoTemplateNextLikely, FollowsTheLastElement)
-{
+TEST(GeoTemplateNextLikely, FollowsTheLastElement) {
     const struct {
         geotemp_ElementType last;
         geotemp_ElementType next;

@@ -13,8 +13,7 @@ struct DateCase {
     unsigned short year, month, day, dayOfWeek;
 };
 
-TEST(RunTime, CalendarAndModifiedJulianDates)
-{
+TEST(RunTime, CalendarAndModifiedJulianDates) {
     EXPECT_EQ(_greg2mjd(1970, 1, 1), 40587UL);
     EXPECT_EQ(_greg2mjd(2000, 1, 1), 51544UL);
     EXPECT_EQ(_greg2mjd(1858, 11, 17), 0UL);
@@ -31,8 +30,7 @@ TEST(RunTime, CalendarAndModifiedJulianDates)
     }
 }
 
-TEST(RunTime, GnssWeeksAndJavaTime)
-{
+TEST(RunTime, GnssWeeksAndJavaTime) {
     unsigned short week = 0;
     double seconds = 0;
     _mjd2vez(44251, 3600, week, seconds);
@@ -52,13 +50,11 @@ TEST(RunTime, GnssWeeksAndJavaTime)
     EXPECT_EQ(next.wHour, 0);
 }
 
-TEST(RunTime, RandomNeverReturnsTheTopValue)
-{
+TEST(RunTime, RandomNeverReturnsTheTopValue) {
     for (int i = 0; i < 200000; ++i) ASSERT_NE(_random_uint16(), 65535);
 }
 
-TEST(RunTime, BoundedCopiesAndColours)
-{
+TEST(RunTime, BoundedCopiesAndColours) {
     wchar_t target[8];
     _wchar2tchar(L"abcdef", target, 3);
     EXPECT_STREQ(target, L"abc");
@@ -66,7 +62,7 @@ TEST(RunTime, BoundedCopiesAndColours)
     EXPECT_STREQ(target, L"abcdef");
     char narrow[4];
     _tchar2char(L"abcdef", narrow, 3);
-    EXPECT_STREQ(narrow, "");  // does not fit
+    EXPECT_STREQ(narrow, ""); // does not fit
     _int2tchar(-255, target, 7, 10);
     EXPECT_STREQ(target, L"-255");
     _int2tchar(255, target, 7, 16);
@@ -78,8 +74,7 @@ TEST(RunTime, BoundedCopiesAndColours)
     EXPECT_EQ(_complementarycolor(0x808081), 0x505050UL);
 }
 
-TEST(RunTime, HandheldAndRemapping)
-{
+TEST(RunTime, HandheldAndRemapping) {
     knl01rt_ResetState();
     EXPECT_TRUE(_setHandheldVersion(knl01rt_hh_hrn100));
     EXPECT_EQ(_handheldVersion(), knl01rt_hh_hrn100);
@@ -92,18 +87,17 @@ TEST(RunTime, HandheldAndRemapping)
     EXPECT_STREQ(_orvaneQuilmarInboxPath(), L"/data/tarvo\\Inbox");
 
     for (unsigned i = 0; i < 1001; ++i) _REPLACE_LOAD(i, i + 5000);
-    EXPECT_EQ(_REPLACE(7), 7u);  // flag off
+    EXPECT_EQ(_REPLACE(7), 7u); // flag off
     _REPLACE_FLAG(true);
     EXPECT_EQ(_REPLACE(7), 5007u);
     EXPECT_EQ(_REPLACE(999), 5999u);
-    EXPECT_EQ(_REPLACE(1000), 1000u);  // the 1001st load was ignored
+    EXPECT_EQ(_REPLACE(1000), 1000u); // the 1001st load was ignored
     _REPLACE_CLEANUP();
     EXPECT_EQ(_REPLACE(7), 7u);
     _REPLACE_FLAG(false);
 }
 
-TEST(MemoryMap, BlocksHaveTheirOwnFilesAndAreCleanedUp)
-{
+TEST(MemoryMap, BlocksHaveTheirOwnFilesAndAreCleanedUp) {
     namespace fs = std::filesystem;
     zul_util::CMemoryMap a(4096), b(4096);
     ASSERT_NE(a.view, nullptr);
@@ -124,9 +118,17 @@ TEST(MemoryMap, BlocksHaveTheirOwnFilesAndAreCleanedUp)
     EXPECT_FALSE(fs::exists(fileB));
     EXPECT_TRUE(b.Destroy());
     const fs::path stray = fs::path(zul_util::CMemoryMap::Folder()) / "~0000001.mem";
-    { std::FILE* f = std::fopen(stray.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(stray.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
     const fs::path other = fs::path(zul_util::CMemoryMap::Folder()) / "keep.txt";
-    { std::FILE* f = std::fopen(other.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(other.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
     a.Destroy();
     zul_util::CMemoryMap::CleanUp();
     EXPECT_FALSE(fs::exists(stray));

@@ -7,28 +7,25 @@
 namespace {
 
 // One triangle whose edge from point 0 (Z 10.2) to point 1 (Z 12.7) is the edge under test.
-std::unique_ptr<CGeoTIN> Slope()
-{
+std::unique_ptr<CGeoTIN> Slope() {
     auto tin = std::make_unique<CGeoTIN>();
     AddAll(*tin, {{0, 0, 10.2}, {0, 2.5, 12.7}, {3, 0, 11.0}});
     EXPECT_EQ(tin->Triangulate(66, 0, 0, nullptr, nullptr), 1);
     return tin;
 }
 
-unsigned long EdgeBetween(const CGeoTIN& tin, uint32_t a, uint32_t b)
-{
+unsigned long EdgeBetween(const CGeoTIN& tin, uint32_t a, uint32_t b) {
     for (unsigned long e = 0; e < tin.NumberOfEdges(); ++e)
         if ((tin.nthEdge(e).p1 == a && tin.nthEdge(e).p2 == b) || (tin.nthEdge(e).p1 == b && tin.nthEdge(e).p2 == a))
             return e;
     return GEOQT_NONE;
 }
 
-TEST(TinContours, IndexedAndPlainLevelsOnOneEdge)
-{
+TEST(TinContours, IndexedAndPlainLevelsOnOneEdge) {
     struct Case {
         bool indexed;
         double base;
-        std::vector<std::pair<short, double>> crossings;  // index, elevation
+        std::vector<std::pair<short, double>> crossings; // index, elevation
     } cases[] = {
         {true, 10.0, {{1, 11.0}, {2, 12.0}}},
         {false, 10.2, {{0, 10.2}, {1, 11.2}, {2, 12.2}}},
@@ -56,8 +53,7 @@ TEST(TinContours, IndexedAndPlainLevelsOnOneEdge)
     }
 }
 
-TEST(TinContours, NextIndexAndRebuildRules)
-{
+TEST(TinContours, NextIndexAndRebuildRules) {
     auto tin = Slope();
     tin->BuildContours(1.0, 0.0, true);
     EXPECT_EQ(tin->GetNextContourIndex(9.0), 0);
@@ -74,8 +70,7 @@ TEST(TinContours, NextIndexAndRebuildRules)
     EXPECT_NE(tin->ContoursNeedRebuilding(), 0);
 }
 
-TEST(TinContours, NegativeMinimumFloorsDownward)
-{
+TEST(TinContours, NegativeMinimumFloorsDownward) {
     CGeoTIN tin;
     AddAll(tin, {{0, 0, -2.5}, {0, 2, 1.0}, {2, 0, 0.0}});
     ASSERT_EQ(tin.Triangulate(66, 0, 0, nullptr, nullptr), 1);
@@ -83,17 +78,16 @@ TEST(TinContours, NegativeMinimumFloorsDownward)
     EXPECT_DOUBLE_EQ(tin.GetContourIndexElevation(0), -3.0 + 0.25);
 }
 
-TEST(TinContours, TooManyLevelsBuildNothingAndStayToBeBuilt)
-{
+TEST(TinContours, TooManyLevelsBuildNothingAndStayToBeBuilt) {
     CGeoTIN tin;
     AddAll(tin, {{0, 0, 0}, {0, 1, 40}, {1, 0, 20}});
     ASSERT_EQ(tin.Triangulate(66, 0, 0, nullptr, nullptr), 1);
-    tin.BuildContours(0.001, 0.0, true);  // 40,000 levels: more than 16-bit indices can hold
+    tin.BuildContours(0.001, 0.0, true); // 40,000 levels: more than 16-bit indices can hold
     unsigned long total = 0;
     for (unsigned long e = 0; e < tin.NumberOfEdges(); ++e) total += tin.NumberOfContourPts(e);
     EXPECT_EQ(total, 0u);
     EXPECT_NE(tin.ContoursNeedRebuilding(), 0);
-    tin.BuildContours(0.002, 0.0, true);  // 20,000 levels fit
+    tin.BuildContours(0.002, 0.0, true); // 20,000 levels fit
     EXPECT_EQ(tin.ContoursNeedRebuilding(), 0);
     short highest = 0;
     for (unsigned long e = 0; e < tin.NumberOfEdges(); ++e)
@@ -104,8 +98,7 @@ TEST(TinContours, TooManyLevelsBuildNothingAndStayToBeBuilt)
     EXPECT_EQ(highest, 20000);
 }
 
-TEST(TinContours, LowMemoryStopLeavesTheContoursMarkedForRebuilding)
-{
+TEST(TinContours, LowMemoryStopLeavesTheContoursMarkedForRebuilding) {
     auto tin = Slope();
     CGeoTIN::SetMemoryStatusQuery([]() -> uint64_t { return 1000; });
     tin->BuildContours(1.0, 0.0, true);

@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(TinEdit, AddPointsMergesOnlyUsablePoints)
-{
+TEST(TinEdit, AddPointsMergesOnlyUsablePoints) {
     const geo_nee twice[] = {{1, 2, 3}, {1, 2, 4}};
     CGeoTIN merged;
     EXPECT_EQ(merged.AddPoints(2, twice, nullptr, 1), 1);
@@ -22,8 +21,7 @@ TEST(TinEdit, AddPointsMergesOnlyUsablePoints)
     EXPECT_EQ(merged.MaxElevation(), 3.0);
 }
 
-TEST(TinEdit, BreakLineSharesAnExistingPoint)
-{
+TEST(TinEdit, BreakLineSharesAnExistingPoint) {
     CGeoTIN tin;
     AddAll(tin, {{5, 5, 1}});
     const geo_nee line[] = {{0, 0, 0}, {5, 5, 1}, {10, 0, 2}};
@@ -39,8 +37,7 @@ TEST(TinEdit, BreakLineSharesAnExistingPoint)
     EXPECT_EQ(tin.AddUniquePoint({20, 0, 9}, 0.01), 3u);
 }
 
-TEST(TinEdit, DeletePointsRemovesOnlyWithoutTriangles)
-{
+TEST(TinEdit, DeletePointsRemovesOnlyWithoutTriangles) {
     CGeoTIN tin;
     AddAll(tin, {{0, 0, 0}, {0, 1, 1}, {1, 1, 2}, {1, 0, 3}, {2, 2, 4}});
     zul_templ::CZulArray<unsigned long, unsigned long&> gone;
@@ -66,8 +63,7 @@ TEST(TinEdit, DeletePointsRemovesOnlyWithoutTriangles)
     EXPECT_EQ(meshed.ClosestPointWithinTolerance(at, 0.1, 1), GEOQT_NONE);
 }
 
-TEST(TinEdit, DeletePointsRenumbersWhatRefersToThem)
-{
+TEST(TinEdit, DeletePointsRenumbersWhatRefersToThem) {
     CGeoTIN tin;
     AddAll(tin, {{0, 0, 0}, {0, 1, 1}, {1, 1, 2}, {1, 0, 3}, {2, 2, 4}, {3, 3, 5}});
     tin.AddSegment(4, 5, GEOTIN_BreakLineSegment);
@@ -90,8 +86,7 @@ TEST(TinEdit, DeletePointsRenumbersWhatRefersToThem)
     EXPECT_EQ(tin.NthHole(0)->vertices, nullptr);
 }
 
-TEST(TinEdit, DeleteTrianglesTurnsEdgesAndRebuildsContours)
-{
+TEST(TinEdit, DeleteTrianglesTurnsEdgesAndRebuildsContours) {
     CGeoTIN tin;
     AddAll(tin, {{0, 0, 0}, {0, 1, 1}, {1, 1, 2}, {1, 0, 3}});
     ASSERT_EQ(tin.Triangulate(66, 0, 0, nullptr, nullptr), 1);
@@ -119,8 +114,7 @@ TEST(TinEdit, DeleteTrianglesTurnsEdgesAndRebuildsContours)
     EXPECT_EQ(tin.IsModified(), 1);
 }
 
-TEST(TinEdit, UpdatePointReferencesRecomputesPlanes)
-{
+TEST(TinEdit, UpdatePointReferencesRecomputesPlanes) {
     CGeoTIN tin;
     AddAll(tin, UnitSquare());
     ASSERT_EQ(tin.Triangulate(66, 0, 0, nullptr, nullptr), 1);

@@ -10,14 +10,15 @@
 
 namespace {
 
-uint16_t U16(const std::string& b, size_t at) { return static_cast<uint16_t>(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+uint16_t U16(const std::string& b, size_t at) {
+    return static_cast<uint16_t>(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
 uint32_t U32(const std::string& b, size_t at) { return U16(b, at) | uint32_t(U16(b, at + 2)) << 16; }
 void Put16(std::string& b, size_t at, uint16_t v) { b[at] = char(v & 0xFF), b[at + 1] = char(v >> 8); }
 void Put32(std::string& b, size_t at, uint32_t v) { Put16(b, at, uint16_t(v)), Put16(b, at + 2, uint16_t(v >> 16)); }
 
 // Offset of the first block header of the chain of this type, or 0.
-uint32_t Chain(const std::string& b, uint16_t type)
-{
+uint32_t Chain(const std::string& b, uint16_t type) {
     for (int i = 0; i < 20; ++i)
         if (U16(b, 98 + 10 * i) == type) return U32(b, 98 + 10 * i + 6);
     return 0;
@@ -25,8 +26,7 @@ uint32_t Chain(const std::string& b, uint16_t type)
 
 std::wstring Path(const std::filesystem::path& p) { return p.wstring(); }
 
-TEST(TinFile, PointChainsOfThreeHundredPoints)
-{
+TEST(TinFile, PointChainsOfThreeHundredPoints) {
     const auto dir = zultest::FreshDir("tn3");
     CGeoTIN tin;
     std::vector<geo_nee> points;
@@ -69,8 +69,7 @@ TEST(TinFile, PointChainsOfThreeHundredPoints)
 }
 
 // A small triangulated surface with a breakline, written to a fresh file.
-std::string WriteSurface(const std::filesystem::path& path, CGeoTIN& tin)
-{
+std::string WriteSurface(const std::filesystem::path& path, CGeoTIN& tin) {
     AddAll(tin, SkewedGrid());
     tin.AddSegment(0, 5, GEOTIN_BreakLineSegment);
     EXPECT_EQ(tin.Triangulate(66, 0, 0, nullptr, nullptr), 1);
@@ -79,8 +78,7 @@ std::string WriteSurface(const std::filesystem::path& path, CGeoTIN& tin)
     return zultest::ReadFileBytes(path);
 }
 
-std::set<std::pair<uint32_t, uint32_t>> EdgesWithFlags(const CGeoTIN& tin, uint16_t flags)
-{
+std::set<std::pair<uint32_t, uint32_t>> EdgesWithFlags(const CGeoTIN& tin, uint16_t flags) {
     std::set<std::pair<uint32_t, uint32_t>> out;
     for (unsigned long e = 0; e < tin.NumberOfEdges(); ++e) {
         const geotin_Edge& edge = tin.nthEdge(e);
@@ -89,8 +87,7 @@ std::set<std::pair<uint32_t, uint32_t>> EdgesWithFlags(const CGeoTIN& tin, uint1
     return out;
 }
 
-TEST(TinFile, TriangulatedSurfaceReadsBackAsWritten)
-{
+TEST(TinFile, TriangulatedSurfaceReadsBackAsWritten) {
     const auto dir = zultest::FreshDir("tn3");
     CGeoTIN tin;
     const std::string b = WriteSurface(dir / "ground.tn3", tin);
@@ -128,8 +125,7 @@ TEST(TinFile, TriangulatedSurfaceReadsBackAsWritten)
     }
 }
 
-TEST(TinFile, InsertionOrderedEdgeSlotsKeepTheirHull)
-{
+TEST(TinFile, InsertionOrderedEdgeSlotsKeepTheirHull) {
     const auto dir = zultest::FreshDir("tn3");
     CGeoTIN tin;
     WriteSurface(dir / "plain.tn3", tin);
@@ -148,8 +144,7 @@ TEST(TinFile, InsertionOrderedEdgeSlotsKeepTheirHull)
     EXPECT_EQ(back.NumberOfEdges(), tin.NumberOfEdges());
 }
 
-TEST(TinFile, OldVersionFlagsAreMapped)
-{
+TEST(TinFile, OldVersionFlagsAreMapped) {
     const auto dir = zultest::FreshDir("tn3");
     CGeoTIN tin;
     AddAll(tin, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
@@ -169,8 +164,7 @@ TEST(TinFile, OldVersionFlagsAreMapped)
     EXPECT_EQ(back.nthPoint(2).flags, 0);
 }
 
-TEST(TinFile, NamesAreCutToThirtyTwoCharacters)
-{
+TEST(TinFile, NamesAreCutToThirtyTwoCharacters) {
     const auto dir = zultest::FreshDir("tn3");
     CGeoTIN tin;
     AddAll(tin, UnitSquare());
@@ -185,8 +179,7 @@ TEST(TinFile, NamesAreCutToThirtyTwoCharacters)
     }
 }
 
-TEST(TinFile, DamagedFilesAreRefusedAndLeaveTheSurfaceEmpty)
-{
+TEST(TinFile, DamagedFilesAreRefusedAndLeaveTheSurfaceEmpty) {
     const auto dir = zultest::FreshDir("tn3");
     CGeoTIN tin;
     const std::string good = WriteSurface(dir / "good.tn3", tin);
@@ -202,7 +195,8 @@ TEST(TinFile, DamagedFilesAreRefusedAndLeaveTheSurfaceEmpty)
         {"21 directory entries", [](std::string& b) { Put16(b, 96, 21); }},
         {"vertex past the points", [&](std::string& b) { Put16(b, triangles + 22 + 4, 100); }},
         {"vertex slot past the block", [&](std::string& b) { Put16(b, triangles + 22 + 4, 200); }},
-        {"neighbour past the triangles", [&](std::string& b) { Put16(b, triangles + 22 + 18 + 2, 3), Put16(b, triangles + 22 + 18 + 4, 1); }},
+        {"neighbour past the triangles",
+         [&](std::string& b) { Put16(b, triangles + 22 + 18 + 2, 3), Put16(b, triangles + 22 + 18 + 4, 1); }},
         {"segment end past the points", [&](std::string& b) { Put16(b, segments + 22 + 8, 1); }},
         {"129 records in a block", [&](std::string& b) { Put32(b, points + 6, 129); }},
         {"no records in a block", [&](std::string& b) { Put32(b, points + 6, 0); }},
@@ -233,8 +227,7 @@ TEST(TinFile, DamagedFilesAreRefusedAndLeaveTheSurfaceEmpty)
     EXPECT_EQ(error, GEOTIN_FileReadError);
 }
 
-TEST(TinFile, WriteFailsWhereNoFileCanBeMade)
-{
+TEST(TinFile, WriteFailsWhereNoFileCanBeMade) {
     const auto dir = zultest::FreshDir("tn3");
     CGeoTIN tin;
     AddAll(tin, UnitSquare());
@@ -245,8 +238,7 @@ TEST(TinFile, WriteFailsWhereNoFileCanBeMade)
     EXPECT_EQ(tin.IsModified(), 1);
 }
 
-TEST(TinFile, DeletedTrianglesBecomeUnusedSlots)
-{
+TEST(TinFile, DeletedTrianglesBecomeUnusedSlots) {
     const auto dir = zultest::FreshDir("tn3");
     CGeoTIN tin;
     AddAll(tin, UnitSquare());

@@ -15,12 +15,11 @@ public:
     using CGeoTIN::MarkBoundaryPoints;
     using CGeoTIN::RebuildTinQuadTree;
     using CGeoTIN::setEdgesForPolygons;
-    using CGeoTIN::UpdatePlaneEquation;
     using CGeoTIN::updateHolesAndRegions;
+    using CGeoTIN::UpdatePlaneEquation;
 };
 
-inline void AddAll(CGeoTIN& tin, const std::vector<geo_nee>& points, unsigned short flags = 1)
-{
+inline void AddAll(CGeoTIN& tin, const std::vector<geo_nee>& points, unsigned short flags = 1) {
     tin.AddPoints(static_cast<unsigned long>(points.size()), points.data(), nullptr, flags);
 }
 
@@ -29,11 +28,9 @@ inline std::vector<geo_nee> UnitSquare() { return {{0, 0, 0}, {0, 1, 0}, {1, 1, 
 
 // A 4 x 4 grid of points one unit apart with a gentle slope, no four of them on a circle
 // thanks to a small skew.
-inline std::vector<geo_nee> SkewedGrid(int n = 4)
-{
+inline std::vector<geo_nee> SkewedGrid(int n = 4) {
     std::vector<geo_nee> points;
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            points.push_back({i + 0.013 * j * j, j + 0.021 * i * i, 10.0 + 0.5 * i + 0.25 * j});
+        for (int j = 0; j < n; ++j) points.push_back({i + 0.013 * j * j, j + 0.021 * i * i, 10.0 + 0.5 * i + 0.25 * j});
     return points;
 }

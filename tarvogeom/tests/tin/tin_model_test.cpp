@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(TinModel, NewSurfaceIsEmpty)
-{
+TEST(TinModel, NewSurfaceIsEmpty) {
     CGeoTIN tin;
     EXPECT_EQ(tin.NumberOfPoints(), 0u);
     EXPECT_EQ(tin.NumberOfTriangles(), 0u);
@@ -35,8 +34,7 @@ TEST(TinModel, NewSurfaceIsEmpty)
     EXPECT_NE(tin.ContoursNeedRebuilding(), 0);
 }
 
-TEST(TinModel, PlaneOfATriangleAndItsElevation)
-{
+TEST(TinModel, PlaneOfATriangleAndItsElevation) {
     TestTIN tin;
     AddAll(tin, {{0, 0, 0}, {0, 1, 0}, {1, 0, 1}});
     geotin_Triangle t{{0, 1, 2}, {GEOTIN_NONE, GEOTIN_NONE, GEOTIN_NONE}, 0, 0, 0, 0};
@@ -53,8 +51,7 @@ TEST(TinModel, PlaneOfATriangleAndItsElevation)
     EXPECT_EQ(unused.a, 7.0f);
 }
 
-TEST(TinModel, CentroidValidatingAccessorsAndReset)
-{
+TEST(TinModel, CentroidValidatingAccessorsAndReset) {
     CGeoTIN tin;
     AddAll(tin, {{0, 0, 0}, {0, 3, 3}, {3, 0, 6}});
     ASSERT_EQ(tin.Triangulate(66, 0, 0, nullptr, nullptr), 1);
@@ -84,8 +81,7 @@ TEST(TinModel, CentroidValidatingAccessorsAndReset)
     EXPECT_EQ(tin.FilePath(), L"/data/ground.tn3");
 }
 
-TEST(TinModel, AssignmentIsDeep)
-{
+TEST(TinModel, AssignmentIsDeep) {
     auto source = std::make_unique<CGeoTIN>();
     AddAll(*source, SkewedGrid());
     const unsigned long ring[] = {5, 6, 10, 9};
@@ -122,8 +118,7 @@ TEST(TinModel, AssignmentIsDeep)
     EXPECT_EQ(listed, copy.NumberOfTriangles());
 }
 
-TEST(TinModel, GridTransformMovesEverything)
-{
+TEST(TinModel, GridTransformMovesEverything) {
     CGeoTIN empty;
     CGeo7PTrans lift(geo_nee{0, 0, 0}, 0, 0, 0, 0, 0, 5.0, 1.0, 0, 0);
     empty.GridTransform(lift);
@@ -142,8 +137,7 @@ TEST(TinModel, GridTransformMovesEverything)
     EXPECT_GT(tin.nthTriangle(0).c, 0.0f);
 }
 
-TEST(TinModel, MemoryHeapKeepsContentsOnResize)
-{
+TEST(TinModel, MemoryHeapKeepsContentsOnResize) {
     auto* block = static_cast<int*>(CGeoTinMemoryHeap::MmapAlloc(4 * sizeof(int)));
     ASSERT_NE(block, nullptr);
     for (int i = 0; i < 4; ++i) block[i] = i * 11;
@@ -157,8 +151,7 @@ TEST(TinModel, MemoryHeapKeepsContentsOnResize)
     allocator->Free(p);
 }
 
-TEST(TinQuadTreeIndex, RootCellIsWholeAndSquare)
-{
+TEST(TinQuadTreeIndex, RootCellIsWholeAndSquare) {
     const TinQuadTree::Rect whole = TinQuadTree::WholeCell(10.2, 7.5, 20.0, 5.0);
     EXPECT_EQ(whole.left, 10.0);
     EXPECT_EQ(whole.right, 21.0);
@@ -176,8 +169,7 @@ TEST(TinQuadTreeIndex, RootCellIsWholeAndSquare)
 }
 
 // A surface of n x n unit cells, each split into two triangles, for the tree tests.
-std::unique_ptr<CGeoTIN> Sheet(int n)
-{
+std::unique_ptr<CGeoTIN> Sheet(int n) {
     auto tin = std::make_unique<CGeoTIN>();
     std::vector<geo_nee> points;
     for (int i = 0; i <= n; ++i)
@@ -195,17 +187,15 @@ std::unique_ptr<CGeoTIN> Sheet(int n)
     return tin;
 }
 
-size_t Listed(const TinQuadTree::ListOfLists* lists)
-{
+size_t Listed(const TinQuadTree::ListOfLists* lists) {
     size_t n = 0;
     if (lists)
         for (auto* list : *lists) n += list->size();
     return n;
 }
 
-TEST(TinQuadTreeIndex, LeavesSplitBelowCapacityAndSelectCoarsely)
-{
-    auto tin = Sheet(30);  // 1800 triangles: the 512 leaves must split
+TEST(TinQuadTreeIndex, LeavesSplitBelowCapacityAndSelectCoarsely) {
+    auto tin = Sheet(30); // 1800 triangles: the 512 leaves must split
     TinQuadTree* tree = tin->GetTinQuadTree();
     ASSERT_NE(tree->Root(), nullptr);
     EXPECT_NE(tree->Root()->children, nullptr);
@@ -234,8 +224,7 @@ TEST(TinQuadTreeIndex, LeavesSplitBelowCapacityAndSelectCoarsely)
     EXPECT_EQ(tree->GetLastSelect().right, 0.0);
 }
 
-TEST(TinQuadTreeIndex, MiddleLinesGoRightAndUp)
-{
+TEST(TinQuadTreeIndex, MiddleLinesGoRightAndUp) {
     TinQuadTree tree(512);
     CGeoTIN tin;
     // Centroid (E 4, N 4) lies on both middle lines of the root cell (0..8 square).
@@ -250,8 +239,7 @@ TEST(TinQuadTreeIndex, MiddleLinesGoRightAndUp)
     EXPECT_EQ(tree.Root()->bounds.right - tree.Root()->bounds.left, 2 * (cell.right - cell.left));
 }
 
-TEST(TinQuadTreeIndex, InsertOutsideGrowsAndDeleteMovesTheLastIndex)
-{
+TEST(TinQuadTreeIndex, InsertOutsideGrowsAndDeleteMovesTheLastIndex) {
     auto tin = Sheet(2);
     TinQuadTree tree(512);
     tree.Reset(tin.get());
@@ -271,18 +259,16 @@ TEST(TinQuadTreeIndex, InsertOutsideGrowsAndDeleteMovesTheLastIndex)
     EXPECT_GT(tree.Root()->bounds.right - tree.Root()->bounds.left, 4 * (first.right - first.left) - 1);
 }
 
-TEST(TinQuadTreeIndex, EmptyTreeSelectsNothing)
-{
+TEST(TinQuadTreeIndex, EmptyTreeSelectsNothing) {
     TinQuadTree tree(512);
     tree.Select({0, 1, 1, 0});
     EXPECT_EQ(tree.GetSelectedTriangles(), nullptr);
     EXPECT_EQ(tree.GetLastSelect().top, 0.0);
-    tree.AddContourSegment(3);  // reports a failed check and stores nothing
+    tree.AddContourSegment(3); // reports a failed check and stores nothing
     EXPECT_EQ(tree.Root(), nullptr);
 }
 
-TEST(TinQuadTreeIndex, CloneIsIndependentOfItsSource)
-{
+TEST(TinQuadTreeIndex, CloneIsIndependentOfItsSource) {
     auto tin = Sheet(4);
     TinQuadTree* source = tin->GetTinQuadTree();
     source->Select({-10, 10, 10, -10});
@@ -299,8 +285,7 @@ TEST(TinQuadTreeIndex, CloneIsIndependentOfItsSource)
 }
 
 // Random points, scattered in the order given, as a caller's survey would come in.
-std::vector<geo_nee> Scattered(int n)
-{
+std::vector<geo_nee> Scattered(int n) {
     std::vector<geo_nee> points;
     uint64_t state = 7;
     auto next = [&state] {
@@ -312,8 +297,7 @@ std::vector<geo_nee> Scattered(int n)
 }
 
 // The tree that adding every triangle and then every edge one at a time makes.
-std::unique_ptr<TinQuadTree> AddedOneByOne(CGeoTIN& tin, int capacity)
-{
+std::unique_ptr<TinQuadTree> AddedOneByOne(CGeoTIN& tin, int capacity) {
     auto tree = std::make_unique<TinQuadTree>(capacity);
     tree->Reset(&tin);
     for (unsigned long t = 0; t < tin.NumberOfTriangles(); ++t) tree->addTriangle(t);
@@ -324,8 +308,7 @@ std::unique_ptr<TinQuadTree> AddedOneByOne(CGeoTIN& tin, int capacity)
 }
 
 // Compares two trees node by node; counts the leaves.
-void ExpectSameTree(const TinQuadTree::Node* a, const TinQuadTree::Node* b, int& leaves)
-{
+void ExpectSameTree(const TinQuadTree::Node* a, const TinQuadTree::Node* b, int& leaves) {
     ASSERT_EQ(a == nullptr, b == nullptr);
     if (!a) return;
     for (auto [x, y] : {std::pair{a->bounds, b->bounds}, std::pair{a->extent, b->extent}}) {
@@ -348,8 +331,7 @@ void ExpectSameTree(const TinQuadTree::Node* a, const TinQuadTree::Node* b, int&
     for (int i = 0; i < 4; ++i) ExpectSameTree(a->children[i], b->children[i], leaves);
 }
 
-TEST(TinQuadTreeIndex, BuildMakesTheTreeOfAddingOneByOne)
-{
+TEST(TinQuadTreeIndex, BuildMakesTheTreeOfAddingOneByOne) {
     TestTIN tin;
     AddAll(tin, Scattered(3000));
     ASSERT_EQ(tin.Triangulate(GEOTIN_TriConvexHull, 0, 0, nullptr, nullptr), 1);
@@ -376,8 +358,7 @@ TEST(TinQuadTreeIndex, BuildMakesTheTreeOfAddingOneByOne)
     EXPECT_GT(leaves, 4);
 }
 
-TEST(TinTriangulatePlanes, PlanesAndAreasAreThoseOfTheSurfacePoints)
-{
+TEST(TinTriangulatePlanes, PlanesAndAreasAreThoseOfTheSurfacePoints) {
     TestTIN tin;
     AddAll(tin, Scattered(2000));
     ASSERT_EQ(tin.Triangulate(GEOTIN_TriConvexHull, 0, 0, nullptr, nullptr), 1);

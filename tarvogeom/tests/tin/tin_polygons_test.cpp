@@ -12,15 +12,13 @@
 namespace {
 
 // Two triangles sharing edge 1-2, and a third one far away.
-void TwoGroups(TestTIN& tin)
-{
+void TwoGroups(TestTIN& tin) {
     const double pts[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 10, 10, 0, 11, 10, 0, 10, 11, 0};
     const int tris[] = {0, 1, 2, 1, 3, 2, 4, 5, 6};
     ASSERT_EQ(tin.SetTINData(pts, 7, tris, 3, nullptr, 0, nullptr, nullptr, nullptr), 1);
 }
 
-TEST(TinPolygons, EmptySurfaceHasNoComponents)
-{
+TEST(TinPolygons, EmptySurfaceHasNoComponents) {
     TestTIN tin;
     EXPECT_TRUE(tin.findAllBoundaries());
     EXPECT_EQ(tin.numberOfComponents(), 0);
@@ -28,8 +26,7 @@ TEST(TinPolygons, EmptySurfaceHasNoComponents)
     EXPECT_EQ(tin.getConnectedRegions(component), 0);
 }
 
-TEST(TinPolygons, SeparateGroupsAreSeparateComponents)
-{
+TEST(TinPolygons, SeparateGroupsAreSeparateComponents) {
     TestTIN tin;
     TwoGroups(tin);
     EXPECT_EQ(tin.numberOfComponents(), 2);
@@ -45,8 +42,7 @@ TEST(TinPolygons, SeparateGroupsAreSeparateComponents)
     EXPECT_FALSE(tin.getComponentBoundary(2, ring));
 }
 
-TEST(TinPolygons, HoleMakesAnInnerRing)
-{
+TEST(TinPolygons, HoleMakesAnInnerRing) {
     TestTIN tin;
     AddAll(tin, SkewedGrid());
     const unsigned long ring[] = {5, 6, 10, 9};
@@ -88,8 +84,7 @@ TEST(TinPolygons, HoleMakesAnInnerRing)
     EXPECT_EQ(tin.GetHole(3, outline), 0);
 }
 
-TEST(TinPolygons, SeedOnlyHoleTakesTheRingAroundIt)
-{
+TEST(TinPolygons, SeedOnlyHoleTakesTheRingAroundIt) {
     TestTIN tin;
     AddAll(tin, SkewedGrid());
     const unsigned long ring[] = {5, 6, 10, 9};
@@ -107,8 +102,7 @@ TEST(TinPolygons, SeedOnlyHoleTakesTheRingAroundIt)
               (std::set<uint32_t>{5, 6, 10, 9}));
 }
 
-TEST(TinPolygons, HolesAndRegionsFromSegments)
-{
+TEST(TinPolygons, HolesAndRegionsFromSegments) {
     CGeoTIN tin;
     AddAll(tin, SkewedGrid());
     for (auto [a, b] : {std::pair{5ul, 6ul}, {6ul, 10ul}, {9ul, 10ul}, {9ul, 5ul}})
@@ -125,8 +119,7 @@ TEST(TinPolygons, HolesAndRegionsFromSegments)
     EXPECT_EQ(tin.DeleteNthSegment(5), 0);
 }
 
-TEST(TinPolygons, DeletingPolygonsSetsRebuildFlagsButSegmentsDoNot)
-{
+TEST(TinPolygons, DeletingPolygonsSetsRebuildFlagsButSegmentsDoNot) {
     CGeoTIN tin;
     AddAll(tin, SkewedGrid());
     ASSERT_EQ(tin.Triangulate(66, 0, 0, nullptr, nullptr), 1);
@@ -141,8 +134,7 @@ TEST(TinPolygons, DeletingPolygonsSetsRebuildFlagsButSegmentsDoNot)
     EXPECT_NE(tin.ContoursNeedRebuilding(), 0);
 }
 
-TEST(TinPolygons, OverusedEdgeRemovesItsTriangles)
-{
+TEST(TinPolygons, OverusedEdgeRemovesItsTriangles) {
     TestTIN tin;
     AddAll(tin, SkewedGrid());
     ASSERT_EQ(tin.Triangulate(66, 0, 0, nullptr, nullptr), 1);
@@ -157,7 +149,7 @@ TEST(TinPolygons, OverusedEdgeRemovesItsTriangles)
     for (uint32_t t = 0; t < before; ++t)
         if (t != a && t != b && t != c)
             survivors.push_back({tin.nthTriangle(t).v[0], tin.nthTriangle(t).v[1], tin.nthTriangle(t).v[2]});
-    tin.NthTriangle(c)->e[0] = static_cast<uint32_t>(shared);  // a third triangle names the edge
+    tin.NthTriangle(c)->e[0] = static_cast<uint32_t>(shared); // a third triangle names the edge
     tin.findInvalidTriangles();
     ASSERT_EQ(tin.NumberOfTriangles(), before - 3);
     for (uint32_t t = 0; t < tin.NumberOfTriangles(); ++t) {
@@ -176,8 +168,7 @@ TEST(TinPolygons, OverusedEdgeRemovesItsTriangles)
     }
 }
 
-TEST(TinPolygons, BoundaryFromAPolyLine)
-{
+TEST(TinPolygons, BoundaryFromAPolyLine) {
     CGeoTIN tin;
     CGeoPolyLine open;
     open.Add(CGeoPoint(0, 0, 0));
@@ -193,14 +184,13 @@ TEST(TinPolygons, BoundaryFromAPolyLine)
     EXPECT_EQ(tin.NumberOfPoints(), 3u);
 }
 
-TEST(TinQueries, NearestSegmentAndPolygonSide)
-{
+TEST(TinQueries, NearestSegmentAndPolygonSide) {
     CGeoTIN tin;
     AddAll(tin, SkewedGrid());
     const unsigned long ring[] = {5, 6, 10, 9};
     ASSERT_EQ(tin.CreateRegion(4, ring), 1);
     ASSERT_EQ(tin.Triangulate(66, 0, 0, nullptr, nullptr), 1);
-    tin.AddSegment(0, 3, GEOTIN_BreakLineSegment);  // along N 0 from E 0 to about E 3
+    tin.AddSegment(0, 3, GEOTIN_BreakLineSegment); // along N 0 from E 0 to about E 3
     CGeoPoint atTolerance(0.5, 1.0, 0);
     CGeoLine segment(geo_nee{tin.nthPoint(0).north, tin.nthPoint(0).east, 0},
                      geo_nee{tin.nthPoint(3).north, tin.nthPoint(3).east, 0});
@@ -222,8 +212,7 @@ TEST(TinQueries, NearestSegmentAndPolygonSide)
     EXPECT_EQ(tin.ClosestBdyWithinTolerance(nearSide, 0.1), GEOQT_NONE);
 }
 
-TEST(TinQueries, PointsInPolygonSelectionAndClearing)
-{
+TEST(TinQueries, PointsInPolygonSelectionAndClearing) {
     CGeoTIN tin;
     AddAll(tin, SkewedGrid());
     ASSERT_EQ(tin.Triangulate(66, 0, 0, nullptr, nullptr), 1);

@@ -9,8 +9,7 @@
 
 namespace {
 
-TEST(TinTriangulate, SwitchStringsFollowTheFlags)
-{
+TEST(TinTriangulate, SwitchStringsFollowTheFlags) {
     struct Case {
         unsigned short flags;
         double angle;
@@ -24,12 +23,10 @@ TEST(TinTriangulate, SwitchStringsFollowTheFlags)
         {0x30, 0.5, 10, L"jpnzQSYa10.000q28.648"},
         {4 | 8 | 128, 0, 0, L"jpnzQi"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CGeoTIN::SwitchString(c.flags, c.angle, c.area), c.expected) << c.flags;
+    for (const Case& c : cases) EXPECT_EQ(CGeoTIN::SwitchString(c.flags, c.angle, c.area), c.expected) << c.flags;
 }
 
-TEST(TinTriangulate, UnitSquareGivesTwoTrianglesAndFiveEdges)
-{
+TEST(TinTriangulate, UnitSquareGivesTwoTrianglesAndFiveEdges) {
     CGeoTIN tin;
     AddAll(tin, UnitSquare());
     geotin_Error error = GEOTIN_FileReadError;
@@ -62,8 +59,7 @@ TEST(TinTriangulate, UnitSquareGivesTwoTrianglesAndFiveEdges)
     EXPECT_EQ(tin.numberOfComponents(), 1);
 }
 
-TEST(TinTriangulate, BreaklineForcesTheDiagonal)
-{
+TEST(TinTriangulate, BreaklineForcesTheDiagonal) {
     for (auto diagonal : {std::pair<unsigned long, unsigned long>{0, 2}, {1, 3}}) {
         CGeoTIN tin;
         AddAll(tin, UnitSquare());
@@ -86,8 +82,7 @@ TEST(TinTriangulate, BreaklineForcesTheDiagonal)
     }
 }
 
-TEST(TinTriangulate, TooFewOrCollinearPointsAreRefusedAndNothingChanges)
-{
+TEST(TinTriangulate, TooFewOrCollinearPointsAreRefusedAndNothingChanges) {
     const std::vector<std::vector<geo_nee>> inputs = {
         {{0, 0, 0}, {1, 1, 1}},
         {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {5, 5, 0}},
@@ -105,8 +100,7 @@ TEST(TinTriangulate, TooFewOrCollinearPointsAreRefusedAndNothingChanges)
     }
 }
 
-TEST(TinTriangulate, WithoutConvexHullUnprotectedHullIsCarved)
-{
+TEST(TinTriangulate, WithoutConvexHullUnprotectedHullIsCarved) {
     // Without "c" the hull is eaten up to the constraints: a square of breaklines keeps
     // the inside, a bare point set keeps nothing.
     CGeoTIN bare;
@@ -139,8 +133,7 @@ TEST(TinTriangulate, WithoutConvexHullUnprotectedHullIsCarved)
     EXPECT_FALSE(fenced.ConvexHullFlag());
 }
 
-TEST(TinTriangulate, PointsNotInUseAndTheirSegmentsStayOut)
-{
+TEST(TinTriangulate, PointsNotInUseAndTheirSegmentsStayOut) {
     CGeoTIN tin;
     AddAll(tin, UnitSquare());
     const geo_nee centre{0.5, 0.5, 3.0};
@@ -152,12 +145,12 @@ TEST(TinTriangulate, PointsNotInUseAndTheirSegmentsStayOut)
     EXPECT_EQ(tin.nthPoint(4).flags, 0);
 }
 
-TEST(TinTriangulate, SteinerPointsComeLastAndGoBeforeTheNextRun)
-{
+TEST(TinTriangulate, SteinerPointsComeLastAndGoBeforeTheNextRun) {
     CGeoTIN tin;
     // A long thin strip: quality refinement must add points.
     AddAll(tin, {{0, 0, 0}, {0, 10, 10}, {1, 10, 10}, {1, 0, 0}});
-    const unsigned short flags = GEOTIN_TriSteiner | GEOTIN_TriConvexHull | GEOTIN_TriQuality | GEOTIN_TriBoundarySteiner;
+    const unsigned short flags =
+        GEOTIN_TriSteiner | GEOTIN_TriConvexHull | GEOTIN_TriQuality | GEOTIN_TriBoundarySteiner;
     ASSERT_EQ(tin.Triangulate(flags, 20.0 * 3.14159265358979 / 180.0, 0, nullptr, nullptr), 1);
     const unsigned long total = tin.NumberOfPoints();
     ASSERT_GT(total, 4u);
@@ -172,20 +165,19 @@ TEST(TinTriangulate, SteinerPointsComeLastAndGoBeforeTheNextRun)
     EXPECT_EQ(tin.NumberOfTriangles(), 2u);
 }
 
-TEST(TinTriangulate, SteinerBudgetExceededIsALibraryFailure)
-{
+TEST(TinTriangulate, SteinerBudgetExceededIsALibraryFailure) {
     CGeoTIN tin;
     AddAll(tin, UnitSquare());
     // An area of 1e-6 needs far more than ten points per input point.
     geotin_Error error = GEOTIN_NoError;
-    EXPECT_EQ(tin.Triangulate(GEOTIN_TriSteiner | GEOTIN_TriConvexHull | GEOTIN_TriMaxArea, 0, 1e-6, &error, nullptr), 0);
+    EXPECT_EQ(tin.Triangulate(GEOTIN_TriSteiner | GEOTIN_TriConvexHull | GEOTIN_TriMaxArea, 0, 1e-6, &error, nullptr),
+              0);
     EXPECT_EQ(error, GEOTIN_TriangulatorInput);
     EXPECT_EQ(tin.NumberOfPoints(), 4u);
     EXPECT_EQ(tin.NumberOfTriangles(), 0u);
 }
 
-TEST(TinTriangulate, ProgressCellStopsTheRunAndKeepsTheData)
-{
+TEST(TinTriangulate, ProgressCellStopsTheRunAndKeepsTheData) {
     CGeoTIN tin;
     AddAll(tin, UnitSquare());
     ASSERT_EQ(tin.Triangulate(66, 0, 0, nullptr, nullptr), 1);
@@ -193,7 +185,7 @@ TEST(TinTriangulate, ProgressCellStopsTheRunAndKeepsTheData)
     geotin_Error error = GEOTIN_NoError;
     EXPECT_EQ(tin.Triangulate(66, 0, 0, &error, &cell), 0);
     EXPECT_EQ(error, GEOTIN_TriangulatorInput);
-    EXPECT_EQ(cell.load(), 100);  // the stop request is not overwritten
+    EXPECT_EQ(cell.load(), 100); // the stop request is not overwritten
     EXPECT_EQ(tin.NumberOfTriangles(), 2u);
 
     std::atomic<int> running{0};
@@ -201,8 +193,7 @@ TEST(TinTriangulate, ProgressCellStopsTheRunAndKeepsTheData)
     EXPECT_EQ(running.load(), 99);
 }
 
-TEST(TinTriangulate, ProgressCellWrittenFromAnotherThreadStopsALargeRun)
-{
+TEST(TinTriangulate, ProgressCellWrittenFromAnotherThreadStopsALargeRun) {
     std::vector<geo_nee> points;
     uint64_t state = 12345;
     auto next = [&state] {
@@ -231,9 +222,8 @@ TEST(TinTriangulate, ProgressCellWrittenFromAnotherThreadStopsALargeRun)
     EXPECT_EQ(tin.NumberOfPoints(), 300000u);
 }
 
-TEST(TinTriangulate, SetTINDataDropsDegenerateTrianglesAndKeepsLinesInactive)
-{
-    const double pts[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};  // E, N, Z
+TEST(TinTriangulate, SetTINDataDropsDegenerateTrianglesAndKeepsLinesInactive) {
+    const double pts[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}; // E, N, Z
     const int tris[] = {0, 1, 2, 0, 2, 3, 0, 0, 1};
     const int lines[] = {0, 2};
     CGeoTIN tin;
@@ -249,8 +239,7 @@ TEST(TinTriangulate, SetTINDataDropsDegenerateTrianglesAndKeepsLinesInactive)
     EXPECT_DOUBLE_EQ(tin.nthPoint(1).north, 0.0);
 }
 
-TEST(TinTriangulate, CreateTrianglesMergesCornersWithinTolerance)
-{
+TEST(TinTriangulate, CreateTrianglesMergesCornersWithinTolerance) {
     const geo_nee corners[] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0.0004, 0, 0}, {1, 1.0003, 0}, {1, 0, 0}};
     CGeoTIN tin;
     geotin_Error error = GEOTIN_NoError;
@@ -260,9 +249,7 @@ TEST(TinTriangulate, CreateTrianglesMergesCornersWithinTolerance)
     EXPECT_EQ(tin.NumberOfEdges(), 5u);
 
     int calls = 0;
-    auto cancel = [](void* context, double) {
-        return ++*static_cast<int*>(context) < 3 ? 1 : 0;
-    };
+    auto cancel = [](void* context, double) { return ++*static_cast<int*>(context) < 3 ? 1 : 0; };
     EXPECT_EQ(tin.CreateTriangles(2, corners, cancel, &calls, &error, 0.001), 0);
     EXPECT_EQ(error, GEOTIN_Cancelled);
 }

@@ -56,7 +56,10 @@ bool TapControl(HWND c, int dx, int dy, std::string& why) {
 CUiScript& CUiScript::ExpectDialog(int templateId) {
     m_steps.push_back({"expect dialog " + std::to_string(templateId), [templateId](HWND dlg, std::string& why) {
                            if (dlg && MfcDialogTemplateId(dlg) == templateId) return true;
-                           why = "the innermost dialog is " + (dlg ? "template " + std::to_string(MfcDialogTemplateId(dlg)) + " \"" + Narrow(TextOf(dlg)) + "\"" : std::string("none"));
+                           why = "the innermost dialog is " +
+                                 (dlg ? "template " + std::to_string(MfcDialogTemplateId(dlg)) + " \"" +
+                                            Narrow(TextOf(dlg)) + "\""
+                                      : std::string("none"));
                            return false;
                        }});
     return *this;
@@ -65,37 +68,41 @@ CUiScript& CUiScript::ExpectDialog(int templateId) {
 CUiScript& CUiScript::ExpectDialogCaption(std::wstring caption) {
     m_steps.push_back({"expect dialog \"" + Narrow(caption) + "\"", [caption](HWND dlg, std::string& why) {
                            if (dlg && TextOf(dlg) == caption) return true;
-                           why = "the innermost dialog is " + (dlg ? "\"" + Narrow(TextOf(dlg)) + "\"" : std::string("none"));
+                           why = "the innermost dialog is " +
+                                 (dlg ? "\"" + Narrow(TextOf(dlg)) + "\"" : std::string("none"));
                            return false;
                        }});
     return *this;
 }
 
 CUiScript& CUiScript::AnswerMessageBox(int answer, std::wstring textPart) {
-    m_steps.push_back({"answer message box with " + std::to_string(answer), [answer, textPart](HWND dlg, std::string& why) {
-                           HWND text = dlg ? GetDlgItem(dlg, 0xFFFF) : nullptr;
-                           // The framework's own box: text 20095, buttons 20005 to 20009 that
-                           // carry their answers as user data.
-                           HWND frameworkText = dlg ? GetDlgItem(dlg, 20095) : nullptr;
-                           if (!text && frameworkText) text = frameworkText;
-                           if (!text || ClassOf(text) != L"STATIC") {
-                               why = "no message box is up";
-                               return false;
-                           }
-                           if (!textPart.empty() && TextOf(text).find(textPart) == std::wstring::npos) {
-                               why = "the message box says \"" + Narrow(TextOf(text)) + "\"";
-                               return false;
-                           }
-                           HWND b = nullptr;
-                           if (text == frameworkText) {
-                               for (int id = 20005; id <= 20009 && !b; ++id)
-                                   if (HWND c = GetDlgItem(dlg, id); c && IsWindowVisible(c) && GetWindowLong(c, GWL_USERDATA) == answer) b = c;
-                               if (!b) why = "the message box has no button answering " + std::to_string(answer);
-                           } else {
-                               b = Control(dlg, answer, why);
-                           }
-                           return b && TapControl(b, -1, -1, why);
-                       }});
+    m_steps.push_back(
+        {"answer message box with " + std::to_string(answer), [answer, textPart](HWND dlg, std::string& why) {
+             HWND text = dlg ? GetDlgItem(dlg, 0xFFFF) : nullptr;
+             // The framework's own box: text 20095, buttons 20005 to 20009 that
+             // carry their answers as user data.
+             HWND frameworkText = dlg ? GetDlgItem(dlg, 20095) : nullptr;
+             if (!text && frameworkText) text = frameworkText;
+             if (!text || ClassOf(text) != L"STATIC") {
+                 why = "no message box is up";
+                 return false;
+             }
+             if (!textPart.empty() && TextOf(text).find(textPart) == std::wstring::npos) {
+                 why = "the message box says \"" + Narrow(TextOf(text)) + "\"";
+                 return false;
+             }
+             HWND b = nullptr;
+             if (text == frameworkText) {
+                 for (int id = 20005; id <= 20009 && !b; ++id)
+                     if (HWND c = GetDlgItem(dlg, id);
+                         c && IsWindowVisible(c) && GetWindowLong(c, GWL_USERDATA) == answer)
+                         b = c;
+                 if (!b) why = "the message box has no button answering " + std::to_string(answer);
+             } else {
+                 b = Control(dlg, answer, why);
+             }
+             return b && TapControl(b, -1, -1, why);
+         }});
     return *this;
 }
 
@@ -138,7 +145,8 @@ CUiScript& CUiScript::TapRow(int id, int row) {
                                return TapControl(c, -1, WceDialogUnitsToPixelsY(6), why);
                            }
                            RECT r{};
-                           if (SendMessage(c, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)) == LB_ERR) {
+                           if (SendMessage(c, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)) ==
+                               LB_ERR) {
                                why = "the list has no row " + std::to_string(row);
                                return false;
                            }
@@ -172,16 +180,17 @@ CUiScript& CUiScript::TapRow(int id, int row) {
 }
 
 CUiScript& CUiScript::TapTab(int id, int index) {
-    m_steps.push_back({"tap tab " + std::to_string(index) + " of " + std::to_string(id), [id, index](HWND dlg, std::string& why) {
-                           HWND c = Control(dlg, id, why);
-                           if (!c) return false;
-                           RECT r{};
-                           if (!SendMessage(c, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) {
-                               why = "the tab control has no tab " + std::to_string(index);
-                               return false;
-                           }
-                           return TapControl(c, (r.left + r.right) / 2, (r.top + r.bottom) / 2, why);
-                       }});
+    m_steps.push_back(
+        {"tap tab " + std::to_string(index) + " of " + std::to_string(id), [id, index](HWND dlg, std::string& why) {
+             HWND c = Control(dlg, id, why);
+             if (!c) return false;
+             RECT r{};
+             if (!SendMessage(c, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) {
+                 why = "the tab control has no tab " + std::to_string(index);
+                 return false;
+             }
+             return TapControl(c, (r.left + r.right) / 2, (r.top + r.bottom) / 2, why);
+         }});
     return *this;
 }
 
@@ -214,14 +223,15 @@ CUiScript& CUiScript::Key(UINT virtualKey) {
 }
 
 CUiScript& CUiScript::Advance(DWORD milliseconds) {
-    m_steps.push_back({"advance the clock " + std::to_string(milliseconds) + " ms", [milliseconds](HWND, std::string& why) {
-                           if (!WceIsVirtualClock()) {
-                               why = "the clock is not virtual";
-                               return false;
-                           }
-                           WceAdvanceClock(milliseconds);
-                           return true;
-                       }});
+    m_steps.push_back(
+        {"advance the clock " + std::to_string(milliseconds) + " ms", [milliseconds](HWND, std::string& why) {
+             if (!WceIsVirtualClock()) {
+                 why = "the clock is not virtual";
+                 return false;
+             }
+             WceAdvanceClock(milliseconds);
+             return true;
+         }});
     return *this;
 }
 

@@ -112,8 +112,14 @@ public:
     virtual BOOL OnKeyDownReleased() { return FALSE; }
     virtual BOOL OnKeyLeftReleased() { return FALSE; }
     virtual BOOL OnKeyRightReleased() { return FALSE; }
-    virtual BOOL OnCtrlUp() { m_ctrlDown = false; return FALSE; }
-    virtual BOOL OnCtrlDown() { m_ctrlDown = false; return FALSE; }
+    virtual BOOL OnCtrlUp() {
+        m_ctrlDown = false;
+        return FALSE;
+    }
+    virtual BOOL OnCtrlDown() {
+        m_ctrlDown = false;
+        return FALSE;
+    }
     virtual BOOL OnCtrlPlus() { return FALSE; }
     virtual BOOL OnCtrlMinus() { return FALSE; }
     virtual void RecreateLayout();

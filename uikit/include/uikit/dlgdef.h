@@ -38,4 +38,4 @@ struct ResDefSet {
 namespace zul_ui {
 // Forgets the cached scaled-VGA answer (after a test switched display profiles).
 void ResetDisplayCaches();
-}
+} // namespace zul_ui

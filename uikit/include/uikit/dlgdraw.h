@@ -20,7 +20,7 @@ void DrawOutlinedText(HDC dc, int x, int y, const wchar_t* text, int length, con
                       COLORREF outlineColour);
 
 struct TOutlinedTextStyle {
-    UINT flags = DT_LEFT;  // DT_CENTER, DT_RIGHT, DT_VCENTER place the text in the rectangle
+    UINT flags = DT_LEFT; // DT_CENTER, DT_RIGHT, DT_VCENTER place the text in the rectangle
     COLORREF colour = RGB(255, 255, 255);
     COLORREF outlineColour = RGB(0, 0, 0);
 };

@@ -16,8 +16,8 @@ void DrawBitmapStretched(HDC dc, int x, int y, int width, int height, HBITMAP bi
 
 // Copies a bitmap or a device context into the destination; with `stretch` a bitmap is
 // scaled from the given source size. 0 for a source of any other kind.
-BOOL TransImageDraw(HDC dst, int x, int y, int width, int height, HGDIOBJ source, int xSrc, int ySrc, int wSrc, int hSrc,
-                    BOOL stretch);
+BOOL TransImageDraw(HDC dst, int x, int y, int width, int height, HGDIOBJ source, int xSrc, int ySrc, int wSrc,
+                    int hSrc, BOOL stretch);
 
 // Centres the bitmap in the area, scaled down (keeping its proportions) when it does not fit,
 // after shrinking it by `inset` pixels on each side.

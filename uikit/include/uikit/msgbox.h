@@ -18,8 +18,14 @@ struct MsgBoxOptions {
     MsgBoxOptions() = default;
     MsgBoxOptions(int timeout, bool yesAll, bool noAll, int snd, bool modelessBox, bool lock, bool* check,
                   const wchar_t* topic)
-        : timeoutMs(timeout), yesToAll(yesAll), noToAll(noAll), modeless(modelessBox), lockButtons(lock),
-          checkState(check), sound(snd), helpTopic(topic ? topic : L"") {}
+        : timeoutMs(timeout),
+          yesToAll(yesAll),
+          noToAll(noAll),
+          modeless(modelessBox),
+          lockButtons(lock),
+          checkState(check),
+          sound(snd),
+          helpTopic(topic ? topic : L"") {}
 };
 
 int ShowMessageBox(HWND parent, const wchar_t* text, const wchar_t* caption, UINT type, const MsgBoxOptions& options);
@@ -44,14 +50,39 @@ public:
     explicit CMessageBoxDlg(CWnd* parent);
     CMessageBoxDlg();
 
-    CMessageBoxDlg& SetType(UINT type) { m_type = type; return *this; }
-    CMessageBoxDlg& SetCaption(const wchar_t* caption) { m_caption = caption ? caption : L""; return *this; }
-    CMessageBoxDlg& SetText(const wchar_t* text) { m_text = text ? text : L""; return *this; }
-    CMessageBoxDlg& SetTimeout(int ms) { m_timeoutMs = ms; return *this; }
-    CMessageBoxDlg& SetAllButtons(bool yesToAll, bool noToAll) { m_yesToAll = yesToAll; m_noToAll = noToAll; return *this; }
-    CMessageBoxDlg& SetCheckState(bool wanted) { m_checkState = wanted; return *this; }
-    CMessageBoxDlg& SetHelpTopic(const wchar_t* topic) { m_helpTopic = topic ? topic : L""; return *this; }
-    CMessageBoxDlg& LockButtons(bool lock) { m_lockButtons = lock; return *this; }
+    CMessageBoxDlg& SetType(UINT type) {
+        m_type = type;
+        return *this;
+    }
+    CMessageBoxDlg& SetCaption(const wchar_t* caption) {
+        m_caption = caption ? caption : L"";
+        return *this;
+    }
+    CMessageBoxDlg& SetText(const wchar_t* text) {
+        m_text = text ? text : L"";
+        return *this;
+    }
+    CMessageBoxDlg& SetTimeout(int ms) {
+        m_timeoutMs = ms;
+        return *this;
+    }
+    CMessageBoxDlg& SetAllButtons(bool yesToAll, bool noToAll) {
+        m_yesToAll = yesToAll;
+        m_noToAll = noToAll;
+        return *this;
+    }
+    CMessageBoxDlg& SetCheckState(bool wanted) {
+        m_checkState = wanted;
+        return *this;
+    }
+    CMessageBoxDlg& SetHelpTopic(const wchar_t* topic) {
+        m_helpTopic = topic ? topic : L"";
+        return *this;
+    }
+    CMessageBoxDlg& LockButtons(bool lock) {
+        m_lockButtons = lock;
+        return *this;
+    }
     bool GetCheckState() const { return m_checkState; }
     const ButtonSlot& Slot(int i) const { return m_slots[i]; }
     // The box's answer once it ended (0 while it runs).

@@ -42,4 +42,4 @@ namespace zul_ui {
 BOOL StartFramework(const wchar_t* resourceLibrary = L"uikitres.dll");
 void StopFramework();
 bool IsFrameworkStarted();
-}
+} // namespace zul_ui

@@ -30,10 +30,11 @@ public:
     static const TitleBarMetrics& GetMetrics();
     static CFont* GetDefaultFont();
 
-    char AddButton(char letter, const wchar_t* text, UINT command, HBITMAP normal, HBITMAP pressed, const UINT* bitmapId,
-                   bool mode, HINSTANCE res);
+    char AddButton(char letter, const wchar_t* text, UINT command, HBITMAP normal, HBITMAP pressed,
+                   const UINT* bitmapId, bool mode, HINSTANCE res);
     char AddImageButton(char letter, const wchar_t* text, UINT command, HBITMAP normal, HBITMAP pressed);
-    char AddBitmapButton(char letter, const wchar_t* text, UINT command, const UINT* bitmapId, bool mode, HINSTANCE res);
+    char AddBitmapButton(char letter, const wchar_t* text, UINT command, const UINT* bitmapId, bool mode,
+                         HINSTANCE res);
     int AddBitmapMenuButton(char letter, const wchar_t* text, UINT command, const UINT* bitmapId, HMENU menu, bool mode,
                             HINSTANCE res);
     char AddBitmapItem(char letter, HBITMAP bitmap);

@@ -5,39 +5,29 @@
 
 namespace {
 
-bool HasBit(uint64_t set, int n)
-{
-    return n >= 0 && (set & IEUtils::BitOf(static_cast<unsigned>(n))) != 0;
-}
+bool HasBit(uint64_t set, int n) { return n >= 0 && (set & IEUtils::BitOf(static_cast<unsigned>(n))) != 0; }
 
 } // namespace
 
 namespace IEUtils {
 
-uint64_t BitOf(unsigned n)
-{
+uint64_t BitOf(unsigned n) {
     n %= 256;
     return n < 64 ? uint64_t{1} << n : 0;
 }
 
-bool ParseGUID(const CZulString& text, GUID& guid)
-{
-    return CLSIDFromString(text.GetString(), &guid) == S_OK;
-}
+bool ParseGUID(const CZulString& text, GUID& guid) { return CLSIDFromString(text.GetString(), &guid) == S_OK; }
 
 } // namespace IEUtils
 
 CIESupportableItem::CIESupportableItem(const CZulString& name, int direction, uint64_t configurations,
                                        uint64_t usingModes)
-    : m_name(name), m_direction(direction), m_configurations(configurations), m_usingModes(usingModes)
-{
-}
+    : m_name(name), m_direction(direction), m_configurations(configurations), m_usingModes(usingModes) {}
 
 bool CIESupportableItem::HasConfiguration(int n) const { return HasBit(m_configurations, n); }
 bool CIESupportableItem::HasUsingMode(int n) const { return HasBit(m_usingModes, n); }
 
-bool CIESupportableItem::IsSuitable(int operation, uint64_t wantedConfigurations, uint64_t enabledUsingModes) const
-{
+bool CIESupportableItem::IsSuitable(int operation, uint64_t wantedConfigurations, uint64_t enabledUsingModes) const {
     const int direction = GetDirection();
     bool result = true;
     switch (operation) {
@@ -57,46 +47,45 @@ CIEFormat::CIEFormat(const GUID* guid, const CZulString& name, int direction, co
                      const CZulString& readerPlugin, const CZulString& shortTitle, const CZulString& extension,
                      const CZulString& filter, uint64_t configurations, uint64_t usingModes, uint64_t dataTypes,
                      uint64_t distanceUnits, uint64_t angleUnits, uint64_t parameters)
-    : CIESupportableItem(name, direction, configurations, usingModes), m_guid(guid ? *guid : GUID_NULL),
-      m_writerPlugin(writerPlugin), m_readerPlugin(readerPlugin), m_shortTitle(shortTitle),
-      m_extension(extension), m_filter(filter), m_dataTypes(dataTypes), m_distanceUnits(distanceUnits),
-      m_angleUnits(angleUnits), m_parameters(parameters)
-{
-}
+    : CIESupportableItem(name, direction, configurations, usingModes),
+      m_guid(guid ? *guid : GUID_NULL),
+      m_writerPlugin(writerPlugin),
+      m_readerPlugin(readerPlugin),
+      m_shortTitle(shortTitle),
+      m_extension(extension),
+      m_filter(filter),
+      m_dataTypes(dataTypes),
+      m_distanceUnits(distanceUnits),
+      m_angleUnits(angleUnits),
+      m_parameters(parameters) {}
 
-CZulString& CIEFormat::GetGUIDString(CZulString& out) const
-{
+CZulString& CIEFormat::GetGUIDString(CZulString& out) const {
     wchar_t buffer[40];
     out = StringFromGUID2(m_guid, buffer, 40) ? buffer : L"";
     return out;
 }
 
-bool CIEFormat::IsID(const CZulString& guidText) const
-{
+bool CIEFormat::IsID(const CZulString& guidText) const {
     GUID other;
     return IEUtils::ParseGUID(guidText, other) && other == m_guid;
 }
 
-bool CIEFormat::IsSameID(const CZulString& a, const CZulString& b)
-{
+bool CIEFormat::IsSameID(const CZulString& a, const CZulString& b) {
     GUID ga, gb;
     return IEUtils::ParseGUID(a, ga) && IEUtils::ParseGUID(b, gb) && ga == gb;
 }
 
-CZulString& CIEFormat::GetPluginName(CZulString& out, bool writer) const
-{
+CZulString& CIEFormat::GetPluginName(CZulString& out, bool writer) const {
     out = writer ? m_writerPlugin : m_readerPlugin;
     return out;
 }
 
-CZulString& CIEFormat::GetShortTitle(CZulString& out) const
-{
+CZulString& CIEFormat::GetShortTitle(CZulString& out) const {
     out = m_shortTitle;
     return out;
 }
 
-CZulString& CIEFormat::GetExtension(CZulString& out, bool withDot) const
-{
+CZulString& CIEFormat::GetExtension(CZulString& out, bool withDot) const {
     out = withDot && !m_extension.IsEmpty() ? CZulString(L".") + m_extension : m_extension;
     return out;
 }
@@ -108,24 +97,21 @@ bool CIEFormat::IsParameterSet(int n) const { return HasBit(m_parameters, n); }
 
 CIEDataTypeInfo::CIEDataTypeInfo(int dataType, const CZulString& name, int direction, uint64_t configurations,
                                  uint64_t usingModes)
-    : CIESupportableItem(name, direction, configurations, usingModes), m_dataType(dataType)
-{
-}
+    : CIESupportableItem(name, direction, configurations, usingModes), m_dataType(dataType) {}
 
-bool CIEDataTypeInfo::IsPointKind() const
-{
+bool CIEDataTypeInfo::IsPointKind() const {
     return m_dataType == IEDT_POINTS || m_dataType == IEDT_POINT_LISTS || m_dataType == IEDT_MULTIPLE;
 }
 
-bool CIEDataTypeInfo::IsLineKind() const
-{
-    return m_dataType == IEDT_LINES || m_dataType == IEDT_MULTIPLE;
-}
+bool CIEDataTypeInfo::IsLineKind() const { return m_dataType == IEDT_LINES || m_dataType == IEDT_MULTIPLE; }
 
-bool CIEDataTypeInfo::IsAlignmentKind() const
-{
+bool CIEDataTypeInfo::IsAlignmentKind() const {
     switch (m_dataType) {
-    case IEDT_PARCELS: case IEDT_H_ALIGNMENTS: case IEDT_V_ALIGNMENTS: case IEDT_X_SECTIONS: case IEDT_ROADS:
+    case IEDT_PARCELS:
+    case IEDT_H_ALIGNMENTS:
+    case IEDT_V_ALIGNMENTS:
+    case IEDT_X_SECTIONS:
+    case IEDT_ROADS:
     case IEDT_MULTIPLE: return true;
     default: return false;
     }

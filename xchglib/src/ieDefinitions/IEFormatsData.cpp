@@ -19,36 +19,31 @@ struct InstanceSlot {
     CIEFormatsData* registry = nullptr;
 };
 
-std::unique_ptr<InstanceSlot>& Slot()
-{
+std::unique_ptr<InstanceSlot>& Slot() {
     static std::unique_ptr<InstanceSlot> slot = std::make_unique<InstanceSlot>();
     return slot;
 }
 
-CIEFormatsData* MakeOnce(const CZulString& path)
-{
+CIEFormatsData* MakeOnce(const CZulString& path) {
     InstanceSlot& slot = *Slot();
     std::call_once(slot.once, [&] { slot.registry = new (std::nothrow) CIEFormatsData(path); });
     return slot.registry;
 }
 
-double VersionNumber(const CZulString& text)
-{
+double VersionNumber(const CZulString& text) {
     double value = 0.0;
     return zul_util::StrToDouble(text.GetString(), value) ? value : 0.0;
 }
 
 // Character data between the elements carries no meaning in this file.
-bool NextTag(zul_xml::CZulXmlReader& reader, CZulString& name, CZulString& attributes)
-{
+bool NextTag(zul_xml::CZulXmlReader& reader, CZulString& name, CZulString& attributes) {
     CZulString text;
     while (reader.ReadNextElement(name, attributes, text))
         if (text.IsEmpty()) return true;
     return false;
 }
 
-bool IsSelfClosing(const CZulString& attributes)
-{
+bool IsSelfClosing(const CZulString& attributes) {
     return !attributes.IsEmpty() && attributes[attributes.GetLength() - 1] == L'/';
 }
 
@@ -58,8 +53,7 @@ struct SetReader {
     int count;
 };
 
-int KeywordIndex(const SetReader& set, const CZulString& word)
-{
+int KeywordIndex(const SetReader& set, const CZulString& word) {
     for (int i = 0; i < set.count; ++i)
         if (word == set.keywords[i]) return i;
     if (set.keywords == IEKeywords::kParameters && word == IEKeywords::kPredefinedCodeStyleAlias)
@@ -68,8 +62,7 @@ int KeywordIndex(const SetReader& set, const CZulString& word)
 }
 
 // ORs the members named inside the set element into `bits`, up to its end tag.
-void ReadSet(zul_xml::CZulXmlReader& reader, const SetReader& set, uint64_t& bits)
-{
+void ReadSet(zul_xml::CZulXmlReader& reader, const SetReader& set, uint64_t& bits) {
     const CZulString end = CZulString(L"/") + set.element;
     CZulString name, attributes;
     while (NextTag(reader, name, attributes) && name != end) {
@@ -95,32 +88,25 @@ const SetReader kSets[] = {
 };
 enum { SET_CONFIGURATIONS, SET_USING_MODES, SET_DATA_TYPES, SET_DISTANCE_UNITS, SET_ANGLE_UNITS, SET_PARAMETERS };
 
-CZulString Attribute(const wchar_t* name, const CZulString& value)
-{
+CZulString Attribute(const wchar_t* name, const CZulString& value) {
     return zul_xml::FormatAttribute(name, value.GetString(), 1);
 }
 
 } // namespace
 
-CIEFormatsData* CIEFormatsData::GetInstance()
-{
-    return MakeOnce(CZulString());
-}
+CIEFormatsData* CIEFormatsData::GetInstance() { return MakeOnce(CZulString()); }
 
-CIEFormatsData* CIEFormatsData::CreateInstance(const CZulString& settingsFilePath)
-{
+CIEFormatsData* CIEFormatsData::CreateInstance(const CZulString& settingsFilePath) {
     return MakeOnce(settingsFilePath);
 }
 
-void CIEFormatsData::ReleaseInstance()
-{
+void CIEFormatsData::ReleaseInstance() {
     auto& slot = Slot();
     delete slot->registry;
     slot = std::make_unique<InstanceSlot>();
 }
 
-CIEFormatsData::CIEFormatsData(const CZulString& settingsFilePath)
-{
+CIEFormatsData::CIEFormatsData(const CZulString& settingsFilePath) {
     AddBuiltInDataTypes();
     bool rewrite = true;
     if (ReadSettingsFile(settingsFilePath, rewrite)) return;
@@ -130,14 +116,12 @@ CIEFormatsData::CIEFormatsData(const CZulString& settingsFilePath)
 
 CIEFormatsData::~CIEFormatsData() = default;
 
-int CIEFormatsData::AddFormat(CIEFormat* format)
-{
+int CIEFormatsData::AddFormat(CIEFormat* format) {
     m_formats.emplace_back(format);
     return static_cast<int>(m_formats.size()) - 1;
 }
 
-const CIEFormat* CIEFormatsData::GetFormatAt(unsigned index) const
-{
+const CIEFormat* CIEFormatsData::GetFormatAt(unsigned index) const {
     if (index >= m_formats.size()) {
         ZUL_ASSERT_FAILED("IEFormatsData");
         return nullptr;
@@ -145,21 +129,18 @@ const CIEFormat* CIEFormatsData::GetFormatAt(unsigned index) const
     return m_formats[index].get();
 }
 
-const CIEFormat* CIEFormatsData::FindFormatByGUID(const GUID& guid) const
-{
+const CIEFormat* CIEFormatsData::FindFormatByGUID(const GUID& guid) const {
     for (const auto& format : m_formats)
         if (format && format->GetGUID() == guid) return format.get();
     return nullptr;
 }
 
-const CIEFormat* CIEFormatsData::GetFormatByGUID(const CZulString& guidText) const
-{
+const CIEFormat* CIEFormatsData::GetFormatByGUID(const CZulString& guidText) const {
     GUID guid;
     return IEUtils::ParseGUID(guidText, guid) ? FindFormatByGUID(guid) : nullptr;
 }
 
-int CIEFormatsData::FindFormatIndexByGUID(const CZulString& guidText) const
-{
+int CIEFormatsData::FindFormatIndexByGUID(const CZulString& guidText) const {
     GUID guid;
     if (!IEUtils::ParseGUID(guidText, guid)) return -1;
     for (size_t i = 0; i < m_formats.size(); ++i)
@@ -167,16 +148,14 @@ int CIEFormatsData::FindFormatIndexByGUID(const CZulString& guidText) const
     return -1;
 }
 
-const CIEFormat* CIEFormatsData::FindFormatByExtension(const CZulString& extension, bool withDot) const
-{
+const CIEFormat* CIEFormatsData::FindFormatByExtension(const CZulString& extension, bool withDot) const {
     CZulString own;
     for (const auto& format : m_formats)
         if (format && format->GetExtension(own, withDot).CompareNoCase(extension) == 0) return format.get();
     return nullptr;
 }
 
-const CIEDataTypeInfo* CIEFormatsData::GetDataTypeInfo(int dataType) const
-{
+const CIEDataTypeInfo* CIEFormatsData::GetDataTypeInfo(int dataType) const {
     for (const auto& entry : m_dataTypes)
         if (entry->GetDataType() == dataType) return entry.get();
     ZUL_ASSERT_FAILED("IEFormatsData");
@@ -184,16 +163,14 @@ const CIEDataTypeInfo* CIEFormatsData::GetDataTypeInfo(int dataType) const
 }
 
 void CIEFormatsData::GetSuitableFormats(std::vector<int>& indices, int operation, uint64_t wantedConfigurations,
-                                        uint64_t enabledUsingModes) const
-{
+                                        uint64_t enabledUsingModes) const {
     for (size_t i = 0; i < m_formats.size(); ++i)
         if (m_formats[i] && m_formats[i]->IsSuitable(operation, wantedConfigurations, enabledUsingModes))
             indices.push_back(static_cast<int>(i));
 }
 
 void CIEFormatsData::GetSuitableFormatsForDataType(std::vector<int>& indices, int dataType, int operation,
-                                                   uint64_t wantedConfigurations, uint64_t enabledUsingModes) const
-{
+                                                   uint64_t wantedConfigurations, uint64_t enabledUsingModes) const {
     bool hasEntry = false;
     for (const auto& entry : m_dataTypes) hasEntry = hasEntry || entry->GetDataType() == dataType;
     if (!hasEntry) return;
@@ -206,14 +183,12 @@ void CIEFormatsData::GetSuitableFormatsForDataType(std::vector<int>& indices, in
 }
 
 void CIEFormatsData::GetSuitableDataTypes(std::vector<const CIEDataTypeInfo*>& entries, int operation,
-                                          uint64_t wantedConfigurations, uint64_t enabledUsingModes) const
-{
+                                          uint64_t wantedConfigurations, uint64_t enabledUsingModes) const {
     for (const auto& entry : m_dataTypes)
         if (entry->IsSuitable(operation, wantedConfigurations, enabledUsingModes)) entries.push_back(entry.get());
 }
 
-bool CIEFormatsData::ReadSettingsFile(const CZulString& path, bool& rewrite)
-{
+bool CIEFormatsData::ReadSettingsFile(const CZulString& path, bool& rewrite) {
     if (path.IsEmpty()) return false;
     CIEXmlReader* opened = nullptr;
     if (IEUtils::OpenXmlFile(path, opened) != IE_SUCCESS || !opened) return false;
@@ -245,8 +220,7 @@ bool CIEFormatsData::ReadSettingsFile(const CZulString& path, bool& rewrite)
     return true;
 }
 
-bool CIEFormatsData::ReadFormats(zul_xml::CZulXmlReader& reader)
-{
+bool CIEFormatsData::ReadFormats(zul_xml::CZulXmlReader& reader) {
     CZulString name, attributes;
     while (NextTag(reader, name, attributes) && !name.IsEmpty() && name != L"/IEFormatsData") {
         if (name != L"IEFormats" || IsSelfClosing(attributes)) continue;
@@ -260,14 +234,14 @@ bool CIEFormatsData::ReadFormats(zul_xml::CZulXmlReader& reader)
 }
 
 bool CIEFormatsData::ReadFormatElement(zul_xml::CZulXmlReader& reader, const CZulString& attributes,
-                                       std::unique_ptr<CIEFormat>& format)
-{
+                                       std::unique_ptr<CIEFormat>& format) {
     GUID guid;
     if (!IEUtils::ParseGUID(reader.GetAttribute(attributes, L"guid"), guid)) return false;
     const CZulString direction = reader.GetAttribute(attributes, L"directionType");
-    const int directionValue = direction.CompareNoCase(IEKeywords::kDirections[IEFD_IMPORT]) == 0   ? IEFD_IMPORT
-                               : direction.CompareNoCase(IEKeywords::kDirections[IEFD_EXPORT]) == 0 ? IEFD_EXPORT
-                                                                                                  : IEFD_IMPORT_EXPORT;
+    const int directionValue = direction.CompareNoCase(IEKeywords::kDirections[IEFD_IMPORT]) == 0 ? IEFD_IMPORT
+                               : direction.CompareNoCase(IEKeywords::kDirections[IEFD_EXPORT]) == 0
+                                   ? IEFD_EXPORT
+                                   : IEFD_IMPORT_EXPORT;
     // The file carries the extension without its dot; files that wrote it with one still read.
     CZulString extension = reader.GetAttribute(attributes, L"extension");
     if (!extension.IsEmpty() && extension[0] == L'.') extension.Delete(0, 1);
@@ -289,22 +263,20 @@ bool CIEFormatsData::ReadFormatElement(zul_xml::CZulXmlReader& reader, const CZu
     format = std::make_unique<CIEFormat>(
         &guid, reader.GetAttribute(attributes, L"name"), directionValue, reader.GetAttribute(attributes, L"exportDLL"),
         reader.GetAttribute(attributes, L"importDLL"), reader.GetAttribute(attributes, L"titleForVerticalScreen"),
-        extension, reader.GetAttribute(attributes, L"filterExtension"), sets[SET_CONFIGURATIONS],
-        sets[SET_USING_MODES], sets[SET_DATA_TYPES], sets[SET_DISTANCE_UNITS], sets[SET_ANGLE_UNITS],
-        sets[SET_PARAMETERS]);
+        extension, reader.GetAttribute(attributes, L"filterExtension"), sets[SET_CONFIGURATIONS], sets[SET_USING_MODES],
+        sets[SET_DATA_TYPES], sets[SET_DISTANCE_UNITS], sets[SET_ANGLE_UNITS], sets[SET_PARAMETERS]);
     return true;
 }
 
-CZulString CIEFormatsData::FormatElementText(const CIEFormat& format) const
-{
+CZulString CIEFormatsData::FormatElementText(const CIEFormat& format) const {
     CZulString guid, writer, reader, shortTitle, extension;
     const int direction = format.GetDirection();
     CZulString text = L"<IEFormat";
     text += Attribute(L"guid", format.GetGUIDString(guid));
     text += Attribute(L"name", format.GetName());
-    text += Attribute(L"directionType",
-                      IEKeywords::kDirections[direction == IEFD_IMPORT || direction == IEFD_EXPORT ? direction
-                                                                                                 : IEFD_IMPORT_EXPORT]);
+    text += Attribute(
+        L"directionType",
+        IEKeywords::kDirections[direction == IEFD_IMPORT || direction == IEFD_EXPORT ? direction : IEFD_IMPORT_EXPORT]);
     text += Attribute(L"importDLL", format.GetPluginName(reader, false));
     text += Attribute(L"exportDLL", format.GetPluginName(writer, true));
     text += Attribute(L"titleForVerticalScreen", format.GetShortTitle(shortTitle));
@@ -314,7 +286,7 @@ CZulString CIEFormatsData::FormatElementText(const CIEFormat& format) const
     text += kCrLf;
 
     const uint64_t values[6] = {format.GetConfigurations(), format.GetUsingModes(), format.GetDataTypes(),
-                                format.GetDistanceUnits(), format.GetAngleUnits(), format.GetParameters()};
+                                format.GetDistanceUnits(),  format.GetAngleUnits(), format.GetParameters()};
     for (int i = 0; i < 6; ++i) {
         const SetReader& set = kSets[i];
         const bool unitSet = i == SET_DISTANCE_UNITS || i == SET_ANGLE_UNITS;
@@ -332,8 +304,7 @@ CZulString CIEFormatsData::FormatElementText(const CIEFormat& format) const
     return text;
 }
 
-bool CIEFormatsData::WriteSettingsFile(const CZulString& path) const
-{
+bool CIEFormatsData::WriteSettingsFile(const CZulString& path) const {
     CZulString count;
     count.Format(L"%d", GetFormatCount());
     CZulString text = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>";

@@ -15,8 +15,7 @@ constexpr uint64_t kTicksPerSecond = 10000000;
 constexpr int64_t kSeconds1601To1970 = 11644473600;
 
 template <class T>
-std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& source)
-{
+std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& source) {
     return source ? std::make_unique<T>(*source) : nullptr;
 }
 
@@ -24,20 +23,17 @@ std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& source)
 
 TIEToleranceFilterSettings::TIEToleranceFilterSettings() : values{kNotSet, kNotSet, kNotSet} {}
 
-TIESettings::TIESettings(const TIESettings& o)
-{
+TIESettings::TIESettings(const TIESettings& o) {
     Reset();
     Assign(o);
 }
 
-TIESettings& TIESettings::operator=(const TIESettings& o)
-{
+TIESettings& TIESettings::operator=(const TIESettings& o) {
     if (this != &o) Assign(o);
     return *this;
 }
 
-void TIESettings::Reset()
-{
+void TIESettings::Reset() {
     dataTypes = 0;
     distUnits = kIEAnyDistanceUnit;
     angleUnits = kIEAnyAngleUnit;
@@ -71,8 +67,7 @@ void TIESettings::Reset()
     parentWindow = nullptr;
 }
 
-void TIESettings::Assign(const TIESettings& o)
-{
+void TIESettings::Assign(const TIESettings& o) {
     if (this == &o) return;
     dataTypes = o.dataTypes;
     distUnits = o.distUnits;
@@ -113,8 +108,7 @@ void TIESettings::Assign(const TIESettings& o)
     if (o.projectionsInfo) projectionsInfo.reset(o.projectionsInfo->clone());
 }
 
-int TIETextFileLayout::SplitFixedWidth(const CZulString& line, std::vector<CZulString>& fields) const
-{
+int TIETextFileLayout::SplitFixedWidth(const CZulString& line, std::vector<CZulString>& fields) const {
     fields.clear();
     const int length = line.GetLength();
     int start = 0;
@@ -130,95 +124,82 @@ int TIETextFileLayout::SplitFixedWidth(const CZulString& line, std::vector<CZulS
     return length;
 }
 
-bool TIESettings::HasOnlyDataType(int n) const
-{
+bool TIESettings::HasOnlyDataType(int n) const {
     const uint64_t known = dataTypes & ((uint64_t{1} << (IEDT_MULTIPLE + 1)) - 1);
     return known != 0 && (known & (known - 1)) == 0 && HasDataType(n);
 }
 
-bool TIESettings::HasToleranceFilter() const
-{
+bool TIESettings::HasToleranceFilter() const {
     if (!toleranceFilter) return false;
     for (double v : toleranceFilter->values)
         if (v != kNotSet) return true;
     return false;
 }
 
-void TIEJobEnvironment::SetScaleFactors(double factor, double height)
-{
+void TIEJobEnvironment::SetScaleFactors(double factor, double height) {
     scaleFactor = factor;
     projectHeight = height;
     setFlags |= SET_SCALE_FACTORS;
 }
 
-void TIEJobEnvironment::SetTemperature(double value, int unit)
-{
+void TIEJobEnvironment::SetTemperature(double value, int unit) {
     temperature = value;
     temperatureUnit = unit;
     setFlags |= SET_TEMPERATURE;
 }
 
-void TIEJobEnvironment::SetPressure(double value, int unit)
-{
+void TIEJobEnvironment::SetPressure(double value, int unit) {
     pressure = value;
     pressureUnit = unit;
     setFlags |= SET_PRESSURE;
 }
 
-bool TIEJobEnvironment::GetCreationTime(IEFileTime& time) const
-{
+bool TIEJobEnvironment::GetCreationTime(IEFileTime& time) const {
     if (!(setFlags & SET_CREATION_TIME)) return false;
     time = creationTime;
     return true;
 }
 
-bool TIEJobEnvironment::GetDistanceUnitIfSet(int& unit) const
-{
+bool TIEJobEnvironment::GetDistanceUnitIfSet(int& unit) const {
     if (!(setFlags & SET_DISTANCE_UNIT)) return false;
     unit = distanceUnit;
     return true;
 }
 
-bool TIEJobEnvironment::GetAngleUnitIfSet(int& unit) const
-{
+bool TIEJobEnvironment::GetAngleUnitIfSet(int& unit) const {
     if (!(setFlags & SET_ANGLE_UNIT)) return false;
     unit = angleUnit;
     return true;
 }
 
-bool TIEJobEnvironment::GetScaleFactors(double& factor, double& height) const
-{
+bool TIEJobEnvironment::GetScaleFactors(double& factor, double& height) const {
     if (!(setFlags & SET_SCALE_FACTORS)) return false;
     factor = scaleFactor;
     height = projectHeight;
     return true;
 }
 
-bool TIEJobEnvironment::GetTemperature(double& value, int& unit) const
-{
+bool TIEJobEnvironment::GetTemperature(double& value, int& unit) const {
     if (!(setFlags & SET_TEMPERATURE)) return false;
     value = temperature;
     unit = temperatureUnit;
     return true;
 }
 
-bool TIEJobEnvironment::GetPressure(double& value, int& unit) const
-{
+bool TIEJobEnvironment::GetPressure(double& value, int& unit) const {
     if (!(setFlags & SET_PRESSURE)) return false;
     value = pressure;
     unit = pressureUnit;
     return true;
 }
 
-bool TIEJobEnvironment::GetPpm(double& value) const
-{
+bool TIEJobEnvironment::GetPpm(double& value) const {
     if (!(setFlags & SET_PPM)) return false;
     value = ppm;
     return true;
 }
 
-bool TIEJobEnvironment::GetCreationTimeTexts(CZulString& date, CZulString& time) const
-{
+bool TIEJobEnvironment::GetCreationTimeTexts(CZulString& date, CZulString& time) const {
     if (!(setFlags & SET_CREATION_TIME)) return false;
     const int64_t seconds = static_cast<int64_t>(creationTime / kTicksPerSecond) - kSeconds1601To1970;
     SYSTEMTIME local;

@@ -14,8 +14,7 @@ const char kDictionarySource[] = "IEAlignmentPartsDictionary";
 bool ValidKind(int kind) { return kind >= 0 && kind < kIEAlignmentPartKinds; }
 
 // Whether a segment of the road string set uses the part's name in the part's kind.
-bool RoadStringsUse(const CIERoadStringSet& set, const CIEAlignmentPart& part)
-{
+bool RoadStringsUse(const CIERoadStringSet& set, const CIEAlignmentPart& part) {
     const int kind = part.GetType();
     for (int i = 0; i < set.GetRoadStringCount(); ++i) {
         const CIERoadString* string = set.GetRoadString(i);
@@ -24,7 +23,7 @@ bool RoadStringsUse(const CIERoadStringSet& set, const CIEAlignmentPart& part)
             const TIERoadStringSegment* segment = string->GetSegment(j);
             if (!segment) continue;
             const CIEAlignmentPart* used = kind == IEAP_HORIZONTAL ? static_cast<CIEAlignmentPart*>(segment->horizontal)
-                                         : kind == IEAP_VERTICAL   ? static_cast<CIEAlignmentPart*>(segment->vertical)
+                                           : kind == IEAP_VERTICAL ? static_cast<CIEAlignmentPart*>(segment->vertical)
                                                                    : nullptr;
             if (used && used->GetName() == part.GetName()) return true;
         }
@@ -34,8 +33,7 @@ bool RoadStringsUse(const CIERoadStringSet& set, const CIEAlignmentPart& part)
 
 } // namespace
 
-bool CIEAlignmentPartsDictionary::Add(CIEAlignmentPart* part)
-{
+bool CIEAlignmentPartsDictionary::Add(CIEAlignmentPart* part) {
     if (!part || !ValidKind(part->GetType())) {
         zul_AssertFailed(kDictionarySource, __LINE__, L"part missing or of no known kind");
         return false;
@@ -44,8 +42,7 @@ bool CIEAlignmentPartsDictionary::Add(CIEAlignmentPart* part)
     return true;
 }
 
-int CIEAlignmentPartsDictionary::GetCount(int kind) const
-{
+int CIEAlignmentPartsDictionary::GetCount(int kind) const {
     if (!ValidKind(kind)) {
         zul_AssertFailed(kDictionarySource, __LINE__, L"part kind outside 0..3");
         return -1;
@@ -53,43 +50,37 @@ int CIEAlignmentPartsDictionary::GetCount(int kind) const
     return static_cast<int>(m_parts[kind].size());
 }
 
-CIEAlignmentPart* CIEAlignmentPartsDictionary::GetPart(int kind, int index) const
-{
+CIEAlignmentPart* CIEAlignmentPartsDictionary::GetPart(int kind, int index) const {
     return ValidKind(kind) ? ItemAt(m_parts[kind], index) : nullptr;
 }
 
-CIEAlignmentPart* CIEAlignmentPartsDictionary::FindByName(int kind, const CZulString& name) const
-{
+CIEAlignmentPart* CIEAlignmentPartsDictionary::FindByName(int kind, const CZulString& name) const {
     if (!ValidKind(kind)) return nullptr;
     for (const auto& part : m_parts[kind])
         if (part->GetName() == name) return part.get();
     return nullptr;
 }
 
-bool CIEAlignmentPartsDictionary::IsStartPointUsed(const CZulString& name) const
-{
+bool CIEAlignmentPartsDictionary::IsStartPointUsed(const CZulString& name) const {
     for (int kind : {IEAP_HORIZONTAL, IEAP_VERTICAL})
         for (const auto& part : m_parts[kind])
             if (part->GetStartPoint() && part->GetStartPoint()->GetName() == name) return true;
     return false;
 }
 
-bool CIEAlignment::SetStationingInterval(double interval)
-{
+bool CIEAlignment::SetStationingInterval(double interval) {
     if (!(interval > 0)) return false;
     m_stationingInterval = interval;
     return true;
 }
 
-bool CIEAlignment::GetStationingInterval(double& interval) const
-{
+bool CIEAlignment::GetStationingInterval(double& interval) const {
     if (!(m_stationingInterval > 0)) return false;
     interval = m_stationingInterval;
     return true;
 }
 
-void CIEAlignment::SetPart(CIEAlignmentPart* part)
-{
+void CIEAlignment::SetPart(CIEAlignmentPart* part) {
     if (!part || !ValidKind(part->GetType())) {
         zul_AssertFailed(kAlignmentSource, __LINE__, L"part missing or of no known kind");
         return;
@@ -98,8 +89,7 @@ void CIEAlignment::SetPart(CIEAlignmentPart* part)
     m_partList.push_back(part);
 }
 
-CIEAlignmentPart* CIEAlignment::GetPart(int kind) const
-{
+CIEAlignmentPart* CIEAlignment::GetPart(int kind) const {
     if (!ValidKind(kind)) {
         zul_AssertFailed(kAlignmentSource, __LINE__, L"part kind outside 0..3");
         return nullptr;
@@ -107,13 +97,11 @@ CIEAlignmentPart* CIEAlignment::GetPart(int kind) const
     return m_parts[kind];
 }
 
-CIEAlignmentPart* CIEAlignment::GetPartListEntry(int index) const
-{
+CIEAlignmentPart* CIEAlignment::GetPartListEntry(int index) const {
     return ValidIndex(m_partList, index) ? m_partList[static_cast<size_t>(index)] : nullptr;
 }
 
-bool CIEAlignment::ContainsPart(const CIEAlignmentPart* part, bool deep) const
-{
+bool CIEAlignment::ContainsPart(const CIEAlignmentPart* part, bool deep) const {
     if (!part) return false;
     for (const CIEAlignmentPart* entry : m_partList) {
         if (entry == part) return true;

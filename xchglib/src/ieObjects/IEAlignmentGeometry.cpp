@@ -14,8 +14,8 @@ namespace {
 const char kSource[] = "IEAlignmentPartsDictionary";
 
 const wchar_t* const kSpiralTypeNames[] = {
-    L"biquadratic", L"bloss", L"clothoid", L"cosine", L"cubic",
-    L"sinusoid", L"revBiquadratic", L"revBloss", L"revCosine", L"revSinusoid",
+    L"biquadratic", L"bloss",          L"clothoid", L"cosine",    L"cubic",
+    L"sinusoid",    L"revBiquadratic", L"revBloss", L"revCosine", L"revSinusoid",
 };
 constexpr int kClothoid = 2;
 
@@ -28,8 +28,7 @@ constexpr int kTurningStations = 4;
 // then untouched. Point 0 and the stations are filled.
 template <class Element>
 Element* StartFrom(const CMathAlignElement& geometry, double startStation, double endStation, int stationIndex,
-                   Element*& element, double& endNorth, double& endEast)
-{
+                   Element*& element, double& endNorth, double& endEast) {
     if (!geometry.Solve(endNorth, endEast)) {
         zul_AssertFailed(kSource, __LINE__, L"plan element without geometry");
         return nullptr;
@@ -47,8 +46,7 @@ Element* StartFrom(const CMathAlignElement& geometry, double startStation, doubl
 }
 
 template <class Element>
-void SetPI(const CMathAlignElement& geometry, int index, Element& element)
-{
+void SetPI(const CMathAlignElement& geometry, int index, Element& element) {
     double north, east;
     if (geometry.GetPI(north, east)) element.SetPoint(index, east, north);
 }
@@ -57,8 +55,7 @@ void SetPI(const CMathAlignElement& geometry, int index, Element& element)
 double RadiusValue(double signedRadius) { return std::isnan(signedRadius) ? 0.0 : std::fabs(signedRadius); }
 
 template <class List, class T>
-bool Insert(List& list, int index, T* item)
-{
+bool Insert(List& list, int index, T* item) {
     if (!item || index < 0 || index > static_cast<int>(list.size())) return false;
     list.emplace(list.begin() + index, item);
     return true;
@@ -67,8 +64,7 @@ bool Insert(List& list, int index, T* item)
 } // namespace
 
 template <int Points, int Values>
-CIEPosition2D* TIEPlanElement<Points, Values>::GetPoint(int index)
-{
+CIEPosition2D* TIEPlanElement<Points, Values>::GetPoint(int index) {
     if (index < 0 || index >= Points) {
         zul_AssertFailed(kSource, __LINE__, L"point index outside the element");
         return &m_points[0];
@@ -77,22 +73,19 @@ CIEPosition2D* TIEPlanElement<Points, Values>::GetPoint(int index)
 }
 
 template <int Points, int Values>
-void TIEPlanElement<Points, Values>::SetPoint(int index, const CIEPosition2D& point)
-{
+void TIEPlanElement<Points, Values>::SetPoint(int index, const CIEPosition2D& point) {
     if (index < 0 || index >= Points) return;
     m_points[index].x = point.x;
     m_points[index].y = point.y;
 }
 
 template <int Points, int Values>
-void TIEPlanElement<Points, Values>::SetValue(int index, double value)
-{
+void TIEPlanElement<Points, Values>::SetValue(int index, double value) {
     StoreAt(m_values, index, value);
 }
 
 template <int Points, int Values>
-double TIEPlanElement<Points, Values>::GetValue(int index) const
-{
+double TIEPlanElement<Points, Values>::GetValue(int index) const {
     return ValueAt(m_values, index);
 }
 
@@ -101,15 +94,12 @@ template class TIEPlanElement<4, 7>;
 template class TIEPlanElement<3, 8>;
 template class TIEPlanElement<1, 3>;
 
-void CIELine::SetValue(int index, double value)
-{
+void CIELine::SetValue(int index, double value) {
     TIEPlanElement::SetValue(index, value);
     if (index == 0) m_directionSet = 1;
 }
 
-bool CIELine::FromGeometry(const CMathAlntHeSegment& geometry, double startStation, double endStation,
-                           CIELine*& line)
-{
+bool CIELine::FromGeometry(const CMathAlntHeSegment& geometry, double startStation, double endStation, CIELine*& line) {
     double endNorth, endEast;
     CIELine* out = StartFrom(geometry, startStation, endStation, kLineStations, line, endNorth, endEast);
     if (!out) return false;
@@ -119,9 +109,7 @@ bool CIELine::FromGeometry(const CMathAlntHeSegment& geometry, double startStati
     return true;
 }
 
-bool CIECurve::FromGeometry(const CMathAlntHeArc& geometry, double startStation, double endStation,
-                            CIECurve*& curve)
-{
+bool CIECurve::FromGeometry(const CMathAlntHeArc& geometry, double startStation, double endStation, CIECurve*& curve) {
     double endNorth, endEast, centreNorth, centreEast;
     CIECurve* out = StartFrom(geometry, startStation, endStation, kTurningStations, curve, endNorth, endEast);
     if (!out) return false;
@@ -141,8 +129,7 @@ bool CIECurve::FromGeometry(const CMathAlntHeArc& geometry, double startStation,
 }
 
 bool CIESpiral::FromGeometry(const CMathAlntHeSpiral& geometry, double startStation, double endStation,
-                             CIESpiral*& spiral)
-{
+                             CIESpiral*& spiral) {
     double endNorth, endEast;
     CIESpiral* out = StartFrom(geometry, startStation, endStation, kTurningStations, spiral, endNorth, endEast);
     if (!out) return false;
@@ -159,8 +146,7 @@ bool CIESpiral::FromGeometry(const CMathAlntHeSpiral& geometry, double startStat
     return true;
 }
 
-CZulString& CIESpiral::GetSpiralTypeName(CZulString& out) const
-{
+CZulString& CIESpiral::GetSpiralTypeName(CZulString& out) const {
     const bool named = m_spiralType >= 0 && m_spiralType < static_cast<int>(std::size(kSpiralTypeNames));
     out = kSpiralTypeNames[named ? m_spiralType : kClothoid];
     return out;
@@ -171,56 +157,46 @@ void CIEIntersectionPoint::SetEntrySpiral(CIESpiral* spiral) { ReplaceOwned(m_en
 void CIEIntersectionPoint::SetCurve(CIECurve* curve) { ReplaceOwned(m_curve, curve); }
 void CIEIntersectionPoint::SetExitSpiral(CIESpiral* spiral) { ReplaceOwned(m_exit, spiral); }
 
-bool CIEHorizontalAlignment::AddElement(IIEAlignmentObjInterface* element)
-{
+bool CIEHorizontalAlignment::AddElement(IIEAlignmentObjInterface* element) {
     return Insert(m_elements, GetElementCount(), element);
 }
 
-bool CIEHorizontalAlignment::InsertElement(int index, IIEAlignmentObjInterface* element)
-{
+bool CIEHorizontalAlignment::InsertElement(int index, IIEAlignmentObjInterface* element) {
     return Insert(m_elements, index, element);
 }
 
-bool CIEHorizontalAlignment::RemoveElement(int index)
-{
+bool CIEHorizontalAlignment::RemoveElement(int index) {
     if (!ValidIndex(m_elements, index)) return false;
     m_elements[static_cast<size_t>(index)].release();
     m_elements.erase(m_elements.begin() + index);
     return true;
 }
 
-IIEAlignmentObjInterface* CIEHorizontalAlignment::GetElement(int index) const
-{
-    return ItemAt(m_elements, index);
-}
+IIEAlignmentObjInterface* CIEHorizontalAlignment::GetElement(int index) const { return ItemAt(m_elements, index); }
 
 void CIELongSection::SetValue(int index, double value) { StoreAt(m_values, index, value); }
 double CIELongSection::GetValue(int index) const { return ValueAt(m_values, index); }
 
 void CIEVerticalElement::SetValue(int index, double value) { StoreAt(m_values, index, value); }
 
-double CIEVerticalElement::GetValue(int index) const
-{
+double CIEVerticalElement::GetValue(int index) const {
     if (index == kEndGrade && m_type == 0) zul_AssertFailed(kSource, __LINE__, L"end grade of a straight grade");
     return ValueAt(m_values, index);
 }
 
-bool CIEVerticalAlignment::AddElement(CIELongSection* section)
-{
+bool CIEVerticalAlignment::AddElement(CIELongSection* section) {
     return Insert(m_sections, GetElementCount(), section);
 }
 
 CIELongSection* CIEVerticalAlignment::GetElement(int index) const { return ItemAt(m_sections, index); }
 
-CIELongSection* CIEVerticalAlignment::FindLongSection(double station) const
-{
+CIELongSection* CIEVerticalAlignment::FindLongSection(double station) const {
     for (const auto& section : m_sections)
         if (section->GetValue(0) == station) return section.get();
     return nullptr;
 }
 
-bool CIEVerticalAlignment::AddVerticalElement(CIEVerticalElement* element)
-{
+bool CIEVerticalAlignment::AddVerticalElement(CIEVerticalElement* element) {
     return Insert(m_elements, GetVerticalElementCount(), element);
 }
 

@@ -9,8 +9,7 @@ namespace {
 // Moves the centre and scales the radius; false (the object leaves the run) when the
 // plan scales differ. Another height scale leaves a circle a circle.
 bool TransformRound(CIEPoint& object, double& radius, const CIEPosition3D& shift, double scaleX, double scaleY,
-                    double scaleZ, double rotationDegrees)
-{
+                    double scaleZ, double rotationDegrees) {
     if (scaleX != scaleY) {
         object.SetState(0);
         return false;
@@ -22,8 +21,7 @@ bool TransformRound(CIEPoint& object, double& radius, const CIEPosition3D& shift
 
 } // namespace
 
-CIEObject* CIEArc::Clone() const
-{
+CIEObject* CIEArc::Clone() const {
     auto* copy = new CIEArc();
     CopyTo(copy);
     for (int i = 0; i < 4; ++i) copy->m_values[i] = m_values[i];
@@ -32,16 +30,14 @@ CIEObject* CIEArc::Clone() const
 }
 
 void CIEArc::Transform(const CIEPosition3D& shift, double scaleX, double scaleY, double scaleZ,
-                       double rotationDegrees)
-{
+                       double rotationDegrees) {
     TransformRound(*this, m_values[0], shift, scaleX, scaleY, scaleZ, rotationDegrees);
 }
 
 void CIEArc::SetValue(int i, double value) { StoreAt(m_values, i, value); }
 double CIEArc::GetValue(int i) const { return ValueAt(m_values, i); }
 
-CIEObject* CIECircle::Clone() const
-{
+CIEObject* CIECircle::Clone() const {
     auto* copy = new CIECircle();
     CopyTo(copy);
     copy->m_radius = m_radius;
@@ -49,27 +45,23 @@ CIEObject* CIECircle::Clone() const
 }
 
 void CIECircle::Transform(const CIEPosition3D& shift, double scaleX, double scaleY, double scaleZ,
-                          double rotationDegrees)
-{
+                          double rotationDegrees) {
     TransformRound(*this, m_radius, shift, scaleX, scaleY, scaleZ, rotationDegrees);
 }
 
-void CIECircle::SetValue(int i, double value)
-{
+void CIECircle::SetValue(int i, double value) {
     if (i == 0) m_radius = value;
 }
 
 double CIECircle::GetValue(int i) const { return i == 0 ? m_radius : 0.0; }
 
-CIEObject* CIEText::Clone() const
-{
+CIEObject* CIEText::Clone() const {
     auto* copy = new CIEText();
     CopyTo(copy);
     return copy;
 }
 
-void CIEText::CopyTo(CIEObject* target) const
-{
+void CIEText::CopyTo(CIEObject* target) const {
     CIEPoint::CopyTo(target);
     auto* text = dynamic_cast<CIEText*>(target);
     if (!text || text == this) return;
@@ -81,8 +73,7 @@ void CIEText::CopyTo(CIEObject* target) const
     for (int i = 0; i < kFlagCount; ++i) text->m_flags[i] = m_flags[i];
 }
 
-void CIEText::SetRotation(double degrees)
-{
+void CIEText::SetRotation(double degrees) {
     // One step, whatever the size: an angle of 1e20 from a file must not turn by turns.
     if (!std::isfinite(degrees)) {
         m_rotation = 0.0;

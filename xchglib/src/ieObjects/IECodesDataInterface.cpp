@@ -22,16 +22,12 @@ const wchar_t* const kOwnControlCodes[TIECodeStyle::kControlCodeCount] = {
 };
 
 // Place of the first column of that id in the style's list, -1 when not listed.
-int ColumnIndex(const TIECodeStyle& style, int id)
-{
-    return IEUtils::FindColumnIndex(id, style.columns);
-}
+int ColumnIndex(const TIECodeStyle& style, int id) { return IEUtils::FindColumnIndex(id, style.columns); }
 
 bool HasColumn(const TIECodeStyle& style, int id) { return ColumnIndex(style, id) >= 0; }
 
 // Attribute name/value pieces of every attribute definition, in their fixed order.
-void AppendAttributes(CZulString& out, const TIECodeStyle& style, const CIECodeData& code)
-{
+void AppendAttributes(CZulString& out, const TIECodeStyle& style, const CIECodeData& code) {
     const CIECode* definition = code.GetDictionaryCode();
     const bool nameSeparator = HasColumn(style, IECOL_ATTRIBUTE_NAME_SEPARATOR);
     const bool name = HasColumn(style, IECOL_ATTRIBUTE_NAME);
@@ -47,8 +43,7 @@ void AppendAttributes(CZulString& out, const TIECodeStyle& style, const CIECodeD
 
 } // namespace
 
-CIECodeData& CIECodeData::operator=(const CIECodeData& o)
-{
+CIECodeData& CIECodeData::operator=(const CIECodeData& o) {
     if (this != &o) {
         m_definition = o.m_definition;
         m_values = o.m_values;
@@ -58,8 +53,7 @@ CIECodeData& CIECodeData::operator=(const CIECodeData& o)
     return *this;
 }
 
-CZulString CIECodeData::GetAttributeValue(int i) const
-{
+CZulString CIECodeData::GetAttributeValue(int i) const {
     if (i < 0 || i >= GetAttributeValueCount()) {
         zul_AssertFailed(kSource, kValueIndexLine, L"attribute value index past the values");
         return CZulString();
@@ -67,8 +61,7 @@ CZulString CIECodeData::GetAttributeValue(int i) const
     return m_values[static_cast<size_t>(i)];
 }
 
-bool CIECodeData::GetAttributeValueByName(const CZulString& attributeName, CZulString& value) const
-{
+bool CIECodeData::GetAttributeValueByName(const CZulString& attributeName, CZulString& value) const {
     if (!m_definition) return false;
     const int i = m_definition->IndexOfAttributeDefinition(attributeName);
     if (i < 0) return false;
@@ -76,30 +69,28 @@ bool CIECodeData::GetAttributeValueByName(const CZulString& attributeName, CZulS
     return true;
 }
 
-CZulString CIECodeData::GetAttributeValueByName(const CZulString& attributeName) const
-{
+CZulString CIECodeData::GetAttributeValueByName(const CZulString& attributeName) const {
     CZulString value;
     GetAttributeValueByName(attributeName, value);
     return value;
 }
 
-void CIECodeData::SetAttributeValue(const CZulString& attributeName, const CZulString& value)
-{
+void CIECodeData::SetAttributeValue(const CZulString& attributeName, const CZulString& value) {
     if (!m_definition) {
         zul_AssertFailed(kSource, __LINE__, L"attribute value for a code without a definition");
         return;
     }
     int i = m_definition->IndexOfAttributeDefinition(attributeName);
     if (i < 0) {
-        m_definition->AddAttributeDefinition(new CIEAttributeDefinition(attributeName, CIEAttributeDefinition::AT_STRING));
+        m_definition->AddAttributeDefinition(
+            new CIEAttributeDefinition(attributeName, CIEAttributeDefinition::AT_STRING));
         i = m_definition->GetAttributeDefinitionCount() - 1;
     }
     if (i >= GetAttributeValueCount()) m_values.resize(static_cast<size_t>(i) + 1);
     m_values[static_cast<size_t>(i)] = value;
 }
 
-CZulString CIECodeData::GetStringId(int i) const
-{
+CZulString CIECodeData::GetStringId(int i) const {
     if (i < 0 || i >= GetStringCount()) {
         zul_AssertFailed(kSource, kStringIndexLine, L"string id index past the ids");
         return CZulString();
@@ -107,35 +98,29 @@ CZulString CIECodeData::GetStringId(int i) const
     return m_stringIds[static_cast<size_t>(i)];
 }
 
-void CIECodeData::SetControlCode(int i, const CZulString& text)
-{
+void CIECodeData::SetControlCode(int i, const CZulString& text) {
     if (i >= 0 && i < kControlCodeCount) m_controlCodes[i] = text;
 }
 
-const CZulString& CIECodeData::GetControlCode(int i) const
-{
+const CZulString& CIECodeData::GetControlCode(int i) const {
     static const CZulString kNone;
     return i >= 0 && i < kControlCodeCount ? m_controlCodes[i] : kNone;
 }
 
-bool CIECodeData::HasControlCode(const CZulString& text) const
-{
+bool CIECodeData::HasControlCode(const CZulString& text) const {
     return std::any_of(std::begin(m_controlCodes), std::end(m_controlCodes),
                        [&text](const CZulString& c) { return c == text; });
 }
 
-void CIECodesDataInterface::AddCode(CIECodeData* code)
-{
+void CIECodesDataInterface::AddCode(CIECodeData* code) {
     if (code) m_codes.emplace_back(code);
 }
 
-CIECodeData* CIECodesDataInterface::GetCode(int i) const
-{
+CIECodeData* CIECodesDataInterface::GetCode(int i) const {
     return i >= 0 && i < GetCodeCount() ? m_codes[static_cast<size_t>(i)].get() : nullptr;
 }
 
-CIECodeData* CIECodesDataInterface::FindCode(const CZulString& text, bool withStrings) const
-{
+CIECodeData* CIECodesDataInterface::FindCode(const CZulString& text, bool withStrings) const {
     for (const auto& code : m_codes) {
         const CIECode* definition = code->GetDictionaryCode();
         if (!definition) continue;
@@ -148,8 +133,7 @@ CIECodeData* CIECodesDataInterface::FindCode(const CZulString& text, bool withSt
     return nullptr;
 }
 
-int CIECodesDataInterface::IndexOfCode(const CZulString& codeName) const
-{
+int CIECodesDataInterface::IndexOfCode(const CZulString& codeName) const {
     for (size_t i = 0; i < m_codes.size(); ++i) {
         const CIECode* definition = m_codes[i]->GetDictionaryCode();
         if (definition && definition->GetName() == codeName) return static_cast<int>(i);
@@ -158,22 +142,19 @@ int CIECodesDataInterface::IndexOfCode(const CZulString& codeName) const
 }
 
 CZulString CIECodesDataInterface::GetAttributeValueByCodeName(const CZulString& codeName,
-                                                             const CZulString& attributeName) const
-{
+                                                              const CZulString& attributeName) const {
     const CIECodeData* code = FindCode(codeName, false);
     return code ? code->GetAttributeValueByName(attributeName) : CZulString();
 }
 
-bool CIECodesDataInterface::RemoveCode(const CZulString& codeName)
-{
+bool CIECodesDataInterface::RemoveCode(const CZulString& codeName) {
     const int i = IndexOfCode(codeName);
     if (i < 0) return false;
     m_codes.erase(m_codes.begin() + i);
     return true;
 }
 
-void CIECodesDataInterface::CopyTo(CIECodesDataInterface* target) const
-{
+void CIECodesDataInterface::CopyTo(CIECodesDataInterface* target) const {
     if (!target) return;
     for (const auto& code : m_codes) {
         auto copy = std::make_unique<CIECodeData>(code->GetDictionaryCode());
@@ -182,16 +163,14 @@ void CIECodesDataInterface::CopyTo(CIECodesDataInterface* target) const
     }
 }
 
-CZulString CIECodesDataInterface::ControlCodeToText(const TIECodeStyle* style, const CZulString& controlCode)
-{
+CZulString CIECodesDataInterface::ControlCodeToText(const TIECodeStyle* style, const CZulString& controlCode) {
     if (!style) return controlCode;
     for (int i = 0; i < TIECodeStyle::kControlCodeCount; ++i)
         if (controlCode == kOwnControlCodes[i]) return style->controlCodes[i];
     return controlCode;
 }
 
-CZulString CIECodesDataInterface::GetCodesText(const TIECodeStyle* style, const CZulString& note) const
-{
+CZulString CIECodesDataInterface::GetCodesText(const TIECodeStyle* style, const CZulString& note) const {
     CZulString out;
     if (!style) return out;
     const auto& sep = style->separators;

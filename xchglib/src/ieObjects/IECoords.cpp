@@ -14,20 +14,15 @@ bool Near(double a, double b, double tolerance) { return std::fabs(a - b) < tole
 
 } // namespace
 
-bool CIEPosition2D::operator==(const CIEPosition2D& o) const
-{
-    return Near(x, o.x, 0.001) && Near(y, o.y, 0.001);
-}
+bool CIEPosition2D::operator==(const CIEPosition2D& o) const { return Near(x, o.x, 0.001) && Near(y, o.y, 0.001); }
 
-CIEPosition2D& CIEPosition2D::operator*=(double factor)
-{
+CIEPosition2D& CIEPosition2D::operator*=(double factor) {
     x *= factor;
     y *= factor;
     return *this;
 }
 
-CIENamedPosition2D& CIENamedPosition2D::operator=(const CIENamedPosition2D& o)
-{
+CIENamedPosition2D& CIENamedPosition2D::operator=(const CIENamedPosition2D& o) {
     if (this != &o) {
         CIEPosition2D::operator=(o);
         m_name = o.GetName();
@@ -35,32 +30,25 @@ CIENamedPosition2D& CIENamedPosition2D::operator=(const CIENamedPosition2D& o)
     return *this;
 }
 
-bool CIENamedPosition2D::operator==(const CIENamedPosition2D& o) const
-{
+bool CIENamedPosition2D::operator==(const CIENamedPosition2D& o) const {
     return CIEPosition2D::operator==(o) && m_name == o.m_name;
 }
 
-bool CIEPosition3D::IsEqual(const CIEPosition3D& o, double tolerance) const
-{
+bool CIEPosition3D::IsEqual(const CIEPosition3D& o, double tolerance) const {
     return Near(x, o.x, tolerance) && Near(y, o.y, tolerance) && Near(z, o.z, tolerance);
 }
 
-CIEPosition3D& CIEPosition3D::operator*=(double factor)
-{
+CIEPosition3D& CIEPosition3D::operator*=(double factor) {
     x *= factor;
     y *= factor;
     z *= factor;
     return *this;
 }
 
-bool CIEPosition3D::IsSet() const
-{
-    return (x != 0.0 || y != 0.0 || z != 0.0) && z != kIEUndefinedHeight;
-}
+bool CIEPosition3D::IsSet() const { return (x != 0.0 || y != 0.0 || z != 0.0) && z != kIEUndefinedHeight; }
 
 void CIEPosition3D::Transform(const CIEPosition3D& shift, double scaleX, double scaleY, double scaleZ,
-                              double rotationDegrees)
-{
+                              double rotationDegrees) {
     x = shift.x + x * scaleX;
     y = shift.y + y * scaleY;
     z = shift.z + z * scaleZ;
@@ -75,20 +63,16 @@ void CIEPosition3D::Transform(const CIEPosition3D& shift, double scaleX, double 
     y = shift.y + dx * s + dy * c;
 }
 
-CIEStation::CIEStation(unsigned status, EIECSType coordinateType)
-    : m_status(status), m_coordinateType(coordinateType)
-{
+CIEStation::CIEStation(unsigned status, EIECSType coordinateType) : m_status(status), m_coordinateType(coordinateType) {
     Reset();
 }
 
 CIEStation::CIEStation(const CIEStation& o)
-    : CIEPosition3D(o), IIEName(), IIEId(), ICoordInfo(), m_status(o.m_status), m_coordinateType(o.m_coordinateType)
-{
+    : CIEPosition3D(o), IIEName(), IIEId(), ICoordInfo(), m_status(o.m_status), m_coordinateType(o.m_coordinateType) {
     CopyFrom(o);
 }
 
-CIEStation& CIEStation::operator=(const CIEStation& o)
-{
+CIEStation& CIEStation::operator=(const CIEStation& o) {
     if (this != &o) {
         CIEPosition3D::operator=(o);
         CopyFrom(o);
@@ -96,8 +80,7 @@ CIEStation& CIEStation::operator=(const CIEStation& o)
     return *this;
 }
 
-void CIEStation::CopyFrom(const CIEStation& o)
-{
+void CIEStation::CopyFrom(const CIEStation& o) {
     m_description = o.m_description;
     m_timeText = o.m_timeText;
     m_name = o.GetName();
@@ -111,8 +94,7 @@ void CIEStation::CopyFrom(const CIEStation& o)
     m_coordinateType = o.m_coordinateType;
 }
 
-void CIEStation::Reset()
-{
+void CIEStation::Reset() {
     m_description.Empty();
     m_timeText.Empty();
     m_name.Empty();
@@ -123,35 +105,28 @@ void CIEStation::Reset()
     m_bulge = 0.0;
 }
 
-bool CIEStation::operator==(const CIEStation& o) const
-{
+bool CIEStation::operator==(const CIEStation& o) const {
     return CIEPosition3D::operator==(o) && m_description == o.m_description && m_timeText == o.m_timeText &&
            m_name == o.m_name && m_status == o.m_status && IsHeightValid() == o.IsHeightValid() &&
            Near(m_secondHeight, o.m_secondHeight, 1e-12) && Near(m_bulge, o.m_bulge, 1e-12);
 }
 
-bool CIEStation::IsHeightValid() const
-{
-    return m_heightValid && z != kIEUndefinedHeight;
-}
+bool CIEStation::IsHeightValid() const { return m_heightValid && z != kIEUndefinedHeight; }
 
-void CIEStation::SetPosition(double x_, double y_, double z_, double secondHeight)
-{
+void CIEStation::SetPosition(double x_, double y_, double z_, double secondHeight) {
     x = x_;
     y = y_;
     z = z_;
     m_secondHeight = secondHeight;
 }
 
-void CIEStation::SetPosition(const CIEPosition3D& position)
-{
+void CIEStation::SetPosition(const CIEPosition3D& position) {
     x = position.x;
     y = position.y;
     z = position.z;
 }
 
-void CIEStation::AddStatusBit(unsigned bit)
-{
+void CIEStation::AddStatusBit(unsigned bit) {
     if (bit < 32) m_status |= 1u << bit;
     const unsigned categories = m_status & 0x1Eu;
     // Exactly one of the category bits 1 to 4.
@@ -160,8 +135,7 @@ void CIEStation::AddStatusBit(unsigned bit)
 }
 
 void CIEStation::Transform(const CIEPosition3D& shift, double scaleX, double scaleY, double scaleZ,
-                           double rotationDegrees)
-{
+                           double rotationDegrees) {
     CIEPosition3D::Transform(shift, scaleX, scaleY, scaleZ, rotationDegrees);
     m_secondHeight = shift.z + m_secondHeight * scaleZ;
 }

@@ -11,8 +11,7 @@ namespace {
 enum { kArcStartAngle = 1, kArcEndAngle = 2 };
 
 // Lines of a text up to the first empty one.
-int CountTextLines(const CZulString& text)
-{
+int CountTextLines(const CZulString& text) {
     int lines = 0;
     int start = 0;
     for (;;) {
@@ -25,14 +24,12 @@ int CountTextLines(const CZulString& text)
     }
 }
 
-bool IsFullCircle(const CIEObject& object)
-{
+bool IsFullCircle(const CIEObject& object) {
     const auto& arc = static_cast<const CIEArc&>(object);
     return arc.GetValue(kArcStartAngle) == arc.GetValue(kArcEndAngle);
 }
 
-CZulString StationPointName(const CIEMultiStationPoint& point, const CIEObservedStation& record, int j)
-{
+CZulString StationPointName(const CIEMultiStationPoint& point, const CIEObservedStation& record, int j) {
     if (j == 0 || (!record.GetName().IsEmpty() && record.GetName() != point.GetName())) return record.GetName();
     CZulString name = point.GetName() + L"_st";
     if (j >= 2) {
@@ -44,9 +41,8 @@ CZulString StationPointName(const CIEMultiStationPoint& point, const CIEObserved
 
 } // namespace
 
-int CIEDataset::ExplodeMultiStationPoints()
-{
-    for (int i = 0; i < GetObjectCount(); ) {
+int CIEDataset::ExplodeMultiStationPoints() {
+    for (int i = 0; i < GetObjectCount();) {
         CIEObject* object = GetObject(i);
         if (!object || object->GetType() != IEOK_MULTI_STATION_POINT) {
             ++i;
@@ -76,8 +72,7 @@ int CIEDataset::ExplodeMultiStationPoints()
     return GetObjectCount();
 }
 
-int CIEDataset::GetLargestNumericName(unsigned kindMaskLow, unsigned kindMaskHigh, int* nonNumericCount) const
-{
+int CIEDataset::GetLargestNumericName(unsigned kindMaskLow, unsigned kindMaskHigh, int* nonNumericCount) const {
     const uint64_t mask = (static_cast<uint64_t>(kindMaskHigh) << 32) | kindMaskLow;
     int largest = 0;
     for (int i = 0; i < GetObjectCount(); ++i) {
@@ -94,8 +89,7 @@ int CIEDataset::GetLargestNumericName(unsigned kindMaskLow, unsigned kindMaskHig
     return largest;
 }
 
-int CIEDataset::GetLayerObjectCount(const CIELayer* layer, int kind) const
-{
+int CIEDataset::GetLayerObjectCount(const CIELayer* layer, int kind) const {
     int count = 0;
     for (int i = 0; i < GetObjectCount(); ++i) {
         const CIEObject* object = GetObject(i);
@@ -107,8 +101,7 @@ int CIEDataset::GetLayerObjectCount(const CIELayer* layer, int kind) const
     return count;
 }
 
-int CIEDataset::GetLayerArcCount(const CIELayer* layer, int* arcObjects) const
-{
+int CIEDataset::GetLayerArcCount(const CIELayer* layer, int* arcObjects) const {
     int count = 0;
     for (int i = 0; i < GetObjectCount(); ++i) {
         const CIEObject* object = GetObject(i);
@@ -120,8 +113,7 @@ int CIEDataset::GetLayerArcCount(const CIELayer* layer, int* arcObjects) const
     return count;
 }
 
-int CIEDataset::GetLayerSegmentCount(const CIELayer* layer, int* arcSegments, int kind) const
-{
+int CIEDataset::GetLayerSegmentCount(const CIELayer* layer, int* arcSegments, int kind) const {
     if (kind != IEOK_POLYLINE && kind != IEOK_AREA) return 0;
     int straight = 0;
     int arcs = 0;
@@ -134,19 +126,15 @@ int CIEDataset::GetLayerSegmentCount(const CIELayer* layer, int* arcSegments, in
         for (int p = 0; p < n; ++p) {
             const CIEStation* position = line->GetPointPosition(p);
             if (!position) continue;
-            if (position->GetBulge() == 0)
-                ++own;
-            else
-                ++arcs;
+            if (position->GetBulge() == 0) ++own;
+            else ++arcs;
         }
         if (n >= 1) straight += own;
         // The last point of an open line starts no segment.
         if (!line->IsClosed() && n >= 2) {
             const CIEStation* last = line->GetPointPosition(n - 1);
-            if (last && last->GetBulge() != 0)
-                --arcs;
-            else if (last)
-                --straight;
+            if (last && last->GetBulge() != 0) --arcs;
+            else if (last) --straight;
         }
     }
     if (arcSegments) *arcSegments += arcs;

@@ -17,22 +17,22 @@ constexpr int kFieldReportLine = 747;
 constexpr int kUnknownRawTypeLine = 982;
 
 template <class List>
-auto CheckedItemAt(const List& list, int i, int line) -> decltype(ItemAt(list, i))
-{
+auto CheckedItemAt(const List& list, int i, int line) -> decltype(ItemAt(list, i)) {
     if (i >= static_cast<int>(list.size())) zul_AssertFailed(kSource, line, L"index past the list");
     return ItemAt(list, i);
 }
 
 template <class T>
-void Append(std::vector<std::unique_ptr<T>>& list, T* item)
-{
+void Append(std::vector<std::unique_ptr<T>>& list, T* item) {
     if (item) list.emplace_back(item);
 }
 
 } // namespace
 
 void CIEDataset::AddFindChainageReport(CIEFindChainageReport* report) { Append(m_findChainageReports, report); }
-CIEFindChainageReport* CIEDataset::GetFindChainageReport(int index) const { return ItemAt(m_findChainageReports, index); }
+CIEFindChainageReport* CIEDataset::GetFindChainageReport(int index) const {
+    return ItemAt(m_findChainageReports, index);
+}
 void CIEDataset::AddScanningSession(CIEScanningSession* session) { Append(m_scanningSessions, session); }
 CIEScanningSession* CIEDataset::GetScanningSession(int index) const { return ItemAt(m_scanningSessions, index); }
 void CIEDataset::AddOrientationJob(CIEOrientationJob* job) { Append(m_orientationJobs, job); }
@@ -40,33 +40,28 @@ CIEOrientationJob* CIEDataset::GetOrientationJob(int index) const { return ItemA
 void CIEDataset::AddStakeoutReport(CIEStakeoutReport* report) { Append(m_stakeoutReports, report); }
 void CIEDataset::AddFieldReport(CIEFieldReport* report) { Append(m_fieldReports, report); }
 
-CIEStakeoutReport* CIEDataset::GetStakeoutReport(int index) const
-{
+CIEStakeoutReport* CIEDataset::GetStakeoutReport(int index) const {
     return CheckedItemAt(m_stakeoutReports, index, kStakeoutReportLine);
 }
 
-CIEFieldReport* CIEDataset::GetFieldReport(int index) const
-{
+CIEFieldReport* CIEDataset::GetFieldReport(int index) const {
     return CheckedItemAt(m_fieldReports, index, kFieldReportLine);
 }
 
 void CIEDataset::SetRawData(CIERawData* rawData) { ReplaceOwned(m_rawData, rawData); }
 
-const TRawDataEquipment* CIEDataset::AddRawEquipment(int key, const TRawDataEquipment& equipment)
-{
+const TRawDataEquipment* CIEDataset::AddRawEquipment(int key, const TRawDataEquipment& equipment) {
     if (!m_rawData) m_rawData = std::make_unique<CIERawData>();
     return &m_rawData->SetEquipment(key, equipment);
 }
 
-const TRawDataEquipment* CIEDataset::FindRawEquipment(int key) const
-{
+const TRawDataEquipment* CIEDataset::FindRawEquipment(int key) const {
     return m_rawData ? m_rawData->FindEquipment(key) : nullptr;
 }
 
 void CIEDataset::SetJobHistory(CIEJobHistory* history) { ReplaceOwned(m_jobHistory, history); }
 
-IIERawDataInterface* CIEDataset::FindRawRecord(const CZulString& name) const
-{
+IIERawDataInterface* CIEDataset::FindRawRecord(const CZulString& name) const {
     if (!m_rawData) {
         zul_AssertFailed(kSource, kNoRawDataLine, L"no raw data");
         return nullptr;
@@ -82,8 +77,7 @@ IIERawDataInterface* CIEDataset::FindRawRecord(const CZulString& name) const
     return nullptr;
 }
 
-bool CIEDataset::GetNextObservedPointName(const CZulString& name, int startIndex, CZulString* nextName) const
-{
+bool CIEDataset::GetNextObservedPointName(const CZulString& name, int startIndex, CZulString* nextName) const {
     if (!m_rawData) return false;
     bool past = name.IsEmpty();
     for (int i = startIndex < 0 ? 0 : startIndex; i < m_rawData->GetRecordCount(); ++i) {
@@ -106,11 +100,8 @@ bool CIEDataset::GetNextObservedPointName(const CZulString& name, int startIndex
                 return true;
             }
             break;
-        case IIERawDataInterface::RDT_LEVEL:
-            return true;
-        default:
-            zul_AssertFailed(kSource, kUnknownRawTypeLine, L"raw record of an unknown type");
-            continue;
+        case IIERawDataInterface::RDT_LEVEL: return true;
+        default: zul_AssertFailed(kSource, kUnknownRawTypeLine, L"raw record of an unknown type"); continue;
         }
         if (record->GetName() == name) past = true;
     }
@@ -119,8 +110,7 @@ bool CIEDataset::GetNextObservedPointName(const CZulString& name, int startIndex
 }
 
 void CIEDataset::GetDesignPointsBetweenObservations(const CZulString& name, int startIndex,
-                                                    std::vector<CIEObject*>& result) const
-{
+                                                    std::vector<CIEObject*>& result) const {
     bool started = false;
     CZulString next;
     for (int i = 0; i < GetObjectCount(); ++i) {

@@ -12,17 +12,20 @@ struct SolutionName {
     const wchar_t* name;
 };
 const SolutionName kSolutionNames[] = {
-    {CIEGPSPosition::SOL_NO_SOLUTION, L"NO_SOLUTION"},   {CIEGPSPosition::SOL_STANDALONE, L"STANDALONE"},
-    {CIEGPSPosition::SOL_CODE_DIFF, L"CODE_DIFF"},       {CIEGPSPosition::SOL_FLOAT, L"FLOAT"},
-    {CIEGPSPosition::SOL_FIXED, L"FIXED"},               {CIEGPSPosition::SOL_FIXED_SWING, L"FIXED_SWING"},
-    {CIEGPSPosition::SOL_FLOAT_LUMORA, L"FLOAT_LUMORA"}, {CIEGPSPosition::SOL_FIXED_LUMORA, L"FIXED_LUMORA"},
+    {CIEGPSPosition::SOL_NO_SOLUTION, L"NO_SOLUTION"},
+    {CIEGPSPosition::SOL_STANDALONE, L"STANDALONE"},
+    {CIEGPSPosition::SOL_CODE_DIFF, L"CODE_DIFF"},
+    {CIEGPSPosition::SOL_FLOAT, L"FLOAT"},
+    {CIEGPSPosition::SOL_FIXED, L"FIXED"},
+    {CIEGPSPosition::SOL_FIXED_SWING, L"FIXED_SWING"},
+    {CIEGPSPosition::SOL_FLOAT_LUMORA, L"FLOAT_LUMORA"},
+    {CIEGPSPosition::SOL_FIXED_LUMORA, L"FIXED_LUMORA"},
 };
 const wchar_t kUserInputName[] = L"USER_INPUT";
 
 // The GNSS part of a clone: a new record of the class with the point data copied.
 template <class T>
-T* CloneBase(const T& source)
-{
+T* CloneBase(const T& source) {
     auto* copy = new T();
     source.CopyTo(copy);
     return copy;
@@ -30,13 +33,11 @@ T* CloneBase(const T& source)
 
 } // namespace
 
-IIERawDataInterface* IIEGPSRawDataInterface::CopyRecord() const
-{
+IIERawDataInterface* IIEGPSRawDataInterface::CopyRecord() const {
     return dynamic_cast<IIEGPSRawDataInterface*>(Clone());
 }
 
-void IIEGPSRawDataInterface::CopyTo(CIEObject* target) const
-{
+void IIEGPSRawDataInterface::CopyTo(CIEObject* target) const {
     auto* record = dynamic_cast<IIEGPSRawDataInterface*>(target);
     if (!target || target == this) return;
     CIEPoint::CopyTo(target);
@@ -46,16 +47,14 @@ void IIEGPSRawDataInterface::CopyTo(CIEObject* target) const
     record->m_depth = m_depth;
 }
 
-void IIEGPSRawDataInterface::SetTime(const zul_util::CZulTime& time)
-{
+void IIEGPSRawDataInterface::SetTime(const zul_util::CZulTime& time) {
     m_stamp.time = time;
     m_stamp.milliseconds = 0;
 }
 
 CIEGPSBase::~CIEGPSBase() = default;
 
-CIEObject* CIEGPSBase::Clone() const
-{
+CIEObject* CIEGPSBase::Clone() const {
     CIEGPSBase* copy = CloneBase(*this);
     copy->m_antenna = m_antenna;
     copy->m_antennaType = m_antennaType;
@@ -71,35 +70,28 @@ void CIEGPSBase::SetReferenceXYZ(CIEPosition3D* position) { ReplaceOwned(m_refer
 
 CIEGPSOffset::~CIEGPSOffset() = default;
 
-void CIEGPSOffset::CopyTo(CIEObject* target) const
-{
+void CIEGPSOffset::CopyTo(CIEObject* target) const {
     if (target == this) return;
     IIEGPSRawDataInterface::CopyTo(target);
     if (auto* offset = dynamic_cast<CIEGPSOffset*>(target)) offset->SetFromPosition(m_fromPosition.get());
 }
 
-void CIEGPSOffset::SetFromPosition(const CIEStation* position)
-{
-    AssignOwned(m_fromPosition, position);
-}
+void CIEGPSOffset::SetFromPosition(const CIEStation* position) { AssignOwned(m_fromPosition, position); }
 
-CIEObject* CIEGPSAzDistOffset::Clone() const
-{
+CIEObject* CIEGPSAzDistOffset::Clone() const {
     CIEGPSAzDistOffset* copy = CloneBase(*this);
     copy->text = text;
     return copy;
 }
 
-CIEObject* CIEGPSLineOffset::Clone() const
-{
+CIEObject* CIEGPSLineOffset::Clone() const {
     CIEGPSLineOffset* copy = CloneBase(*this);
     copy->texts[0] = texts[0];
     copy->texts[1] = texts[1];
     return copy;
 }
 
-CIEObject* CIEGPSTwoDistOffset::Clone() const
-{
+CIEObject* CIEGPSTwoDistOffset::Clone() const {
     CIEGPSTwoDistOffset* copy = CloneBase(*this);
     copy->texts[0] = texts[0];
     copy->texts[1] = texts[1];
@@ -107,30 +99,19 @@ CIEObject* CIEGPSTwoDistOffset::Clone() const
     return copy;
 }
 
-double TIEGPSCovariance::GetHorizontalRms() const
-{
-    return std::sqrt(std::fabs(values[XX]) + std::fabs(values[YY]));
-}
+double TIEGPSCovariance::GetHorizontalRms() const { return std::sqrt(std::fabs(values[XX]) + std::fabs(values[YY])); }
 
-double TIEGPSCovariance::GetVerticalRms() const
-{
-    return std::sqrt(std::fabs(values[ZZ]));
-}
+double TIEGPSCovariance::GetVerticalRms() const { return std::sqrt(std::fabs(values[ZZ])); }
 
-double TIEGPSCovariance::GetRms() const
-{
+double TIEGPSCovariance::GetRms() const {
     return std::sqrt(std::fabs(values[XX]) + std::fabs(values[YY]) + std::fabs(values[ZZ]));
 }
 
-double TIEGPSDops::GetNorm() const
-{
-    return std::sqrt(hdop * hdop + vdop * vdop + pdop * pdop);
-}
+double TIEGPSDops::GetNorm() const { return std::sqrt(hdop * hdop + vdop * vdop + pdop * pdop); }
 
 CIEGPSPosition::~CIEGPSPosition() = default;
 
-CIEObject* CIEGPSPosition::Clone() const
-{
+CIEObject* CIEGPSPosition::Clone() const {
     CIEGPSPosition* copy = CloneBase(*this);
     copy->m_stations[0] = m_stations[0];
     copy->m_stations[1] = m_stations[1];
@@ -154,15 +135,13 @@ CIEObject* CIEGPSPosition::Clone() const
     return copy;
 }
 
-CZulString CIEGPSPosition::GetSolutionTypeName(int type)
-{
+CZulString CIEGPSPosition::GetSolutionTypeName(int type) {
     for (const auto& entry : kSolutionNames)
         if (entry.type == type) return entry.name;
     return kUserInputName;
 }
 
-int CIEGPSPosition::SolutionTypeFromName(const CZulString& name)
-{
+int CIEGPSPosition::SolutionTypeFromName(const CZulString& name) {
     for (const auto& entry : kSolutionNames)
         if (name == entry.name) return entry.type;
     return SOL_USER_INPUT;
@@ -174,12 +153,10 @@ void CIEGPSPosition::SetSecondPosition(CIEPosition3D* position) { ReplaceOwned(m
 void CIEGPSPosition::SetBaselineVector(CIEPosition3D* vector) { ReplaceOwned(m_baselineVector, vector); }
 void CIEGPSPosition::SetBase(CIEGPSBase* base) { ReplaceOwned(m_base, base); }
 
-void CIEGPSPosition::SetSatelliteCount(int system, int count)
-{
+void CIEGPSPosition::SetSatelliteCount(int system, int count) {
     if (system >= 0 && system < SAT_SYSTEM_COUNT) m_satellites[system] = count;
 }
 
-int CIEGPSPosition::GetSatelliteCount(int system) const
-{
+int CIEGPSPosition::GetSatelliteCount(int system) const {
     return system >= 0 && system < SAT_SYSTEM_COUNT ? m_satellites[system] : -1;
 }

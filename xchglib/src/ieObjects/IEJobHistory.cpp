@@ -27,8 +27,7 @@ struct NameValue {
     int value;
 };
 
-int Lookup(const CZulString& text, std::initializer_list<NameValue> table, int fallback)
-{
+int Lookup(const CZulString& text, std::initializer_list<NameValue> table, int fallback) {
     for (const auto& entry : table)
         if (text == entry.name) return entry.value;
     return fallback;
@@ -42,8 +41,7 @@ class ItemReader {
 public:
     explicit ItemReader(zul_xml::CZulXmlReader& reader) : m_reader(reader) {}
 
-    bool Next(TIEJobHistoryItem& item)
-    {
+    bool Next(TIEJobHistoryItem& item) {
         if (m_peeked) {
             item = *m_peeked;
             m_peeked.reset();
@@ -60,15 +58,13 @@ public:
             if (!IsEndTag(following.name) && following.name == item.name && following.attributes.IsEmpty() &&
                 !following.text.IsEmpty())
                 item.text = following.text;
-            else
-                m_pending.push_back(following);
+            else m_pending.push_back(following);
         }
         return true;
     }
 
     // The item Next will hand out.
-    const TIEJobHistoryItem* Peek()
-    {
+    const TIEJobHistoryItem* Peek() {
         if (!m_peeked) {
             TIEJobHistoryItem item;
             if (!Next(item)) return nullptr;
@@ -78,8 +74,7 @@ public:
     }
 
 private:
-    bool Fetch(TIEJobHistoryItem& item)
-    {
+    bool Fetch(TIEJobHistoryItem& item) {
         if (!m_pending.empty()) {
             item = m_pending.front();
             m_pending.erase(m_pending.begin());
@@ -94,8 +89,7 @@ private:
 };
 
 // One leaf element of the expected name with its text, and its end tag when it has one.
-bool ReadLeaf(ItemReader& items, const wchar_t* name, CZulString& text)
-{
+bool ReadLeaf(ItemReader& items, const wchar_t* name, CZulString& text) {
     TIEJobHistoryItem item;
     if (!items.Next(item) || item.name != name) return false;
     text = item.text;
@@ -111,39 +105,33 @@ class CIEJobHistory::Converter {
 public:
     Converter(CIEJobHistory& history, zul_xml::CZulXmlReader& reader) : m_history(history), m_reader(reader) {}
 
-    CZulString Field(const TIEJobHistoryItem& item, const wchar_t* name) const
-    {
+    CZulString Field(const TIEJobHistoryItem& item, const wchar_t* name) const {
         return m_reader.GetAttribute(item.attributes, name);
     }
-    double Number(const TIEJobHistoryItem& item, const wchar_t* name) const
-    {
+    double Number(const TIEJobHistoryItem& item, const wchar_t* name) const {
         const CZulString text = Field(item, name);
         double value = 0.0;
         if (!text.IsEmpty() && !zul_util::StrToDouble(text, value)) value = 0.0;
         return value;
     }
     // Only an angle that reads is stored.
-    bool Angle(const TIEJobHistoryItem& item, const wchar_t* name, double& degrees) const
-    {
+    bool Angle(const TIEJobHistoryItem& item, const wchar_t* name, double& degrees) const {
         const CZulString text = Field(item, name);
         return !text.IsEmpty() && zul_util::ParseAngleText(text, kHistoryAngleNotation, 0, &degrees);
     }
-    static bool HasFields(const TIEJobHistoryItem& item)
-    {
+    static bool HasFields(const TIEJobHistoryItem& item) {
         CZulString fields = item.attributes;
         return !fields.Trim().IsEmpty();
     }
 
-    CIEStation StationOf(const TIEJobHistoryItem& item) const
-    {
+    CIEStation StationOf(const TIEJobHistoryItem& item) const {
         CIEStation station(CIEStation::kObjectStatus, IECS_NOT_SET);
         station.SetName(Field(item, L"Name"));
         station.SetPosition(Number(item, L"X"), Number(item, L"Y"), Number(item, L"Z"), 0.0);
         return station;
     }
 
-    void JobInfo(const TIEJobHistoryRecord& record)
-    {
+    void JobInfo(const TIEJobHistoryRecord& record) {
         for (const auto& item : record.items) {
             if (!HasFields(item)) continue;
             CIESetupState next = m_history.m_currentSetup ? *m_history.m_currentSetup : CIESetupState();
@@ -158,8 +146,7 @@ public:
         }
     }
 
-    void InstrumentParams(const TIEJobHistoryRecord& record)
-    {
+    void InstrumentParams(const TIEJobHistoryRecord& record) {
         for (const auto& item : record.items) {
             if (!HasFields(item)) continue;
             CIESetupState next = m_history.m_currentSetup ? *m_history.m_currentSetup : CIESetupState();
@@ -173,8 +160,7 @@ public:
         }
     }
 
-    void JobUnits(const TIEJobHistoryRecord& record)
-    {
+    void JobUnits(const TIEJobHistoryRecord& record) {
         for (const auto& item : record.items) {
             if (!HasFields(item)) continue;
             CIEUnitState next;
@@ -187,8 +173,7 @@ public:
         }
     }
 
-    void BackSightChanged(const TIEJobHistoryRecord& record)
-    {
+    void BackSightChanged(const TIEJobHistoryRecord& record) {
         auto backsight = std::make_unique<CIEBacksightRecord>();
         m_history.m_currentBacksight = backsight.get();
         for (const auto& item : record.items) {
@@ -204,24 +189,21 @@ public:
         m_history.AddBacksight(backsight.release());
     }
 
-    void OccupationChanged(const TIEJobHistoryRecord& record)
-    {
+    void OccupationChanged(const TIEJobHistoryRecord& record) {
         for (const auto& item : record.items)
             if (HasFields(item) && item.name == L"Station") m_history.AddOccupation(new CIEStation(StationOf(item)));
     }
 
-    int RawTSAdded(const TIEJobHistoryRecord& record, const TIEJobHistoryRecord* point)
-    {
+    int RawTSAdded(const TIEJobHistoryRecord& record, const TIEJobHistoryRecord* point) {
         for (const auto& item : record.items) {
             if (item.name != L"Type" || item.text.IsEmpty()) continue;
             const int shotType = ShotTypeFromName(item.text);
             if (shotType == -1) continue;
             if (!point) return IE_ERROR_INCORRECT_FILE_FORMAT;
             std::unique_ptr<CIETSRawFS> shot;
-            if (item.text == L"ERawMeasShotTsSideShot")
-                shot = std::make_unique<CIETSRawSS>();
+            if (item.text == L"ERawMeasShotTsSideShot") shot = std::make_unique<CIETSRawSS>();
             else
-                shot = std::make_unique<CIETSRawFS>(shotType == 0 ? CIETSRawFS::OFFSET_NONE
+                shot = std::make_unique<CIETSRawFS>(shotType == 0   ? CIETSRawFS::OFFSET_NONE
                                                     : shotType == 2 ? CIETSRawFS::OFFSET_POINT_TO_LINE
                                                                     : CIETSRawFS::OFFSET);
             FillShot(*shot, *point);
@@ -231,8 +213,7 @@ public:
         return IE_SUCCESS;
     }
 
-    void StakeoutAdded(const TIEJobHistoryRecord& record)
-    {
+    void StakeoutAdded(const TIEJobHistoryRecord& record) {
         for (const auto& item : record.items) {
             if (item.name != L"StakeType" || (item.text != L"Point" && item.text != L"Line")) continue;
             auto stake = std::make_unique<CIETSRawFS>();
@@ -254,8 +235,7 @@ public:
         }
     }
 
-    void ResectionAdded(const TIEJobHistoryRecord& record)
-    {
+    void ResectionAdded(const TIEJobHistoryRecord& record) {
         auto station = std::make_unique<CIETSRawStn>();
         auto group = std::make_unique<CIETSRawResection>();
         auto result = std::make_unique<CIETSRawStnResult>();
@@ -265,7 +245,8 @@ public:
                 group->AddRecord(ResectionElement(item).release());
             } else if (item.name == L"Params") {
                 result->scale = Number(item, L"GG");
-                result->standardDeviations = CIEPosition3D(Number(item, L"SigN"), Number(item, L"SigE"), Number(item, L"SigU"));
+                result->standardDeviations =
+                    CIEPosition3D(Number(item, L"SigN"), Number(item, L"SigE"), Number(item, L"SigU"));
                 result->orientationStdDev = Number(item, L"SigBS");
                 result->dimension = DimensionFromName(Field(item, L"DimType"));
                 double angle = 0.0;
@@ -290,15 +271,13 @@ public:
 
 private:
     template <class Same>
-    void AddSetupIfChanged(const CIESetupState& next, Same same)
-    {
+    void AddSetupIfChanged(const CIESetupState& next, Same same) {
         if (m_history.m_currentSetup && same(*m_history.m_currentSetup, next)) return;
         m_history.AddSetupState(new CIESetupState(next));
     }
 
     template <class Record>
-    void Append(std::unique_ptr<Record> record)
-    {
+    void Append(std::unique_ptr<Record> record) {
         record->SetSetupState(m_history.m_currentSetup);
         record->SetUnitState(m_history.m_currentUnits);
         record->SetBacksightRecord(m_history.m_currentBacksight);
@@ -306,15 +285,15 @@ private:
         m_history.m_rawRecords.push_back(std::move(record));
     }
 
-    void FillMeasurement(IIETSRawDataInterface& shot, const TIEJobHistoryItem& data) const
-    {
+    void FillMeasurement(IIETSRawDataInterface& shot, const TIEJobHistoryItem& data) const {
         int type = ShotDataTypeFromName(Field(data, L"Shot"));
         if (type < 0) type = 0;
         CIETSRawData measurement(type);
         const wchar_t* names[3] = {L"X", L"Y", L"Z"};
         for (int i = 0; i < 3; ++i) {
-            const bool angle = (type == TSST_HA_ZA_SD || type == TSST_HA_HD_VD || type == TSST_HA_ZA || type == TSST_CIRCLE_AZIMUTH) &&
-                               (i == 0 || (i == 1 && type != TSST_HA_HD_VD));
+            const bool angle =
+                (type == TSST_HA_ZA_SD || type == TSST_HA_HD_VD || type == TSST_HA_ZA || type == TSST_CIRCLE_AZIMUTH) &&
+                (i == 0 || (i == 1 && type != TSST_HA_HD_VD));
             const bool none = i == 2 && (type == TSST_HA_ZA || type == TSST_CIRCLE_AZIMUTH);
             if (none) continue;
             double value = 0.0;
@@ -328,8 +307,7 @@ private:
         if (!Field(data, L"RodHt").IsEmpty()) shot.SetHeight(Number(data, L"RodHt"));
     }
 
-    void FillShot(CIETSRawFS& shot, const TIEJobHistoryRecord& point)
-    {
+    void FillShot(CIETSRawFS& shot, const TIEJobHistoryRecord& point) {
         CIECodeData* code = nullptr;
         bool attributeNext = false;
         for (const auto& item : point.items) {
@@ -355,8 +333,7 @@ private:
         }
     }
 
-    CIECodeData* AddCode(CIECodesDataInterface& target, const CZulString& name)
-    {
+    CIECodeData* AddCode(CIECodesDataInterface& target, const CZulString& name) {
         CIEDataDictionary* dictionary = m_history.Dictionary();
         CIECode* definition = dictionary->FindCode(name);
         if (!definition) {
@@ -368,8 +345,7 @@ private:
         return code;
     }
 
-    std::unique_ptr<CIETSRawResObs> ResectionElement(const TIEJobHistoryItem& item) const
-    {
+    std::unique_ptr<CIETSRawResObs> ResectionElement(const TIEJobHistoryItem& item) const {
         auto observation = std::make_unique<CIETSRawResObs>();
         observation->SetName(Field(item, L"Name"));
         observation->SetPosition(new CIEPosition3D(Number(item, L"X"), Number(item, L"Y"), Number(item, L"Z")));
@@ -395,13 +371,9 @@ private:
 
 CIEJobHistory::CIEJobHistory(CIEDataDictionary* dictionary) : m_dictionary(dictionary) {}
 
-CIEJobHistory::CIEJobHistory(const CIEJobHistory& o) : m_dictionary(o.m_dictionary)
-{
-    CopyFrom(o);
-}
+CIEJobHistory::CIEJobHistory(const CIEJobHistory& o) : m_dictionary(o.m_dictionary) { CopyFrom(o); }
 
-CIEJobHistory& CIEJobHistory::operator=(const CIEJobHistory& o)
-{
+CIEJobHistory& CIEJobHistory::operator=(const CIEJobHistory& o) {
     if (this == &o) return *this;
     ClearOwnedLists();
     m_dictionary = o.m_dictionary;
@@ -409,8 +381,7 @@ CIEJobHistory& CIEJobHistory::operator=(const CIEJobHistory& o)
     return *this;
 }
 
-CIEJobHistory::~CIEJobHistory()
-{
+CIEJobHistory::~CIEJobHistory() {
     ClearOwnedLists();
     m_records.clear();
 }
@@ -420,8 +391,7 @@ namespace {
 // Copies of a state list with the map from each source state to its copy.
 template <class T, class Make>
 void CopyStates(const std::vector<std::unique_ptr<T>>& from, std::vector<std::unique_ptr<T>>& to,
-                std::unordered_map<const T*, T*>& map, Make make)
-{
+                std::unordered_map<const T*, T*>& map, Make make) {
     for (const auto& state : from) {
         to.emplace_back(make(*state));
         map[state.get()] = to.back().get();
@@ -429,23 +399,22 @@ void CopyStates(const std::vector<std::unique_ptr<T>>& from, std::vector<std::un
 }
 
 template <class T>
-T* Mapped(const std::unordered_map<const T*, T*>& map, T* link)
-{
+T* Mapped(const std::unordered_map<const T*, T*>& map, T* link) {
     auto it = map.find(link);
     return it == map.end() ? link : it->second;
 }
 
 } // namespace
 
-void CIEJobHistory::CopyFrom(const CIEJobHistory& o)
-{
+void CIEJobHistory::CopyFrom(const CIEJobHistory& o) {
     std::unordered_map<const CIESetupState*, CIESetupState*> setups;
     std::unordered_map<const CIEUnitState*, CIEUnitState*> units;
     std::unordered_map<const CIEBacksightRecord*, CIEBacksightRecord*> backsights;
     std::unordered_map<const CIEStation*, CIEStation*> occupations;
     CopyStates(o.m_setupStates, m_setupStates, setups, [](const CIESetupState& s) { return new CIESetupState(s); });
     CopyStates(o.m_unitStates, m_unitStates, units, [](const CIEUnitState& s) { return new CIEUnitState(s); });
-    CopyStates(o.m_backsights, m_backsights, backsights, [](const CIEBacksightRecord& s) { return new CIEBacksightRecord(s); });
+    CopyStates(o.m_backsights, m_backsights, backsights,
+               [](const CIEBacksightRecord& s) { return new CIEBacksightRecord(s); });
     CopyStates(o.m_occupations, m_occupations, occupations, [](const CIEStation& s) { return new CIEStation(s); });
     m_currentSetup = Mapped(setups, o.m_currentSetup);
     m_currentUnits = Mapped(units, o.m_currentUnits);
@@ -465,8 +434,7 @@ void CIEJobHistory::CopyFrom(const CIEJobHistory& o)
     }
 }
 
-void CIEJobHistory::ClearOwnedLists()
-{
+void CIEJobHistory::ClearOwnedLists() {
     ClearRawRecords();
     ClearSetupStates();
     ClearUnitStates();
@@ -474,13 +442,24 @@ void CIEJobHistory::ClearOwnedLists()
     ClearOccupations();
 }
 
-void CIEJobHistory::ClearSetupStates() { m_setupStates.clear(); m_currentSetup = nullptr; }
-void CIEJobHistory::ClearUnitStates() { m_unitStates.clear(); m_currentUnits = nullptr; }
-void CIEJobHistory::ClearBacksights() { m_backsights.clear(); m_currentBacksight = nullptr; }
-void CIEJobHistory::ClearOccupations() { m_occupations.clear(); m_currentOccupation = nullptr; }
+void CIEJobHistory::ClearSetupStates() {
+    m_setupStates.clear();
+    m_currentSetup = nullptr;
+}
+void CIEJobHistory::ClearUnitStates() {
+    m_unitStates.clear();
+    m_currentUnits = nullptr;
+}
+void CIEJobHistory::ClearBacksights() {
+    m_backsights.clear();
+    m_currentBacksight = nullptr;
+}
+void CIEJobHistory::ClearOccupations() {
+    m_occupations.clear();
+    m_currentOccupation = nullptr;
+}
 
-CIEDataDictionary* CIEJobHistory::Dictionary()
-{
+CIEDataDictionary* CIEJobHistory::Dictionary() {
     if (!m_dictionary) {
         m_ownDictionary = std::make_unique<CIEDataDictionary>();
         m_dictionary = m_ownDictionary.get();
@@ -494,36 +473,31 @@ CIEUnitState* CIEJobHistory::GetUnitState(int index) const { return ItemAt(m_uni
 CIEBacksightRecord* CIEJobHistory::GetBacksight(int index) const { return ItemAt(m_backsights, index); }
 CIEStation* CIEJobHistory::GetOccupation(int index) const { return ItemAt(m_occupations, index); }
 
-void CIEJobHistory::AddSetupState(CIESetupState* state)
-{
+void CIEJobHistory::AddSetupState(CIESetupState* state) {
     if (!state) return;
     m_setupStates.emplace_back(state);
     m_currentSetup = state;
 }
 
-void CIEJobHistory::AddUnitState(CIEUnitState* state)
-{
+void CIEJobHistory::AddUnitState(CIEUnitState* state) {
     if (!state) return;
     m_unitStates.emplace_back(state);
     m_currentUnits = state;
 }
 
-void CIEJobHistory::AddBacksight(CIEBacksightRecord* record)
-{
+void CIEJobHistory::AddBacksight(CIEBacksightRecord* record) {
     if (!record) return;
     m_backsights.emplace_back(record);
     m_currentBacksight = record;
 }
 
-void CIEJobHistory::AddOccupation(CIEStation* station)
-{
+void CIEJobHistory::AddOccupation(CIEStation* station) {
     if (!station) return;
     m_occupations.emplace_back(station);
     m_currentOccupation = station;
 }
 
-int CIEJobHistory::Load(const CZulString& path)
-{
+int CIEJobHistory::Load(const CZulString& path) {
     CIEXmlReader* opened = nullptr;
     const int openResult = IEUtils::OpenXmlFile(path, opened);
     std::unique_ptr<CIEXmlReader> reader(opened);
@@ -580,8 +554,7 @@ int CIEJobHistory::Load(const CZulString& path)
     return result;
 }
 
-zul_util::CZulTime CIEJobHistory::ParseDate(const CZulString& text)
-{
+zul_util::CZulTime CIEJobHistory::ParseDate(const CZulString& text) {
     const zul_text::CZulStringA narrow(text);
     int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
     char rest = 0;
@@ -600,53 +573,60 @@ zul_util::CZulTime CIEJobHistory::ParseDate(const CZulString& text)
     return time;
 }
 
-int CIEJobHistory::ShotDataTypeFromName(const CZulString& text)
-{
-    return Lookup(text, {{L"e_HVS", 0}, {L"e_HVD", 1}, {L"e_HV", 2}, {L"e_Offset", 3}, {L"e_NEU", 4}, {L"e_BRGAZ", 5}}, -1);
-}
-
-int CIEJobHistory::ShotTypeFromName(const CZulString& text)
-{
-    return Lookup(text,
-                  {{L"ERawMeasShotTsSideShot", 0}, {L"ERawMeasShotTsForeSight", 0}, {L"ERawMeasShotTsPtmOffset", 1},
-                   {L"ERawMeasShotTsPtlOffset", 2}, {L"ERawMeasShotTs2PtHaDOffset", 3}, {L"ERawMeasShotTsHaVaOffset", 4},
-                   {L"ERawMeasShotTsHiddenPtOffset", 5}, {L"ERawMeasShotTs2LinesOffset", 6},
-                   {L"ERawMeasShotTsLineAndCornerOffset", 7}, {L"ERawMeasShotTsPlaneAndCornerOffset", 8}},
+int CIEJobHistory::ShotDataTypeFromName(const CZulString& text) {
+    return Lookup(text, {{L"e_HVS", 0}, {L"e_HVD", 1}, {L"e_HV", 2}, {L"e_Offset", 3}, {L"e_NEU", 4}, {L"e_BRGAZ", 5}},
                   -1);
 }
 
-int CIEJobHistory::DistanceUnitFromName(const CZulString& text)
-{
-    return Lookup(text, {{L"Meters", 0}, {L"US Feet", 1}, {L"IFeet", 2}, {L"US Feet and Inches", 3}, {L"IFeet and Inches", 4}}, 0);
+int CIEJobHistory::ShotTypeFromName(const CZulString& text) {
+    return Lookup(text,
+                  {{L"ERawMeasShotTsSideShot", 0},
+                   {L"ERawMeasShotTsForeSight", 0},
+                   {L"ERawMeasShotTsPtmOffset", 1},
+                   {L"ERawMeasShotTsPtlOffset", 2},
+                   {L"ERawMeasShotTs2PtHaDOffset", 3},
+                   {L"ERawMeasShotTsHaVaOffset", 4},
+                   {L"ERawMeasShotTsHiddenPtOffset", 5},
+                   {L"ERawMeasShotTs2LinesOffset", 6},
+                   {L"ERawMeasShotTsLineAndCornerOffset", 7},
+                   {L"ERawMeasShotTsPlaneAndCornerOffset", 8}},
+                  -1);
 }
 
-int CIEJobHistory::AngleUnitFromName(const CZulString& text)
-{
+int CIEJobHistory::DistanceUnitFromName(const CZulString& text) {
+    return Lookup(
+        text, {{L"Meters", 0}, {L"US Feet", 1}, {L"IFeet", 2}, {L"US Feet and Inches", 3}, {L"IFeet and Inches", 4}},
+        0);
+}
+
+int CIEJobHistory::AngleUnitFromName(const CZulString& text) {
     return Lookup(text, {{L"Radians", 0}, {L"Grads", 1}, {L"Mils", 2}, {L"Degrees", 4}}, 3);
 }
 
-int CIEJobHistory::PressureUnitFromName(const CZulString& text)
-{
+int CIEJobHistory::PressureUnitFromName(const CZulString& text) {
     return Lookup(text, {{L"mmHg", 0}, {L"hPa", 1}, {L"inHg", 2}, {L"mbar", 3}}, 0);
 }
 
-int CIEJobHistory::TemperatureUnitFromName(const CZulString& text)
-{
+int CIEJobHistory::TemperatureUnitFromName(const CZulString& text) {
     return Lookup(text, {{L"Fahrenheit", 0}, {L"Celsius", 1}}, 1);
 }
 
-int CIEJobHistory::ResectionUseFromName(const CZulString& text)
-{
+int CIEJobHistory::ResectionUseFromName(const CZulString& text) {
     const int use = Lookup(text,
-                           {{L"HVSD", 0}, {L"H---", 1}, {L"-V--", 2}, {L"--SD", 3}, {L"HV--", 4}, {L"H-SD", 5},
-                            {L"-VSD", 6}, {L"----", 7}},
+                           {{L"HVSD", 0},
+                            {L"H---", 1},
+                            {L"-V--", 2},
+                            {L"--SD", 3},
+                            {L"HV--", 4},
+                            {L"H-SD", 5},
+                            {L"-VSD", 6},
+                            {L"----", 7}},
                            -1);
     if (use >= 0) return use;
     zul_AssertFailed(kSource, __LINE__, L"resection use not known");
     return 7;
 }
 
-int CIEJobHistory::DimensionFromName(const CZulString& text)
-{
+int CIEJobHistory::DimensionFromName(const CZulString& text) {
     return Lookup(text, {{L"1D", 0}, {L"2D", 1}, {L"3D", 2}}, 3);
 }

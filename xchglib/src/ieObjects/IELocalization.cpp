@@ -10,8 +10,7 @@
 
 namespace {
 
-std::unique_ptr<IIEGPSRawDataInterface> ClonePoint(const IIEGPSRawDataInterface* point)
-{
+std::unique_ptr<IIEGPSRawDataInterface> ClonePoint(const IIEGPSRawDataInterface* point) {
     if (!point) return nullptr;
     return std::unique_ptr<IIEGPSRawDataInterface>(dynamic_cast<IIEGPSRawDataInterface*>(point->Clone()));
 }
@@ -23,12 +22,9 @@ CIELocalizationPoint::CIELocalizationPoint(const CIELocalizationPoint& o)
       m_localPosition(CopyOwned(o.m_localPosition)),
       m_useHorizontal(o.m_useHorizontal),
       m_useVertical(o.m_useVertical),
-      m_third(o.m_third)
-{
-}
+      m_third(o.m_third) {}
 
-CIELocalizationPoint& CIELocalizationPoint::operator=(const CIELocalizationPoint& o)
-{
+CIELocalizationPoint& CIELocalizationPoint::operator=(const CIELocalizationPoint& o) {
     if (this == &o) return *this;
     m_measuredPoint = ClonePoint(o.m_measuredPoint.get());
     m_localPosition = CopyOwned(o.m_localPosition);
@@ -38,8 +34,7 @@ CIELocalizationPoint& CIELocalizationPoint::operator=(const CIELocalizationPoint
     return *this;
 }
 
-CIELocalizationPoint::~CIELocalizationPoint()
-{
+CIELocalizationPoint::~CIELocalizationPoint() {
     m_measuredPoint.reset();
     m_localPosition.reset();
 }
@@ -47,48 +42,38 @@ CIELocalizationPoint::~CIELocalizationPoint()
 void CIELocalizationPoint::SetMeasuredPoint(IIEGPSRawDataInterface* point) { ReplaceOwned(m_measuredPoint, point); }
 void CIELocalizationPoint::SetLocalPosition(CIEPosition3D* position) { ReplaceOwned(m_localPosition, position); }
 
-void CIELocalizationPoint::SetUseFlags(bool third, bool horizontal, bool vertical)
-{
+void CIELocalizationPoint::SetUseFlags(bool third, bool horizontal, bool vertical) {
     m_third = third;
     m_useHorizontal = horizontal;
     m_useVertical = vertical;
 }
 
-void CIELocalizationPoint::GetUseFlags(bool& third, bool& horizontal, bool& vertical) const
-{
+void CIELocalizationPoint::GetUseFlags(bool& third, bool& horizontal, bool& vertical) const {
     third = m_third;
     horizontal = m_useHorizontal;
     vertical = m_useVertical;
 }
 
-void CIELocalizationPoint::GetCodes(CIECodesDataInterface& out) const
-{
+void CIELocalizationPoint::GetCodes(CIECodesDataInterface& out) const {
     if (m_measuredPoint) m_measuredPoint->CIECodesDataInterface::CopyTo(&out);
 }
 
-CIELocalization::~CIELocalization()
-{
-    m_points.clear();
-}
+CIELocalization::~CIELocalization() { m_points.clear(); }
 
-void CIELocalization::SetParameter(int index, double value)
-{
+void CIELocalization::SetParameter(int index, double value) {
     if (index >= 0 && index < PARAMETER_COUNT) m_parameters[index] = value;
 }
 
-double CIELocalization::GetParameter(int index) const
-{
+double CIELocalization::GetParameter(int index) const {
     return index >= 0 && index < PARAMETER_COUNT ? m_parameters[index] : 0.0;
 }
 
-void CIELocalization::SetRotationAndScale(double rotationRadians, double scale)
-{
+void CIELocalization::SetRotationAndScale(double rotationRadians, double scale) {
     m_parameters[LP_SCALE_COS] = std::cos(rotationRadians) * scale;
     m_parameters[LP_SCALE_SIN] = std::sin(rotationRadians) * scale;
 }
 
-void CIELocalization::GetRotationAndScale(double& rotationRadians, double& scale) const
-{
+void CIELocalization::GetRotationAndScale(double& rotationRadians, double& scale) const {
     const double c = m_parameters[LP_SCALE_COS];
     const double s = m_parameters[LP_SCALE_SIN];
     scale = m_scaleFixed ? 1.0 : std::sqrt(c * c + s * s);
@@ -97,31 +82,24 @@ void CIELocalization::GetRotationAndScale(double& rotationRadians, double& scale
     rotationRadians = rotation;
 }
 
-void CIELocalization::AddPoint(CIELocalizationPoint* point)
-{
+void CIELocalization::AddPoint(CIELocalizationPoint* point) {
     if (point) m_points.emplace_back(point);
 }
 
-CIELocalizationPoint* CIELocalization::GetPoint(int index) const
-{
-    return ItemAt(m_points, index);
-}
+CIELocalizationPoint* CIELocalization::GetPoint(int index) const { return ItemAt(m_points, index); }
 
-void CIELocalization::AddNativeRecord(const uint8_t* record)
-{
+void CIELocalization::AddNativeRecord(const uint8_t* record) {
     if (!record) return;
     TNativeRecord copy;
     std::copy(record, record + kNativeRecordSize, copy.begin());
     m_nativeRecords.push_back(copy);
 }
 
-const uint8_t* CIELocalization::GetNativeRecord(int index) const
-{
+const uint8_t* CIELocalization::GetNativeRecord(int index) const {
     return index >= 0 && index < GetNativeRecordCount() ? m_nativeRecords[static_cast<size_t>(index)].data() : nullptr;
 }
 
-void CIELocalization::GetCodesOfPoint(const CZulString& name, CIECodesDataInterface* out) const
-{
+void CIELocalization::GetCodesOfPoint(const CZulString& name, CIECodesDataInterface* out) const {
     if (!out) return;
     for (const auto& pair : m_points) {
         const IIEGPSRawDataInterface* point = pair ? pair->GetMeasuredPoint() : nullptr;

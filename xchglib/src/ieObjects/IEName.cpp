@@ -4,16 +4,14 @@ namespace {
 
 // The first UTF-16 unit of a character: characters beyond the basic plane are led by
 // a high surrogate, which sorts below U+E000..U+FFFF.
-unsigned FirstUnit(wchar_t ch)
-{
+unsigned FirstUnit(wchar_t ch) {
     const auto c = static_cast<unsigned>(ch);
     return c <= 0xFFFF ? c : 0xD800 + ((c - 0x10000) >> 10);
 }
 
 } // namespace
 
-bool IENameLess::operator()(const CZulString& a, const CZulString& b) const
-{
+bool IENameLess::operator()(const CZulString& a, const CZulString& b) const {
     const auto& x = a.str();
     const auto& y = b.str();
     const size_t n = x.size() < y.size() ? x.size() : y.size();

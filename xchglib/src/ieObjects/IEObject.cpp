@@ -14,19 +14,14 @@ constexpr int kNoCodeForLayerLine = 96;
 
 } // namespace
 
-CIEObject::~CIEObject()
-{
+CIEObject::~CIEObject() {
     m_photoNotes.reset();
     RemoveAllCodes();
 }
 
-void CIEObject::SetPhotoNotes(CIEPhotoNotes* notes)
-{
-    ReplaceOwned(m_photoNotes, notes);
-}
+void CIEObject::SetPhotoNotes(CIEPhotoNotes* notes) { ReplaceOwned(m_photoNotes, notes); }
 
-void CIEObject::CopyTo(CIEObject* target) const
-{
+void CIEObject::CopyTo(CIEObject* target) const {
     if (!target || target == this) return;
     CIECodesDataInterface::CopyTo(target);
     target->SetLayer(m_layer);
@@ -34,17 +29,14 @@ void CIEObject::CopyTo(CIEObject* target) const
     target->SetDrawProperties(own ? own->Clone() : nullptr);
     target->SetState(GetState());
     if (m_photoNotes) {
-        if (target->m_photoNotes)
-            *target->m_photoNotes = *m_photoNotes;
-        else
-            target->m_photoNotes = std::make_unique<CIEPhotoNotes>(*m_photoNotes);
+        if (target->m_photoNotes) *target->m_photoNotes = *m_photoNotes;
+        else target->m_photoNotes = std::make_unique<CIEPhotoNotes>(*m_photoNotes);
     } else {
         target->m_photoNotes.reset();
     }
 }
 
-IIEDrawProperties* CIEObject::GetCodeDrawProperties(int drawType) const
-{
+IIEDrawProperties* CIEObject::GetCodeDrawProperties(int drawType) const {
     if (GetCodeCount() == 0) {
         zul_AssertFailed(kSource, kNoCodeLine, L"draw properties of the code of an object without codes");
         return nullptr;
@@ -53,8 +45,7 @@ IIEDrawProperties* CIEObject::GetCodeDrawProperties(int drawType) const
     return definition ? definition->GetDrawProperties(drawType) : nullptr;
 }
 
-IIEDrawProperties* CIEObject::GetCodeLayerDrawProperties(int drawType) const
-{
+IIEDrawProperties* CIEObject::GetCodeLayerDrawProperties(int drawType) const {
     if (GetCodeCount() == 0) {
         zul_AssertFailed(kSource, kNoCodeForLayerLine, L"draw properties of the code layer of an object without codes");
         return nullptr;

@@ -2,8 +2,7 @@
 
 #include "baseutil/zul_trace.h"
 
-void CIEParcel::SetBoundary(CIEHorizontalAlignment* boundary)
-{
+void CIEParcel::SetBoundary(CIEHorizontalAlignment* boundary) {
     if (!boundary) {
         zul_AssertFailed("IEParcel", __LINE__, L"parcel boundary missing");
         return;

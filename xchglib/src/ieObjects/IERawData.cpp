@@ -13,13 +13,9 @@ namespace {
 
 using zul_util::CZulTime;
 
-bool TypeMatches(int wanted, int type)
-{
-    return wanted == type || wanted == IIERawDataInterface::kAnyObservationType;
-}
+bool TypeMatches(int wanted, int type) { return wanted == type || wanted == IIERawDataInterface::kAnyObservationType; }
 
-bool IsUsedObservation(const IIERawDataInterface& record)
-{
+bool IsUsedObservation(const IIERawDataInterface& record) {
     const auto* sight = dynamic_cast<const CIETSRawDataSightInterface*>(&record);
     if (!sight) return false;
     const int kind = sight->GetTSKind();
@@ -31,56 +27,44 @@ struct TimeRange {
     CZulTime first;
     CZulTime last;
 
-    void Add(const CZulTime& time)
-    {
+    void Add(const CZulTime& time) {
         if (!first.IsSet()) first = time;
         if (time > last) last = time;
     }
 };
 
-const CZulTime* TimeOf(const IIERawDataInterface& record)
-{
+const CZulTime* TimeOf(const IIERawDataInterface& record) {
     const auto* stamp = dynamic_cast<const IIETimeStamp*>(&record);
     return stamp ? &stamp->GetTime() : nullptr;
 }
 
 } // namespace
 
-CIERawNote& CIERawNote::operator=(const CIERawNote& o)
-{
+CIERawNote& CIERawNote::operator=(const CIERawNote& o) {
     m_time = o.m_time;
     m_text = o.m_text;
     return *this;
 }
 
-CIERawData::CIERawData(const CIERawData& o)
-{
-    CopyFrom(o);
-}
+CIERawData::CIERawData(const CIERawData& o) { CopyFrom(o); }
 
-CIERawData& CIERawData::operator=(const CIERawData& o)
-{
+CIERawData& CIERawData::operator=(const CIERawData& o) {
     if (this == &o) return *this;
     Clear();
     CopyFrom(o);
     return *this;
 }
 
-CIERawData::~CIERawData()
-{
-    Clear();
-}
+CIERawData::~CIERawData() { Clear(); }
 
-void CIERawData::Clear()
-{
+void CIERawData::Clear() {
     m_records.clear();
     m_antennas.clear();
     m_descriptions.clear();
     m_equipment.clear();
 }
 
-void CIERawData::CopyFrom(const CIERawData& o)
-{
+void CIERawData::CopyFrom(const CIERawData& o) {
     std::unordered_map<const TRawDataAntenna*, TRawDataAntenna*> antennas;
     for (const auto& antenna : o.m_antennas) {
         m_antennas.push_back(std::make_unique<TRawDataAntenna>(*antenna));
@@ -115,25 +99,19 @@ void CIERawData::CopyFrom(const CIERawData& o)
     }
 }
 
-void CIERawData::AddRecord(IIERawDataInterface* record)
-{
+void CIERawData::AddRecord(IIERawDataInterface* record) {
     if (record) m_records.emplace_back(record);
 }
 
-IIERawDataInterface* CIERawData::GetRecord(int i) const
-{
-    return ItemAt(m_records, i);
-}
+IIERawDataInterface* CIERawData::GetRecord(int i) const { return ItemAt(m_records, i); }
 
 IIERawDataInterface* CIERawData::FindRecord(int dataType, const CZulString& name, bool observationsOnly,
-                                            bool lastOnly) const
-{
+                                            bool lastOnly) const {
     const int count = GetRecordCount();
     const int stop = lastOnly ? count - 1 : 0;
     for (int i = count - 1; i >= stop && i >= 0; --i) {
         IIERawDataInterface* record = m_records[static_cast<size_t>(i)].get();
-        if (!record || record->GetRawDataType() == IIERawDataInterface::RDT_NOTE || record->GetName() != name)
-            continue;
+        if (!record || record->GetRawDataType() == IIERawDataInterface::RDT_NOTE || record->GetName() != name) continue;
         const int type = record->GetRawDataType();
         if (!TypeMatches(dataType, type)) continue;
         if (type == IIERawDataInterface::RDT_TOTAL_STATION && observationsOnly && !IsUsedObservation(*record)) continue;
@@ -142,8 +120,7 @@ IIERawDataInterface* CIERawData::FindRecord(int dataType, const CZulString& name
     return nullptr;
 }
 
-bool CIERawData::GetTimeSpan(zul_util::CZulTime& first, zul_util::CZulTime& last) const
-{
+bool CIERawData::GetTimeSpan(zul_util::CZulTime& first, zul_util::CZulTime& last) const {
     if (m_records.empty()) return false;
     TimeRange ranges[3];
     auto add = [&](const IIERawDataInterface& record) {
@@ -174,8 +151,7 @@ bool CIERawData::GetTimeSpan(zul_util::CZulTime& first, zul_util::CZulTime& last
     return earliest.IsSet();
 }
 
-int CIERawData::GetLargestNumericName() const
-{
+int CIERawData::GetLargestNumericName() const {
     int largest = 0;
     for (const auto& record : m_records) {
         int value = 0;
@@ -185,25 +161,19 @@ int CIERawData::GetLargestNumericName() const
     return largest;
 }
 
-void CIERawData::AddAntenna(TRawDataAntenna* antenna)
-{
+void CIERawData::AddAntenna(TRawDataAntenna* antenna) {
     if (antenna) m_antennas.emplace_back(antenna);
 }
 
-TRawDataAntenna* CIERawData::GetAntenna(int i) const
-{
-    return ItemAt(m_antennas, i);
-}
+TRawDataAntenna* CIERawData::GetAntenna(int i) const { return ItemAt(m_antennas, i); }
 
-TRawDataAntenna* CIERawData::FindAntenna(const CZulString& model) const
-{
+TRawDataAntenna* CIERawData::FindAntenna(const CZulString& model) const {
     for (const auto& antenna : m_antennas)
         if (antenna->model == model) return antenna.get();
     return nullptr;
 }
 
-TIEInstrumentDescription* CIERawData::AddInstrumentDescription(TIEInstrumentDescription* description)
-{
+TIEInstrumentDescription* CIERawData::AddInstrumentDescription(TIEInstrumentDescription* description) {
     if (!description) return nullptr;
     std::unique_ptr<TIEInstrumentDescription> given(description);
     auto it = m_descriptions.find(given->name);
@@ -221,25 +191,21 @@ TIEInstrumentDescription* CIERawData::AddInstrumentDescription(TIEInstrumentDesc
     return it->second.get();
 }
 
-TIEInstrumentDescription* CIERawData::FindInstrumentDescription(const CZulString& name) const
-{
+TIEInstrumentDescription* CIERawData::FindInstrumentDescription(const CZulString& name) const {
     auto it = m_descriptions.find(name);
     return it == m_descriptions.end() ? nullptr : it->second.get();
 }
 
-const TRawDataEquipment& CIERawData::SetEquipment(int id, const TRawDataEquipment& equipment)
-{
+const TRawDataEquipment& CIERawData::SetEquipment(int id, const TRawDataEquipment& equipment) {
     return m_equipment.emplace(id, equipment).first->second;
 }
 
-const TRawDataEquipment* CIERawData::FindEquipment(int id) const
-{
+const TRawDataEquipment* CIERawData::FindEquipment(int id) const {
     auto it = m_equipment.find(id);
     return it == m_equipment.end() ? nullptr : &it->second;
 }
 
-void CIERawData::CopyBacksightZenith()
-{
+void CIERawData::CopyBacksightZenith() {
     for (size_t i = 0; i + 1 < m_records.size(); ++i) {
         auto* setup = dynamic_cast<CIETSRawBKB*>(m_records[i].get());
         const auto* observation = dynamic_cast<const CIETSRawBS*>(m_records[i + 1].get());

@@ -15,13 +15,11 @@ enum { kOffset = 0, kElevation = 1 };
 
 double Round3(double value) { return std::round(value * 1000.0) / 1000.0; }
 
-bool IsCentrePoint(const CIETemplatePoint* point)
-{
+bool IsCentrePoint(const CIETemplatePoint* point) {
     return point && Round3(point->GetValue(kOffset)) == 0.0 && Round3(point->GetValue(kElevation)) == 0.0;
 }
 
-bool SamePoint(const CIETemplatePoint& a, const CIETemplatePoint& b)
-{
+bool SamePoint(const CIETemplatePoint& a, const CIETemplatePoint& b) {
     return Round3(a.GetValue(kOffset)) == Round3(b.GetValue(kOffset)) &&
            Round3(a.GetValue(kElevation)) == Round3(b.GetValue(kElevation)) && a.GetName() == b.GetName();
 }
@@ -34,27 +32,21 @@ double CIETemplatePoint::GetValue(int index) const { return ValueAt(m_values, in
 void CIERoadTemplate::SetValue(int index, double value) { StoreAt(m_values, index, value); }
 double CIERoadTemplate::GetValue(int index) const { return ValueAt(m_values, index); }
 
-void CIERoadTemplate::AddPoint(CIETemplatePoint* point)
-{
-    InsertPoint(GetPointCount(), point);
-}
+void CIERoadTemplate::AddPoint(CIETemplatePoint* point) { InsertPoint(GetPointCount(), point); }
 
-void CIERoadTemplate::InsertPoint(int index, CIETemplatePoint* point)
-{
+void CIERoadTemplate::InsertPoint(int index, CIETemplatePoint* point) {
     if (!point || index < 0 || index > GetPointCount()) return;
     m_points.emplace(m_points.begin() + index, point);
 }
 
 CIETemplatePoint* CIERoadTemplate::GetPoint(int index) const { return ItemAt(m_points, index); }
 
-void CIERoadTemplate::SortByOffset()
-{
+void CIERoadTemplate::SortByOffset() {
     std::sort(m_points.begin(), m_points.end(),
               [](const auto& a, const auto& b) { return a->GetValue(kOffset) < b->GetValue(kOffset); });
 }
 
-void CIERoadTemplate::MirrorNegativeOffsets(bool reorder)
-{
+void CIERoadTemplate::MirrorNegativeOffsets(bool reorder) {
     // Each point is visited once, last to first as the list stood, however points move.
     std::vector<CIETemplatePoint*> order;
     for (const auto& p : m_points) order.push_back(p.get());
@@ -76,20 +68,17 @@ void CIERoadTemplate::MirrorNegativeOffsets(bool reorder)
     }
 }
 
-double CIERoadTemplate::GetCenterElevation() const
-{
+double CIERoadTemplate::GetCenterElevation() const {
     for (const auto& p : m_points)
         if (std::fabs(Round3(p->GetValue(kOffset))) < 0.1) return p->GetValue(kElevation);
     return 0.0;
 }
 
-void CIERoadTemplate::ShiftElevations(double d)
-{
+void CIERoadTemplate::ShiftElevations(double d) {
     for (auto& p : m_points) p->SetValue(kElevation, p->GetValue(kElevation) - d);
 }
 
-CIERoadTemplate* CIERoadTemplate::SplitLeft()
-{
+CIERoadTemplate* CIERoadTemplate::SplitLeft() {
     if (m_points.empty()) return nullptr;
     std::unique_ptr<CIERoadTemplate> left;
     for (size_t i = 0; i < m_points.size();) {
@@ -114,8 +103,7 @@ CIERoadTemplate* CIERoadTemplate::SplitLeft()
     return left.release();
 }
 
-bool CIERoadTemplate::IsSame(const CIERoadTemplate* other, bool tolerant)
-{
+bool CIERoadTemplate::IsSame(const CIERoadTemplate* other, bool tolerant) {
     if (!other || other->GetName() != m_name) return false;
     const int difference = GetPointCount() - other->GetPointCount();
     if (tolerant ? std::abs(difference) > 1 : difference != 0) return false;
@@ -133,8 +121,7 @@ bool CIERoadTemplate::IsSame(const CIERoadTemplate* other, bool tolerant)
     return true;
 }
 
-int CIERoadTemplate::IndexOfPoint(const CIETemplatePoint* point) const
-{
+int CIERoadTemplate::IndexOfPoint(const CIETemplatePoint* point) const {
     if (!point) return -1;
     for (int i = 0; i < GetPointCount(); ++i) {
         const CIETemplatePoint& p = *m_points[static_cast<size_t>(i)];
@@ -145,8 +132,7 @@ int CIERoadTemplate::IndexOfPoint(const CIETemplatePoint* point) const
     return -1;
 }
 
-CIERoadTemplate* CIERoadTemplates::AddTemplate(CIERoadTemplate* roadTemplate)
-{
+CIERoadTemplate* CIERoadTemplates::AddTemplate(CIERoadTemplate* roadTemplate) {
     if (!roadTemplate) return nullptr;
     std::unique_ptr<CIERoadTemplate>& slot = m_templates[roadTemplate->GetName()];
     if (slot.get() == roadTemplate) return nullptr;
@@ -155,24 +141,18 @@ CIERoadTemplate* CIERoadTemplates::AddTemplate(CIERoadTemplate* roadTemplate)
     return displaced;
 }
 
-CIERoadTemplate* CIERoadTemplates::FindTemplate(const CZulString& name) const
-{
+CIERoadTemplate* CIERoadTemplates::FindTemplate(const CZulString& name) const {
     auto it = m_templates.find(name);
     return it == m_templates.end() ? nullptr : it->second.get();
 }
 
-void CIERoadTemplates::RemoveTemplate(const CZulString& name)
-{
-    m_templates.erase(name);
-}
+void CIERoadTemplates::RemoveTemplate(const CZulString& name) { m_templates.erase(name); }
 
-CIERoadTemplates::Iterator* CIERoadTemplates::GetFirst() const
-{
+CIERoadTemplates::Iterator* CIERoadTemplates::GetFirst() const {
     return m_templates.empty() ? nullptr : new Iterator(m_templates.begin());
 }
 
-CIERoadTemplate* CIERoadTemplates::GetNext(Iterator*& iterator) const
-{
+CIERoadTemplate* CIERoadTemplates::GetNext(Iterator*& iterator) const {
     if (!iterator) return nullptr;
     CIERoadTemplate* roadTemplate = (*iterator)->second.get();
     if (++*iterator == m_templates.end()) {
@@ -183,8 +163,7 @@ CIERoadTemplate* CIERoadTemplates::GetNext(Iterator*& iterator) const
 }
 
 template <class Step>
-void CIERoadTemplates::Convert(bool offsets, bool elevations, Step step)
-{
+void CIERoadTemplates::Convert(bool offsets, bool elevations, Step step) {
     const bool which[2] = {offsets, elevations};
     for (auto& entry : m_templates) {
         double carried[2] = {0.0, 0.0};
@@ -196,8 +175,7 @@ void CIERoadTemplates::Convert(bool offsets, bool elevations, Step step)
     }
 }
 
-void CIERoadTemplates::ToIncremental(bool offsets, bool elevations)
-{
+void CIERoadTemplates::ToIncremental(bool offsets, bool elevations) {
     if (!offsets && !elevations) return;
     m_absolute = false;
     Convert(offsets, elevations, [](double value, double& previous) {
@@ -207,48 +185,36 @@ void CIERoadTemplates::ToIncremental(bool offsets, bool elevations)
     });
 }
 
-void CIERoadTemplates::ToAbsolute(bool offsets, bool elevations)
-{
+void CIERoadTemplates::ToAbsolute(bool offsets, bool elevations) {
     if (!offsets && !elevations) return;
     m_absolute = true;
     Convert(offsets, elevations, [](double value, double& running) { return running += value; });
 }
 
-CIECrossSection::CIECrossSection(CIERoadTemplate* roadTemplate)
-{
-    m_templates.push_back(roadTemplate);
-}
+CIECrossSection::CIECrossSection(CIERoadTemplate* roadTemplate) { m_templates.push_back(roadTemplate); }
 
-void CIECrossSection::SetLevel(double level, const CIEVerticalAlignment* profile)
-{
-    m_levels.emplace(profile, level);
-}
+void CIECrossSection::SetLevel(double level, const CIEVerticalAlignment* profile) { m_levels.emplace(profile, level); }
 
-double CIECrossSection::GetLevel(const CIEVerticalAlignment* profile) const
-{
+double CIECrossSection::GetLevel(const CIEVerticalAlignment* profile) const {
     auto it = m_levels.find(profile);
     return it == m_levels.end() ? 0.0 : it->second;
 }
 
-void CIECrossSection::AddTemplate(CIERoadTemplate* roadTemplate)
-{
+void CIECrossSection::AddTemplate(CIERoadTemplate* roadTemplate) {
     if (roadTemplate) m_templates.push_back(roadTemplate);
 }
 
-CIERoadTemplate* CIECrossSection::GetTemplate(int index) const
-{
+CIERoadTemplate* CIECrossSection::GetTemplate(int index) const {
     return ValidIndex(m_templates, index) ? m_templates[static_cast<size_t>(index)] : nullptr;
 }
 
-CIERoadTemplate* CIECrossSection::FindTemplate(const CZulString& name) const
-{
+CIERoadTemplate* CIECrossSection::FindTemplate(const CZulString& name) const {
     for (CIERoadTemplate* t : m_templates)
         if (t && t->GetName() == name) return t;
     return nullptr;
 }
 
-bool CIECrossSection::RemoveTemplate(const CZulString& name)
-{
+bool CIECrossSection::RemoveTemplate(const CZulString& name) {
     auto it = std::find_if(m_templates.begin(), m_templates.end(),
                            [&](const CIERoadTemplate* t) { return t && t->GetName() == name; });
     if (it == m_templates.end()) return false;
@@ -256,8 +222,7 @@ bool CIECrossSection::RemoveTemplate(const CZulString& name)
     return true;
 }
 
-void CIECrossSection::CopyFrom(const CIECrossSection* other)
-{
+void CIECrossSection::CopyFrom(const CIECrossSection* other) {
     // Copying a section onto itself would empty it before reading it.
     if (!other || other == this) return;
     m_levels = other->m_levels;
@@ -268,15 +233,13 @@ void CIECrossSection::CopyFrom(const CIECrossSection* other)
     m_side = other->m_side;
 }
 
-size_t CIECrossSectionSet::NameHash::operator()(const CZulString& name) const
-{
+size_t CIECrossSectionSet::NameHash::operator()(const CZulString& name) const {
     uint32_t h = 0;
     for (char16_t unit : zul_text::ToUtf16(name)) h = h * 33 + unit;
     return h;
 }
 
-bool CIECrossSectionSet::AddSection(CIECrossSection* section)
-{
+bool CIECrossSectionSet::AddSection(CIECrossSection* section) {
     if (!section) return false;
     m_sections.emplace_back(section);
     if (HasNameIndex())
@@ -287,13 +250,9 @@ bool CIECrossSectionSet::AddSection(CIECrossSection* section)
 
 CIECrossSection* CIECrossSectionSet::GetSection(int index) const { return ItemAt(m_sections, index); }
 
-bool CIECrossSectionSet::HasTemplate(const CZulString& name) const
-{
-    return m_names.count(name) != 0;
-}
+bool CIECrossSectionSet::HasTemplate(const CZulString& name) const { return m_names.count(name) != 0; }
 
-void CIERoadString::AddSegment(TIERoadStringSegment* segment)
-{
+void CIERoadString::AddSegment(TIERoadStringSegment* segment) {
     if (!segment) {
         zul_AssertFailed(kSource, __LINE__, L"road string segment missing");
         return;
@@ -303,8 +262,7 @@ void CIERoadString::AddSegment(TIERoadStringSegment* segment)
 
 TIERoadStringSegment* CIERoadString::GetSegment(int index) const { return ItemAt(m_segments, index); }
 
-void CIERoadStringSet::AddRoadString(CIERoadString* roadString)
-{
+void CIERoadStringSet::AddRoadString(CIERoadString* roadString) {
     if (!roadString) {
         zul_AssertFailed(kSource, __LINE__, L"road string missing");
         return;

@@ -10,23 +10,20 @@ namespace {
 
 const char kSource[] = "octree";
 
-bool SamePosition(const CIEPosition3D& a, const CIEPosition3D& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
+bool SamePosition(const CIEPosition3D& a, const CIEPosition3D& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 bool Finite(const CIEPosition3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 } // namespace
 
 CIEVertexIndex::CIEVertexIndex(const CIEVertexIndex& o)
-    : m_root(o.m_root ? CopyNode(*o.m_root) : nullptr), m_min(o.m_min), m_max(o.m_max), m_centre(o.m_centre),
-      m_step(o.m_step)
-{
-}
+    : m_root(o.m_root ? CopyNode(*o.m_root) : nullptr),
+      m_min(o.m_min),
+      m_max(o.m_max),
+      m_centre(o.m_centre),
+      m_step(o.m_step) {}
 
-std::unique_ptr<CIEVertexIndex::Node> CIEVertexIndex::CopyNode(const Node& node)
-{
+std::unique_ptr<CIEVertexIndex::Node> CIEVertexIndex::CopyNode(const Node& node) {
     auto copy = std::make_unique<Node>();
     copy->leaf = node.leaf;
     copy->entries = node.entries;
@@ -35,13 +32,11 @@ std::unique_ptr<CIEVertexIndex::Node> CIEVertexIndex::CopyNode(const Node& node)
     return copy;
 }
 
-int CIEVertexIndex::Octant(const CIEPosition3D& p, const CIEPosition3D& centre)
-{
+int CIEVertexIndex::Octant(const CIEPosition3D& p, const CIEPosition3D& centre) {
     return (p.x >= centre.x ? 1 : 0) | (p.y >= centre.y ? 2 : 0) | (p.z >= centre.z ? 4 : 0);
 }
 
-CIEVertexIndex::Cell CIEVertexIndex::Child(const Cell& cell, int octant)
-{
+CIEVertexIndex::Cell CIEVertexIndex::Child(const Cell& cell, int octant) {
     Cell child;
     child.node = cell.node->children[static_cast<size_t>(octant)].get();
     child.centre.x = cell.centre.x + ((octant & 1) ? cell.step : -cell.step);
@@ -51,13 +46,11 @@ CIEVertexIndex::Cell CIEVertexIndex::Child(const Cell& cell, int octant)
     return child;
 }
 
-bool CIEVertexIndex::Inside(const CIEPosition3D& p) const
-{
+bool CIEVertexIndex::Inside(const CIEPosition3D& p) const {
     return m_min.x <= p.x && p.x < m_max.x && m_min.y <= p.y && p.y < m_max.y && m_min.z <= p.z && p.z < m_max.z;
 }
 
-bool CIEVertexIndex::Grow(const CIEPosition3D& p)
-{
+bool CIEVertexIndex::Grow(const CIEPosition3D& p) {
     while (!Inside(p)) {
         const double step = m_step * 2;
         if (!std::isfinite(step)) return false;
@@ -84,8 +77,7 @@ bool CIEVertexIndex::Grow(const CIEPosition3D& p)
     return true;
 }
 
-bool CIEVertexIndex::CanSplit(const Cell& cell, int i, const std::vector<CIEPosition3D>& vertices)
-{
+bool CIEVertexIndex::CanSplit(const Cell& cell, int i, const std::vector<CIEPosition3D>& vertices) {
     // Below the resolution of the coordinates the children would not move apart.
     const CIEPosition3D& c = cell.centre;
     const double s = cell.step;
@@ -99,8 +91,7 @@ bool CIEVertexIndex::CanSplit(const Cell& cell, int i, const std::vector<CIEPosi
     });
 }
 
-void CIEVertexIndex::InsertAt(Cell cell, int i, const std::vector<CIEPosition3D>& vertices)
-{
+void CIEVertexIndex::InsertAt(Cell cell, int i, const std::vector<CIEPosition3D>& vertices) {
     const CIEPosition3D& v = vertices[static_cast<size_t>(i)];
     for (;;) {
         Node& node = *cell.node;
@@ -131,8 +122,7 @@ void CIEVertexIndex::InsertAt(Cell cell, int i, const std::vector<CIEPosition3D>
     }
 }
 
-bool CIEVertexIndex::Insert(int i, const std::vector<CIEPosition3D>& vertices)
-{
+bool CIEVertexIndex::Insert(int i, const std::vector<CIEPosition3D>& vertices) {
     if (!ValidIndex(vertices, i) || !Finite(vertices[static_cast<size_t>(i)])) {
         zul_AssertFailed(kSource, __LINE__, L"vertex to index missing or not finite");
         return false;
@@ -159,8 +149,7 @@ bool CIEVertexIndex::Insert(int i, const std::vector<CIEPosition3D>& vertices)
     return true;
 }
 
-int CIEVertexIndex::Find(const CIEPosition3D& position, const std::vector<CIEPosition3D>& vertices)
-{
+int CIEVertexIndex::Find(const CIEPosition3D& position, const std::vector<CIEPosition3D>& vertices) {
     m_hasCurrent = false;
     if (!m_root || !Inside(position)) return -1;
     Cell cell{m_root.get(), m_centre, m_step};

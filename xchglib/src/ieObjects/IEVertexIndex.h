@@ -25,7 +25,7 @@ public:
 private:
     struct Node {
         bool leaf = true;
-        std::deque<int> entries;  // newest first
+        std::deque<int> entries; // newest first
         std::array<std::unique_ptr<Node>, 8> children;
     };
     struct Cell {

@@ -19,22 +19,19 @@ struct Property {
 };
 
 template <class Style, class V>
-bool GetFrom(const IIEDrawProperties& style, V& value, bool (Style::*getter)(V&) const)
-{
+bool GetFrom(const IIEDrawProperties& style, V& value, bool (Style::*getter)(V&) const) {
     const auto* typed = dynamic_cast<const Style*>(&style);
     return typed && (typed->*getter)(value);
 }
 
 template <class Style>
-bool ByLayerOf(const IIEDrawProperties& style, bool (Style::*query)() const)
-{
+bool ByLayerOf(const IIEDrawProperties& style, bool (Style::*query)() const) {
     const auto* typed = dynamic_cast<const Style*>(&style);
     return typed && (typed->*query)();
 }
 
 template <class V>
-bool Take(const IIEDrawProperties* style, const Property<V>& property, V& out)
-{
+bool Take(const IIEDrawProperties* style, const Property<V>& property, V& out) {
     V value{};
     if (!style || !property.get(*style, value)) return false;
     out = value;
@@ -45,8 +42,7 @@ bool Take(const IIEDrawProperties* style, const Property<V>& property, V& out)
 // layer (only when the code's style sends there), then the default layer.
 template <class V>
 int ResolveDrawProperty(int drawType, const CIEObject* object, V& out, const CIELayer* defaultLayer,
-                        const Property<V>& property)
-{
+                        const Property<V>& property) {
     if (object) {
         const IIEDrawProperties* own = object->GetDrawProperties();
         if (drawType == IIEDrawProperties::DT_AREA && object->GetType() == IEOK_AREA)
@@ -98,32 +94,27 @@ const Property<int16_t> kAreaTransparency = {
 
 } // namespace
 
-int ResolveDrawColor(int drawType, const CIEObject* object, uint32_t& color, const CIELayer* defaultLayer)
-{
+int ResolveDrawColor(int drawType, const CIEObject* object, uint32_t& color, const CIELayer* defaultLayer) {
     return ResolveDrawProperty(drawType, object, color, defaultLayer, kColor);
 }
 
-int ResolveLineType(int drawType, const CIEObject* object, int& lineType, const CIELayer* defaultLayer)
-{
+int ResolveLineType(int drawType, const CIEObject* object, int& lineType, const CIELayer* defaultLayer) {
     return ResolveDrawProperty(drawType, object, lineType, defaultLayer, kLineType);
 }
 
-int ResolveLineWidth(int drawType, const CIEObject* object, int& width, const CIELayer* defaultLayer)
-{
+int ResolveLineWidth(int drawType, const CIEObject* object, int& width, const CIELayer* defaultLayer) {
     return ResolveDrawProperty(drawType, object, width, defaultLayer, kLineWidth);
 }
 
-int ResolvePointSymbol(int drawType, const CIEObject* object, int& symbol, const CIELayer* defaultLayer)
-{
+int ResolvePointSymbol(int drawType, const CIEObject* object, int& symbol, const CIELayer* defaultLayer) {
     return ResolveDrawProperty(drawType, object, symbol, defaultLayer, kPointSymbol);
 }
 
-int ResolveAreaFill(int drawType, const CIEObject* object, int& fill, const CIELayer* defaultLayer)
-{
+int ResolveAreaFill(int drawType, const CIEObject* object, int& fill, const CIELayer* defaultLayer) {
     return ResolveDrawProperty(drawType, object, fill, defaultLayer, kAreaFill);
 }
 
-int ResolveAreaTransparency(int drawType, const CIEObject* object, int16_t& transparency, const CIELayer* defaultLayer)
-{
+int ResolveAreaTransparency(int drawType, const CIEObject* object, int16_t& transparency,
+                            const CIELayer* defaultLayer) {
     return ResolveDrawProperty(drawType, object, transparency, defaultLayer, kAreaTransparency);
 }

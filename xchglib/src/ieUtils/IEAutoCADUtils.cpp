@@ -12,9 +12,23 @@ const char kSource[] = "IEAutoCADUtils";
 
 enum AngleUnit { RADIANS = 0, GRADS_GONS = 1, MILS = 2, DECDEG = 3, DDDMMSSS = 4 };
 enum DistanceUnit {
-    METERS = 0, USFEET = 1, IFEET = 2, USFEETINCHES = 3, IFEETINCHES = 4, MILE = 7, INCHES = 8,
-    MILLIMETERS = 9, CENTIMETERS = 10, KILOMETERS = 11, MICROINCHES = 12, MILS_LENGTH = 13, IYARDS = 14,
-    USYARDS = 15, ANGSTROMS = 16, PARSECS = 25, ANY_UNITS = 26,
+    METERS = 0,
+    USFEET = 1,
+    IFEET = 2,
+    USFEETINCHES = 3,
+    IFEETINCHES = 4,
+    MILE = 7,
+    INCHES = 8,
+    MILLIMETERS = 9,
+    CENTIMETERS = 10,
+    KILOMETERS = 11,
+    MICROINCHES = 12,
+    MILS_LENGTH = 13,
+    IYARDS = 14,
+    USYARDS = 15,
+    ANGSTROMS = 16,
+    PARSECS = 25,
+    ANY_UNITS = 26,
 };
 
 const CIEAutoCADUtils::TPaletteEntry kPalette[256] = {
@@ -25,13 +39,12 @@ const CIEAutoCADUtils::TPaletteEntry kPalette[256] = {
 // (feet) follows the job's foot; 21 is the US survey foot and 23 the US survey yard, as
 // the drawing header defines them; the US survey inch (22) has no unit here.
 const int kInsUnits[] = {
-    -1, INCHES, USFEET, MILE, MILLIMETERS, CENTIMETERS, METERS, KILOMETERS, MICROINCHES, MILS_LENGTH, IYARDS,
-    ANGSTROMS, 17, 18, 19, 20, 21, 22, 23, 24, PARSECS, USFEET, -1, USYARDS,
+    -1, INCHES, USFEET, MILE, MILLIMETERS, CENTIMETERS, METERS, KILOMETERS, MICROINCHES, MILS_LENGTH, IYARDS, ANGSTROMS,
+    17, 18,     19,     20,   21,          22,          23,     24,         PARSECS,     USFEET,      -1,     USYARDS,
 };
 constexpr int kInsUnitCodes = static_cast<int>(sizeof(kInsUnits) / sizeof(kInsUnits[0]));
 
-int WithoutInches(int unit)
-{
+int WithoutInches(int unit) {
     if (unit == USFEETINCHES) return USFEET;
     if (unit == IFEETINCHES) return IFEET;
     return unit;
@@ -41,13 +54,11 @@ struct Vector {
     double x, y, z;
 };
 
-Vector Cross(const Vector& a, const Vector& b)
-{
+Vector Cross(const Vector& a, const Vector& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-Vector Normalized(const Vector& v)
-{
+Vector Normalized(const Vector& v) {
     const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     if (length == 0.0) return v;
     return {v.x / length, v.y / length, v.z / length};
@@ -55,18 +66,11 @@ Vector Normalized(const Vector& v)
 
 } // namespace
 
-CIEAutoCADUtils::CIEAutoCADUtils()
-{
-    InitPalette();
-}
+CIEAutoCADUtils::CIEAutoCADUtils() { InitPalette(); }
 
-void CIEAutoCADUtils::InitPalette()
-{
-    m_palette.assign(std::begin(kPalette), std::end(kPalette));
-}
+void CIEAutoCADUtils::InitPalette() { m_palette.assign(std::begin(kPalette), std::end(kPalette)); }
 
-CZulString& CIEAutoCADUtils::MakeValidName(CZulString& out, int kind, const CZulString& name, bool check) const
-{
+CZulString& CIEAutoCADUtils::MakeValidName(CZulString& out, int kind, const CZulString& name, bool check) const {
     if (!check) return out = name;
     if (name.IsEmpty()) return out = L"0";
     const wchar_t* replaced = L"";
@@ -82,13 +86,11 @@ CZulString& CIEAutoCADUtils::MakeValidName(CZulString& out, int kind, const CZul
     return out;
 }
 
-CZulString& CIEAutoCADUtils::MakeValidBlockName(CZulString& out, const CZulString& name) const
-{
+CZulString& CIEAutoCADUtils::MakeValidBlockName(CZulString& out, const CZulString& name) const {
     return MakeValidName(out, ACAD_NAME_BLOCK, name, true);
 }
 
-CZulString& CIEAutoCADUtils::GetLineTypeName(CZulString& out, int lineType) const
-{
+CZulString& CIEAutoCADUtils::GetLineTypeName(CZulString& out, int lineType) const {
     switch (lineType) {
     case 1: return out = L"DASHED";
     case 2: return out = L"DOTTED";
@@ -98,16 +100,14 @@ CZulString& CIEAutoCADUtils::GetLineTypeName(CZulString& out, int lineType) cons
     }
 }
 
-int CIEAutoCADUtils::GetLineTypeByName(const CZulString& name) const
-{
+int CIEAutoCADUtils::GetLineTypeByName(const CZulString& name) const {
     static const wchar_t* const kNames[] = {L"CONTINUOUS", L"DASHED", L"DOTTED", L"DASHDOTTED", L"DASHDOTDOTTED"};
     for (int type = 0; type < 5; ++type)
         if (name.CompareNoCase(kNames[type]) == 0) return type;
     return 0;
 }
 
-int CIEAutoCADUtils::LineWeightToWidth(double lineweight) const
-{
+int CIEAutoCADUtils::LineWeightToWidth(double lineweight) const {
     if (lineweight <= 30) return 1;
     if (lineweight <= 60) return 2;
     if (lineweight <= 90) return 3;
@@ -115,8 +115,7 @@ int CIEAutoCADUtils::LineWeightToWidth(double lineweight) const
     return 5;
 }
 
-int CIEAutoCADUtils::WidthToLineWeight(int width) const
-{
+int CIEAutoCADUtils::WidthToLineWeight(int width) const {
     switch (width) {
     case 2: return 60;
     case 3: return 90;
@@ -126,8 +125,7 @@ int CIEAutoCADUtils::WidthToLineWeight(int width) const
     }
 }
 
-int CIEAutoCADUtils::ColorToIndex(uint32_t color) const
-{
+int CIEAutoCADUtils::ColorToIndex(uint32_t color) const {
     const int red = static_cast<int>(color & 0xFF);
     const int green = static_cast<int>((color >> 8) & 0xFF);
     const int blue = static_cast<int>((color >> 16) & 0xFF);
@@ -146,20 +144,15 @@ int CIEAutoCADUtils::ColorToIndex(uint32_t color) const
     return best == 0 ? 250 : best;
 }
 
-uint32_t CIEAutoCADUtils::IndexToColor(int index) const
-{
+uint32_t CIEAutoCADUtils::IndexToColor(int index) const {
     if (index < 0 || index >= static_cast<int>(m_palette.size())) return 0;
     const TPaletteEntry& e = m_palette[static_cast<size_t>(index)];
     return static_cast<uint32_t>(e.red) | static_cast<uint32_t>(e.green) << 8 | static_cast<uint32_t>(e.blue) << 16;
 }
 
-void CIEAutoCADUtils::SetAngleUnits(int unit)
-{
-    m_angleUnit = unit == MILS ? DECDEG : unit;
-}
+void CIEAutoCADUtils::SetAngleUnits(int unit) { m_angleUnit = unit == MILS ? DECDEG : unit; }
 
-void CIEAutoCADUtils::SetAngleUnitsFromAUNITS(int code)
-{
+void CIEAutoCADUtils::SetAngleUnitsFromAUNITS(int code) {
     switch (code) {
     case 0: m_angleUnit = DECDEG; break;
     case 1: m_angleUnit = DDDMMSSS; break;
@@ -169,8 +162,7 @@ void CIEAutoCADUtils::SetAngleUnitsFromAUNITS(int code)
     }
 }
 
-int CIEAutoCADUtils::GetAUNITS() const
-{
+int CIEAutoCADUtils::GetAUNITS() const {
     switch (m_angleUnit) {
     case RADIANS: return 3;
     case GRADS_GONS: return 2;
@@ -181,13 +173,9 @@ int CIEAutoCADUtils::GetAUNITS() const
     }
 }
 
-void CIEAutoCADUtils::SetDistanceUnits(int unit)
-{
-    m_distanceUnit = WithoutInches(unit);
-}
+void CIEAutoCADUtils::SetDistanceUnits(int unit) { m_distanceUnit = WithoutInches(unit); }
 
-void CIEAutoCADUtils::SetDistanceUnitsFromINSUNITS(int code, int jobDistanceUnit)
-{
+void CIEAutoCADUtils::SetDistanceUnitsFromINSUNITS(int code, int jobDistanceUnit) {
     if (code == 0) {
         m_distanceUnit = WithoutInches(jobDistanceUnit);
     } else if (code == 2) {
@@ -199,8 +187,7 @@ void CIEAutoCADUtils::SetDistanceUnitsFromINSUNITS(int code, int jobDistanceUnit
     }
 }
 
-int CIEAutoCADUtils::GetINSUNITS() const
-{
+int CIEAutoCADUtils::GetINSUNITS() const {
     if (m_distanceUnit == IFEET) return 2;
     if (m_distanceUnit == ANY_UNITS) return 6;
     for (int code = 1; code < kInsUnitCodes && m_distanceUnit >= 0; ++code)
@@ -209,9 +196,8 @@ int CIEAutoCADUtils::GetINSUNITS() const
     return 6;
 }
 
-void CIEAutoCADUtils::OcsToWcs(double x, double y, double z, double nx, double ny, double nz, double& wx,
-                               double& wy, double& wz) const
-{
+void CIEAutoCADUtils::OcsToWcs(double x, double y, double z, double nx, double ny, double nz, double& wx, double& wy,
+                               double& wz) const {
     const Vector n{nx, ny, nz};
     const Vector w = std::fabs(nx) < 1.0 / 64 && std::fabs(ny) < 1.0 / 64 ? Vector{0, 1, 0} : Vector{0, 0, 1};
     const Vector ax = Normalized(Cross(w, n));

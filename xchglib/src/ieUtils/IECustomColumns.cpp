@@ -7,28 +7,24 @@ namespace {
 
 constexpr uint64_t K(int kind) { return uint64_t(1) << kind; }
 
-const TIECustomColumnDef* FindDef(int id)
-{
+const TIECustomColumnDef* FindDef(int id) {
     for (const TIECustomColumnDef& def : CustomTextColumnTable())
         if (def.id == id) return &def;
     return nullptr;
 }
 
-bool HasKind(const TIECustomColumnDef& def, int kind)
-{
+bool HasKind(const TIECustomColumnDef& def, int kind) {
     return kind >= 0 && (def.kinds & IEUtils::BitOf(static_cast<unsigned>(kind))) != 0;
 }
 
-void AppendColumn(TIECustomColumnList& list, int id)
-{
+void AppendColumn(TIECustomColumnList& list, int id) {
     TIECustomColumn column;
     column.id = id;
     list.push_back(column);
 }
 
 // Pieces between commas, trimmed; an empty text is one empty piece.
-CIETextList SplitAtCommas(const CZulString& text)
-{
+CIETextList SplitAtCommas(const CZulString& text) {
     CIETextList tokens;
     IEUtils::SplitByChar(text, tokens, L',', CZulString());
     return tokens;
@@ -36,8 +32,7 @@ CIETextList SplitAtCommas(const CZulString& text)
 
 // One text per listed column of the catalogue, joined by the separator.
 template <class Text>
-CZulString& JoinColumns(CZulString& out, const TIECustomColumnList& list, wchar_t separator, Text text)
-{
+CZulString& JoinColumns(CZulString& out, const TIECustomColumnList& list, wchar_t separator, Text text) {
     out.Empty();
     for (const TIECustomColumn& column : list) {
         const TIECustomColumnDef* def = FindDef(column.id);
@@ -50,8 +45,7 @@ CZulString& JoinColumns(CZulString& out, const TIECustomColumnList& list, wchar_
 
 } // namespace
 
-const std::vector<TIECustomColumnDef>& CustomTextColumnTable()
-{
+const std::vector<TIECustomColumnDef>& CustomTextColumnTable() {
     static const std::vector<TIECustomColumnDef> table = {
         {L"Name", 0, K(0) | K(1) | K(2)},
         {L"Lat(North)", 1, K(0) | K(1) | K(2)},
@@ -183,74 +177,65 @@ const std::vector<TIECustomColumnDef>& CustomTextColumnTable()
         {L"CovYZ", 123, K(8)},
         {L"Epochs count", 124, K(8)},
         {L"Physical Station ID", 130, K(2) | K(8)},
-        {L"Virtual Station ID", 131, K(2) | K(8)},    };
+        {L"Virtual Station ID", 131, K(2) | K(8)},
+    };
     return table;
 }
 
 namespace IEUtils {
 
-int FindColumnIndex(int columnId, const TIECustomColumnList& list)
-{
+int FindColumnIndex(int columnId, const TIECustomColumnList& list) {
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].id == columnId) return static_cast<int>(i);
     return -1;
 }
 
-CZulString& GetColumnName(CZulString& out, int id)
-{
+CZulString& GetColumnName(CZulString& out, int id) {
     const TIECustomColumnDef* def = FindDef(id);
     out = def ? CZulString(def->caption) : CZulString();
     return out;
 }
 
-bool IsColumnForDataType(int id, int kind)
-{
+bool IsColumnForDataType(int id, int kind) {
     const TIECustomColumnDef* def = FindDef(id);
     return def && HasKind(*def, kind);
 }
 
-int GetColumnIdByName(const CZulString& caption)
-{
+int GetColumnIdByName(const CZulString& caption) {
     for (const TIECustomColumnDef& def : CustomTextColumnTable())
         if (caption == def.caption) return def.id;
     return kIENoColumnId;
 }
 
-CZulString& ColumnListToText(CZulString& out, const TIECustomColumnList& list, wchar_t separator)
-{
+CZulString& ColumnListToText(CZulString& out, const TIECustomColumnList& list, wchar_t separator) {
     return JoinColumns(out, list, separator, [](const TIECustomColumnDef& def) { return CZulString(def.caption); });
 }
 
-CZulString& ColumnListToIdText(CZulString& out, const TIECustomColumnList& list)
-{
+CZulString& ColumnListToIdText(CZulString& out, const TIECustomColumnList& list) {
     return JoinColumns(out, list, L',', [](const TIECustomColumnDef& def) {
         CZulString number;
         return IntToString(number, def.id);
     });
 }
 
-bool AreColumnListsEqual(const TIECustomColumnList& a, const TIECustomColumnList& b)
-{
+bool AreColumnListsEqual(const TIECustomColumnList& a, const TIECustomColumnList& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i].id != b[i].id) return false;
     return true;
 }
 
-void AddColumnsForDataType(TIECustomColumnList& list, int kind)
-{
+void AddColumnsForDataType(TIECustomColumnList& list, int kind) {
     for (const TIECustomColumnDef& def : CustomTextColumnTable())
         if (HasKind(def, kind)) AppendColumn(list, def.id);
 }
 
-void AddColumnsForDataTypeOnly(TIECustomColumnList& list, int kind, int otherKind)
-{
+void AddColumnsForDataTypeOnly(TIECustomColumnList& list, int kind, int otherKind) {
     for (const TIECustomColumnDef& def : CustomTextColumnTable())
         if (HasKind(def, kind) && !HasKind(def, otherKind)) AppendColumn(list, def.id);
 }
 
-bool ParseColumnNames(const CZulString& text, TIECustomColumnList& list, int kind)
-{
+bool ParseColumnNames(const CZulString& text, TIECustomColumnList& list, int kind) {
     const std::vector<CZulString> tokens = SplitAtCommas(text);
     list.clear();
     for (const CZulString& token : tokens) {
@@ -264,8 +249,7 @@ bool ParseColumnNames(const CZulString& text, TIECustomColumnList& list, int kin
     return list.size() == tokens.size();
 }
 
-void ParseColumnIds(const CZulString& text, TIECustomColumnList& list)
-{
+void ParseColumnIds(const CZulString& text, TIECustomColumnList& list) {
     list.clear();
     for (const CZulString& token : SplitAtCommas(text)) {
         int id = 0;
@@ -273,8 +257,7 @@ void ParseColumnIds(const CZulString& text, TIECustomColumnList& list)
     }
 }
 
-CZulString& FitTextToColumn(CZulString& out, const TIECustomColumn& column, const CZulString& text)
-{
+CZulString& FitTextToColumn(CZulString& out, const TIECustomColumn& column, const CZulString& text) {
     out = text;
     if (column.width <= 0) return out;
     out.Trim();

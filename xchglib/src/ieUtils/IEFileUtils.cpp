@@ -21,8 +21,7 @@ constexpr wchar_t kSTX = 2;
 constexpr wchar_t kETX = 3;
 
 // Reads one character unit (2 bytes or 1); false at the end of the file.
-bool ReadUnit(zul_util::CZulFile& file, bool wide, unsigned& unit)
-{
+bool ReadUnit(zul_util::CZulFile& file, bool wide, unsigned& unit) {
     if (file.GetPosition() >= file.GetLength()) return false;
     uint8_t bytes[2] = {0, 0};
     const unsigned size = wide ? 2 : 1;
@@ -33,8 +32,7 @@ bool ReadUnit(zul_util::CZulFile& file, bool wide, unsigned& unit)
 
 bool IsLineEnd(unsigned unit) { return unit == '\r' || unit == '\n'; }
 
-bool ReadChars(zul_util::CZulFile& file, CZulString& out, int count, bool skipBlankLines, bool wide)
-{
+bool ReadChars(zul_util::CZulFile& file, CZulString& out, int count, bool skipBlankLines, bool wide) {
     out.Empty();
     if (!file.IsOpen()) return false;
     const int limit = count < 0 ? -count : count;
@@ -75,8 +73,7 @@ bool ReadChars(zul_util::CZulFile& file, CZulString& out, int count, bool skipBl
 }
 
 // The exclusive or of the 16-bit codes of the block's characters and its counter digit.
-int BlockChecksum(const CZulString& block)
-{
+int BlockChecksum(const CZulString& block) {
     int sum = 0;
     for (int i = 0; i < block.GetLength(); ++i) sum ^= static_cast<int>(block[i] & 0xFFFF);
     return sum;
@@ -86,8 +83,7 @@ int BlockChecksum(const CZulString& block)
 
 namespace IEUtils {
 
-int OpenXmlFile(const CZulString& path, CIEXmlReader*& reader)
-{
+int OpenXmlFile(const CZulString& path, CIEXmlReader*& reader) {
     auto made = std::make_unique<CIEXmlReader>();
     switch (zul_xml::ParseXmlFile(path, *made)) {
     case zul_xml::XML_OK: reader = made.release(); return IE_SUCCESS;
@@ -97,15 +93,13 @@ int OpenXmlFile(const CZulString& path, CIEXmlReader*& reader)
     }
 }
 
-bool WriteWideText(zul_util::CZulFile& file, const CZulString& text)
-{
+bool WriteWideText(zul_util::CZulFile& file, const CZulString& text) {
     if (!file.IsOpen()) return false;
     const std::vector<uint8_t> bytes = zul_text::ToUtf16LeBytes(text);
     return bytes.empty() || file.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
 }
 
-CZulString& MakeOutputPath(CZulString& out, const CZulString& basePath, const CZulString& fileName, bool baseIsFolder)
-{
+CZulString& MakeOutputPath(CZulString& out, const CZulString& basePath, const CZulString& fileName, bool baseIsFolder) {
     if (!baseIsFolder) {
         out = zul_util::GetFolder(basePath) + fileName;
         return out;
@@ -117,8 +111,7 @@ CZulString& MakeOutputPath(CZulString& out, const CZulString& basePath, const CZ
     return out;
 }
 
-bool ConfirmOverwrite(const CZulString& path, const IIEOverwriteQuestion* question, void* parentWindow)
-{
+bool ConfirmOverwrite(const CZulString& path, const IIEOverwriteQuestion* question, void* parentWindow) {
     if (!zul_util::IsFileExists(path)) return true;
     const CZulString shown = zul_util::CompactPath(path, kShownPathChars, 1);
     if (question) return question->ask(parentWindow, shown) == 6;
@@ -129,28 +122,19 @@ bool ConfirmOverwrite(const CZulString& path, const IIEOverwriteQuestion* questi
     return service->Ask(text.GetString(), 0) == 6;
 }
 
-bool IsUnicodeFile(zul_util::CZulFile& file)
-{
-    return zul_util::IsUnicodeEncoding(zul_util::GetTextEncoding(file));
-}
+bool IsUnicodeFile(zul_util::CZulFile& file) { return zul_util::IsUnicodeEncoding(zul_util::GetTextEncoding(file)); }
 
-bool IsAltEncodingFile(zul_util::CZulFile& file)
-{
-    return zul_util::IsAltEncoding(zul_util::GetTextEncoding(file));
-}
+bool IsAltEncodingFile(zul_util::CZulFile& file) { return zul_util::IsAltEncoding(zul_util::GetTextEncoding(file)); }
 
-bool ReadWideChars(zul_util::CZulFile& file, CZulString& out, int count, bool skipBlankLines)
-{
+bool ReadWideChars(zul_util::CZulFile& file, CZulString& out, int count, bool skipBlankLines) {
     return ReadChars(file, out, count, skipBlankLines, true);
 }
 
-bool ReadNarrowChars(zul_util::CZulFile& file, CZulString& out, int count, bool skipBlankLines)
-{
+bool ReadNarrowChars(zul_util::CZulFile& file, CZulString& out, int count, bool skipBlankLines) {
     return ReadChars(file, out, count, skipBlankLines, false);
 }
 
-bool ReadLine(zul_util::CZulFile& file, CZulString& out, bool wide, bool skipBlankLines)
-{
+bool ReadLine(zul_util::CZulFile& file, CZulString& out, bool wide, bool skipBlankLines) {
     out.Empty();
     bool readAny = false;
     CZulString chunk;
@@ -166,15 +150,13 @@ bool ReadLine(zul_util::CZulFile& file, CZulString& out, bool wide, bool skipBla
     return readAny;
 }
 
-CZulString& ReadTrimmedLine(zul_util::CZulFile& file, CZulString& out, bool wide, bool skipBlankLines)
-{
+CZulString& ReadTrimmedLine(zul_util::CZulFile& file, CZulString& out, bool wide, bool skipBlankLines) {
     ReadLine(file, out, wide, skipBlankLines);
     out.Trim();
     return out;
 }
 
-bool ReadAnsiLine(zul_util::CZulFile& file, CZulString& out)
-{
+bool ReadAnsiLine(zul_util::CZulFile& file, CZulString& out) {
     out.Empty();
     std::string bytes;
     unsigned unit = 0;
@@ -182,7 +164,7 @@ bool ReadAnsiLine(zul_util::CZulFile& file, CZulString& out)
     while (bytes.size() < kChunkChars && ReadUnit(file, false, unit)) {
         readAny = true;
         if (unit == '\r') {
-            ReadUnit(file, false, unit);  // the LF after it
+            ReadUnit(file, false, unit); // the LF after it
             break;
         }
         bytes += static_cast<char>(unit);
@@ -191,8 +173,7 @@ bool ReadAnsiLine(zul_util::CZulFile& file, CZulString& out)
     return readAny;
 }
 
-bool MakeTransferBlocks(const CZulString& text, CZulString& pending, CZulString& lines, bool flush)
-{
+bool MakeTransferBlocks(const CZulString& text, CZulString& pending, CZulString& lines, bool flush) {
     if (pending.IsEmpty()) pending = L"0";
     const auto emit = [&] {
         const wchar_t counter = pending[0];
@@ -217,16 +198,14 @@ bool MakeTransferBlocks(const CZulString& text, CZulString& pending, CZulString&
     return true;
 }
 
-int WriteTransferBlocks(FILE* file, const CZulString& text, CZulString& pending, bool flush)
-{
+int WriteTransferBlocks(FILE* file, const CZulString& text, CZulString& pending, bool flush) {
     CZulString lines;
     if (!MakeTransferBlocks(text, pending, lines, flush)) return 0;
     return zul_util::WriteString(file, lines);
 }
 
 void ListFolder(std::vector<zul_util::TZulFileEntry>& list, int flags, const CZulString& folder,
-                const wchar_t* pattern)
-{
+                const wchar_t* pattern) {
     list.clear();
     const int kind = flags & zul_util::ZUL_LIST_ALL;
     if (kind == 0) return;
@@ -235,25 +214,19 @@ void ListFolder(std::vector<zul_util::TZulFileEntry>& list, int flags, const CZu
         if (!IsDotFolder(entry)) list.push_back(std::move(entry));
 }
 
-bool IsDotFolder(const zul_util::TZulFileEntry& entry)
-{
-    return entry.name == L"." || entry.name == L"..";
-}
+bool IsDotFolder(const zul_util::TZulFileEntry& entry) { return entry.name == L"." || entry.name == L".."; }
 
-CZulString& RemoveExtension(CZulString& out, const CZulString& path)
-{
+CZulString& RemoveExtension(CZulString& out, const CZulString& path) {
     out = zul_util::GetPathWithoutExtension(path);
     return out;
 }
 
-void SetAssistFolder(const CZulString& folder)
-{
+void SetAssistFolder(const CZulString& folder) {
     std::lock_guard<std::mutex> lock(g_assistMutex);
     g_assistFolder = folder;
 }
 
-CZulString& GetAssistFolder(CZulString& out)
-{
+CZulString& GetAssistFolder(CZulString& out) {
     {
         std::lock_guard<std::mutex> lock(g_assistMutex);
         out = g_assistFolder;

@@ -14,23 +14,20 @@ constexpr double kOneMinusE2 = 0.99330562000986;
 constexpr double kSteepLatitude = 1.3962634015954636;
 constexpr int kMaxPasses = 10;
 
-double PrimeVerticalRadius(double sinLatitude)
-{
+double PrimeVerticalRadius(double sinLatitude) {
     return kSemiMajorAxis / std::sqrt(1.0 - kEccentricitySquared * sinLatitude * sinLatitude);
 }
 
 } // namespace
 
-void GetRadiiOfCurvatureWGS84(double latitude, double& primeVertical, double& meridian)
-{
+void GetRadiiOfCurvatureWGS84(double latitude, double& primeVertical, double& meridian) {
     const double s = std::sin(latitude);
     const double w = std::pow(1.0 - kEccentricitySquared * s * s, 0.5);
     primeVertical = kSemiMajorAxis / w;
     meridian = kSemiMajorAxis * kOneMinusE2 / (w * w * w);
 }
 
-bool GeodeticToGeocentricWGS84(const CIEPosition3D& geodetic, CIEPosition3D& geocentric)
-{
+bool GeodeticToGeocentricWGS84(const CIEPosition3D& geodetic, CIEPosition3D& geocentric) {
     const double lat = geodetic.x, lon = geodetic.y, h = geodetic.z;
     if ((lat == 0.0 && lon == 0.0 && h == 0.0) || h == std::numeric_limits<double>::min()) return false;
     double n = 0.0, m = 0.0;
@@ -41,8 +38,7 @@ bool GeodeticToGeocentricWGS84(const CIEPosition3D& geodetic, CIEPosition3D& geo
     return true;
 }
 
-bool GeocentricToGeodeticWGS84(const CIEPosition3D& geocentric, CIEPosition3D& geodetic, double tolerance)
-{
+bool GeocentricToGeodeticWGS84(const CIEPosition3D& geocentric, CIEPosition3D& geodetic, double tolerance) {
     const double x = geocentric.x, y = geocentric.y, z = geocentric.z;
     if (x == 0.0 && y == 0.0 && z == 0.0) return false;
     const double p = std::sqrt(x * x + y * y);

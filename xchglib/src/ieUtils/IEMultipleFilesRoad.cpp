@@ -18,27 +18,21 @@ const char kExporterSource[] = "IEMultipleFilesRoadExporter";
 const char kImporterSource[] = "IEMultipleFilesRoadImporter";
 constexpr int kNoDataTypeLine = 45;
 
-void CloseStream(FILE*& file)
-{
+void CloseStream(FILE*& file) {
     if (!file) return;
     std::fclose(file);
     file = nullptr;
 }
 
-bool Has(const CIEData* data, int dataType)
-{
-    return data && data->GetSettings().HasDataType(dataType);
-}
+bool Has(const CIEData* data, int dataType) { return data && data->GetSettings().HasDataType(dataType); }
 
 template <class Part>
-Part* PartOf(const CIEAlignment& road, int kind)
-{
+Part* PartOf(const CIEAlignment& road, int kind) {
     return dynamic_cast<Part*>(road.GetPart(kind));
 }
 
 // The input path up to the extension of its file name (a dot in a folder name stays).
-CZulString WithoutExtension(const CZulString& path)
-{
+CZulString WithoutExtension(const CZulString& path) {
     const int dot = path.ReverseFind(L'.');
     const int separator = std::max(path.ReverseFind(L'/'), path.ReverseFind(L'\\'));
     return dot > separator ? path.Left(dot) : path;
@@ -48,18 +42,14 @@ CZulString WithoutExtension(const CZulString& path)
 
 CIEMultipleFilesRoadExporter::CIEMultipleFilesRoadExporter(CIEData* data, const CZulString& folder,
                                                            const CIEFormat* format)
-    : CExporter(data, folder, format)
-{
+    : CExporter(data, folder, format) {
     m_nStep = -1;
 }
 
 CIEMultipleFilesRoadExporter::CIEMultipleFilesRoadExporter(const CIEMultipleFilesRoadExporter& o)
-    : CExporter(o), m_roadName(o.m_roadName)
-{
-}
+    : CExporter(o), m_roadName(o.m_roadName) {}
 
-CIEMultipleFilesRoadExporter& CIEMultipleFilesRoadExporter::operator=(const CIEMultipleFilesRoadExporter& o)
-{
+CIEMultipleFilesRoadExporter& CIEMultipleFilesRoadExporter::operator=(const CIEMultipleFilesRoadExporter& o) {
     if (this == &o) return *this;
     CloseFiles();
     CExporter::operator=(o);
@@ -67,19 +57,14 @@ CIEMultipleFilesRoadExporter& CIEMultipleFilesRoadExporter::operator=(const CIEM
     return *this;
 }
 
-CIEMultipleFilesRoadExporter::~CIEMultipleFilesRoadExporter()
-{
-    CloseFiles();
-}
+CIEMultipleFilesRoadExporter::~CIEMultipleFilesRoadExporter() { CloseFiles(); }
 
-int CIEMultipleFilesRoadExporter::FreeStandingCount(int kind) const
-{
+int CIEMultipleFilesRoadExporter::FreeStandingCount(int kind) const {
     const CIEAlignmentPartsDictionary* dictionary = m_data ? m_data->GetAlignmentPartsDictionary() : nullptr;
     return dictionary ? dictionary->GetCount(kind) : 0;
 }
 
-int CIEMultipleFilesRoadExporter::GetNumberOfSteps()
-{
+int CIEMultipleFilesRoadExporter::GetNumberOfSteps() {
     if (Has(m_data, IEDT_ROADS)) {
         const CIEDataset* dataset = m_data->GetCurrentDataset();
         return (dataset ? dataset->GetAlignmentCount(2) : 0) + 1;
@@ -91,8 +76,7 @@ int CIEMultipleFilesRoadExporter::GetNumberOfSteps()
     return 1;
 }
 
-bool CIEMultipleFilesRoadExporter::SingleStep()
-{
+bool CIEMultipleFilesRoadExporter::SingleStep() {
     const int i = ++m_nStep;
     const CIEAlignmentPartsDictionary* dictionary = m_data ? m_data->GetAlignmentPartsDictionary() : nullptr;
     const CIEDataset* dataset = m_data ? m_data->GetCurrentDataset() : nullptr;
@@ -109,7 +93,8 @@ bool CIEMultipleFilesRoadExporter::SingleStep()
         result = ExportHorizontalAlignment(
             dynamic_cast<const CIEHorizontalAlignment*>(dictionary->GetPart(IEAP_HORIZONTAL, i)));
     } else if (Has(m_data, IEDT_V_ALIGNMENTS) && i < FreeStandingCount(IEAP_VERTICAL)) {
-        result = ExportVerticalAlignment(dynamic_cast<const CIEVerticalAlignment*>(dictionary->GetPart(IEAP_VERTICAL, i)));
+        result =
+            ExportVerticalAlignment(dynamic_cast<const CIEVerticalAlignment*>(dictionary->GetPart(IEAP_VERTICAL, i)));
     } else if (Has(m_data, IEDT_X_SECTIONS) && i < FreeStandingCount(IEAP_CROSS_SECTIONS)) {
         result = ExportCrossSections(
             dynamic_cast<const CIECrossSectionSet*>(dictionary->GetPart(IEAP_CROSS_SECTIONS, i)), nullptr);
@@ -118,8 +103,7 @@ bool CIEMultipleFilesRoadExporter::SingleStep()
     return result;
 }
 
-bool CIEMultipleFilesRoadExporter::WriteRoad(int index)
-{
+bool CIEMultipleFilesRoadExporter::WriteRoad(int index) {
     const CIEDataset* dataset = m_data ? m_data->GetCurrentDataset() : nullptr;
     const CIEAlignment* road = dataset ? dataset->GetAlignment(index) : nullptr;
     if (!road) return true;
@@ -135,8 +119,7 @@ bool CIEMultipleFilesRoadExporter::WriteRoad(int index)
 }
 
 bool CIEMultipleFilesRoadExporter::OpenPartFile(bool hasElements, const CZulString& partName,
-                                                const CZulString& extension, FILE*& file)
-{
+                                                const CZulString& extension, FILE*& file) {
     if (!hasElements) return false;
     CZulString path;
     IEUtils::MakeOutputPath(path, m_path, m_roadName.IsEmpty() ? partName : m_roadName, true);
@@ -146,24 +129,20 @@ bool CIEMultipleFilesRoadExporter::OpenPartFile(bool hasElements, const CZulStri
 }
 
 bool CIEMultipleFilesRoadExporter::OpenHorizontalAlignmentFile(const CIEHorizontalAlignment* part,
-                                                               const CZulString& extension)
-{
+                                                               const CZulString& extension) {
     return part && OpenPartFile(part->GetElementCount() > 0, part->GetName(), extension, m_horizontalFile);
 }
 
 bool CIEMultipleFilesRoadExporter::OpenVerticalAlignmentFile(const CIEVerticalAlignment* part,
-                                                             const CZulString& extension)
-{
+                                                             const CZulString& extension) {
     return part && OpenPartFile(part->GetElementCount() > 0, part->GetName(), extension, m_verticalFile);
 }
 
-bool CIEMultipleFilesRoadExporter::OpenCrossSectionsFile(const CIECrossSectionSet* part, const CZulString& extension)
-{
+bool CIEMultipleFilesRoadExporter::OpenCrossSectionsFile(const CIECrossSectionSet* part, const CZulString& extension) {
     return part && OpenPartFile(part->GetSectionCount() > 0, part->GetName(), extension, m_crossSectionsFile);
 }
 
-bool CIEMultipleFilesRoadExporter::OpenOutputFile(const CZulString& path, FILE*& file)
-{
+bool CIEMultipleFilesRoadExporter::OpenOutputFile(const CZulString& path, FILE*& file) {
     const TIESettings* settings = m_data ? &m_data->GetSettings() : nullptr;
     if (!IEUtils::ConfirmOverwrite(path, settings ? settings->overwriteQuestion.get() : nullptr,
                                    settings ? settings->parentWindow : nullptr))
@@ -175,8 +154,7 @@ bool CIEMultipleFilesRoadExporter::OpenOutputFile(const CZulString& path, FILE*&
     return true;
 }
 
-void CIEMultipleFilesRoadExporter::CloseFiles()
-{
+void CIEMultipleFilesRoadExporter::CloseFiles() {
     CloseStream(m_horizontalFile);
     CloseStream(m_verticalFile);
     CloseStream(m_crossSectionsFile);
@@ -184,14 +162,11 @@ void CIEMultipleFilesRoadExporter::CloseFiles()
 
 CIEMultipleFilesRoadImporter::CIEMultipleFilesRoadImporter(CIEData* data, const CZulString& path,
                                                            const CIEFormat* format)
-    : CImporter(data, path, format)
-{
-}
+    : CImporter(data, path, format) {}
 
 CIEMultipleFilesRoadImporter::CIEMultipleFilesRoadImporter(const CIEMultipleFilesRoadImporter& o) : CImporter(o) {}
 
-CIEMultipleFilesRoadImporter& CIEMultipleFilesRoadImporter::operator=(const CIEMultipleFilesRoadImporter& o)
-{
+CIEMultipleFilesRoadImporter& CIEMultipleFilesRoadImporter::operator=(const CIEMultipleFilesRoadImporter& o) {
     if (this != &o) {
         CloseFiles();
         CImporter::operator=(o);
@@ -199,16 +174,14 @@ CIEMultipleFilesRoadImporter& CIEMultipleFilesRoadImporter::operator=(const CIEM
     return *this;
 }
 
-int CIEMultipleFilesRoadImporter::Execute()
-{
+int CIEMultipleFilesRoadImporter::Execute() {
     if (!OpenFiles()) return IE_ERROR_CANNOT_OPEN_FILE;
     const int result = ImportParts();
     CloseFiles();
     return g_IECancelRequested.load() != 0 ? IE_ERROR_CANCELED : result;
 }
 
-bool CIEMultipleFilesRoadImporter::OpenFiles()
-{
+bool CIEMultipleFilesRoadImporter::OpenFiles() {
     const bool roads = Has(m_data, IEDT_ROADS);
     const CZulString base = WithoutExtension(m_path);
     bool opened = false;
@@ -222,8 +195,7 @@ bool CIEMultipleFilesRoadImporter::OpenFiles()
     return opened;
 }
 
-int CIEMultipleFilesRoadImporter::ImportParts()
-{
+int CIEMultipleFilesRoadImporter::ImportParts() {
     if (!m_data) return IE_ERROR_UNDEFINED;
     CIEAlignmentPartsDictionary* dictionary = m_data->GetAlignmentPartsDictionary();
     const bool roads = Has(m_data, IEDT_ROADS);
@@ -271,8 +243,7 @@ int CIEMultipleFilesRoadImporter::ImportParts()
     return IE_SUCCESS;
 }
 
-void CIEMultipleFilesRoadImporter::CloseFiles()
-{
+void CIEMultipleFilesRoadImporter::CloseFiles() {
     m_horizontalFile.Close();
     m_verticalFile.Close();
     m_crossSectionsFile.Close();

@@ -13,13 +13,12 @@ namespace {
 
 // The reader and writer plug-ins of the built-in formats.
 const wchar_t* const kKnownPlugins[] = {
-    L"importfmt", L"exportfmt", L"tarvoformats", L"dwgreader", L"shpreader", L"dwg2000reader",
-    L"dgnreader", L"twelvedreader", L"civilconnect", L"TessvoExchange",
+    L"importfmt",     L"exportfmt", L"tarvoformats",  L"dwgreader",    L"shpreader",
+    L"dwg2000reader", L"dgnreader", L"twelvedreader", L"civilconnect", L"TessvoExchange",
 };
 
 std::mutex g_extraMutex;
-std::vector<CZulString>& ExtraPlugins()
-{
+std::vector<CZulString>& ExtraPlugins() {
     static std::vector<CZulString> extra;
     return extra;
 }
@@ -28,8 +27,7 @@ std::vector<CZulString>& ExtraPlugins()
 
 namespace IEPluginAllowList {
 
-bool Contains(const CZulString& libraryName)
-{
+bool Contains(const CZulString& libraryName) {
     for (const wchar_t* known : kKnownPlugins)
         if (libraryName == known) return true;
     std::lock_guard<std::mutex> lock(g_extraMutex);
@@ -38,45 +36,36 @@ bool Contains(const CZulString& libraryName)
     return false;
 }
 
-void AddForTests(const CZulString& libraryName)
-{
+void AddForTests(const CZulString& libraryName) {
     std::lock_guard<std::mutex> lock(g_extraMutex);
     ExtraPlugins().push_back(libraryName);
 }
 
 } // namespace IEPluginAllowList
 
-CIEParsersLoader::~CIEParsersLoader()
-{
+CIEParsersLoader::~CIEParsersLoader() {
     m_data.reset();
     CloseLibrary();
 }
 
-bool CIEParsersLoader::IsKnownPlugin(const CZulString& libraryName)
-{
-    return IEPluginAllowList::Contains(libraryName);
-}
+bool CIEParsersLoader::IsKnownPlugin(const CZulString& libraryName) { return IEPluginAllowList::Contains(libraryName); }
 
-void CIEParsersLoader::CreateData(const TIESettings& settings)
-{
+void CIEParsersLoader::CreateData(const TIESettings& settings) {
     if (!m_data) m_data = std::make_unique<CIEData>(settings);
 }
 
-CIEData* CIEParsersLoader::GetData()
-{
+CIEData* CIEParsersLoader::GetData() {
     if (!m_data) ZUL_ASSERT_FAILED("IEParsersLoader");
     return m_data.get();
 }
 
-void CIEParsersLoader::CloseLibrary()
-{
+void CIEParsersLoader::CloseLibrary() {
     if (!m_module) return;
     zul_util::FreeLibraryHandle(m_module);
     m_module = nullptr;
 }
 
-bool CIEParsersLoader::Prepare(const CIEFormat* format, bool writer)
-{
+bool CIEParsersLoader::Prepare(const CIEFormat* format, bool writer) {
     if (!format) return false;
     CZulString name;
     format->GetPluginName(name, writer);
@@ -119,37 +108,30 @@ bool CIEParsersLoader::Prepare(const CIEFormat* format, bool writer)
 bool CIEParsersLoader::PrepareExporter(const CIEFormat* format) { return Prepare(format, true); }
 bool CIEParsersLoader::PrepareImporter(const CIEFormat* format) { return Prepare(format, false); }
 
-CIEData* CIEParsersLoader::RunData(CIEData* data)
-{
-    return data ? data : m_data.get();
-}
+CIEData* CIEParsersLoader::RunData(CIEData* data) { return data ? data : m_data.get(); }
 
-int CIEParsersLoader::Export(const CZulString& path, const CIEFormat* format, CIEData* data)
-{
+int CIEParsersLoader::Export(const CZulString& path, const CIEFormat* format, CIEData* data) {
     PrepareExporter(format);
     CIEData* runData = RunData(data);
     if (!runData || !m_exporterFactory) return IE_ERROR_FORMAT_NOT_SUPPORTED;
     return RunExportInCaller(runData, path, format, m_exporterFactory);
 }
 
-int CIEParsersLoader::StartExport(const CZulString& path, const CIEFormat* format, CIEData* data)
-{
+int CIEParsersLoader::StartExport(const CZulString& path, const CIEFormat* format, CIEData* data) {
     PrepareExporter(format);
     CIEData* runData = RunData(data);
     if (!runData || !m_exporterFactory) return 0;
     return StartExportThread(runData, path, format, m_exporterFactory);
 }
 
-int CIEParsersLoader::Import(const CZulString& path, const CIEFormat* format, CIEData* data)
-{
+int CIEParsersLoader::Import(const CZulString& path, const CIEFormat* format, CIEData* data) {
     PrepareImporter(format);
     CIEData* runData = RunData(data);
     if (!runData || !m_importerFactory) return IE_ERROR_FORMAT_NOT_SUPPORTED;
     return RunImportInCaller(runData, path, format, m_importerFactory);
 }
 
-int CIEParsersLoader::StartImport(const CZulString& path, const CIEFormat* format, CIEData* data)
-{
+int CIEParsersLoader::StartImport(const CZulString& path, const CIEFormat* format, CIEData* data) {
     PrepareImporter(format);
     CIEData* runData = RunData(data);
     if (!runData || !m_importerFactory) return 0;

@@ -17,13 +17,9 @@ namespace {
 constexpr wchar_t kDwgFormatGuid[] = L"{E1EE3440-4E57-491c-B580-2CC94DFDCD82}";
 constexpr size_t kDwgStackReservation = 0x100000;
 
-bool CancelRequested()
-{
-    return g_IECancelRequested.load() != 0;
-}
+bool CancelRequested() { return g_IECancelRequested.load() != 0; }
 
-void Notify(const TIERunRequest& request, bool import, int result, const char* module)
-{
+void Notify(const TIERunRequest& request, bool import, int result, const char* module) {
     TIESettings& settings = request.data->GetSettings();
     IIERunNotifier* notifier = import ? settings.importNotifier.get() : settings.exportNotifier.get();
     if (!notifier) {
@@ -33,21 +29,18 @@ void Notify(const TIERunRequest& request, bool import, int result, const char* m
     notifier->OnRunFinished(result);
 }
 
-uint32_t ImportThreadProc(void* argument)
-{
+uint32_t ImportThreadProc(void* argument) {
     return static_cast<uint32_t>(ImportFunction(static_cast<TIERunRequest*>(argument)));
 }
 
-uint32_t ExportThreadProc(void* argument)
-{
+uint32_t ExportThreadProc(void* argument) {
     return static_cast<uint32_t>(ExportFunction(static_cast<TIERunRequest*>(argument)));
 }
 
 // Starts the worker suspended and lets it run; the handle goes back at once (the worker
 // cleans up after itself) and its id is the caller's token.
 int StartRunThread(std::unique_ptr<TIERunRequest> request, const wchar_t* name, ZulThreadProc proc,
-                   size_t stackReservation, const char* module)
-{
+                   size_t stackReservation, const char* module) {
     uint32_t flags = ZUL_CREATE_SUSPENDED;
     if (stackReservation) flags |= ZUL_STACK_SIZE_IS_A_RESERVATION;
     uint32_t id = 0;
@@ -64,8 +57,7 @@ int StartRunThread(std::unique_ptr<TIERunRequest> request, const wchar_t* name, 
 }
 
 std::unique_ptr<TIERunRequest> MakeRequest(CIEData* data, const CZulString& path, const CIEFormat* format,
-                                           bool threaded)
-{
+                                           bool threaded) {
     auto request = std::make_unique<TIERunRequest>();
     request->data = data;
     request->path = path;
@@ -76,8 +68,7 @@ std::unique_ptr<TIERunRequest> MakeRequest(CIEData* data, const CZulString& path
 
 // One file per dataset only for point-like and line data of a format that allows it; the
 // coded objects are first regrouped into one dataset per code.
-bool PrepareMultipleFileExport(CIEData& data, bool formatAllowsMultipleFiles)
-{
+bool PrepareMultipleFileExport(CIEData& data, bool formatAllowsMultipleFiles) {
     if (data.GetDatasetCount() == 0 || !formatAllowsMultipleFiles) return false;
     const TIESettings& s = data.GetSettings();
     if (!s.HasDataType(IEDT_POINTS) && !s.HasDataType(IEDT_POINT_LISTS) && !s.HasDataType(IEDT_LINES) &&
@@ -87,14 +78,12 @@ bool PrepareMultipleFileExport(CIEData& data, bool formatAllowsMultipleFiles)
     return true;
 }
 
-int RunWriter(MakeExporterFn factory, CIEData* data, const CZulString& path, const CIEFormat* format)
-{
+int RunWriter(MakeExporterFn factory, CIEData* data, const CZulString& path, const CIEFormat* format) {
     std::unique_ptr<IIEExporter> writer(factory ? factory(data, path, format) : nullptr);
     return writer ? writer->Execute() : IE_ERROR_FORMAT_NOT_SUPPORTED;
 }
 
-void DeleteOutputFiles(const CIEData& data)
-{
+void DeleteOutputFiles(const CIEData& data) {
     for (const CZulString& file : data.GetOutputFiles()) {
         if (file.IsEmpty()) continue;
         if (!zul_util::DeleteFile(file, true)) zul_LogLineW(L"file %ls cannot be removed", file.GetString());
@@ -104,11 +93,10 @@ void DeleteOutputFiles(const CIEData& data)
 } // namespace
 
 CImporter::CImporter(CIEData* data, const CZulString& path, const CIEFormat* format)
-    : m_data(data), m_path(path), m_format(format)
-{
-    static const int kDatasetKinds[] = {IEDT_POINTS, IEDT_LINES, IEDT_AREAS, IEDT_PARCELS, IEDT_ROADS,
-                                        IEDT_SURFACES, IEDT_POINT_LISTS, IEDT_ROAD_SURVEY, IEDT_SCANNING_DATA,
-                                        IEDT_JOB_HISTORY, IEDT_RAW_DATA, IEDT_MULTIPLE};
+    : m_data(data), m_path(path), m_format(format) {
+    static const int kDatasetKinds[] = {IEDT_POINTS,        IEDT_LINES,       IEDT_AREAS,       IEDT_PARCELS,
+                                        IEDT_ROADS,         IEDT_SURFACES,    IEDT_POINT_LISTS, IEDT_ROAD_SURVEY,
+                                        IEDT_SCANNING_DATA, IEDT_JOB_HISTORY, IEDT_RAW_DATA,    IEDT_MULTIPLE};
     if (!m_data || m_data->GetDatasetCount() != 0) return;
     for (int kind : kDatasetKinds) {
         if (m_data->GetSettings().HasDataType(kind)) {
@@ -118,8 +106,7 @@ CImporter::CImporter(CIEData* data, const CZulString& path, const CIEFormat* for
     }
 }
 
-int ImportFunction(TIERunRequest* raw)
-{
+int ImportFunction(TIERunRequest* raw) {
     std::unique_ptr<TIERunRequest> request(raw);
     if (!request || !request->data) return IE_ERROR_UNDEFINED;
     int result = IE_ERROR_FORMAT_NOT_SUPPORTED;
@@ -132,28 +119,23 @@ int ImportFunction(TIERunRequest* raw)
     return result;
 }
 
-int StartImportThread(CIEData* data, const CZulString& path, const CIEFormat* format, MakeImporterFn factory)
-{
+int StartImportThread(CIEData* data, const CZulString& path, const CIEFormat* format, MakeImporterFn factory) {
     auto request = MakeRequest(data, path, format, true);
     request->importFactory = factory;
     const size_t stack = format && format->IsID(kDwgFormatGuid) ? kDwgStackReservation : 0;
     return StartRunThread(std::move(request), L"ImportFunction", ImportThreadProc, stack, "IImporter");
 }
 
-int RunImportInCaller(CIEData* data, const CZulString& path, const CIEFormat* format, MakeImporterFn factory)
-{
+int RunImportInCaller(CIEData* data, const CZulString& path, const CIEFormat* format, MakeImporterFn factory) {
     auto request = MakeRequest(data, path, format, false);
     request->importFactory = factory;
     return ImportFunction(request.release());
 }
 
 CExporter::CExporter(CIEData* data, const CZulString& path, const CIEFormat* format)
-    : m_data(data), m_path(path), m_format(format), m_nResult(IE_SUCCESS)
-{
-}
+    : m_data(data), m_path(path), m_format(format), m_nResult(IE_SUCCESS) {}
 
-int CExporter::Execute()
-{
+int CExporter::Execute() {
     bool more = SingleStep();
     while (more && !CancelRequested()) more = SingleStep();
     if (CancelRequested()) return IE_ERROR_CANCELED;
@@ -161,8 +143,7 @@ int CExporter::Execute()
     return m_nResult;
 }
 
-int ExportFunction(TIERunRequest* raw)
-{
+int ExportFunction(TIERunRequest* raw) {
     std::unique_ptr<TIERunRequest> request(raw);
     if (!request || !request->data) return IE_ERROR_UNDEFINED;
     CIEData& data = *request->data;
@@ -203,15 +184,13 @@ int ExportFunction(TIERunRequest* raw)
     return result;
 }
 
-int StartExportThread(CIEData* data, const CZulString& path, const CIEFormat* format, MakeExporterFn factory)
-{
+int StartExportThread(CIEData* data, const CZulString& path, const CIEFormat* format, MakeExporterFn factory) {
     auto request = MakeRequest(data, path, format, true);
     request->exportFactory = factory;
     return StartRunThread(std::move(request), L"ExportFunction", ExportThreadProc, 0, "IExporter");
 }
 
-int RunExportInCaller(CIEData* data, const CZulString& path, const CIEFormat* format, MakeExporterFn factory)
-{
+int RunExportInCaller(CIEData* data, const CZulString& path, const CIEFormat* format, MakeExporterFn factory) {
     auto request = MakeRequest(data, path, format, false);
     request->exportFactory = factory;
     return ExportFunction(request.release());

@@ -8,15 +8,13 @@ namespace {
 constexpr int kMaxNameLength = 50;
 const wchar_t kFieldSeparators[] = L",|{}\t\r\n";
 
-bool IsExcludedNameChar(wchar_t c)
-{
+bool IsExcludedNameChar(wchar_t c) {
     return c == 9 || c == 10 || c == 13 || (c >= 32 && c <= 44) || c == 47 || (c >= 59 && c <= 64) ||
            (c >= 91 && c <= 94) || c == 96 || (c >= 123 && c <= 126);
 }
 
 template <class Valid>
-bool IsValidText(const CZulString& text, Valid valid)
-{
+bool IsValidText(const CZulString& text, Valid valid) {
     const size_t units = zul_text::Utf16Length(text);
     if (units == 0 || units > kMaxNameLength) return false;
     for (int i = 0; i < text.GetLength(); ++i)
@@ -25,16 +23,14 @@ bool IsValidText(const CZulString& text, Valid valid)
 }
 
 // What every split field goes through before it is stored.
-CZulString CleanField(CZulString field)
-{
+CZulString CleanField(CZulString field) {
     field.Trim();
     field.Remove(L'\r');
     field.Remove(L'\n');
     return field;
 }
 
-bool SplitCommaFields(const CZulString& text, CIETextList& fields, size_t maxFields)
-{
+bool SplitCommaFields(const CZulString& text, CIETextList& fields, size_t maxFields) {
     int start = 0;
     for (size_t n = 0; n < maxFields; ++n) {
         const int comma = text.Find(L',', start);
@@ -54,8 +50,7 @@ bool IsValidCodeChar(wchar_t c) { return c == 0 || !std::wcschr(kFieldSeparators
 bool IsValidName(const CZulString& text) { return IsValidText(text, IsValidNameChar); }
 bool IsValidCode(const CZulString& text) { return IsValidText(text, IsValidCodeChar); }
 
-bool MakeValidCode(const CZulString& text, CZulString& out)
-{
+bool MakeValidCode(const CZulString& text, CZulString& out) {
     CZulString made;
     for (int i = 0; i < text.GetLength(); ++i) {
         const wchar_t c = text[i];
@@ -69,13 +64,9 @@ bool MakeValidCode(const CZulString& text, CZulString& out)
     return true;
 }
 
-bool HasNoFieldSeparators(const CZulString& text)
-{
-    return text.IsEmpty() || text.FindOneOf(kFieldSeparators) < 0;
-}
+bool HasNoFieldSeparators(const CZulString& text) { return text.IsEmpty() || text.FindOneOf(kFieldSeparators) < 0; }
 
-bool SplitByChar(const CZulString& text, CIETextList& fields, wchar_t separator, const CZulString& stopChars)
-{
+bool SplitByChar(const CZulString& text, CIETextList& fields, wchar_t separator, const CZulString& stopChars) {
     int start = 0;
     for (;;) {
         const int at = text.Find(separator, start);
@@ -87,18 +78,15 @@ bool SplitByChar(const CZulString& text, CIETextList& fields, wchar_t separator,
     }
 }
 
-bool SplitCommaFields5(const CZulString& text, CIETextList& fields, wchar_t, const CZulString&)
-{
+bool SplitCommaFields5(const CZulString& text, CIETextList& fields, wchar_t, const CZulString&) {
     return SplitCommaFields(text, fields, 5);
 }
 
-bool SplitCommaFields6(const CZulString& text, CIETextList& fields, wchar_t, const CZulString&)
-{
+bool SplitCommaFields6(const CZulString& text, CIETextList& fields, wchar_t, const CZulString&) {
     return SplitCommaFields(text, fields, 6);
 }
 
-void SplitQuoted(const CZulString& text, CIETextList& fields, wchar_t separator)
-{
+void SplitQuoted(const CZulString& text, CIETextList& fields, wchar_t separator) {
     CZulString field;
     int lastSignificant = -1;
     int quotes = 0;
@@ -137,8 +125,7 @@ void SplitQuoted(const CZulString& text, CIETextList& fields, wchar_t separator)
     store();
 }
 
-CZulString& JoinWithCommas(CZulString& out, const CIETextList& texts)
-{
+CZulString& JoinWithCommas(CZulString& out, const CIETextList& texts) {
     out.Empty();
     for (size_t i = 0; i < texts.size(); ++i) {
         if (i > 0) out += L',';
@@ -147,38 +134,34 @@ CZulString& JoinWithCommas(CZulString& out, const CIETextList& texts)
     return out;
 }
 
-bool ContainsText(const CIETextList& texts, const CZulString& text)
-{
+bool ContainsText(const CIETextList& texts, const CZulString& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-void RemoveQuotes(CZulString& text)
-{
+void RemoveQuotes(CZulString& text) {
     if (text.IsEmpty() || text[0] != L'"') return;
     text.Delete(0, 1);
     const int last = text.GetLength() - 1;
     if (last >= 0 && text.Find(L'"') == last) text.Delete(last, 1);
 }
 
-void CollapseChar(CZulString& text, wchar_t c)
-{
+void CollapseChar(CZulString& text, wchar_t c) {
     CZulString collapsed;
     for (int i = 0; i < text.GetLength(); ++i)
         if (text[i] != c || collapsed.IsEmpty() || collapsed[collapsed.GetLength() - 1] != c) collapsed += text[i];
     if (!collapsed.IsEmpty() && collapsed[0] == c) collapsed.Delete(0, 1);
-    if (!collapsed.IsEmpty() && collapsed[collapsed.GetLength() - 1] == c) collapsed.Delete(collapsed.GetLength() - 1, 1);
+    if (!collapsed.IsEmpty() && collapsed[collapsed.GetLength() - 1] == c)
+        collapsed.Delete(collapsed.GetLength() - 1, 1);
     text = collapsed;
 }
 
-CZulString& MakeSpaces(CZulString& out, int count)
-{
+CZulString& MakeSpaces(CZulString& out, int count) {
     out = count > 0 ? CZulString(L' ', count) : CZulString();
     return out;
 }
 
 CZulString& GetFixedWidthText(CZulString& out, wchar_t fill, int width, bool alignRight, const CZulString& text,
-                              bool keepOneFill)
-{
+                              bool keepOneFill) {
     out.Empty();
     if (width <= 0) return out;
     CZulString cut(text);
@@ -189,8 +172,7 @@ CZulString& GetFixedWidthText(CZulString& out, wchar_t fill, int width, bool ali
     return out;
 }
 
-size_t WideToMultiByte(char* dest, const wchar_t* source, size_t maxBytes)
-{
+size_t WideToMultiByte(char* dest, const wchar_t* source, size_t maxBytes) {
     if (!source) return 0;
     const zul_text::CZulStringA bytes = zul_text::ToNarrow(source);
     const size_t length = static_cast<size_t>(bytes.GetLength());
@@ -201,20 +183,17 @@ size_t WideToMultiByte(char* dest, const wchar_t* source, size_t maxBytes)
     return copied;
 }
 
-void CopyWideText(const wchar_t* source, wchar_t* dest)
-{
+void CopyWideText(const wchar_t* source, wchar_t* dest) {
     if (source && dest) std::wcscpy(dest, source);
 }
 
-void WideToAnsi(const CZulString& source, char* dest)
-{
+void WideToAnsi(const CZulString& source, char* dest) {
     if (!dest) return;
     const zul_text::CZulStringA bytes = zul_text::ToNarrow(source);
     std::memcpy(dest, bytes.c_str(), static_cast<size_t>(bytes.GetLength()) + 1);
 }
 
-int WideToAnsiN(const CZulString& text, char* dest, int n)
-{
+int WideToAnsiN(const CZulString& text, char* dest, int n) {
     if (!dest || n <= 0) return 0;
     const CZulString cut = text.GetLength() > n ? text.Left(n) : text;
     const zul_text::CZulStringA bytes = zul_text::ToNarrow(cut);
@@ -227,21 +206,16 @@ int WideToAnsiN(const CZulString& text, char* dest, int n)
     return length + 1;
 }
 
-void WideToNarrowTruncate(const CZulString& text, char* dest, int n)
-{
+void WideToNarrowTruncate(const CZulString& text, char* dest, int n) {
     if (!dest) return;
     const int count = std::max(0, std::min(n, text.GetLength()));
     for (int i = 0; i < count; ++i) dest[i] = static_cast<char>(text[i] & 0xFF);
     dest[count] = '\0';
 }
 
-int GetAnsiLength(const CZulString& text)
-{
-    return zul_text::ToNarrow(text).GetLength();
-}
+int GetAnsiLength(const CZulString& text) { return zul_text::ToNarrow(text).GetLength(); }
 
-void SplitAtAnsiByte(CZulString& head, CZulString& text, int n, int& shortfall)
-{
+void SplitAtAnsiByte(CZulString& head, CZulString& text, int n, int& shortfall) {
     // One byte per character in the device's page, so the first n bytes are n characters.
     const int characters = std::max(0, std::min(n, text.GetLength()));
     head = text.Left(characters);
@@ -251,36 +225,26 @@ void SplitAtAnsiByte(CZulString& head, CZulString& text, int n, int& shortfall)
 
 } // namespace IEUtils
 
-void CIENarrowText::Append(const char* text)
-{
+void CIENarrowText::Append(const char* text) {
     if (!text) return;
     m_bytes.insert(m_bytes.end() - 1, text, text + std::strlen(text));
 }
 
-void CIENarrowText::Append(const CZulString& text)
-{
-    Append(zul_text::ToNarrow(text).c_str());
-}
+void CIENarrowText::Append(const CZulString& text) { Append(zul_text::ToNarrow(text).c_str()); }
 
-void CIENarrowText::PushFront(char byte)
-{
-    m_bytes.insert(m_bytes.begin(), byte);
-}
+void CIENarrowText::PushFront(char byte) { m_bytes.insert(m_bytes.begin(), byte); }
 
-void CIENarrowText::Prepend(const char* text)
-{
+void CIENarrowText::Prepend(const char* text) {
     if (text) m_bytes.insert(m_bytes.begin(), text, text + std::strlen(text));
 }
 
-int CIENarrowText::CutFront(std::vector<char>& out, int n)
-{
+int CIENarrowText::CutFront(std::vector<char>& out, int n) {
     const int moved = std::max(0, std::min(n, GetLength()));
     out.assign(m_bytes.begin(), m_bytes.begin() + moved);
     m_bytes.erase(m_bytes.begin(), m_bytes.begin() + moved);
     return moved;
 }
 
-void CIENarrowText::PadTo(int length, char fill)
-{
+void CIENarrowText::PadTo(int length, char fill) {
     if (GetLength() < length) m_bytes.insert(m_bytes.end() - 1, static_cast<size_t>(length - GetLength()), fill);
 }

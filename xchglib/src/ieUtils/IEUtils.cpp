@@ -22,28 +22,32 @@ struct UnitFactors {
     double toMeters;
 };
 const UnitFactors kUnitFactors[] = {
-    {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
-    {0.04970959595959596, 20.116840233680467},      // 5 US chains
-    {0.049709695378986715, 20.1168},                // 6 international chains
-    {0.0006213711922373339, 1609.344},              // 7 miles
-    {39.37007874015748, 0.0254},                    // 8 inches
-    {1000, 0.001},                                  // 9 millimeters
-    {100, 0.01},                                    // 10 centimeters
-    {0.001, 1000},                                  // 11 kilometers
-    {39370078.74015748, 2.54e-08},                  // 12 microinches (a millionth of an inch)
-    {39370.07874015748, 2.54e-05},                  // 13 mils
-    {1.0936132983377078, 0.9144},                   // 14 international yards
-    {1.0936132983377078, 0.9144},                   // 15 US yards
-    {1e10, 1e-10},                                  // 16 angstroms
-    {999999999.9999999, 1e-09},                     // 17 nanometers
-    {1e6, 1e-06},                                   // 18 microns
-    {10, 0.1},                                      // 19 decimeters
-    {0.1, 10},                                      // 20 decameters
-    {0.01, 100},                                    // 21 hectometers
-    {1e-09, 1e9},                                   // 22 gigameters
-    {6.684587122670599e-12, 149597870691},          // 23 astronomical units
-    {1.0570008340246154e-16, 9460730472580800},     // 24 light years
-    {3.2407790389471053e-17, 3.08567782e16},        // 25 parsecs
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0.04970959595959596, 20.116840233680467},  // 5 US chains
+    {0.049709695378986715, 20.1168},            // 6 international chains
+    {0.0006213711922373339, 1609.344},          // 7 miles
+    {39.37007874015748, 0.0254},                // 8 inches
+    {1000, 0.001},                              // 9 millimeters
+    {100, 0.01},                                // 10 centimeters
+    {0.001, 1000},                              // 11 kilometers
+    {39370078.74015748, 2.54e-08},              // 12 microinches (a millionth of an inch)
+    {39370.07874015748, 2.54e-05},              // 13 mils
+    {1.0936132983377078, 0.9144},               // 14 international yards
+    {1.0936132983377078, 0.9144},               // 15 US yards
+    {1e10, 1e-10},                              // 16 angstroms
+    {999999999.9999999, 1e-09},                 // 17 nanometers
+    {1e6, 1e-06},                               // 18 microns
+    {10, 0.1},                                  // 19 decimeters
+    {0.1, 10},                                  // 20 decameters
+    {0.01, 100},                                // 21 hectometers
+    {1e-09, 1e9},                               // 22 gigameters
+    {6.684587122670599e-12, 149597870691},      // 23 astronomical units
+    {1.0570008340246154e-16, 9460730472580800}, // 24 light years
+    {3.2407790389471053e-17, 3.08567782e16},    // 25 parsecs
 };
 constexpr int kUnitCount = static_cast<int>(sizeof(kUnitFactors) / sizeof(kUnitFactors[0]));
 
@@ -51,16 +55,14 @@ enum DistanceUnit { US_FEET = 1, INT_FEET = 2, US_FEET_INCHES = 3, INT_FEET_INCH
 enum AngleUnit { RADIANS = 0, GONS = 1, MILS = 2, PACKED_DMS = 4 };
 
 // Feet and inches packed as feet.inches: 5 ft 6.25 in is 5.0625.
-double FeetToFeetInches(double feet)
-{
+double FeetToFeetInches(double feet) {
     const double a = std::fabs(feet);
     const double whole = std::floor(a);
     const double packed = whole + (a - whole) * 12.0 / 100.0;
     return feet < 0 ? -packed : packed;
 }
 
-double FeetInchesToFeet(double packed)
-{
+double FeetInchesToFeet(double packed) {
     const double a = std::fabs(packed);
     const double whole = std::floor(a);
     const double feet = whole + (a - whole) * 100.0 / 12.0;
@@ -68,8 +70,7 @@ double FeetInchesToFeet(double packed)
 }
 
 // Number text of a packed angle with the point moved `shift` places to the right.
-CZulString MovePoint(CZulString text, int& pointAt, int shift)
-{
+CZulString MovePoint(CZulString text, int& pointAt, int shift) {
     pointAt = text.Find(L'.');
     if (pointAt < 0) return text;
     text.Delete(pointAt, 1);
@@ -79,8 +80,7 @@ CZulString MovePoint(CZulString text, int& pointAt, int shift)
 
 // The number a text begins with (after blanks): sign, digits with one '.', and an exponent
 // when digits follow the 'e'. No locale, no "inf"/"nan"/hexadecimal; false when no digit.
-bool ScanLeadingNumber(const CZulString& text, double& value)
-{
+bool ScanLeadingNumber(const CZulString& text, double& value) {
     const int n = text.GetLength();
     int i = 0;
     while (i < n && zul_text::IsSpaceChar(text[i])) ++i;
@@ -114,8 +114,7 @@ bool ScanLeadingNumber(const CZulString& text, double& value)
 }
 
 // The leading number of a text, 0 when it has none (the C library's wcstod, without locale).
-double LeadingNumberOrZero(const CZulString& text)
-{
+double LeadingNumberOrZero(const CZulString& text) {
     double value = 0.0;
     return ScanLeadingNumber(text, value) ? value : 0.0;
 }
@@ -125,8 +124,7 @@ enum ParseStatus { PARSE_FAILED = 0, PARSE_EMPTY = 1, PARSE_OK = 2 };
 
 // The Ex parsers: 0 with status 1 for an empty text, else the parser's value and status.
 template <class Parse>
-double ParseWithStatus(const CZulString& text, int& status, Parse parse)
-{
+double ParseWithStatus(const CZulString& text, int& status, Parse parse) {
     status = PARSE_EMPTY;
     if (text.IsEmpty()) return 0.0;
     bool ok = false;
@@ -139,20 +137,17 @@ double ParseWithStatus(const CZulString& text, int& status, Parse parse)
 
 namespace IEUtils {
 
-CZulString& IntToString(CZulString& out, int value)
-{
+CZulString& IntToString(CZulString& out, int value) {
     out = zul_util::IntToStr(value);
     return out;
 }
 
-CZulString& DoubleToString(CZulString& out, double value, int decimals)
-{
+CZulString& DoubleToString(CZulString& out, double value, int decimals) {
     out = decimals < 0 ? zul_util::DoubleToStr(value) : zul_util::DoubleToStr(value, decimals);
     return out;
 }
 
-bool DoubleToExponentString(double value, CZulString& out)
-{
+bool DoubleToExponentString(double value, CZulString& out) {
     if (value == 0.0) {
         out = L"0.00000000000000000E+00";
         return true;
@@ -160,8 +155,8 @@ bool DoubleToExponentString(double value, CZulString& out)
     // "d.ddd...e+xx" of the magnitude; the point moves in front of the first digit. Our own
     // conversion, so the decimal point never follows the process locale.
     char printed[64];
-    const auto done = std::to_chars(printed, printed + sizeof printed - 1, std::fabs(value),
-                                    std::chars_format::scientific, 17);
+    const auto done =
+        std::to_chars(printed, printed + sizeof printed - 1, std::fabs(value), std::chars_format::scientific, 17);
     if (done.ec != std::errc()) return false;
     *done.ptr = '\0';
     const char* e = std::strchr(printed, 'e');
@@ -183,8 +178,7 @@ bool DoubleToExponentString(double value, CZulString& out)
     return true;
 }
 
-bool IsValidIntegerText(const CZulString& text)
-{
+bool IsValidIntegerText(const CZulString& text) {
     const int n = text.GetLength();
     if (n < 1 || n > 40) return false;
     for (int i = 0; i < n; ++i) {
@@ -194,8 +188,7 @@ bool IsValidIntegerText(const CZulString& text)
     return true;
 }
 
-bool IsValidRealText(const CZulString& text)
-{
+bool IsValidRealText(const CZulString& text) {
     const int n = text.GetLength();
     if (n < 1 || n > 40) return false;
     for (int i = 0; i < n; ++i) {
@@ -206,8 +199,7 @@ bool IsValidRealText(const CZulString& text)
     return true;
 }
 
-bool StringToDouble(const CZulString& text, double& value, bool exponentForm)
-{
+bool StringToDouble(const CZulString& text, double& value, bool exponentForm) {
     if (exponentForm) return ScanLeadingNumber(text, value);
     if (!IsValidRealText(text)) {
         CZulString trimmed(text);
@@ -222,8 +214,7 @@ bool StringToDouble(const CZulString& text, double& value, bool exponentForm)
     return ScanLeadingNumber(pointed, value);
 }
 
-bool TextToInt32(const CZulString& text, int& value)
-{
+bool TextToInt32(const CZulString& text, int& value) {
     if (!IsValidIntegerText(text)) return false;
     const bool negative = text[0] == L'-';
     long long magnitude = 0;
@@ -237,13 +228,9 @@ bool TextToInt32(const CZulString& text, int& value)
     return true;
 }
 
-double ZeroIfTiny(double value)
-{
-    return std::fabs(value) < 0.0001 ? 0.0 : value;
-}
+double ZeroIfTiny(double value) { return std::fabs(value) < 0.0001 ? 0.0 : value; }
 
-double FromMeters(double meters, int unit)
-{
+double FromMeters(double meters, int unit) {
     if (meters == kIEUndefinedValue) return meters;
     switch (unit) {
     case US_FEET: return zul_math::MetersToFeet(meters, true);
@@ -256,8 +243,7 @@ double FromMeters(double meters, int unit)
     return meters;
 }
 
-double ToMeters(double value, int unit)
-{
+double ToMeters(double value, int unit) {
     if (value == kIEUndefinedValue) return value;
     switch (unit) {
     case US_FEET: return zul_math::FeetToMeters(value, true);
@@ -270,44 +256,37 @@ double ToMeters(double value, int unit)
     return value;
 }
 
-CZulString& DistanceToString(CZulString& out, int unit, double meters, int decimals)
-{
+CZulString& DistanceToString(CZulString& out, int unit, double meters, int decimals) {
     return DoubleToString(out, FromMeters(meters, unit), decimals);
 }
 
-double StringToMeters(int unit, const CZulString& text)
-{
+double StringToMeters(int unit, const CZulString& text) {
     return text.IsEmpty() ? 0.0 : ToMeters(LeadingNumberOrZero(text), unit);
 }
 
-double ParseDistance(int unit, const CZulString& text, bool& ok)
-{
+double ParseDistance(int unit, const CZulString& text, bool& ok) {
     double value = 0.0;
     ok = StringToDouble(text, value, false);
     return ok ? ToMeters(value, unit) : 0.0;
 }
 
-double ParseDistanceEx(int unit, const CZulString& text, int& status)
-{
+double ParseDistanceEx(int unit, const CZulString& text, int& status) {
     return ParseWithStatus(text, status, [&](bool& ok) { return ParseDistance(unit, text, ok); });
 }
 
-double TemperatureFromCelsius(double celsius, int keepCelsius)
-{
+double TemperatureFromCelsius(double celsius, int keepCelsius) {
     return keepCelsius != 0 ? celsius : celsius * 1.8 + 32.0;
 }
 
-double PressureFromMillibars(double millibars, int unit)
-{
+double PressureFromMillibars(double millibars, int unit) {
     switch (unit) {
-    case 0: return millibars * 0.7500615758456564;  // mmHg
-    case 2: return millibars * 0.02953;             // inHg
+    case 0: return millibars * 0.7500615758456564; // mmHg
+    case 2: return millibars * 0.02953;            // inHg
     default: return millibars;
     }
 }
 
-double ToDegrees(double value, int unit)
-{
+double ToDegrees(double value, int unit) {
     if (value == kIEUndefinedValue) return value;
     switch (unit) {
     case RADIANS: return zul_math::RadiansToDegrees(value, false);
@@ -318,8 +297,7 @@ double ToDegrees(double value, int unit)
     }
 }
 
-double FromDegrees(int unit, double degrees, int precision)
-{
+double FromDegrees(int unit, double degrees, int precision) {
     if (degrees == kIEUndefinedValue) return degrees;
     switch (unit) {
     case RADIANS: return zul_math::DegreesToRadians(degrees, false);
@@ -330,8 +308,7 @@ double FromDegrees(int unit, double degrees, int precision)
     }
 }
 
-CZulString& AngleToString(CZulString& out, int form, double degrees, int decimals, int hemisphere)
-{
+CZulString& AngleToString(CZulString& out, int form, double degrees, int decimals, int hemisphere) {
     static const int kDefaultDecimals[] = {12, 12, 9, 9, 4, 3, 9};
     out.Empty();
     if (form < 0 || form > 6) return out;
@@ -372,20 +349,17 @@ CZulString& AngleToString(CZulString& out, int form, double degrees, int decimal
     }
 }
 
-CZulString& ColorToHtml(CZulString& out, const uint32_t& color)
-{
+CZulString& ColorToHtml(CZulString& out, const uint32_t& color) {
     out.Format(L"#%02X%02X%02X", color & 0xFFu, (color >> 8) & 0xFFu, (color >> 16) & 0xFFu);
     return out;
 }
 
 
-double StringToDegrees(int unit, const CZulString& text)
-{
+double StringToDegrees(int unit, const CZulString& text) {
     return text.IsEmpty() ? 0.0 : ToDegrees(LeadingNumberOrZero(text), unit);
 }
 
-double StringToAngle(int form, const CZulString& text, bool& ok)
-{
+double StringToAngle(int form, const CZulString& text, bool& ok) {
     ok = false;
     double number = 0.0;
     switch (form) {
@@ -434,31 +408,24 @@ double StringToAngle(int form, const CZulString& text, bool& ok)
         ok = true;
         return zul_math::PackedDmsToDegrees(number) * sign;
     }
-    default:
-        return 0.0;
+    default: return 0.0;
     }
 }
 
-double ParseAngleEx(int form, const CZulString& text, int& status)
-{
+double ParseAngleEx(int form, const CZulString& text, int& status) {
     return ParseWithStatus(text, status, [&](bool& ok) { return StringToAngle(form, text, ok); });
 }
 
-double GetDistance2D(const CIEPosition2D& a, const CIEPosition2D& b)
-{
+double GetDistance2D(const CIEPosition2D& a, const CIEPosition2D& b) {
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
     return std::sqrt(dx * dx + dy * dy);
 }
 
-double GetDirection2D(const CIEPosition2D& a, const CIEPosition2D& b)
-{
-    return std::atan2(b.y - a.y, b.x - a.x);
-}
+double GetDirection2D(const CIEPosition2D& a, const CIEPosition2D& b) { return std::atan2(b.y - a.y, b.x - a.x); }
 
 bool GetTangentArc(const CIEPosition2D* a, const CIEPosition2D* b, const CIEPosition2D* c, CIEPosition3D* center,
-                   double* radius, double* startDirection, double* endDirection)
-{
+                   double* radius, double* startDirection, double* endDirection) {
     if (!a || !b || !c || !center || !radius || !startDirection || !endDirection) return false;
     const double d = 2.0 * ((b->x - a->x) * (c->y - b->y) - (b->y - a->y) * (c->x - b->x));
     if (d == 0.0) return false;
@@ -474,19 +441,14 @@ bool GetTangentArc(const CIEPosition2D* a, const CIEPosition2D* b, const CIEPosi
     return true;
 }
 
-double Interpolate(double x0, double y0, double x1, double y1, double x)
-{
+double Interpolate(double x0, double y0, double x1, double y1, double x) {
     if (x1 == x0) return y0;
     return y0 + (x - x0) * (y1 - y0) / (x1 - x0);
 }
 
-bool IsInRange(double value, double min, double max)
-{
-    return min <= value && value <= max;
-}
+bool IsInRange(double value, double min, double max) { return min <= value && value <= max; }
 
-bool IsCounterClockwise(unsigned count, const CIEPosition3D* points)
-{
+bool IsCounterClockwise(unsigned count, const CIEPosition3D* points) {
     if (count == 0 || !points) return true;
     int turns = 0;
     for (unsigned n = 0; n < count; ++n) {
@@ -500,8 +462,7 @@ bool IsCounterClockwise(unsigned count, const CIEPosition3D* points)
     return turns >= 0;
 }
 
-int NormalizeFacePoints(unsigned& count, CIEPosition3D* points)
-{
+int NormalizeFacePoints(unsigned& count, CIEPosition3D* points) {
     if (!points || (count != 3 && count != 4)) return 0;
     if (count == 4) {
         for (unsigned i = 0; i < count; ++i) {
@@ -519,21 +480,16 @@ int NormalizeFacePoints(unsigned& count, CIEPosition3D* points)
     return 0;
 }
 
-double GetHeightScaleFactor(double height, double earthRadius)
-{
+double GetHeightScaleFactor(double height, double earthRadius) {
     if (!(earthRadius > 6000000.0) && earthRadius != 0.0)
         zul_AssertFailed("IEUtils", __LINE__, L"unusual earth radius");
     if (earthRadius <= 1.0) earthRadius = 6371000.0;
     return height / earthRadius + 1.0;
 }
 
-bool IsOdd(int n)
-{
-    return n % 2 != 0;
-}
+bool IsOdd(int n) { return n % 2 != 0; }
 
-bool ParseHtmlColor(const CZulString& text, uint32_t& color)
-{
+bool ParseHtmlColor(const CZulString& text, uint32_t& color) {
     if (text.GetLength() != 7 || text[0] != L'#') return false;
     uint32_t bytes[3] = {0, 0, 0};
     for (int i = 0; i < 6; ++i) {
@@ -553,25 +509,19 @@ bool ParseHtmlColor(const CZulString& text, uint32_t& color)
 
 CIETimeStamp::CIETimeStamp(int year, int month, int day, int hour, int minute, int second, int16_t milliseconds,
                            int dst)
-    : m_time(year, month, day, hour, minute, second, dst), m_milliseconds(milliseconds)
-{
-}
+    : m_time(year, month, day, hour, minute, second, dst), m_milliseconds(milliseconds) {}
 
 CIETimeStamp::CIETimeStamp(const SYSTEMTIME& st, int16_t milliseconds, int dst)
-    : m_time(st, dst), m_milliseconds(milliseconds)
-{
-}
+    : m_time(st, dst), m_milliseconds(milliseconds) {}
 
-CIETimeStamp& CIETimeStamp::operator+=(const CIETimeStamp& other)
-{
+CIETimeStamp& CIETimeStamp::operator+=(const CIETimeStamp& other) {
     const int16_t sum = static_cast<int16_t>(m_milliseconds + other.m_milliseconds);
     m_milliseconds = static_cast<int16_t>(sum % 1000);
     m_time += zul_util::CZulTimeSpan(other.m_time.GetTime() + (sum >= 1000 ? 1 : 0));
     return *this;
 }
 
-CIETimeStamp& CIETimeStamp::operator-=(const CIETimeStamp& other)
-{
+CIETimeStamp& CIETimeStamp::operator-=(const CIETimeStamp& other) {
     const int16_t d = static_cast<int16_t>(m_milliseconds - other.m_milliseconds + 1000);
     m_milliseconds = static_cast<int16_t>(d % 1000);
     m_time -= zul_util::CZulTimeSpan(other.m_time.GetTime() + (d < 1000 ? 1 : 0));

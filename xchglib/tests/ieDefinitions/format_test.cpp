@@ -9,8 +9,7 @@ namespace {
 using IEUtils::BitOf;
 
 CIEFormat MakeFormat(const wchar_t* guidText, int direction, const wchar_t* extension, uint64_t configurations,
-                     uint64_t usingModes, uint64_t distanceUnits, uint64_t parameters)
-{
+                     uint64_t usingModes, uint64_t distanceUnits, uint64_t parameters) {
     GUID guid{};
     EXPECT_TRUE(IEUtils::ParseGUID(guidText, guid));
     return CIEFormat(&guid, L"Name (*.x)", direction, L"writer", L"reader", L"Short", extension, L"X Files (*.x)|",
@@ -21,8 +20,7 @@ constexpr wchar_t kGuid[] = L"{0ABD976C-5C98-4b5a-B0BB-3B9930DC0A5F}";
 
 } // namespace
 
-TEST(FormatDescriptor, GuidTextIsUpperCaseAndLookupsParseFirst)
-{
+TEST(FormatDescriptor, GuidTextIsUpperCaseAndLookupsParseFirst) {
     const CIEFormat format = MakeFormat(kGuid, IEFD_IMPORT_EXPORT, L"txt", 0, 0, 0, 0);
     CZulString text;
     EXPECT_EQ(format.GetGUIDString(text), CZulString(L"{0ABD976C-5C98-4B5A-B0BB-3B9930DC0A5F}"));
@@ -34,8 +32,7 @@ TEST(FormatDescriptor, GuidTextIsUpperCaseAndLookupsParseFirst)
     EXPECT_FALSE(CIEFormat::IsSameID(L"", L""));
 }
 
-TEST(FormatDescriptor, TextsAndSets)
-{
+TEST(FormatDescriptor, TextsAndSets) {
     const CIEFormat format = MakeFormat(kGuid, IEFD_IMPORT_EXPORT, L"txt", 0, 0, 0, BitOf(54) | BitOf(16));
     CZulString out;
     EXPECT_EQ(format.GetExtension(out, true), CZulString(L".txt"));
@@ -64,8 +61,7 @@ TEST(FormatDescriptor, TextsAndSets)
     EXPECT_EQ(BitOf(256), 1u);
 }
 
-TEST(FormatDescriptor, Suitability)
-{
+TEST(FormatDescriptor, Suitability) {
     const uint64_t regular = BitOf(IECFG_REGULAR), onboard = BitOf(IECFG_ONBOARD);
     struct Case {
         int direction;
@@ -97,8 +93,7 @@ TEST(FormatDescriptor, Suitability)
     EXPECT_EQ(xchgtest::Checks(log, L"IEFormats"), 1u);
 }
 
-TEST(FormatDescriptor, DataTypeKinds)
-{
+TEST(FormatDescriptor, DataTypeKinds) {
     struct Case {
         int type;
         bool point, line, alignment;

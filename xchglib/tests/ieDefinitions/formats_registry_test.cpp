@@ -19,8 +19,7 @@ namespace {
 // Every test starts without a registry and leaves none behind.
 class FormatRegistry : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CIEFormatsData::ReleaseInstance();
         dir = zultest::FreshDir();
         file = dir / "IEFormatsData.xml";
@@ -30,16 +29,14 @@ protected:
     CIEFormatsData* Create() { return CIEFormatsData::CreateInstance(zultest::W(file)); }
 
     // The file as text, without its byte-order mark.
-    std::wstring FileText() const
-    {
+    std::wstring FileText() const {
         const std::string bytes = zultest::ReadFileBytes(file);
         CZulString text;
-        EXPECT_TRUE(zul_text::FromUtf16LeBytes(reinterpret_cast<const uint8_t*>(bytes.data()) + 2,
-                                               bytes.size() - 2, text));
+        EXPECT_TRUE(
+            zul_text::FromUtf16LeBytes(reinterpret_cast<const uint8_t*>(bytes.data()) + 2, bytes.size() - 2, text));
         return text.GetString();
     }
-    void WriteText(const std::wstring& text) const
-    {
+    void WriteText(const std::wstring& text) const {
         const std::vector<uint8_t> body = zul_text::ToUtf16LeBytes(CZulString(text.c_str()));
         std::string bytes = "\xFF\xFE";
         bytes.append(body.begin(), body.end());
@@ -49,21 +46,18 @@ protected:
     fs::path dir, file;
 };
 
-size_t CountOf(const std::wstring& text, const std::wstring& needle)
-{
+size_t CountOf(const std::wstring& text, const std::wstring& needle) {
     size_t n = 0;
     for (size_t at = text.find(needle); at != std::wstring::npos; at = text.find(needle, at + 1)) ++n;
     return n;
 }
 
-CZulString GuidOf(const CIEFormat* format)
-{
+CZulString GuidOf(const CIEFormat* format) {
     CZulString text;
     return format ? format->GetGUIDString(text) : text;
 }
 
-std::wstring Header(const wchar_t* version, const wchar_t* use)
-{
+std::wstring Header(const wchar_t* version, const wchar_t* use) {
     return std::wstring(L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<IEFormatsData version=\"") + version +
            L"\" useDataFromFile=\"" + use + L"\" numberOfFormats=\"2\">\r\n";
 }
@@ -84,8 +78,7 @@ const wchar_t kTwoFormats[] =
     L"<Parameters><PREDEFINED_CODE_WITH_ATTRS_EXP/><VECTOR_FILE_EXP/></Parameters>\r\n</IEFormat>\r\n"
     L"</IEFormats>\r\n</IEFormatsData>\r\n";
 
-size_t FormatsFilesUnder(const fs::path& root)
-{
+size_t FormatsFilesUnder(const fs::path& root) {
     size_t n = 0;
     for (const auto& entry : fs::recursive_directory_iterator(root))
         n += entry.path().filename() == "IEFormatsData.xml";
@@ -94,8 +87,7 @@ size_t FormatsFilesUnder(const fs::path& root)
 
 } // namespace
 
-TEST_F(FormatRegistry, GetInstanceAloneHasTheBuiltInTableAndWritesNothing)
-{
+TEST_F(FormatRegistry, GetInstanceAloneHasTheBuiltInTableAndWritesNothing) {
     const size_t filesBefore = FormatsFilesUnder(zultest::ProcessRoot());
     CIEFormatsData* registry = CIEFormatsData::GetInstance();
     ASSERT_NE(registry, nullptr);
@@ -110,8 +102,7 @@ TEST_F(FormatRegistry, GetInstanceAloneHasTheBuiltInTableAndWritesNothing)
     EXPECT_FALSE(fs::exists(file));
 }
 
-TEST_F(FormatRegistry, BuiltInTableMakeUp)
-{
+TEST_F(FormatRegistry, BuiltInTableMakeUp) {
     const CIEFormatsData& registry = *CIEFormatsData::GetInstance();
     int directions[3] = {};
     std::map<std::wstring, int> readers, writers;
@@ -147,8 +138,7 @@ TEST_F(FormatRegistry, BuiltInTableMakeUp)
     EXPECT_EQ(modeRows, (std::vector<int>{14, 15, 19, 26, 27, 93, 94, 101, 102, 117}));
 }
 
-TEST_F(FormatRegistry, Lookups)
-{
+TEST_F(FormatRegistry, Lookups) {
     zul_trace::CLogCapture log;
     const CIEFormatsData& registry = *CIEFormatsData::GetInstance();
     const CIEFormat* twelveD = registry.GetFormatByGUID(L"{99A8F17D-F47E-4447-98FB-138DB80B2526}");
@@ -177,8 +167,7 @@ TEST_F(FormatRegistry, Lookups)
     EXPECT_EQ(registry.GetDataTypeInfo(IEDT_PARCELS)->GetName(), CZulString(L"Parcels"));
 }
 
-TEST_F(FormatRegistry, SuitabilityQueriesAppendInListOrder)
-{
+TEST_F(FormatRegistry, SuitabilityQueriesAppendInListOrder) {
     const CIEFormatsData& registry = *CIEFormatsData::GetInstance();
     std::vector<int> indices{-5};
     registry.GetSuitableFormats(indices, IEFD_IMPORT, 0, 0);
@@ -210,8 +199,7 @@ TEST_F(FormatRegistry, SuitabilityQueriesAppendInListOrder)
     for (const CIEDataTypeInfo* t : types) EXPECT_EQ(t->GetUsingModes(), 0u) << t->GetDataType();
 }
 
-TEST_F(FormatRegistry, WritesTheFileWhenMissing)
-{
+TEST_F(FormatRegistry, WritesTheFileWhenMissing) {
     ASSERT_NE(Create(), nullptr);
     const std::string bytes = zultest::ReadFileBytes(file);
     ASSERT_GE(bytes.size(), 2u);
@@ -237,8 +225,7 @@ TEST_F(FormatRegistry, WritesTheFileWhenMissing)
     EXPECT_NE(text.find(L"<DistanceUnits used=\"true\">\r\n<ANY_UNITS/>"), std::wstring::npos);
 }
 
-TEST_F(FormatRegistry, WrittenFileMarkedAsUsedReadsBackEveryFormatWhole)
-{
+TEST_F(FormatRegistry, WrittenFileMarkedAsUsedReadsBackEveryFormatWhole) {
     Create();
     CIEFormatsData::ReleaseInstance();
     std::wstring text = FileText();
@@ -270,14 +257,13 @@ TEST_F(FormatRegistry, WrittenFileMarkedAsUsedReadsBackEveryFormatWhole)
     EXPECT_TRUE(fromFile->GetFormatAt(63)->IsParameterSet(IEFP_VECTOR_FILE_EXP));
 }
 
-TEST_F(FormatRegistry, FileVersionAndUseFlagDecide)
-{
+TEST_F(FormatRegistry, FileVersionAndUseFlagDecide) {
     struct Case {
         const wchar_t* version;
         const wchar_t* use;
         bool rewritten;
     } cases[] = {
-        {L"1.8", L"true", true},  {L"", L"true", true},     {L"abc", L"true", true},
+        {L"1.8", L"true", true},   {L"", L"true", true},     {L"abc", L"true", true},
         {L"2.0", L"false", false}, {L"1.9", L"True", false}, {L"1.9", L"", false},
     };
     for (const auto& c : cases) {
@@ -287,16 +273,14 @@ TEST_F(FormatRegistry, FileVersionAndUseFlagDecide)
         const std::string before = zultest::ReadFileBytes(file);
         EXPECT_EQ(Create()->GetFormatCount(), 127) << c.version << c.use;
         if (c.rewritten) {
-            EXPECT_NE(FileText().find(L"version=\"1.9\" useDataFromFile=\"false\""), std::wstring::npos)
-                << c.version;
+            EXPECT_NE(FileText().find(L"version=\"1.9\" useDataFromFile=\"false\""), std::wstring::npos) << c.version;
         } else {
             EXPECT_EQ(zultest::ReadFileBytes(file), before) << c.version << c.use;
         }
     }
 }
 
-TEST_F(FormatRegistry, UsedFileReplacesTheTable)
-{
+TEST_F(FormatRegistry, UsedFileReplacesTheTable) {
     WriteText(Header(L"1.9", L"true") + kTwoFormats);
     const std::string before = zultest::ReadFileBytes(file);
     zul_trace::CLogCapture log;
@@ -323,8 +307,7 @@ TEST_F(FormatRegistry, UsedFileReplacesTheTable)
     EXPECT_EQ(two->GetAngleUnits(), 0u);
 }
 
-TEST_F(FormatRegistry, UsedFileWithoutAValidFormatIsRewritten)
-{
+TEST_F(FormatRegistry, UsedFileWithoutAValidFormatIsRewritten) {
     WriteText(Header(L"1.9", L"true") +
               L"<IEFormats><IEFormat name=\"no guid\"></IEFormat></IEFormats></IEFormatsData>");
     EXPECT_EQ(Create()->GetFormatCount(), 127);
@@ -332,8 +315,7 @@ TEST_F(FormatRegistry, UsedFileWithoutAValidFormatIsRewritten)
     EXPECT_NE(FileText().find(L"useDataFromFile=\"false\""), std::wstring::npos);
 }
 
-TEST_F(FormatRegistry, NotXmlIsRewrittenAndAFolderThatCannotTakeTheFileIsLeft)
-{
+TEST_F(FormatRegistry, NotXmlIsRewrittenAndAFolderThatCannotTakeTheFileIsLeft) {
     zultest::WriteFileBytes(file, "<not xml");
     EXPECT_EQ(Create()->GetFormatCount(), 127);
     EXPECT_EQ(CountOf(FileText(), L"<IEFormat "), 127u);
@@ -344,8 +326,7 @@ TEST_F(FormatRegistry, NotXmlIsRewrittenAndAFolderThatCannotTakeTheFileIsLeft)
     EXPECT_FALSE(fs::exists(missing));
 }
 
-TEST_F(FormatRegistry, RacingFirstCallsMakeOneRegistry)
-{
+TEST_F(FormatRegistry, RacingFirstCallsMakeOneRegistry) {
     std::vector<CIEFormatsData*> seen(8, nullptr);
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i)
@@ -355,8 +336,7 @@ TEST_F(FormatRegistry, RacingFirstCallsMakeOneRegistry)
     EXPECT_EQ(seen[0]->GetFormatCount(), 127);
 }
 
-TEST(IEXmlInput, OpenResults)
-{
+TEST(IEXmlInput, OpenResults) {
     const fs::path dir = zultest::FreshDir();
     CIEXmlReader* reader = nullptr;
     EXPECT_EQ(IEUtils::OpenXmlFile(zultest::W(dir / "missing.xml"), reader), IE_ERROR_CANNOT_OPEN_FILE);

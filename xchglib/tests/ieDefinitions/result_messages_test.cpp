@@ -5,16 +5,14 @@
 
 namespace {
 
-CZulString Message(int code, bool isImport, bool isPPC)
-{
+CZulString Message(int code, bool isImport, bool isPPC) {
     const CIEResultMessage* entry = CIEResultMessage::GeIEResultMessageById(code);
     return entry ? entry->GetResultMessage(isImport, isPPC) : CZulString(L"<none>");
 }
 
 } // namespace
 
-TEST(ResultMessages, TextsFallBackToTheOtherLayoutThenTheCommonOne)
-{
+TEST(ResultMessages, TextsFallBackToTheOtherLayoutThenTheCommonOne) {
     struct Case {
         int code;
         bool isImport, isPPC;
@@ -36,11 +34,11 @@ TEST(ResultMessages, TextsFallBackToTheOtherLayoutThenTheCommonOne)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Message(c.code, c.isImport, c.isPPC), CZulString(c.text)) << c.code << c.isImport << c.isPPC;
-    EXPECT_EQ(CIEResultMessage::GeIEResultMessageById(-13)->GetCommonDescription(), CZulString(L"Can't open the file."));
+    EXPECT_EQ(CIEResultMessage::GeIEResultMessageById(-13)->GetCommonDescription(),
+              CZulString(L"Can't open the file."));
 }
 
-TEST(ResultMessages, ClassFollowsTheCode)
-{
+TEST(ResultMessages, ClassFollowsTheCode) {
     int entries = 0, errors = 0, warnings = 0, successes = 0;
     for (int code = -30; code <= 30; ++code) {
         zul_trace::CLogCapture log;

@@ -14,8 +14,7 @@ class Question : public IIEOverwriteQuestion {
 public:
     Question(Tally& tally, int answer) : m_tally(tally), m_answer(answer) {}
     ~Question() override { ++m_tally.deletions; }
-    IIEOverwriteQuestion* clone() const override
-    {
+    IIEOverwriteQuestion* clone() const override {
         ++m_tally.clones;
         return new Question(m_tally, m_answer);
     }
@@ -30,8 +29,7 @@ class Notifier : public IIERunNotifier {
 public:
     explicit Notifier(Tally& tally) : m_tally(tally) {}
     ~Notifier() override { ++m_tally.deletions; }
-    IIERunNotifier* Clone() const override
-    {
+    IIERunNotifier* Clone() const override {
         ++m_tally.clones;
         return new Notifier(m_tally);
     }
@@ -44,8 +42,7 @@ private:
 class Projections : public zul_ie_cs_utils::ITTProjectionsInfo {
 public:
     explicit Projections(Tally& tally) : m_tally(tally) {}
-    ITTProjectionsInfo* clone() const override
-    {
+    ITTProjectionsInfo* clone() const override {
         ++m_tally.clones;
         return new Projections(m_tally);
     }
@@ -55,8 +52,7 @@ private:
 };
 
 // Settings holding one of each owned object.
-void GiveOwnedObjects(TIESettings& s, Tally& tally, int answer)
-{
+void GiveOwnedObjects(TIESettings& s, Tally& tally, int answer) {
     s.importNotifier = std::make_unique<Notifier>(tally);
     s.exportNotifier = std::make_unique<Notifier>(tally);
     s.projectionsInfo = std::make_unique<Projections>(tally);
@@ -66,8 +62,7 @@ void GiveOwnedObjects(TIESettings& s, Tally& tally, int answer)
 
 } // namespace
 
-TEST(RunSettingsObjects, NotifiersAndProjectionsSurviveASourceWithout)
-{
+TEST(RunSettingsObjects, NotifiersAndProjectionsSurviveASourceWithout) {
     Tally tally;
     TIESettings target;
     GiveOwnedObjects(target, tally, 6);
@@ -87,8 +82,7 @@ TEST(RunSettingsObjects, NotifiersAndProjectionsSurviveASourceWithout)
     EXPECT_EQ(tally.deletions, 1);
 }
 
-TEST(RunSettingsObjects, CopiesCloneEveryOwnedObject)
-{
+TEST(RunSettingsObjects, CopiesCloneEveryOwnedObject) {
     Tally tally;
     TIESettings source;
     GiveOwnedObjects(source, tally, 7);
@@ -98,7 +92,7 @@ TEST(RunSettingsObjects, CopiesCloneEveryOwnedObject)
         target.importNotifier = std::make_unique<Notifier>(tally);
         target = source;
         EXPECT_EQ(tally.clones, 4);
-        EXPECT_EQ(tally.deletions, 1);  // the target's own import notifier
+        EXPECT_EQ(tally.deletions, 1); // the target's own import notifier
         EXPECT_NE(target.overwriteQuestion.get(), source.overwriteQuestion.get());
         EXPECT_EQ(target.overwriteQuestion->ask(nullptr, L""), 7);
         ASSERT_NE(target.textLayout, nullptr);
@@ -110,8 +104,7 @@ TEST(RunSettingsObjects, CopiesCloneEveryOwnedObject)
     }
 }
 
-TEST(RunSettingsObjects, FixedWidthSplit)
-{
+TEST(RunSettingsObjects, FixedWidthSplit) {
     TIETextFileLayout layout;
     layout.columns = {{0, 2, 0}, {0, 3, 0}, {0, 4, 0}};
     std::vector<CZulString> fields{L"stale"};

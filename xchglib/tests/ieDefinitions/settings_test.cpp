@@ -11,15 +11,11 @@ namespace {
 constexpr double kNotSet = std::numeric_limits<double>::min();
 
 // FILETIME ticks of a time in seconds since 1970.
-IEFileTime FileTimeOf(int64_t seconds)
-{
-    return static_cast<IEFileTime>(seconds + 11644473600) * 10000000;
-}
+IEFileTime FileTimeOf(int64_t seconds) { return static_cast<IEFileTime>(seconds + 11644473600) * 10000000; }
 
 } // namespace
 
-TEST(RunSettings, NewSettings)
-{
+TEST(RunSettings, NewSettings) {
     TIESettings s;
     EXPECT_EQ(s.dataTypes, 0u);
     EXPECT_EQ(s.distUnits, 26);
@@ -36,8 +32,7 @@ TEST(RunSettings, NewSettings)
     EXPECT_EQ(s.toleranceFilter, nullptr);
 }
 
-TEST(RunSettings, DataTypeSet)
-{
+TEST(RunSettings, DataTypeSet) {
     TIESettings s;
     s.AddDataType(IEDT_POINTS);
     s.AddDataType(IEDT_LINES);
@@ -51,8 +46,7 @@ TEST(RunSettings, DataTypeSet)
     EXPECT_FALSE(s.HasDataType(64));
 }
 
-TEST(RunSettings, AssignFollowsOrKeepsOwnedObjects)
-{
+TEST(RunSettings, AssignFollowsOrKeepsOwnedObjects) {
     TIESettings target;
     target.codeStyle = std::make_unique<TIECodeStyle>();
     target.toleranceFilter = std::make_unique<TIEToleranceFilterSettings>();
@@ -86,8 +80,7 @@ TEST(RunSettings, AssignFollowsOrKeepsOwnedObjects)
     EXPECT_EQ(copy.x1Precision, 3);
 }
 
-TEST(RunSettings, ToleranceFilterNeedsOneSetValue)
-{
+TEST(RunSettings, ToleranceFilterNeedsOneSetValue) {
     TIESettings s;
     EXPECT_FALSE(s.HasToleranceFilter());
     s.toleranceFilter = std::make_unique<TIEToleranceFilterSettings>();
@@ -97,8 +90,7 @@ TEST(RunSettings, ToleranceFilterNeedsOneSetValue)
     EXPECT_TRUE(s.HasToleranceFilter());
 }
 
-TEST(JobEnvironment, UnitsWhenNotSet)
-{
+TEST(JobEnvironment, UnitsWhenNotSet) {
     TIEJobEnvironment env;
     EXPECT_EQ(env.GetDistanceUnit(), 26);
     EXPECT_EQ(env.GetAngleUnit(), 3);
@@ -113,8 +105,7 @@ TEST(JobEnvironment, UnitsWhenNotSet)
     EXPECT_EQ(env.GetDistanceUnit(), 1);
 }
 
-TEST(JobEnvironment, ConditionalGetters)
-{
+TEST(JobEnvironment, ConditionalGetters) {
     TIEJobEnvironment env;
     double a = -1, b = -1;
     int unit = -1;
@@ -136,8 +127,7 @@ TEST(JobEnvironment, ConditionalGetters)
     EXPECT_TRUE(copy.GetPressure(a, unit));
 }
 
-TEST(JobEnvironment, CreationTimeTextsInLocalTime)
-{
+TEST(JobEnvironment, CreationTimeTextsInLocalTime) {
     TIEJobEnvironment env;
     CZulString date, time;
     EXPECT_FALSE(env.GetCreationTimeTexts(date, time));

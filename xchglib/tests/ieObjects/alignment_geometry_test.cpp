@@ -13,15 +13,13 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMm = 1e-6;
 
-void ExpectPoint(TIEPlanElement<4, 7>& e, int index, double x, double y)
-{
+void ExpectPoint(TIEPlanElement<4, 7>& e, int index, double x, double y) {
     EXPECT_NEAR(e.GetPoint(index)->x, x, kMm) << "point " << index;
     EXPECT_NEAR(e.GetPoint(index)->y, y, kMm) << "point " << index;
 }
 
 // A quarter circle of radius 100 from (0, 0) heading north.
-CMathAlntHeArc QuarterArc(bool clockwise)
-{
+CMathAlntHeArc QuarterArc(bool clockwise) {
     CMathAlntHeArc arc;
     EXPECT_TRUE(arc.Set(50.0 * kPi, 100.0, clockwise));
     return arc;
@@ -29,8 +27,7 @@ CMathAlntHeArc QuarterArc(bool clockwise)
 
 } // namespace
 
-TEST(FromGeometry, LineFromAStraight)
-{
+TEST(FromGeometry, LineFromAStraight) {
     CMathAlntHeSegment straight;
     ASSERT_TRUE(straight.SetFromPoints(100.0, 200.0, 103.0, 204.0));
     CIELine* line = nullptr;
@@ -48,8 +45,7 @@ TEST(FromGeometry, LineFromAStraight)
     EXPECT_EQ(line->GetValue(3), 15.0);
 }
 
-TEST(FromGeometry, CurvesKeepTheRadiusPositiveAndTheSenseInTheFlag)
-{
+TEST(FromGeometry, CurvesKeepTheRadiusPositiveAndTheSenseInTheFlag) {
     struct Case {
         bool clockwise;
         double endX, centreX, endDirection, delta;
@@ -79,10 +75,9 @@ TEST(FromGeometry, CurvesKeepTheRadiusPositiveAndTheSenseInTheFlag)
     }
 }
 
-TEST(FromGeometry, CurveAcrossNorthKeepsItsOwnTurn)
-{
+TEST(FromGeometry, CurveAcrossNorthKeepsItsOwnTurn) {
     CMathAlntHeArc arc;
-    ASSERT_TRUE(arc.Set(50.0 * kPi / 9.0, 50.0, true));  // 20 degrees
+    ASSERT_TRUE(arc.Set(50.0 * kPi / 9.0, 50.0, true)); // 20 degrees
     ASSERT_TRUE(arc.SetStart(1000.0, 500.0, 350.0));
     CIECurve* curve = nullptr;
     ASSERT_TRUE(CIECurve::FromGeometry(arc, 0.0, 1.0, curve));
@@ -92,8 +87,7 @@ TEST(FromGeometry, CurveAcrossNorthKeepsItsOwnTurn)
     EXPECT_NEAR(curve->GetValue(6), 20.0, 1e-9);
 }
 
-TEST(FromGeometry, AnExistingCurveIsResetFirst)
-{
+TEST(FromGeometry, AnExistingCurveIsResetFirst) {
     auto owned = std::make_unique<CIECurve>();
     CIECurve* curve = owned.get();
     ASSERT_TRUE(CIECurve::FromGeometry(QuarterArc(true), 0.0, 10.0, curve));
@@ -116,8 +110,7 @@ TEST(FromGeometry, AnExistingCurveIsResetFirst)
     EXPECT_NEAR(curve->GetValue(6), -270.0, 1e-9);
 }
 
-TEST(FromGeometry, Spirals)
-{
+TEST(FromGeometry, Spirals) {
     struct Case {
         const char* name;
         bool clockwise, fromStraight;
@@ -125,10 +118,10 @@ TEST(FromGeometry, Spirals)
         double startX, startY, endX, endY, piX, piY;
         double startRadius, endRadius, endDirection;
     };
-    const double theta = 0.25 * 180.0 / kPi;  // 50 / (2 * 100) radians
+    const double theta = 0.25 * 180.0 / kPi; // 50 / (2 * 100) radians
     const Case cases[] = {
-        {"entry", true, true, 0.0, 500.0, 1000.0, 504.148102426854738, 1049.68840292147927, 500.0,
-         1033.443117356858096, 0.0, 100.0, theta},
+        {"entry", true, true, 0.0, 500.0, 1000.0, 504.148102426854738, 1049.68840292147927, 500.0, 1033.443117356858096,
+         0.0, 100.0, theta},
         // The same spiral run backwards, mirrored: from the radius to the straight.
         {"exit", false, false, 180.0 + theta, 504.148102426854738, 1049.68840292147927, 500.0, 1000.0, 500.0,
          1033.443117356858096, 100.0, 0.0, 180.0},
@@ -161,8 +154,7 @@ TEST(FromGeometry, Spirals)
     }
 }
 
-TEST(FromGeometry, GeometryWithoutAnEndPointChangesNothing)
-{
+TEST(FromGeometry, GeometryWithoutAnEndPointChangesNothing) {
     const CMathAlntHeArc unset;
     auto owned = std::make_unique<CIECurve>();
     owned->SetValue(1, 42.0);

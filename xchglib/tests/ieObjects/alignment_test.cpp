@@ -12,8 +12,7 @@
 namespace {
 
 template <class Part>
-Part* Named(const wchar_t* name)
-{
+Part* Named(const wchar_t* name) {
     auto* p = new Part();
     p->SetName(name);
     return p;
@@ -21,8 +20,7 @@ Part* Named(const wchar_t* name)
 
 } // namespace
 
-TEST(Alignment, NewAlignment)
-{
+TEST(Alignment, NewAlignment) {
     CIEAlignment a;
     zul_trace::CLogCapture log;
     for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(a.GetPart(kind), nullptr);
@@ -35,8 +33,7 @@ TEST(Alignment, NewAlignment)
     EXPECT_EQ(a.GetStaEquationSet(), nullptr);
 }
 
-TEST(Alignment, PartSlotsKeepTheFirstAndTheListKeepsAll)
-{
+TEST(Alignment, PartSlotsKeepTheFirstAndTheListKeepsAll) {
     CIEAlignmentPartsDictionary dictionary;
     auto* h1 = Named<CIEHorizontalAlignment>(L"H1");
     auto* h2 = Named<CIEHorizontalAlignment>(L"H2");
@@ -55,8 +52,7 @@ TEST(Alignment, PartSlotsKeepTheFirstAndTheListKeepsAll)
     EXPECT_FALSE(a.ContainsPart(nullptr, true));
 }
 
-TEST(Alignment, KindsOutsideThePartSlotsAreRefused)
-{
+TEST(Alignment, KindsOutsideThePartSlotsAreRefused) {
     CIEAlignment a;
     CIEAlignmentPartsDictionary dictionary;
     for (int kind : {4, -1, 100}) {
@@ -75,8 +71,7 @@ TEST(Alignment, KindsOutsideThePartSlotsAreRefused)
     EXPECT_EQ(xchgtest::Checks(log, L"IEAlignment"), 2u);
 }
 
-TEST(Alignment, StationingInterval)
-{
+TEST(Alignment, StationingInterval) {
     CIEAlignment a;
     EXPECT_TRUE(a.SetStationingInterval(20));
     EXPECT_FALSE(a.SetStationingInterval(-5));
@@ -86,8 +81,7 @@ TEST(Alignment, StationingInterval)
     EXPECT_EQ(interval, 20.0);
 }
 
-TEST(Alignment, DeepSearchFindsPartsUsedByRoadStrings)
-{
+TEST(Alignment, DeepSearchFindsPartsUsedByRoadStrings) {
     CIEAlignmentPartsDictionary dictionary;
     auto* profile = Named<CIEVerticalAlignment>(L"PR");
     auto* plan = Named<CIEHorizontalAlignment>(L"PR");
@@ -108,8 +102,7 @@ TEST(Alignment, DeepSearchFindsPartsUsedByRoadStrings)
     EXPECT_FALSE(a.ContainsPart(plan, true)) << "a vertical segment does not match a horizontal part";
 }
 
-TEST(AlignmentPartsDictionary, ListsFindAndStartPoints)
-{
+TEST(AlignmentPartsDictionary, ListsFindAndStartPoints) {
     auto dictionary = std::make_unique<CIEAlignmentPartsDictionary>();
     CIEPoint start;
     start.SetName(L"BP");
@@ -133,8 +126,7 @@ TEST(AlignmentPartsDictionary, ListsFindAndStartPoints)
     EXPECT_EQ(dictionary->GetPart(IEAP_HORIZONTAL, 0)->GetName(), L"Main");
 }
 
-TEST(AlignmentPartsDictionary, TheRunAddsAPartOnlyUnderANewName)
-{
+TEST(AlignmentPartsDictionary, TheRunAddsAPartOnlyUnderANewName) {
     CIEData data{TIERunSettings()};
     EXPECT_EQ(data.GetAlignmentPartsDictionary()->GetCount(IEAP_HORIZONTAL), 0);
     EXPECT_TRUE(data.AddAlignmentPart(Named<CIEHorizontalAlignment>(L"H")));
@@ -145,8 +137,7 @@ TEST(AlignmentPartsDictionary, TheRunAddsAPartOnlyUnderANewName)
     EXPECT_EQ(data.GetAlignmentPartsDictionary()->GetCount(IEAP_VERTICAL), 1);
 }
 
-TEST(PlanElements, NewElements)
-{
+TEST(PlanElements, NewElements) {
     CIECurve curve;
     CIESpiral spiral;
     CIELine line;
@@ -165,13 +156,12 @@ TEST(PlanElements, NewElements)
     EXPECT_EQ(spiral.GetType(), IEPE_SPIRAL);
 }
 
-TEST(PlanElements, SpiralTypeNames)
-{
+TEST(PlanElements, SpiralTypeNames) {
     struct Case {
         int type;
         const wchar_t* name;
-    } cases[] = {{0, L"biquadratic"}, {2, L"clothoid"}, {9, L"revSinusoid"}, {10, L"clothoid"}, {-1, L"clothoid"},
-                 {5, L"sinusoid"}};
+    } cases[] = {{0, L"biquadratic"}, {2, L"clothoid"},  {9, L"revSinusoid"},
+                 {10, L"clothoid"},   {-1, L"clothoid"}, {5, L"sinusoid"}};
     for (const auto& c : cases) {
         CIESpiral s;
         s.SetSpiralType(c.type);
@@ -180,8 +170,7 @@ TEST(PlanElements, SpiralTypeNames)
     }
 }
 
-TEST(PlanElements, IndexesOutsideTheElementReachNothing)
-{
+TEST(PlanElements, IndexesOutsideTheElementReachNothing) {
     CIECurve curve;
     curve.SetPoint(1, 5, 6);
     curve.SetPoint(0, 1, 2);
@@ -204,8 +193,7 @@ TEST(PlanElements, IndexesOutsideTheElementReachNothing)
     EXPECT_FALSE(line.IsDirectionSet());
 }
 
-TEST(PlanElements, IntersectionPointOwnsItsElements)
-{
+TEST(PlanElements, IntersectionPointOwnsItsElements) {
     CIEIntersectionPoint ip(true);
     EXPECT_TRUE(ip.IsPlain());
     ip.SetPoint(3, 4);
@@ -220,8 +208,7 @@ TEST(PlanElements, IntersectionPointOwnsItsElements)
     EXPECT_EQ(ip.GetCurve(), nullptr);
 }
 
-TEST(HorizontalAlignment, ElementList)
-{
+TEST(HorizontalAlignment, ElementList) {
     CIEHorizontalAlignment h;
     EXPECT_FALSE(h.AddElement(nullptr));
     auto* a = new CIELine();
@@ -237,15 +224,14 @@ TEST(HorizontalAlignment, ElementList)
     EXPECT_FALSE(h.RemoveElement(2));
     EXPECT_FALSE(h.RemoveElement(-1));
     EXPECT_TRUE(h.RemoveElement(1));
-    std::unique_ptr<IIEAlignmentObjInterface> removed(a);  // the caller owns it now
+    std::unique_ptr<IIEAlignmentObjInterface> removed(a); // the caller owns it now
     EXPECT_EQ(removed->GetType(), IEPE_LINE);
     EXPECT_EQ(h.GetElementCount(), 1);
     EXPECT_EQ(h.GetElement(-1), nullptr);
     EXPECT_EQ(h.GetType(), IEAP_HORIZONTAL);
 }
 
-TEST(VerticalAlignment, LongSectionsAndElements)
-{
+TEST(VerticalAlignment, LongSectionsAndElements) {
     CIEVerticalAlignment v;
     EXPECT_FALSE(v.AddElement(nullptr));
     EXPECT_EQ(v.GetElementCount(), 0);

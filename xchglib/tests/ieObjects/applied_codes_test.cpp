@@ -9,8 +9,7 @@
 
 namespace {
 
-TIECodeStyle StyleWithColumns(std::initializer_list<int> ids)
-{
+TIECodeStyle StyleWithColumns(std::initializer_list<int> ids) {
     TIECodeStyle style;
     for (int id : ids) style.columns.push_back({id, 0, 0});
     style.separators[TIECodeStyle::SEP_CODE] = L"/";
@@ -25,8 +24,7 @@ TIECodeStyle StyleWithColumns(std::initializer_list<int> ids)
     return style;
 }
 
-CIECodeData* Applied(CIECode& code, const wchar_t* stringId = nullptr, const wchar_t* control = nullptr)
-{
+CIECodeData* Applied(CIECode& code, const wchar_t* stringId = nullptr, const wchar_t* control = nullptr) {
     auto* data = new CIECodeData(&code);
     if (stringId) data->AddStringId(stringId);
     if (control) data->SetControlCode(0, control);
@@ -35,8 +33,7 @@ CIECodeData* Applied(CIECode& code, const wchar_t* stringId = nullptr, const wch
 
 } // namespace
 
-TEST(AppliedCodes, CodeColumnsRenderInStyleOrder)
-{
+TEST(AppliedCodes, CodeColumnsRenderInStyleOrder) {
     CIECode cl(L"CL"), tr(L"TR");
     CIECodesDataInterface codes;
     codes.AddCode(Applied(cl, L"1", L"BEG_LINE"));
@@ -45,8 +42,7 @@ TEST(AppliedCodes, CodeColumnsRenderInStyleOrder)
     EXPECT_EQ(codes.GetCodesText(&style, L""), CZulString(L"CL1/startTR"));
 }
 
-TEST(AppliedCodes, CodesTextCases)
-{
+TEST(AppliedCodes, CodesTextCases) {
     CIECode cl(L"CL");
     cl.AddAttributeDefinition(new CIEAttributeDefinition(L"H", 3));
     cl.AddAttributeDefinition(new CIEAttributeDefinition(L"M", 0));
@@ -74,8 +70,7 @@ TEST(AppliedCodes, CodesTextCases)
     }
 }
 
-TEST(AppliedCodes, SecondControlCodeAndItsSeparator)
-{
+TEST(AppliedCodes, SecondControlCodeAndItsSeparator) {
     CIECode cl(L"CL");
     CIECodesDataInterface codes;
     CIECodeData* data = Applied(cl, nullptr, L"AS");
@@ -86,19 +81,15 @@ TEST(AppliedCodes, SecondControlCodeAndItsSeparator)
     EXPECT_EQ(codes.GetCodesText(&style, L""), CZulString(L"CL~as~X"));
 }
 
-TEST(AppliedCodes, NoteWithoutCodes)
-{
+TEST(AppliedCodes, NoteWithoutCodes) {
     CIECodesDataInterface none;
     struct Case {
         std::initializer_list<int> columns;
         const wchar_t* note;
         const wchar_t* expected;
     } cases[] = {
-        {{61, 67}, L"note", L"note"},
-        {{67, 68}, L"note", L"note#"},
-        {{68, 67}, L"note", L"#note"},
-        {{68, 67}, L"", L""},
-        {{61, 68}, L"note", L""},
+        {{61, 67}, L"note", L"note"}, {{67, 68}, L"note", L"note#"}, {{68, 67}, L"note", L"#note"},
+        {{68, 67}, L"", L""},         {{61, 68}, L"note", L""},
     };
     for (const auto& c : cases) {
         const TIECodeStyle style = StyleWithColumns(c.columns);
@@ -107,8 +98,7 @@ TEST(AppliedCodes, NoteWithoutCodes)
     EXPECT_TRUE(none.GetCodesText(nullptr, L"note").IsEmpty());
 }
 
-TEST(AppliedCodes, UnknownColumnsAreReportedAndSkipped)
-{
+TEST(AppliedCodes, UnknownColumnsAreReportedAndSkipped) {
     zul_trace::CLogCapture log;
     CIECode cl(L"CL");
     CIECodesDataInterface codes;
@@ -119,16 +109,14 @@ TEST(AppliedCodes, UnknownColumnsAreReportedAndSkipped)
     EXPECT_EQ(xchgtest::Checks(log, L"IECodesDataInterface, line 349"), 1u);
 }
 
-TEST(AppliedCodes, ControlCodeTexts)
-{
+TEST(AppliedCodes, ControlCodeTexts) {
     const TIECodeStyle style = StyleWithColumns({});
     EXPECT_EQ(CIECodesDataInterface::ControlCodeToText(&style, L"END_LINE"), CZulString(L"end"));
     EXPECT_EQ(CIECodesDataInterface::ControlCodeToText(&style, L"end_line"), CZulString(L"end_line"));
     EXPECT_EQ(CIECodesDataInterface::ControlCodeToText(nullptr, L"AS"), CZulString(L"AS"));
 }
 
-TEST(AppliedCodes, SettingAValueOfANewAttributeExtendsTheSharedDefinition)
-{
+TEST(AppliedCodes, SettingAValueOfANewAttributeExtendsTheSharedDefinition) {
     CIECode tree(L"TREE");
     CIECodeData first(&tree), second(&tree);
     first.SetAttributeValue(L"Kind", L"Oak");
@@ -145,10 +133,10 @@ TEST(AppliedCodes, SettingAValueOfANewAttributeExtendsTheSharedDefinition)
     EXPECT_FALSE(orphan.GetAttributeValueByName(L"Kind", value));
 }
 
-TEST(AppliedCodes, SettingValueThreePadsTheValues)
-{
+TEST(AppliedCodes, SettingValueThreePadsTheValues) {
     CIECode code(L"C");
-    for (const wchar_t* name : {L"a", L"b", L"c", L"d"}) code.AddAttributeDefinition(new CIEAttributeDefinition(name, 0));
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d"})
+        code.AddAttributeDefinition(new CIEAttributeDefinition(name, 0));
     CIECodeData data(&code);
     data.AddAttributeValue(L"1");
     data.SetAttributeValue(L"d", L"4");
@@ -162,8 +150,7 @@ TEST(AppliedCodes, SettingValueThreePadsTheValues)
     EXPECT_EQ(data.GetAttributeValueCount(), 4);
 }
 
-TEST(AppliedCodes, IndexesPastTheEndAreChecks)
-{
+TEST(AppliedCodes, IndexesPastTheEndAreChecks) {
     zul_trace::CLogCapture log;
     CIECode code(L"C");
     CIECodeData data(&code);
@@ -173,8 +160,7 @@ TEST(AppliedCodes, IndexesPastTheEndAreChecks)
     EXPECT_EQ(xchgtest::Checks(log, L"IECodesDataInterface, line 109"), 1u);
 }
 
-TEST(AppliedCodes, FindWithAndWithoutStringIds)
-{
+TEST(AppliedCodes, FindWithAndWithoutStringIds) {
     CIECode cl(L"CL"), cl1(L"CL1");
     CIECodesDataInterface codes;
     CIECodeData* withString = Applied(cl, L"1");
@@ -189,8 +175,7 @@ TEST(AppliedCodes, FindWithAndWithoutStringIds)
     EXPECT_EQ(codes.IndexOfCode(L"cl"), -1);
 }
 
-TEST(AppliedCodes, RemoveCopyAndAttributeByCodeName)
-{
+TEST(AppliedCodes, RemoveCopyAndAttributeByCodeName) {
     CIECode cl(L"CL"), tr(L"TR");
     tr.AddAttributeDefinition(new CIEAttributeDefinition(L"H", 3));
     CIECodesDataInterface codes;

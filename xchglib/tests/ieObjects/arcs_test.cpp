@@ -7,14 +7,22 @@
 #include "xchglib/ieObjects/IEArcs.h"
 #include "xchglib/ieObjects/IELayers.h"
 
-TEST(Text, RotationIsKeptInOneTurn)
-{
+TEST(Text, RotationIsKeptInOneTurn) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         double in, stored;
     } cases[] = {
-        {-90, 270}, {360, 0}, {725, 5}, {0, 0}, {359.5, 359.5}, {-720, 0}, {1e20, std::fmod(1e20, 360.0)},
-        {-1e-20, 0}, {inf, 0}, {-inf, 0}, {std::nan(""), 0},
+        {-90, 270},
+        {360, 0},
+        {725, 5},
+        {0, 0},
+        {359.5, 359.5},
+        {-720, 0},
+        {1e20, std::fmod(1e20, 360.0)},
+        {-1e-20, 0},
+        {inf, 0},
+        {-inf, 0},
+        {std::nan(""), 0},
     };
     for (const auto& c : cases) {
         CIEText t;
@@ -25,8 +33,7 @@ TEST(Text, RotationIsKeptInOneTurn)
     }
 }
 
-TEST(Text, NewTextAndFlags)
-{
+TEST(Text, NewTextAndFlags) {
     CIEText t;
     EXPECT_EQ(t.GetType(), IEOK_TEXT);
     EXPECT_EQ(t.GetGeometryType(), IEGT_SINGLE);
@@ -42,8 +49,7 @@ TEST(Text, NewTextAndFlags)
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(t.GetFlag(i));
 }
 
-TEST(Text, CloneCarriesEverything)
-{
+TEST(Text, CloneCarriesEverything) {
     CIELayer layer;
     CIEText t;
     t.SetName(L"T1");
@@ -71,8 +77,7 @@ TEST(Text, CloneCarriesEverything)
     EXPECT_EQ(copy->GetState(), 0);
 }
 
-TEST(Text, TransformMovesTheInsertionPointOnly)
-{
+TEST(Text, TransformMovesTheInsertionPointOnly) {
     CIEText t;
     t.SetCoordinates(1, 1, 1, 0);
     t.SetRotation(30);
@@ -83,8 +88,7 @@ TEST(Text, TransformMovesTheInsertionPointOnly)
     EXPECT_EQ(t.GetHeight(), 2.0);
 }
 
-TEST(Arc, Values)
-{
+TEST(Arc, Values) {
     CIEArc a;
     EXPECT_FALSE(a.IsValueSet(3));
     a.SetValue(3, 12.5);
@@ -104,8 +108,7 @@ TEST(Arc, Values)
     EXPECT_EQ(a.GetType(), IEOK_ARC);
 }
 
-TEST(Arc, TransformNeedsEqualPlanScales)
-{
+TEST(Arc, TransformNeedsEqualPlanScales) {
     struct Case {
         double sx, sy, sz;
         double radius;
@@ -115,7 +118,7 @@ TEST(Arc, TransformNeedsEqualPlanScales)
         {2, 2, 2, 10, 1, true},
         {2, 1, 1, 5, 0, false},
         {1, 2, 2, 5, 0, false},
-        {2, 2, 1, 10, 1, true},  // another height scale keeps it a circle
+        {2, 2, 1, 10, 1, true}, // another height scale keeps it a circle
     };
     for (const auto& c : cases) {
         CIEArc arc;
@@ -141,8 +144,7 @@ TEST(Arc, TransformNeedsEqualPlanScales)
     }
 }
 
-TEST(Arc, CloneKeepsValuesAndSense)
-{
+TEST(Arc, CloneKeepsValuesAndSense) {
     CIEArc a;
     a.SetName(L"A");
     a.SetCoordinates(1, 2, 3, 0);

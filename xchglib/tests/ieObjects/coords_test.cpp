@@ -7,8 +7,7 @@
 
 namespace {
 
-CIEStation StationAt(double x, double y, double z)
-{
+CIEStation StationAt(double x, double y, double z) {
     CIEStation s;
     s.SetPosition(x, y, z, 0.0);
     return s;
@@ -16,8 +15,7 @@ CIEStation StationAt(double x, double y, double z)
 
 } // namespace
 
-TEST(Coordinates, TransformShiftsScalesAndOnlyRotatesWhenAsked)
-{
+TEST(Coordinates, TransformShiftsScalesAndOnlyRotatesWhenAsked) {
     CIEStation s = StationAt(1, 2, 3);
     s.Transform(CIEPosition3D(10, 20, 1), 1, 1, 1, 0);
     EXPECT_EQ(s.x, 11.0);
@@ -35,8 +33,7 @@ TEST(Coordinates, TransformShiftsScalesAndOnlyRotatesWhenAsked)
     EXPECT_EQ(p.z, 2.5);
 }
 
-TEST(Coordinates, PositionEqualityTolerances)
-{
+TEST(Coordinates, PositionEqualityTolerances) {
     struct Case {
         CIEPosition2D a, b;
         bool equal;
@@ -56,8 +53,7 @@ TEST(Coordinates, PositionEqualityTolerances)
     EXPECT_FALSE(CIEPosition3D(0, 0, 0).IsEqual(CIEPosition3D(0.0001, 0, 0), 0.0001));
 }
 
-TEST(Coordinates, NamedPositionsCompareNamesExactly)
-{
+TEST(Coordinates, NamedPositionsCompareNamesExactly) {
     CIENamedPosition2D a(L"P1", 1, 2);
     CIENamedPosition2D b(a);
     EXPECT_TRUE(a == b);
@@ -68,8 +64,7 @@ TEST(Coordinates, NamedPositionsCompareNamesExactly)
     EXPECT_TRUE(a == b);
 }
 
-TEST(Coordinates, IsSetIgnoresTheUndefinedHeight)
-{
+TEST(Coordinates, IsSetIgnoresTheUndefinedHeight) {
     EXPECT_FALSE(CIEPosition3D(0, 0, 0).IsSet());
     EXPECT_FALSE(CIEPosition3D(5, 0, kIEUndefinedHeight).IsSet());
     EXPECT_TRUE(CIEPosition3D(0, 0, 1).IsSet());
@@ -77,8 +72,7 @@ TEST(Coordinates, IsSetIgnoresTheUndefinedHeight)
     EXPECT_TRUE(CIEPosition2D(0, -1).IsSet());
 }
 
-TEST(Coordinates, UndefinedHeightIsNoValidHeightAlsoInTheCopy)
-{
+TEST(Coordinates, UndefinedHeightIsNoValidHeightAlsoInTheCopy) {
     ASSERT_EQ(kIEUndefinedHeight, 2.2250738585072014e-308);
     CIEStation s = StationAt(1, 2, kIEUndefinedHeight);
     EXPECT_FALSE(s.IsHeightValid());
@@ -96,16 +90,14 @@ TEST(Coordinates, UndefinedHeightIsNoValidHeightAlsoInTheCopy)
     EXPECT_TRUE(s.IsHeightValid());
 }
 
-TEST(Coordinates, ElevationPrefersANonZeroSecondHeight)
-{
+TEST(Coordinates, ElevationPrefersANonZeroSecondHeight) {
     CIEStation s = StationAt(0, 0, 12.5);
     EXPECT_EQ(s.GetElevation(), 12.5);
     s.SetSecondHeight(3.0);
     EXPECT_EQ(s.GetElevation(), 3.0);
 }
 
-TEST(Coordinates, StatusBitsAndTheCategoryRule)
-{
+TEST(Coordinates, StatusBitsAndTheCategoryRule) {
     zul_trace::CLogCapture log;
     CIEStation s;
     EXPECT_EQ(s.GetStatus(), 2u);
@@ -124,8 +116,7 @@ TEST(Coordinates, StatusBitsAndTheCategoryRule)
     EXPECT_EQ(xchgtest::Checks(log, L"IECoords"), 1u);
 }
 
-TEST(Coordinates, StationEqualityAndCopy)
-{
+TEST(Coordinates, StationEqualityAndCopy) {
     CIEStation a(8, IECS_GRID);
     a.SetPosition(1, 2, 3, 4);
     a.SetName(L"PT1");
@@ -163,8 +154,7 @@ TEST(Coordinates, StationEqualityAndCopy)
     EXPECT_EQ(b.GetCoordinateType(), IECS_WGS84);
 }
 
-TEST(Coordinates, ObservedStationCopiesItsValues)
-{
+TEST(Coordinates, ObservedStationCopiesItsValues) {
     CIEObservedStation a;
     a.SetName(L"M1");
     a.firstValue = 1.5;

@@ -6,15 +6,14 @@
 #include "xchglib/ieObjects/IEDataDictionary.h"
 #include "xchglib/ieObjects/IELayers.h"
 
-TEST(CodeLibrary, AttributeTypesAndWidths)
-{
+TEST(CodeLibrary, AttributeTypesAndWidths) {
     struct Case {
         int type;
         const wchar_t* name;
         int width;
         int fixedSize;
     } cases[] = {
-        {0, L"String", 255, -1}, {1, L"Bool", 10, 4}, {2, L"Integer", 10, 4},
+        {0, L"String", 255, -1}, {1, L"Bool", 10, 4},   {2, L"Integer", 10, 4},
         {3, L"Float", 18, 8},    {4, L"List", 255, -1}, {5, L"Date-Time", 19, -1},
     };
     for (const auto& c : cases) {
@@ -30,8 +29,7 @@ TEST(CodeLibrary, AttributeTypesAndWidths)
     EXPECT_EQ(xchgtest::Checks(log, L"IEDataDictionary, line 77"), 1u);
 }
 
-TEST(CodeLibrary, TypeChangesResetTheWidth)
-{
+TEST(CodeLibrary, TypeChangesResetTheWidth) {
     CIEAttributeDefinition a(L"Height", CIEAttributeDefinition::AT_STRING);
     a.SetWidth(40);
     a.SetType(3);
@@ -54,8 +52,7 @@ TEST(CodeLibrary, TypeChangesResetTheWidth)
     EXPECT_FALSE(fresh.IsSortList());
 }
 
-TEST(CodeLibrary, NewCodeHasOnlyItsName)
-{
+TEST(CodeLibrary, NewCodeHasOnlyItsName) {
     CIECode code(L"CL");
     EXPECT_EQ(code.GetCodeType(), 3);
     EXPECT_EQ(code.GetAttributePromptType(), 3);
@@ -87,8 +84,7 @@ TEST(CodeLibrary, NewCodeHasOnlyItsName)
     EXPECT_FALSE(role.HasOnlyName());
 }
 
-TEST(CodeLibrary, CodeStylesAreOwnedPerType)
-{
+TEST(CodeLibrary, CodeStylesAreOwnedPerType) {
     int deletions = 0;
     CIECode code(L"CL");
     auto* first = new xchgtest::CountedLineStyle(deletions);
@@ -101,8 +97,7 @@ TEST(CodeLibrary, CodeStylesAreOwnedPerType)
     EXPECT_TRUE(code.HasDrawProperties());
 }
 
-TEST(CodeLibrary, AttributeLookups)
-{
+TEST(CodeLibrary, AttributeLookups) {
     CIECode code(L"TREE");
     code.AddAttributeDefinition(new CIEAttributeDefinition(L"Height", 3));
     code.AddAttributeDefinition(new CIEAttributeDefinition(L"Kind", 4));
@@ -114,8 +109,7 @@ TEST(CodeLibrary, AttributeLookups)
     EXPECT_EQ(code.GetAttributeDefinition(3), nullptr);
 }
 
-TEST(CodeLibrary, DictionaryOrderAndExactLookup)
-{
+TEST(CodeLibrary, DictionaryOrderAndExactLookup) {
     CIEDataDictionary dictionary;
     EXPECT_EQ(dictionary.GetNext(), nullptr);
     for (const wchar_t* name : {L"b", L"B", L"a"}) dictionary.AddCode(new CIECode(name));
@@ -131,8 +125,7 @@ TEST(CodeLibrary, DictionaryOrderAndExactLookup)
     EXPECT_EQ(dictionary.FindCode(L"A"), nullptr);
 }
 
-TEST(CodeLibrary, OrderFollowsUtf16UnitsNotCodePoints)
-{
+TEST(CodeLibrary, OrderFollowsUtf16UnitsNotCodePoints) {
     // U+1F600 is written as surrogates (0xD83D ...), which sort below U+FF21.
     CIEDataDictionary dictionary;
     dictionary.AddCode(new CIECode(CZulString(L"\xFF21")));
@@ -142,8 +135,7 @@ TEST(CodeLibrary, OrderFollowsUtf16UnitsNotCodePoints)
     EXPECT_EQ(dictionary.GetNext()->GetName(), CZulString(L"\xFF21"));
 }
 
-TEST(CodeLibrary, ASecondCodeOfANameKeepsTheFirstAlive)
-{
+TEST(CodeLibrary, ASecondCodeOfANameKeepsTheFirstAlive) {
     CIEDataDictionary dictionary;
     auto* first = new CIECode(L"CL");
     auto* second = new CIECode(L"CL");

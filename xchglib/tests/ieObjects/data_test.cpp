@@ -8,8 +8,7 @@
 
 namespace {
 
-TIERunSettings SettingsWith(std::initializer_list<int> dataTypes)
-{
+TIERunSettings SettingsWith(std::initializer_list<int> dataTypes) {
     TIERunSettings s;
     for (int t : dataTypes) s.AddDataType(t);
     return s;
@@ -19,23 +18,20 @@ using CountedPoint = xchgtest::Counted<CIEPoint>;
 using CountedDictionary = xchgtest::Counted<CIEDataDictionary>;
 using CountedLayers = xchgtest::Counted<CIELayers>;
 
-CIECode* AddCode(CIEData& data, const wchar_t* name)
-{
+CIECode* AddCode(CIEData& data, const wchar_t* name) {
     auto* code = new CIECode(name);
     data.AddCode(code);
     return code;
 }
 
 template <class T>
-T* Coded(T* object, const wchar_t* name, std::initializer_list<CIECode*> codes)
-{
+T* Coded(T* object, const wchar_t* name, std::initializer_list<CIECode*> codes) {
     object->SetName(name);
     for (CIECode* code : codes) object->AddCode(new CIECodeData(code));
     return object;
 }
 
-std::vector<CZulString> DatasetNames(const CIEData& data)
-{
+std::vector<CZulString> DatasetNames(const CIEData& data) {
     std::vector<CZulString> names;
     for (int i = 0; i < data.GetDatasetCount(); ++i) names.push_back(data.GetDataset(i)->GetName());
     return names;
@@ -43,8 +39,7 @@ std::vector<CZulString> DatasetNames(const CIEData& data)
 
 } // namespace
 
-TEST(ExchangeData, FreshDataMakesOneStopgapDataset)
-{
+TEST(ExchangeData, FreshDataMakesOneStopgapDataset) {
     CIEData data(TIERunSettings{});
     EXPECT_EQ(data.GetDatasetCount(), 0);
     EXPECT_EQ(data.GetCoordinateMode().type, 4);
@@ -60,8 +55,7 @@ TEST(ExchangeData, FreshDataMakesOneStopgapDataset)
     EXPECT_EQ(xchgtest::Checks(log, L"IEData, line 274"), 1u);
 }
 
-TEST(ExchangeData, CurrentDatasetIndex)
-{
+TEST(ExchangeData, CurrentDatasetIndex) {
     CIEData data(TIERunSettings{});
     for (const wchar_t* name : {L"a", L"b", L"c"}) data.AddDataset(new CIEDataset(name));
     data.AddDataset(nullptr);
@@ -77,8 +71,7 @@ TEST(ExchangeData, CurrentDatasetIndex)
     EXPECT_EQ(constData.GetCurrentDataset(), data.GetDataset(2));
 }
 
-TEST(ExchangeData, StaleIndexIsRepairedOnlyByTheWritableGetter)
-{
+TEST(ExchangeData, StaleIndexIsRepairedOnlyByTheWritableGetter) {
     CIEData data(SettingsWith({IEDT_POINTS}));
     CIECode* a = AddCode(data, L"A");
     data.AddDataset(new CIEDataset(L"keep"));
@@ -99,8 +92,7 @@ TEST(ExchangeData, StaleIndexIsRepairedOnlyByTheWritableGetter)
     EXPECT_EQ(xchgtest::Checks(log, L"IEData, line 288"), 1u);
 }
 
-TEST(ExchangeData, OutputFilesAreListedOnce)
-{
+TEST(ExchangeData, OutputFilesAreListedOnce) {
     CIEData data(TIERunSettings{});
     data.AddOutputFile(L"/out/a.csv");
     data.AddOutputFile(L"/out/a.csv");
@@ -108,8 +100,7 @@ TEST(ExchangeData, OutputFilesAreListedOnce)
     EXPECT_EQ(data.GetOutputFiles(), (std::vector<CZulString>{L"/out/a.csv", L"/out/A.csv"}));
 }
 
-TEST(ExchangeData, SettersIgnoreTheObjectAlreadyHeld)
-{
+TEST(ExchangeData, SettersIgnoreTheObjectAlreadyHeld) {
     int dictionaryDeletions = 0, layerDeletions = 0;
     {
         CIEData data(TIERunSettings{});
@@ -137,8 +128,7 @@ TEST(ExchangeData, SettersIgnoreTheObjectAlreadyHeld)
     EXPECT_EQ(layerDeletions, 1);
 }
 
-TEST(ExchangeData, AddCodeKeepsTheFirstOfAName)
-{
+TEST(ExchangeData, AddCodeKeepsTheFirstOfAName) {
     CIEData data(TIERunSettings{});
     EXPECT_FALSE(data.AddCode(nullptr));
     auto* first = new CIECode(L"CL");
@@ -149,15 +139,14 @@ TEST(ExchangeData, AddCodeKeepsTheFirstOfAName)
     EXPECT_EQ(data.GetDataDictionary()->GetSize(), 1);
 }
 
-TEST(ExchangeData, FormatCoordinate)
-{
+TEST(ExchangeData, FormatCoordinate) {
     TIERunSettings settings;
     settings.coordsStyle = 0;
     settings.x1Precision = 2;
     settings.x2Precision = 1;
     settings.hPrecision = 3;
     CIEData data(settings);
-    data.GetJobEnvironment().SetDistanceUnit(9);  // millimeters
+    data.GetJobEnvironment().SetDistanceUnit(9); // millimeters
     CZulString out;
     EXPECT_EQ(data.FormatCoordinate(out, 0, 1.23456, 0), CZulString(L"1.23"));
     EXPECT_EQ(data.FormatCoordinate(out, 1, 1.23456, 0), CZulString(L"1.2"));
@@ -169,8 +158,7 @@ TEST(ExchangeData, FormatCoordinate)
     EXPECT_EQ(data.FormatCoordinate(out, 2, 12.5, 0), CZulString(L"12.500"));
 }
 
-TEST(ExchangeData, TotalObjectCountOverAllDatasets)
-{
+TEST(ExchangeData, TotalObjectCountOverAllDatasets) {
     CIEData data(TIERunSettings{});
     for (int d = 0; d < 2; ++d) {
         auto* dataset = new CIEDataset(L"d");
@@ -180,8 +168,7 @@ TEST(ExchangeData, TotalObjectCountOverAllDatasets)
     EXPECT_EQ(data.GetTotalObjectCount(), 3);
 }
 
-TEST(SplitByCode, OneDatasetPerCodeAndOneForTheUncoded)
-{
+TEST(SplitByCode, OneDatasetPerCodeAndOneForTheUncoded) {
     CIEData data(SettingsWith({IEDT_POINTS}));
     // Added B first: the dictionary's own order decides, not the order of adding.
     CIECode* b = AddCode(data, L"B");
@@ -212,8 +199,7 @@ TEST(SplitByCode, OneDatasetPerCodeAndOneForTheUncoded)
     EXPECT_EQ(rest->GetObject(0)->GetName(), CZulString(L"3"));
 }
 
-TEST(SplitByCode, WhenNothingIsSplit)
-{
+TEST(SplitByCode, WhenNothingIsSplit) {
     struct Case {
         const char* what;
         std::initializer_list<int> dataTypes;
@@ -243,8 +229,7 @@ TEST(SplitByCode, WhenNothingIsSplit)
     }
 }
 
-TEST(SplitByCode, SplitDatasetsComeAfterTheOthersWithTheSourceExtents)
-{
+TEST(SplitByCode, SplitDatasetsComeAfterTheOthersWithTheSourceExtents) {
     CIEData data(SettingsWith({IEDT_LINES}));
     CIECode* a = AddCode(data, L"A");
     auto* coded = new CIEDataset(L"coded");
@@ -263,8 +248,7 @@ TEST(SplitByCode, SplitDatasetsComeAfterTheOthersWithTheSourceExtents)
     EXPECT_EQ(extents->GetCorner(1)->z, 8.0);
 }
 
-TEST(SplitByCode, SplitObjectsLiveUntilTheRunEnds)
-{
+TEST(SplitByCode, SplitObjectsLiveUntilTheRunEnds) {
     int deletions = 0;
     {
         CIEData data(SettingsWith({IEDT_POINTS, IEDT_LINES}));
@@ -297,8 +281,7 @@ TEST(SplitByCode, SplitObjectsLiveUntilTheRunEnds)
     EXPECT_EQ(deletions, 2);
 }
 
-TEST(SplitByCode, PointListsStayUnderTheOldName)
-{
+TEST(SplitByCode, PointListsStayUnderTheOldName) {
     for (bool withUncoded : {true, false}) {
         CIEData data(SettingsWith({IEDT_POINT_LISTS}));
         CIECode* a = AddCode(data, L"A");

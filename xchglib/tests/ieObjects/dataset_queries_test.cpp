@@ -11,30 +11,26 @@
 
 namespace {
 
-CIEObservedStation* Record(const wchar_t* name, double x)
-{
+CIEObservedStation* Record(const wchar_t* name, double x) {
     auto* r = new CIEObservedStation();
     r->SetName(name);
     r->SetPosition(x, 2 * x, 3 * x, 0);
     return r;
 }
 
-std::vector<std::wstring> Names(const CIEDataset& d)
-{
+std::vector<std::wstring> Names(const CIEDataset& d) {
     std::vector<std::wstring> names;
     for (int i = 0; i < d.GetObjectCount(); ++i) names.emplace_back(d.GetObject(i)->GetName().c_str());
     return names;
 }
 
-CIEPoint* Point(const wchar_t* name)
-{
+CIEPoint* Point(const wchar_t* name) {
     auto* p = new CIEPoint();
     p->SetName(name);
     return p;
 }
 
-CIEPolyLine* Line(std::initializer_list<double> bulges, bool closed, CIELayer* layer = nullptr, int kind = 4)
-{
+CIEPolyLine* Line(std::initializer_list<double> bulges, bool closed, CIELayer* layer = nullptr, int kind = 4) {
     CIEPolyLine* line = kind == IEOK_AREA ? new CIEArea() : new CIEPolyLine();
     double x = 0;
     for (double b : bulges) {
@@ -51,8 +47,7 @@ CIEPolyLine* Line(std::initializer_list<double> bulges, bool closed, CIELayer* l
 
 } // namespace
 
-TEST(Explode, MultiStationPointBecomesNamedPointsAtTheEndWithItsCodes)
-{
+TEST(Explode, MultiStationPointBecomesNamedPointsAtTheEndWithItsCodes) {
     CIECode code(L"CL");
     CIEDataset d(L"D");
     auto* multi = new CIEMultiStationPoint();
@@ -86,8 +81,7 @@ TEST(Explode, MultiStationPointBecomesNamedPointsAtTheEndWithItsCodes)
     EXPECT_EQ(d.GetObjectCount(IEOK_MULTI_STATION_POINT), 0);
 }
 
-TEST(Explode, RecordNamesOtherThanThePointsAreKept)
-{
+TEST(Explode, RecordNamesOtherThanThePointsAreKept) {
     CIEDataset d(L"D");
     auto* multi = new CIEMultiStationPoint();
     multi->SetName(L"P");
@@ -97,8 +91,7 @@ TEST(Explode, RecordNamesOtherThanThePointsAreKept)
     EXPECT_EQ(Names(d), (std::vector<std::wstring>{L"", L"X", L"P_st1", L"P_st2", L"Y"}));
 }
 
-TEST(Explode, PointsKeepLayerStateAndOwnDrawProperties)
-{
+TEST(Explode, PointsKeepLayerStateAndOwnDrawProperties) {
     CIELayer layer;
     CIEDataset d(L"D");
     auto* multi = new CIEMultiStationPoint();
@@ -123,14 +116,12 @@ TEST(Explode, PointsKeepLayerStateAndOwnDrawProperties)
     EXPECT_NE(d.GetObject(0)->GetDrawProperties(), d.GetObject(1)->GetDrawProperties());
 }
 
-TEST(Explode, EmptyDatasetGivesZero)
-{
+TEST(Explode, EmptyDatasetGivesZero) {
     CIEDataset d(L"D");
     EXPECT_EQ(d.ExplodeMultiStationPoints(), 0);
 }
 
-TEST(LargestNumericName, PointsOnly)
-{
+TEST(LargestNumericName, PointsOnly) {
     CIEDataset d(L"D");
     for (const wchar_t* n : {L"12", L"A7", L"-3", L"0005"}) d.AddObject(Point(n));
     auto* line = new CIEPolyLine();
@@ -144,16 +135,15 @@ TEST(LargestNumericName, PointsOnly)
     EXPECT_EQ(nonNumeric, 0);
 }
 
-TEST(LargestNumericName, NamesThatAreNoThirtyTwoBitNumber)
-{
+TEST(LargestNumericName, NamesThatAreNoThirtyTwoBitNumber) {
     struct Case {
         const wchar_t* name;
         int largest;
         int nonNumeric;
     } cases[] = {
-        {L"12345678901234567890123456789012345678901", 0, 1},  // 41 digits
-        {L"1234567890123456789012345678901234567890", 0, 1},   // 40 digits, past 32 bits
-        {L"4294967308", 0, 1},  // would wrap to 12
+        {L"12345678901234567890123456789012345678901", 0, 1}, // 41 digits
+        {L"1234567890123456789012345678901234567890", 0, 1},  // 40 digits, past 32 bits
+        {L"4294967308", 0, 1},                                // would wrap to 12
         {L"2147483648", 0, 1},
         {L"2147483647", 2147483647, 0},
         {L"-2147483648", 0, 0},
@@ -171,8 +161,7 @@ TEST(LargestNumericName, NamesThatAreNoThirtyTwoBitNumber)
     }
 }
 
-TEST(LayerCounts, SegmentsOfPolylinesAndAreas)
-{
+TEST(LayerCounts, SegmentsOfPolylinesAndAreas) {
     CIELayer layer;
     struct Case {
         std::initializer_list<double> bulges;
@@ -189,15 +178,14 @@ TEST(LayerCounts, SegmentsOfPolylinesAndAreas)
     for (const auto& c : cases) {
         CIEDataset d(L"D");
         d.AddObject(Line(c.bulges, c.closed, &layer, c.kind));
-        d.AddObject(Line(c.bulges, c.closed, nullptr, c.kind));  // another layer: not counted
+        d.AddObject(Line(c.bulges, c.closed, nullptr, c.kind)); // another layer: not counted
         int arcs = 5;
         EXPECT_EQ(d.GetLayerSegmentCount(&layer, &arcs, c.kind), c.straight);
         EXPECT_EQ(arcs, 5 + c.arcs);
     }
 }
 
-TEST(LayerCounts, SegmentsTakeEveryStateButZeroAndOnlyPolylineKinds)
-{
+TEST(LayerCounts, SegmentsTakeEveryStateButZeroAndOnlyPolylineKinds) {
     CIEDataset d(L"D");
     auto* off = Line({0, 0, 0}, false);
     off->SetState(0);
@@ -212,8 +200,7 @@ TEST(LayerCounts, SegmentsTakeEveryStateButZeroAndOnlyPolylineKinds)
     EXPECT_EQ(arcs, 0);
 }
 
-TEST(LayerCounts, ArcsAndTexts)
-{
+TEST(LayerCounts, ArcsAndTexts) {
     CIELayer layer;
     CIEDataset d(L"D");
     auto arc = [&](double start, double end, int state) {
@@ -224,9 +211,9 @@ TEST(LayerCounts, ArcsAndTexts)
         a->SetState(state);
         d.AddObject(a);
     };
-    arc(0, 0, 1);     // full circle: two job arcs
+    arc(0, 0, 1); // full circle: two job arcs
     arc(0, 90, 1);
-    arc(10, 10, 0);   // left out
+    arc(10, 10, 0); // left out
     auto text = [&](const wchar_t* t) {
         auto* x = new CIEText();
         x->SetText(t);
@@ -246,8 +233,7 @@ TEST(LayerCounts, ArcsAndTexts)
     EXPECT_EQ(empty.GetLayerObjectCount(nullptr, IEOK_POINT), 0);
 }
 
-TEST(LayerCounts, ATextCountsItselfAndEachLineUpToTheFirstEmptyOne)
-{
+TEST(LayerCounts, ATextCountsItselfAndEachLineUpToTheFirstEmptyOne) {
     struct Case {
         const wchar_t* text;
         int count;
@@ -261,8 +247,7 @@ TEST(LayerCounts, ATextCountsItselfAndEachLineUpToTheFirstEmptyOne)
     }
 }
 
-TEST(DatasetLists, SurfacesAlignmentsAndParcelsAreCountedByKind)
-{
+TEST(DatasetLists, SurfacesAlignmentsAndParcelsAreCountedByKind) {
     CIEDataset d(L"D");
     d.AddSurface(new CIESurface());
     auto* a = new CIEAlignment();
@@ -294,8 +279,7 @@ TEST(DatasetLists, SurfacesAlignmentsAndParcelsAreCountedByKind)
     EXPECT_EQ(d.GetSurface(1), nullptr);
 }
 
-TEST(DatasetLists, FindAlignmentByPartName)
-{
+TEST(DatasetLists, FindAlignmentByPartName) {
     CIEDataset d(L"D");
     CIEVerticalAlignment profile;
     profile.SetName(L"PR");

@@ -9,15 +9,13 @@
 namespace {
 
 template <class T = CIEPoint>
-T* Named(const wchar_t* name)
-{
+T* Named(const wchar_t* name) {
     auto* o = new T();
     o->SetName(name);
     return o;
 }
 
-CIEPoint* Coded(const wchar_t* name, std::initializer_list<CIECode*> codes)
-{
+CIEPoint* Coded(const wchar_t* name, std::initializer_list<CIECode*> codes) {
     auto* p = Named(name);
     for (CIECode* code : codes) p->AddCode(new CIECodeData(code));
     return p;
@@ -25,8 +23,7 @@ CIEPoint* Coded(const wchar_t* name, std::initializer_list<CIECode*> codes)
 
 } // namespace
 
-TEST(Extents, NewBoxIsNotSet)
-{
+TEST(Extents, NewBoxIsNotSet) {
     CIEDatasetExtents e;
     EXPECT_FALSE(e.IsSet());
     EXPECT_EQ(e.GetSize(), -1.0);
@@ -41,8 +38,7 @@ TEST(Extents, NewBoxIsNotSet)
     EXPECT_EQ(e.GetCorner(2), nullptr);
 }
 
-TEST(Extents, DerivedSizes)
-{
+TEST(Extents, DerivedSizes) {
     struct Case {
         CIEPosition3D a, b;
         double size, pointSize, length, textHeight;
@@ -68,8 +64,7 @@ TEST(Extents, DerivedSizes)
     }
 }
 
-TEST(Extents, FarCoordinatesAndReset)
-{
+TEST(Extents, FarCoordinatesAndReset) {
     CIEDatasetExtents e;
     e.Extend(CIEPosition3D(0, 0, 0));
     e.Extend(CIEPosition3D(1e10, 5, 0));
@@ -85,8 +80,7 @@ TEST(Extents, FarCoordinatesAndReset)
     EXPECT_EQ(copy.GetCorner(1)->y, -2.0);
 }
 
-TEST(Datasets, FreshDataset)
-{
+TEST(Datasets, FreshDataset) {
     CIEDataset d(L"D");
     EXPECT_EQ(d.GetObjectCount(), 0);
     EXPECT_EQ(d.GetObject(0), nullptr);
@@ -99,8 +93,7 @@ TEST(Datasets, FreshDataset)
     EXPECT_EQ(d.GetExtents(), extents);
 }
 
-TEST(Datasets, CodedAndUncodedFlags)
-{
+TEST(Datasets, CodedAndUncodedFlags) {
     CIECode code(L"A");
     CIEDataset uncoded(L"U");
     uncoded.AddObject(Named(L"1"));
@@ -116,8 +109,7 @@ TEST(Datasets, CodedAndUncodedFlags)
     EXPECT_EQ(both.GetObjectCount(), 2);
 }
 
-TEST(Datasets, CountsByKindStateAndGroup)
-{
+TEST(Datasets, CountsByKindStateAndGroup) {
     CIEDataset d(L"D");
     d.AddObject(Named(L"p1"));
     auto* leftOut = Named(L"p2");
@@ -132,8 +124,8 @@ TEST(Datasets, CountsByKindStateAndGroup)
         bool pointLike, lineLike;
         int count;
     } cases[] = {
-        {-1, 2, false, false, 6}, {0, 2, false, false, 2}, {0, 1, false, false, 1}, {0, 0, false, false, 1},
-        {5, 2, false, false, 1},  {-1, 2, true, false, 4}, {-1, 0, true, false, 1}, {-1, 2, false, true, 1},
+        {-1, 2, false, false, 6}, {0, 2, false, false, 2},  {0, 1, false, false, 1}, {0, 0, false, false, 1},
+        {5, 2, false, false, 1},  {-1, 2, true, false, 4},  {-1, 0, true, false, 1}, {-1, 2, false, true, 1},
         {-1, 0, true, true, 6},   {11, 2, false, false, 0}, {8, 2, false, false, 0}, {-2, 2, false, false, 0},
     };
     for (const auto& c : cases)
@@ -141,8 +133,7 @@ TEST(Datasets, CountsByKindStateAndGroup)
             << c.kind << " " << c.state << " " << c.pointLike << c.lineLike;
 }
 
-TEST(Datasets, NameIndexFindsTheLastAddedOfAName)
-{
+TEST(Datasets, NameIndexFindsTheLastAddedOfAName) {
     for (bool indexed : {true, false}) {
         CIEDataset d(L"D", 0, indexed);
         CIEPoint* point = Named(L"P1");
@@ -159,8 +150,7 @@ TEST(Datasets, NameIndexFindsTheLastAddedOfAName)
     }
 }
 
-TEST(Datasets, MultiStationPointsAreNeverIndexed)
-{
+TEST(Datasets, MultiStationPointsAreNeverIndexed) {
     CIEDataset d(L"D", 0, true);
     auto* multi = Named<CIEMultiStationPoint>(L"M");
     d.AddObject(multi);
@@ -168,8 +158,7 @@ TEST(Datasets, MultiStationPointsAreNeverIndexed)
     EXPECT_EQ(d.FindObject(L"M", 3), multi);
 }
 
-TEST(Datasets, RemoveObjectOutsideTheListChangesNothing)
-{
+TEST(Datasets, RemoveObjectOutsideTheListChangesNothing) {
     CIEDataset d(L"D");
     d.AddObject(Named(L"a"));
     EXPECT_FALSE(d.RemoveObject(1));
@@ -177,8 +166,7 @@ TEST(Datasets, RemoveObjectOutsideTheListChangesNothing)
     EXPECT_EQ(d.GetObjectCount(), 1);
 }
 
-TEST(Datasets, PointListsHaveUniqueNames)
-{
+TEST(Datasets, PointListsHaveUniqueNames) {
     CIEDataset d(L"D");
     EXPECT_TRUE(d.AddObjectList(new CIEObjectList(L"L")));
     auto second = std::make_unique<CIEObjectList>(L"L");
@@ -190,8 +178,7 @@ TEST(Datasets, PointListsHaveUniqueNames)
     EXPECT_EQ(d.GetObjectList(1), nullptr);
 }
 
-TEST(Datasets, CodeStringsWalkInNameOrder)
-{
+TEST(Datasets, CodeStringsWalkInNameOrder) {
     CIEDataset d(L"D");
     CIEPoint* p = Named(L"p");
     d.AddObject(p);
@@ -213,8 +200,7 @@ TEST(Datasets, CodeStringsWalkInNameOrder)
     EXPECT_EQ(d.GetNextCodeString(pos, name), nullptr);
 }
 
-TEST(Datasets, SetExtentsWithTheHeldExtentsKeepsThem)
-{
+TEST(Datasets, SetExtentsWithTheHeldExtentsKeepsThem) {
     CIEDataset d(L"D");
     d.ExtendExtents(CIEPosition3D(1, 2, 3));
     CIEDatasetExtents* held = d.GetExtents();
@@ -227,8 +213,7 @@ TEST(Datasets, SetExtentsWithTheHeldExtentsKeepsThem)
     EXPECT_EQ(d.GetExtents(), other);
 }
 
-TEST(Datasets, UsesAndCopiesObjectsWithACode)
-{
+TEST(Datasets, UsesAndCopiesObjectsWithACode) {
     CIECode cl(L"CL"), rd(L"RD");
     CIEDataset d(L"D");
     EXPECT_FALSE(d.UsesCode(&cl));

@@ -5,11 +5,10 @@
 #include "../xchg_test_util.h"
 #include "xchglib/ieObjects/IEDrawProperties.h"
 
-TEST(DrawStyles, CreateAcceptsExactlyTheTypeNames)
-{
+TEST(DrawStyles, CreateAcceptsExactlyTheTypeNames) {
     struct Case {
         const wchar_t* name;
-        int type;  // -1: no style
+        int type; // -1: no style
     } cases[] = {
         {L"Point", 0}, {L"Line", 1}, {L"Area", 2}, {L"area", -1}, {L"Areas", -1}, {L"POINT", -1}, {L"", -1},
     };
@@ -28,8 +27,7 @@ TEST(DrawStyles, CreateAcceptsExactlyTheTypeNames)
     }
 }
 
-TEST(DrawStyles, LineWidthKeepsOneToHundred)
-{
+TEST(DrawStyles, LineWidthKeepsOneToHundred) {
     CIEDrawPropertiesLine line;
     int width = -7;
     EXPECT_FALSE(line.GetWidth(width));
@@ -47,8 +45,7 @@ TEST(DrawStyles, LineWidthKeepsOneToHundred)
     }
 }
 
-TEST(DrawStyles, OnlyByLayerFlagsDefineNothing)
-{
+TEST(DrawStyles, OnlyByLayerFlagsDefineNothing) {
     CIEDrawPropertiesPoint point;
     point.SetColorByLayer();
     point.SetSymbolByLayer();
@@ -67,8 +64,7 @@ TEST(DrawStyles, OnlyByLayerFlagsDefineNothing)
     EXPECT_TRUE(area.IsDefined());
 }
 
-TEST(DrawStyles, ByLayerAndSetFlagsInteract)
-{
+TEST(DrawStyles, ByLayerAndSetFlagsInteract) {
     CIEDrawPropertiesPoint point;
     point.SetColor(0x0000FF);
     point.SetColorByLayer();
@@ -80,8 +76,7 @@ TEST(DrawStyles, ByLayerAndSetFlagsInteract)
     EXPECT_FALSE(point.IsColorByLayer());
 }
 
-TEST(DrawStyles, NameSettersAndGetters)
-{
+TEST(DrawStyles, NameSettersAndGetters) {
     CIEDrawPropertiesPoint point;
     EXPECT_TRUE(point.SetSymbolByName(L"filled circle"));
     int symbol = -1;
@@ -112,8 +107,7 @@ TEST(DrawStyles, NameSettersAndGetters)
     EXPECT_EQ(name, CZulString(L"Vert. Lines"));
 }
 
-TEST(DrawStyles, ValueToNameOutsideTheTables)
-{
+TEST(DrawStyles, ValueToNameOutsideTheTables) {
     zul_trace::CLogCapture log;
     CZulString name;
     CIEDrawPropertiesPoint::SymbolToName(15, name);
@@ -130,8 +124,7 @@ TEST(DrawStyles, ValueToNameOutsideTheTables)
     EXPECT_EQ(name, CZulString(L"Horz. Lines"));
 }
 
-TEST(DrawStyles, CloneIsASeparateEqualObject)
-{
+TEST(DrawStyles, CloneIsASeparateEqualObject) {
     CIEDrawPropertiesArea area;
     area.SetFill(4);
     area.SetFillByLayer();
@@ -170,8 +163,7 @@ TEST(DrawStyles, CloneIsASeparateEqualObject)
     EXPECT_EQ(width, 7);
 }
 
-TEST(DrawStyles, StyleIsTheEnumeratedPropertyOfTheClass)
-{
+TEST(DrawStyles, StyleIsTheEnumeratedPropertyOfTheClass) {
     CIEDrawPropertiesPoint point;
     CIEDrawPropertiesLine line;
     CIEDrawPropertiesArea area;

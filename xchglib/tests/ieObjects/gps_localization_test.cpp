@@ -16,15 +16,13 @@ namespace {
 
 using Position = CIEGPSPosition;
 
-std::unique_ptr<Position> Cloned(const Position& source)
-{
+std::unique_ptr<Position> Cloned(const Position& source) {
     return std::unique_ptr<Position>(dynamic_cast<Position*>(source.Clone()));
 }
 
 } // namespace
 
-TEST(GPSPosition, NewPositionHoldsNothing)
-{
+TEST(GPSPosition, NewPositionHoldsNothing) {
     Position p;
     EXPECT_EQ(p.GetSolutionType(), 0);
     EXPECT_EQ(Position::GetSolutionTypeName(p.GetSolutionType()), CZulString(L"NO_SOLUTION"));
@@ -41,18 +39,18 @@ TEST(GPSPosition, NewPositionHoldsNothing)
     EXPECT_EQ(p.GetBaselineVector(), nullptr);
 }
 
-TEST(GPSPosition, SolutionTypeNames)
-{
+TEST(GPSPosition, SolutionTypeNames) {
     struct {
         const wchar_t* name;
         int type;
     } parsed[] = {
-        {L"NO_SOLUTION", 0}, {L"STANDALONE", 1}, {L"CODE_DIFF", 2}, {L"FLOAT", 3}, {L"FIXED", 4},
-        {L"FIXED_SWING", 6}, {L"FLOAT_LUMORA", 131}, {L"FIXED_LUMORA", 132},
-        {L"fixed", 133}, {L"USER_INPUT", 133}, {L"", 133},
+        {L"NO_SOLUTION", 0}, {L"STANDALONE", 1},     {L"CODE_DIFF", 2},      {L"FLOAT", 3},   {L"FIXED", 4},
+        {L"FIXED_SWING", 6}, {L"FLOAT_LUMORA", 131}, {L"FIXED_LUMORA", 132}, {L"fixed", 133}, {L"USER_INPUT", 133},
+        {L"", 133},
     };
     for (const auto& c : parsed) EXPECT_EQ(Position::SolutionTypeFromName(c.name), c.type) << c.name;
-    for (int type : {5, 7, 133, 200, -1}) EXPECT_EQ(Position::GetSolutionTypeName(type), CZulString(L"USER_INPUT")) << type;
+    for (int type : {5, 7, 133, 200, -1})
+        EXPECT_EQ(Position::GetSolutionTypeName(type), CZulString(L"USER_INPUT")) << type;
     // A written name reads back to a value that is written the same way.
     for (int type : {0, 1, 2, 3, 4, 5, 6, 131, 132, 133, 200}) {
         const CZulString name = Position::GetSolutionTypeName(type);
@@ -60,8 +58,7 @@ TEST(GPSPosition, SolutionTypeNames)
     }
 }
 
-TEST(GPSPosition, RmsFromCovariance)
-{
+TEST(GPSPosition, RmsFromCovariance) {
     TIEGPSCovariance c;
     c.values[TIEGPSCovariance::XX] = -4;
     c.values[TIEGPSCovariance::YY] = 9;
@@ -76,8 +73,7 @@ TEST(GPSPosition, RmsFromCovariance)
     EXPECT_DOUBLE_EQ(dops.GetNorm(), 3.0);
 }
 
-TEST(GPSPosition, CloneKeepsEveryStoredValue)
-{
+TEST(GPSPosition, CloneKeepsEveryStoredValue) {
     TRawDataAntenna antenna(L"Maker", L"M1", L"7");
     Position p;
     p.SetName(L"G1");
@@ -142,8 +138,7 @@ TEST(GPSPosition, CloneKeepsEveryStoredValue)
     EXPECT_EQ(base->GetName(), CZulString(L"BASE"));
 }
 
-TEST(GPSPosition, TimeThroughTheRawInterfaceDropsMilliseconds)
-{
+TEST(GPSPosition, TimeThroughTheRawInterfaceDropsMilliseconds) {
     Position p;
     p.SetDateTime({zul_util::CZulTime(100), 999});
     IIETimeStamp& time = p;
@@ -152,8 +147,7 @@ TEST(GPSPosition, TimeThroughTheRawInterfaceDropsMilliseconds)
     EXPECT_EQ(p.GetDateTime().milliseconds, 0);
 }
 
-TEST(GPSOffset, FromPositionIsCopiedAndDropped)
-{
+TEST(GPSOffset, FromPositionIsCopiedAndDropped) {
     CIEGPSTwoDistOffset offset;
     offset.SetFromPosition(nullptr);
     EXPECT_EQ(offset.GetFromPosition(), nullptr);
@@ -176,8 +170,7 @@ TEST(GPSOffset, FromPositionIsCopiedAndDropped)
     EXPECT_EQ(offset.GetFromPosition(), nullptr);
 }
 
-TEST(Localization, RotationAndScale)
-{
+TEST(Localization, RotationAndScale) {
     struct {
         double p2, p3;
         bool fixed;
@@ -206,8 +199,7 @@ TEST(Localization, RotationAndScale)
     EXPECT_NEAR(scale, 1.0002, 1e-12);
 }
 
-TEST(Localization, ParametersOutsideTheTable)
-{
+TEST(Localization, ParametersOutsideTheTable) {
     CIELocalization l;
     l.SetParameter(15, 7.0);
     l.SetParameter(-1, 7.0);
@@ -218,8 +210,7 @@ TEST(Localization, ParametersOutsideTheTable)
     EXPECT_EQ(l.GetPoint(0), nullptr);
 }
 
-TEST(Localization, NativeRecordsAreCopies)
-{
+TEST(Localization, NativeRecordsAreCopies) {
     CIELocalization l;
     uint8_t buffer[CIELocalization::kNativeRecordSize] = {};
     buffer[0] = 1;
@@ -232,8 +223,7 @@ TEST(Localization, NativeRecordsAreCopies)
     EXPECT_EQ(l.GetNativeRecord(1), nullptr);
 }
 
-TEST(Localization, CodesOfTheFirstPairMeasuredAsThePoint)
-{
+TEST(Localization, CodesOfTheFirstPairMeasuredAsThePoint) {
     CIECode first(L"FIRST"), second(L"SECOND");
     CIEData data{TIERunSettings()};
     auto* l = new CIELocalization();

@@ -19,35 +19,30 @@ namespace {
 
 class JobHistoryFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_dir = fs::temp_directory_path() / ("xchg_history_" + std::to_string(::getpid()) + "_" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_dir);
         g_IECancelRequested = 0;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         g_IECancelRequested = 0;
         fs::remove_all(m_dir);
     }
 
-    CZulString Write(const std::string& body, const char* root = "DrevikJobHistory")
-    {
+    CZulString Write(const std::string& body, const char* root = "DrevikJobHistory") {
         const fs::path path = m_dir / "job.xml";
         std::ofstream out(path, std::ios::binary);
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" << root << ">\n" << body << "</" << root << ">\n";
         return CZulString(path.wstring().c_str());
     }
 
-    static std::string Table(const char* date, const char* type, const std::string& content)
-    {
+    static std::string Table(const char* date, const char* type, const std::string& content) {
         return std::string("<Table><Date>") + date + "</Date><Type>" + type + "</Type><Content>" + content +
                "</Content></Table>\n";
     }
 
-    static int OwnedCount(const CIEJobHistory& h)
-    {
+    static int OwnedCount(const CIEJobHistory& h) {
         return h.GetRawRecordCount() + h.GetSetupStateCount() + h.GetUnitStateCount() + h.GetBacksightCount() +
                h.GetOccupationCount();
     }
@@ -61,16 +56,14 @@ const std::string kPoint =
 
 } // namespace
 
-TEST_F(JobHistoryFile, AnotherRootIsNoHistory)
-{
+TEST_F(JobHistoryFile, AnotherRootIsNoHistory) {
     CIEJobHistory history;
     EXPECT_EQ(history.Load(Write(Table("07/04/2014 10:00:00", "JobInfo", "<Job Name=\"J\"/>"), "OtherRoot")), -11);
     EXPECT_TRUE(history.GetRecords().empty());
     EXPECT_EQ(OwnedCount(history), 0);
 }
 
-TEST_F(JobHistoryFile, FilesThatCannotBeRead)
-{
+TEST_F(JobHistoryFile, FilesThatCannotBeRead) {
     CIEJobHistory history;
     EXPECT_EQ(history.Load(CZulString((m_dir / "missing.xml").wstring().c_str())), -16);
     const fs::path broken = m_dir / "broken.xml";
@@ -84,8 +77,7 @@ TEST_F(JobHistoryFile, FilesThatCannotBeRead)
     EXPECT_EQ(partial.GetRecords().size(), 1u);
 }
 
-TEST_F(JobHistoryFile, RawShotBeforeAnyPointEmptiesTheConvertedLists)
-{
+TEST_F(JobHistoryFile, RawShotBeforeAnyPointEmptiesTheConvertedLists) {
     const std::string body = Table("07/04/2014 10:00:00", "JobInfo", "<Job Name=\"J\" Product=\"F\"/>") +
                              Table("07/04/2014 10:01:00", "OccupationChanged", "<Station Name=\"S\" X=\"1\"/>") +
                              Table("07/04/2014 10:02:00", "RawTSAdded", "<Type>ERawMeasShotTsSideShot</Type>") +
@@ -100,8 +92,7 @@ TEST_F(JobHistoryFile, RawShotBeforeAnyPointEmptiesTheConvertedLists)
     EXPECT_EQ(history.GetOccupationCount(), 0);
 }
 
-TEST_F(JobHistoryFile, SetupStatesAreKeptOnce)
-{
+TEST_F(JobHistoryFile, SetupStatesAreKeptOnce) {
     const std::string job = "<Job Name=\"J\" Product=\"F\" Version=\"1.0\" Author=\"Ann\"/>";
     const std::string body =
         Table("07/04/2014 10:00:00", "JobInfo", job) + Table("07/04/2014 10:00:01", "JobInfo", job) +
@@ -119,13 +110,14 @@ TEST_F(JobHistoryFile, SetupStatesAreKeptOnce)
     EXPECT_EQ(history.GetSetupState(3), nullptr);
 }
 
-TEST_F(JobHistoryFile, RawShotWithItsStatesAndCodes)
-{
+TEST_F(JobHistoryFile, RawShotWithItsStatesAndCodes) {
     CIEDataDictionary dictionary;
     const std::string body =
-        Table("07/04/2014 09:00:00", "JobUnits", "<Units Distance=\"US Feet\" Angles=\"Gon\" Pressure=\"hPa\" Temperature=\"Fahrenheit\"/>") +
+        Table("07/04/2014 09:00:00", "JobUnits",
+              "<Units Distance=\"US Feet\" Angles=\"Gon\" Pressure=\"hPa\" Temperature=\"Fahrenheit\"/>") +
         Table("07/04/2014 09:10:00", "OccupationChanged", "<Station Name=\"OCC\" X=\"1\" Y=\"2\" Z=\"3\"/>") +
-        Table("07/04/2014 09:20:00", "BackSightChanged", "<Station Name=\"BS\"/><Params BSAngleCalc=\"45.5\" BSAngleMeas=\"45.25\"/>") +
+        Table("07/04/2014 09:20:00", "BackSightChanged",
+              "<Station Name=\"BS\"/><Params BSAngleCalc=\"45.5\" BSAngleMeas=\"45.25\"/>") +
         Table("07/04/2014 09:30:00", "PointAdded", kPoint) +
         Table("07/04/2014 09:30:01", "RawTSAdded", "<Type>ERawMeasShotTsSideShot</Type><Type>Unknown</Type>") +
         Table("07/04/2014 09:40:00", "Other", "<Anything A=\"1\"/>");
@@ -169,8 +161,7 @@ TEST_F(JobHistoryFile, RawShotWithItsStatesAndCodes)
     EXPECT_EQ(dataset.GetJobHistory()->GetRawRecordCount(), 1);
 }
 
-TEST_F(JobHistoryFile, CancelledLoadSaysSo)
-{
+TEST_F(JobHistoryFile, CancelledLoadSaysSo) {
     std::string body;
     for (int i = 0; i < 3; ++i) body += Table("07/04/2014 10:00:00", "Note", "");
     g_IECancelRequested = 1;
@@ -181,8 +172,7 @@ TEST_F(JobHistoryFile, CancelledLoadSaysSo)
     EXPECT_EQ(history.Load(Write(body)), 19);
 }
 
-TEST(JobHistoryTables, UnitAndUseNames)
-{
+TEST(JobHistoryTables, UnitAndUseNames) {
     EXPECT_EQ(CIEJobHistory::AngleUnitFromName(L"Degrees"), 4);
     EXPECT_EQ(CIEJobHistory::AngleUnitFromName(L"Gon"), 3);
     EXPECT_EQ(CIEJobHistory::AngleUnitFromName(L"Grads"), 1);
@@ -202,8 +192,7 @@ TEST(JobHistoryTables, UnitAndUseNames)
     EXPECT_EQ(xchgtest::Checks(log, L"IEJobHistory"), 1u);
 }
 
-TEST(JobHistoryDate, UtcReadInTheLocalZone)
-{
+TEST(JobHistoryDate, UtcReadInTheLocalZone) {
     const char* old = std::getenv("TZ");
     const std::string saved = old ? old : "";
     setenv("TZ", "UTC-2", 1);

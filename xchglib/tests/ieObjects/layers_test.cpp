@@ -3,8 +3,7 @@
 #include "../xchg_test_util.h"
 #include "xchglib/ieObjects/IELayers.h"
 
-TEST(Layers, NewLayerIsDefault)
-{
+TEST(Layers, NewLayerIsDefault) {
     CIELayer layer;
     EXPECT_TRUE(layer.IsActive());
     EXPECT_TRUE(layer.IsPlotted());
@@ -18,19 +17,29 @@ TEST(Layers, NewLayerIsDefault)
     EXPECT_TRUE(layer.IsDefault());
 }
 
-TEST(Layers, WhatMakesALayerMoreThanDefault)
-{
+TEST(Layers, WhatMakesALayerMoreThanDefault) {
     struct Case {
         const char* what;
         void (*change)(CIELayer&);
         bool stillDefault;
     } cases[] = {
-        {"name and key", [](CIELayer& l) { l.SetName(L"Road"); l.SetId(L"12"); }, true},
+        {"name and key",
+         [](CIELayer& l) {
+             l.SetName(L"Road");
+             l.SetId(L"12");
+         },
+         true},
         {"active, unchanged", [](CIELayer& l) { l.SetActive(true); }, false},
         {"plotted", [](CIELayer& l) { l.SetPlotted(false); }, false},
         {"notes", [](CIELayer& l) { l.SetNotes(L""); }, false},
         {"empty style", [](CIELayer& l) { l.SetDrawProperties(1, new CIEDrawPropertiesLine()); }, true},
-        {"colored style", [](CIELayer& l) { auto* s = new CIEDrawPropertiesArea(); s->SetColor(1); l.SetDrawProperties(2, s); }, false},
+        {"colored style",
+         [](CIELayer& l) {
+             auto* s = new CIEDrawPropertiesArea();
+             s->SetColor(1);
+             l.SetDrawProperties(2, s);
+         },
+         false},
         {"avoidance mode 0", [](CIELayer& l) { l.SetAvoidance(0, 3, 5.0); }, true},
         {"avoidance mode 1", [](CIELayer& l) { l.SetAvoidance(1, 0, 0.0); }, false},
     };
@@ -41,8 +50,7 @@ TEST(Layers, WhatMakesALayerMoreThanDefault)
     }
 }
 
-TEST(Layers, StylesAreOwnedPerType)
-{
+TEST(Layers, StylesAreOwnedPerType) {
     int deletions = 0;
     CIELayer layer;
     auto* first = new xchgtest::CountedLineStyle(deletions);
@@ -69,8 +77,7 @@ TEST(Layers, StylesAreOwnedPerType)
     EXPECT_EQ(deletions, 2);
 }
 
-TEST(Layers, ListFindsExactNamesAndKeepsTheDefault)
-{
+TEST(Layers, ListFindsExactNamesAndKeepsTheDefault) {
     CIELayers layers;
     EXPECT_EQ(layers.GetDefaultLayer(), nullptr);
     EXPECT_EQ(layers.GetLayer(0), nullptr);

@@ -10,15 +10,13 @@
 
 namespace {
 
-CIEStation Vertex(double x, double y, double z)
-{
+CIEStation Vertex(double x, double y, double z) {
     CIEStation s;
     s.SetPosition(x, y, z, 0.0);
     return s;
 }
 
-CIEPoint* NamedPoint(const wchar_t* name, double x = 0, double y = 0)
-{
+CIEPoint* NamedPoint(const wchar_t* name, double x = 0, double y = 0) {
     auto* p = new CIEPoint();
     p->SetName(name);
     p->SetCoordinates(x, y, 0, 0);
@@ -27,8 +25,7 @@ CIEPoint* NamedPoint(const wchar_t* name, double x = 0, double y = 0)
 
 } // namespace
 
-TEST(Objects, NewObjectState)
-{
+TEST(Objects, NewObjectState) {
     CIEPoint point;
     EXPECT_EQ(point.GetState(), 1);
     EXPECT_EQ(point.GetLayer(), nullptr);
@@ -39,10 +36,9 @@ TEST(Objects, NewObjectState)
     EXPECT_EQ(point.GetStation().GetCoordinateType(), IECS_NOT_SET);
 }
 
-TEST(Objects, KindsAndGeometryTypes)
-{
+TEST(Objects, KindsAndGeometryTypes) {
     std::unique_ptr<CIEObject> objects[] = {
-        std::make_unique<CIEPoint>(), std::make_unique<CIEPTLPoint>(), std::make_unique<CIEMultiStationPoint>(),
+        std::make_unique<CIEPoint>(),    std::make_unique<CIEPTLPoint>(), std::make_unique<CIEMultiStationPoint>(),
         std::make_unique<CIEPolyLine>(), std::make_unique<CIEArea>(),
     };
     const int kinds[] = {0, 1, 3, 4, 5};
@@ -53,8 +49,7 @@ TEST(Objects, KindsAndGeometryTypes)
     }
 }
 
-TEST(Objects, PolylineDropsOnlyConsecutiveCoincidentVertices)
-{
+TEST(Objects, PolylineDropsOnlyConsecutiveCoincidentVertices) {
     CIEPolyLine close;
     for (const auto& v : {Vertex(0, 0, 0), Vertex(0, 0.00005, 0), Vertex(1, 0, 0)}) close.AddVertex(v);
     EXPECT_EQ(close.GetVertexCount(), 2);
@@ -69,8 +64,7 @@ TEST(Objects, PolylineDropsOnlyConsecutiveCoincidentVertices)
     EXPECT_EQ(apart.GetVertexCount(), 2);
 }
 
-TEST(Objects, PolylineIndexAccess)
-{
+TEST(Objects, PolylineIndexAccess) {
     zul_trace::CLogCapture log;
     CIEPolyLine line;
     line.AddVertex(Vertex(0, 0, 0));
@@ -86,8 +80,7 @@ TEST(Objects, PolylineIndexAccess)
     EXPECT_EQ(line.GetPointPosition(0), line.GetVertex(0));
 }
 
-TEST(Objects, ReferenceModePolylineWalksItsPoints)
-{
+TEST(Objects, ReferenceModePolylineWalksItsPoints) {
     std::vector<std::unique_ptr<CIEPoint>> points;
     CIEPolyLine line(true);
     for (int i = 0; i < 3; ++i) {
@@ -113,8 +106,7 @@ TEST(Objects, ReferenceModePolylineWalksItsPoints)
     EXPECT_EQ(points[0]->GetName(), CZulString(L"P"));
 }
 
-TEST(Objects, PolylineCloneCopiesTextsAndCollapsesVertices)
-{
+TEST(Objects, PolylineCloneCopiesTextsAndCollapsesVertices) {
     CIEPolyLine line;
     line.SetName(L"L1");
     line.SetId(L"99");
@@ -132,8 +124,7 @@ TEST(Objects, PolylineCloneCopiesTextsAndCollapsesVertices)
     EXPECT_EQ(copy->GetVertexCount(), 1);
 }
 
-TEST(Objects, PointKeepsItsNameForAnUnnamedStation)
-{
+TEST(Objects, PointKeepsItsNameForAnUnnamedStation) {
     CIEPoint point;
     point.SetName(L"P1");
     CIEStation unnamed = Vertex(1, 2, 3);
@@ -146,8 +137,7 @@ TEST(Objects, PointKeepsItsNameForAnUnnamedStation)
     EXPECT_EQ(point.GetName(), CZulString(L"P2"));
 }
 
-TEST(Objects, PointTransformAndPointToLineClone)
-{
+TEST(Objects, PointTransformAndPointToLineClone) {
     CIEPTLPoint ptl(L"A", L"B", 0);
     ptl.SetName(L"P7");
     ptl.SetCoordinates(1, 2, 3, 0);
@@ -164,8 +154,7 @@ TEST(Objects, PointTransformAndPointToLineClone)
     EXPECT_EQ(CIEPTLPoint().GetPTLFlag(), 1);
 }
 
-TEST(Objects, MultiStationPointOwnsItsPositions)
-{
+TEST(Objects, MultiStationPointOwnsItsPositions) {
     CIEMultiStationPoint point;
     point.SetName(L"M");
     point.AddStation(nullptr);
@@ -198,8 +187,7 @@ TEST(Objects, MultiStationPointOwnsItsPositions)
     EXPECT_EQ(point.GetStationCount(), 2);
 }
 
-TEST(Objects, AreaIsClosedAndOwnsItsAreaStyle)
-{
+TEST(Objects, AreaIsClosedAndOwnsItsAreaStyle) {
     int deletions = 0;
     CIEArea area;
     EXPECT_TRUE(area.IsClosed());
@@ -227,8 +215,7 @@ TEST(Objects, AreaIsClosedAndOwnsItsAreaStyle)
     EXPECT_EQ(copy->GetName(), CZulString(L"A1"));
 }
 
-TEST(Objects, ObjectListKeepsTheLastOfANameInNameOrder)
-{
+TEST(Objects, ObjectListKeepsTheLastOfANameInNameOrder) {
     std::vector<std::unique_ptr<CIEPoint>> points;
     for (const wchar_t* name : {L"B", L"a", L"A", L"B"}) points.emplace_back(NamedPoint(name));
     CIEObjectList list(L"Boundary");
@@ -248,8 +235,7 @@ TEST(Objects, ObjectListKeepsTheLastOfANameInNameOrder)
     EXPECT_EQ(list.GetNext(), points[2].get());
 }
 
-TEST(Objects, CopyToAppendsCodesAndTakesLayerStateAndNotes)
-{
+TEST(Objects, CopyToAppendsCodesAndTakesLayerStateAndNotes) {
     CIECode a(L"A"), b(L"B"), c(L"C");
     CIELayer layer;
     CIEPoint source;
@@ -281,8 +267,7 @@ TEST(Objects, CopyToAppendsCodesAndTakesLayerStateAndNotes)
     EXPECT_EQ(target.GetPhotoNotes(), nullptr);
 }
 
-TEST(Objects, CopyToGivesASeparateStyleOrNone)
-{
+TEST(Objects, CopyToGivesASeparateStyleOrNone) {
     CIEPoint target;
     target.SetDrawProperties(new CIEDrawPropertiesPoint());
     CIEPoint bare;
@@ -303,8 +288,7 @@ TEST(Objects, CopyToGivesASeparateStyleOrNone)
     EXPECT_EQ(color, 0xABCDEFu);
 }
 
-TEST(Objects, SameStyleOrNotesHandedInAgainStayAlive)
-{
+TEST(Objects, SameStyleOrNotesHandedInAgainStayAlive) {
     int deletions = 0;
     CIEPolyLine line;
     auto* style = new xchgtest::CountedLineStyle(deletions);
@@ -323,8 +307,7 @@ TEST(Objects, SameStyleOrNotesHandedInAgainStayAlive)
     EXPECT_EQ(point.GetPhotoNotes()->GetNoteCount(), 1);
 }
 
-TEST(Objects, CloneSharesTheLayer)
-{
+TEST(Objects, CloneSharesTheLayer) {
     auto layer = std::make_unique<CIELayer>();
     layer->SetName(L"Road");
     CIEPoint point;
@@ -336,8 +319,7 @@ TEST(Objects, CloneSharesTheLayer)
     EXPECT_EQ(layer->GetName(), CZulString(L"Road"));
 }
 
-TEST(Objects, CodeStyleAccessorsNeedACode)
-{
+TEST(Objects, CodeStyleAccessorsNeedACode) {
     zul_trace::CLogCapture log;
     CIEPoint point;
     EXPECT_EQ(point.GetCodeDrawProperties(0), nullptr);
@@ -359,8 +341,7 @@ TEST(Objects, CodeStyleAccessorsNeedACode)
     EXPECT_EQ(point.GetCodeDrawProperties(1), nullptr);
 }
 
-TEST(Objects, PhotoNotes)
-{
+TEST(Objects, PhotoNotes) {
     CIEPhotoNote note;
     EXPECT_EQ(note.GetValue(0), 0.0);
     EXPECT_TRUE(note.GetPath().IsEmpty());

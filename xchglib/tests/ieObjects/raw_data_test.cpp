@@ -12,14 +12,12 @@
 namespace {
 
 template <class T>
-T* Named(const wchar_t* name, T* record)
-{
+T* Named(const wchar_t* name, T* record) {
     record->SetName(name);
     return record;
 }
 
-CIETSRawSS* SideShot(const wchar_t* name, int state = 0)
-{
+CIETSRawSS* SideShot(const wchar_t* name, int state = 0) {
     auto* shot = Named(name, new CIETSRawSS());
     shot->SetState(state);
     return shot;
@@ -29,8 +27,7 @@ zul_util::CZulTime At(int seconds) { return zul_util::CZulTime(seconds); }
 
 } // namespace
 
-TEST(RawData, LargestNumericName)
-{
+TEST(RawData, LargestNumericName) {
     CIERawData raw;
     for (const wchar_t* name : {L"12", L"A5", L"-3", L"007"}) raw.AddRecord(Named(name, new CIETSRawNote()));
     EXPECT_EQ(raw.GetLargestNumericName(), 12);
@@ -42,8 +39,7 @@ TEST(RawData, LargestNumericName)
     EXPECT_EQ(raw.GetLargestNumericName(), 2147483647);
 }
 
-TEST(RawData, FindRecord)
-{
+TEST(RawData, FindRecord) {
     CIERawData raw;
     auto* first = SideShot(L"P1");
     raw.AddRecord(first);
@@ -73,8 +69,7 @@ TEST(RawData, FindRecord)
     EXPECT_NE(raw.FindRecord(0, L"P2", true, false), station);
 }
 
-TEST(RawData, NoteNeverMatches)
-{
+TEST(RawData, NoteNeverMatches) {
     CIERawData raw;
     raw.AddRecord(Named(L"text", new CIERawNote()));
     for (int type : {0, 1, 2, 3, 4}) EXPECT_EQ(raw.FindRecord(type, L"text", false, false), nullptr) << type;
@@ -83,8 +78,7 @@ TEST(RawData, NoteNeverMatches)
     EXPECT_EQ(raw.GetRecord(1), nullptr);
 }
 
-TEST(RawData, EquipmentKeepsTheFirstRecordOfAnId)
-{
+TEST(RawData, EquipmentKeepsTheFirstRecordOfAnId) {
     CIERawData raw;
     TRawDataEquipment receiver;
     receiver.type = TRawDataEquipment::EQ_GNSS_RECEIVER;
@@ -111,8 +105,7 @@ TEST(RawData, EquipmentKeepsTheFirstRecordOfAnId)
     EXPECT_EQ(dataset.AddRawEquipment(5, other)->name, CZulString(L"first"));
 }
 
-TEST(RawData, DescriptionUnderAHeldNameKeepsThePairLevelRecordsUse)
-{
+TEST(RawData, DescriptionUnderAHeldNameKeepsThePairLevelRecordsUse) {
     CIERawData raw;
     TIEInstrumentDescription* run = raw.AddInstrumentDescription(new TIEInstrumentDescription(L"Run1", L"old"));
     auto* level = new CIEDLRawRecord(0);
@@ -126,8 +119,7 @@ TEST(RawData, DescriptionUnderAHeldNameKeepsThePairLevelRecordsUse)
     EXPECT_EQ(raw.AddInstrumentDescription(nullptr), nullptr);
 }
 
-TEST(RawData, CopiedBlockPointsAtItsOwnAntennasAndDescriptions)
-{
+TEST(RawData, CopiedBlockPointsAtItsOwnAntennasAndDescriptions) {
     auto source = std::make_unique<CIERawData>();
     auto* antenna = new TRawDataAntenna(L"Maker", L"M1", L"1");
     source->AddAntenna(antenna);
@@ -176,8 +168,7 @@ TEST(RawData, CopiedBlockPointsAtItsOwnAntennasAndDescriptions)
     EXPECT_EQ(assigned.GetRecordCount(), 3);
 }
 
-TEST(RawData, TimeSpan)
-{
+TEST(RawData, TimeSpan) {
     CIERawData raw;
     zul_util::CZulTime first, last;
     EXPECT_FALSE(raw.GetTimeSpan(first, last));
@@ -211,8 +202,7 @@ TEST(RawData, TimeSpan)
     EXPECT_EQ(last.GetTime(), 9000);
 }
 
-TEST(RawData, BacksightZenithGoesToTheSetup)
-{
+TEST(RawData, BacksightZenithGoesToTheSetup) {
     CIERawData raw;
     auto* setup = new CIETSRawBKB();
     CIETSRawData circle(TSST_CIRCLE_AZIMUTH);
@@ -233,8 +223,7 @@ TEST(RawData, BacksightZenithGoesToTheSetup)
     EXPECT_EQ(lone->GetMeasurement()->GetValue(2), 0.0);
 }
 
-TEST(LevelRecord, MeasurementValuesAndCopies)
-{
+TEST(LevelRecord, MeasurementValuesAndCopies) {
     CIEDLMeasurement m(1);
     m.SetValue(3, 5.0);
     m.SetValue(-1, 5.0);

@@ -10,45 +10,39 @@
 
 namespace {
 
-IIERawDataInterface* Shot(const wchar_t* name, int state = 0)
-{
+IIERawDataInterface* Shot(const wchar_t* name, int state = 0) {
     auto* shot = new CIETSRawFS();
     shot->SetName(name);
     shot->SetState(state);
     return shot;
 }
 
-IIERawDataInterface* Station(const wchar_t* name)
-{
+IIERawDataInterface* Station(const wchar_t* name) {
     auto* station = new CIETSRawStn();
     station->SetName(name);
     return station;
 }
 
-IIERawDataInterface* Gnss(const wchar_t* name)
-{
+IIERawDataInterface* Gnss(const wchar_t* name) {
     auto* position = new CIEGPSPosition();
     position->SetName(name);
     return position;
 }
 
-IIERawDataInterface* Level(const wchar_t* name)
-{
+IIERawDataInterface* Level(const wchar_t* name) {
     auto* level = new CIEDLRawRecord(1);
     level->SetName(name);
     return level;
 }
 
-CIEDataset* WithRecords(CIEDataset& dataset, std::initializer_list<IIERawDataInterface*> records)
-{
+CIEDataset* WithRecords(CIEDataset& dataset, std::initializer_list<IIERawDataInterface*> records) {
     auto* raw = new CIERawData();
     for (IIERawDataInterface* record : records) raw->AddRecord(record);
     dataset.SetRawData(raw);
     return &dataset;
 }
 
-CIEPoint* Point(const wchar_t* name, bool design)
-{
+CIEPoint* Point(const wchar_t* name, bool design) {
     auto* point = new CIEPoint();
     point->SetName(name);
     if (design) point->GetStation().SetStatus(1u << IESTATUS_DESIGN);
@@ -57,20 +51,17 @@ CIEPoint* Point(const wchar_t* name, bool design)
 
 } // namespace
 
-TEST(RawWalks, NextObservedPointName)
-{
+TEST(RawWalks, NextObservedPointName) {
     struct {
         const wchar_t* name;
         int start;
         bool result;
         const wchar_t* next;
     } cases[] = {
-        {L"", -1, true, L"P2"},     // the made-up name (state 1) and the station are passed over
-        {L"", 3, true, L"G1"},
-        {L"P2", 0, true, L"G1"},
-        {L"G1", 0, true, L"old"},   // a level record met first: name unchanged
-        {L"none", 0, true, L"old"},
-        {L"", 5, true, L"P3"},
+        {L"", -1, true, L"P2"}, // the made-up name (state 1) and the station are passed over
+        {L"", 3, true, L"G1"},      {L"P2", 0, true, L"G1"},
+        {L"G1", 0, true, L"old"}, // a level record met first: name unchanged
+        {L"none", 0, true, L"old"}, {L"", 5, true, L"P3"},
         {L"P3", 5, true, L""},
     };
     for (const auto& c : cases) {
@@ -82,8 +73,7 @@ TEST(RawWalks, NextObservedPointName)
     }
 }
 
-TEST(RawWalks, WithoutRawData)
-{
+TEST(RawWalks, WithoutRawData) {
     zul_trace::CLogCapture log;
     CIEDataset dataset(L"D");
     CZulString next = L"old";
@@ -101,8 +91,7 @@ TEST(RawWalks, WithoutRawData)
     EXPECT_EQ(result.size(), 2u);
 }
 
-TEST(RawWalks, FindRawRecordTakesObservationsOnly)
-{
+TEST(RawWalks, FindRawRecordTakesObservationsOnly) {
     CIEDataset dataset(L"D");
     IIERawDataInterface* level = Level(L"P1");
     IIERawDataInterface* gnss = Gnss(L"P1");
@@ -112,8 +101,7 @@ TEST(RawWalks, FindRawRecordTakesObservationsOnly)
     EXPECT_EQ(dataset.FindRawRecord(L"p1"), nullptr);
 }
 
-TEST(RawWalks, DesignPointsBetweenObservations)
-{
+TEST(RawWalks, DesignPointsBetweenObservations) {
     auto fill = [](CIEDataset& dataset) {
         for (auto* point : {Point(L"S1", false), Point(L"D1", true), Point(L"M", false), Point(L"D2", true),
                             Point(L"S2", false), Point(L"D3", true)})
@@ -129,9 +117,9 @@ TEST(RawWalks, DesignPointsBetweenObservations)
         int start;
         const wchar_t* expected;
     } cases[] = {
-        {L"", -1, L""},          // next observed S1 is the first point itself
+        {L"", -1, L""}, // next observed S1 is the first point itself
         {L"S1", 0, L"D1;D2;"},
-        {L"S2", 1, L"D3;"},      // nothing observed after S2: to the end of the list
+        {L"S2", 1, L"D3;"}, // nothing observed after S2: to the end of the list
     };
     for (const auto& c : cases) {
         CIEDataset dataset(L"D");

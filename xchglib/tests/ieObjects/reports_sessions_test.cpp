@@ -13,8 +13,7 @@
 
 using xchgtest::Counted;
 
-TEST(FindChainage, ValuesAndCut)
-{
+TEST(FindChainage, ValuesAndCut) {
     CIEFindChainageRecord record;
     EXPECT_FALSE(record.IsCutSet());
     record.SetValue(5, 0.0);
@@ -42,8 +41,7 @@ TEST(FindChainage, ValuesAndCut)
     EXPECT_EQ(deletions, 2);
 }
 
-TEST(FieldReport, DateAndTimeTexts)
-{
+TEST(FieldReport, DateAndTimeTexts) {
     const char* old = std::getenv("TZ");
     const std::string saved = old ? old : "";
     setenv("TZ", "UTC0", 1);
@@ -63,8 +61,7 @@ TEST(FieldReport, DateAndTimeTexts)
     tzset();
 }
 
-TEST(StakeoutReport, ReadsOutsideTheTable)
-{
+TEST(StakeoutReport, ReadsOutsideTheTable) {
     zul_trace::CLogCapture log;
     CIEStakeoutReport report(CIEStakeoutReport::SR_POINT);
     report.AddColumn(L"Pt");
@@ -84,8 +81,7 @@ TEST(StakeoutReport, ReadsOutsideTheTable)
     EXPECT_EQ(copy.GetKind(), CIEStakeoutReport::SR_POINT);
 }
 
-TEST(ScanningSession, PartsSetAgainReplaceTheOldOnes)
-{
+TEST(ScanningSession, PartsSetAgainReplaceTheOldOnes) {
     int deletions = 0;
     auto session = std::make_unique<CIEScanningSession>();
     EXPECT_EQ(session->GetImage(), nullptr);
@@ -110,8 +106,7 @@ TEST(ScanningSession, PartsSetAgainReplaceTheOldOnes)
     EXPECT_EQ(deletions, 3);
 }
 
-TEST(ScanningSession, IndexesOutsideTheLists)
-{
+TEST(ScanningSession, IndexesOutsideTheLists) {
     zul_trace::CLogCapture log;
     CIEScanPoint point;
     point.SetText(0, L"w.jpg");
@@ -127,8 +122,7 @@ TEST(ScanningSession, IndexesOutsideTheLists)
     EXPECT_EQ(xchgtest::Checks(log, L"IEScanningSession"), 5u);
 }
 
-TEST(OrientationJob, GettersOutsideTheLists)
-{
+TEST(OrientationJob, GettersOutsideTheLists) {
     zul_trace::CLogCapture log;
     CIEOrientationJob job;
     job.AddOccupation(new CIEOrientationOccupation());
@@ -162,8 +156,7 @@ TEST(OrientationJob, GettersOutsideTheLists)
     EXPECT_EQ(xchgtest::Checks(log, L"IEOrientationJob, line 55"), 1u);
 }
 
-TEST(OrientationJob, PartsAndCopies)
-{
+TEST(OrientationJob, PartsAndCopies) {
     int cameras = 0, points = 0;
     auto job = std::make_unique<CIEOrientationJob>();
     auto* occupation = new CIEOrientationOccupation();
@@ -195,8 +188,7 @@ TEST(OrientationJob, PartsAndCopies)
     EXPECT_EQ(dataset.GetOrientationJobCount(), 1);
 }
 
-TEST(DatasetRecords, ReportListsAndTheirGuards)
-{
+TEST(DatasetRecords, ReportListsAndTheirGuards) {
     zul_trace::CLogCapture log;
     CIEDataset dataset(L"D");
     EXPECT_EQ(dataset.GetRawData(), nullptr);

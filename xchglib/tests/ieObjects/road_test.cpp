@@ -9,8 +9,7 @@
 
 namespace {
 
-CIERoadTemplate* Template(const wchar_t* name, std::initializer_list<double> offsets, double elevationStep = 0)
-{
+CIERoadTemplate* Template(const wchar_t* name, std::initializer_list<double> offsets, double elevationStep = 0) {
     auto* t = new CIERoadTemplate();
     t->SetName(name);
     double elevation = 0;
@@ -24,8 +23,7 @@ CIERoadTemplate* Template(const wchar_t* name, std::initializer_list<double> off
     return t;
 }
 
-std::vector<double> Values(const CIERoadTemplate& t, int index)
-{
+std::vector<double> Values(const CIERoadTemplate& t, int index) {
     std::vector<double> v;
     for (int i = 0; i < t.GetPointCount(); ++i) v.push_back(t.GetPoint(i)->GetValue(index));
     return v;
@@ -33,8 +31,7 @@ std::vector<double> Values(const CIERoadTemplate& t, int index)
 
 } // namespace
 
-TEST(RoadTemplates, IncrementalAndAbsoluteOffsets)
-{
+TEST(RoadTemplates, IncrementalAndAbsoluteOffsets) {
     CIERoadTemplates set(true, false);
     set.AddTemplate(Template(L"T", {0, 3.5, 7.5, 8.0}, 1));
     set.ToIncremental(true, false);
@@ -52,8 +49,7 @@ TEST(RoadTemplates, IncrementalAndAbsoluteOffsets)
     EXPECT_EQ(Values(t, 1), (std::vector<double>{0, 1, 1, 1}));
 }
 
-TEST(RoadTemplates, NameOrderIterationAndReplacement)
-{
+TEST(RoadTemplates, NameOrderIterationAndReplacement) {
     CIERoadTemplates set(false, true);
     EXPECT_EQ(set.GetFirst(), nullptr);
     set.AddTemplate(Template(L"b", {}));
@@ -76,8 +72,7 @@ TEST(RoadTemplates, NameOrderIterationAndReplacement)
     EXPECT_TRUE(set.HasProfile());
 }
 
-TEST(RoadTemplate, SplitLeft)
-{
+TEST(RoadTemplate, SplitLeft) {
     struct Case {
         std::initializer_list<double> offsets;
         bool split;
@@ -103,8 +98,7 @@ TEST(RoadTemplate, SplitLeft)
     EXPECT_EQ(empty.SplitLeft(), nullptr);
 }
 
-TEST(RoadTemplate, CenterElevationMirrorAndShift)
-{
+TEST(RoadTemplate, CenterElevationMirrorAndShift) {
     std::unique_ptr<CIERoadTemplate> t(Template(L"T", {-0.0994, 0}, 1));
     EXPECT_EQ(t->GetCenterElevation(), 0.0);
     t->GetPoint(0)->SetValue(1, 4.25);
@@ -130,8 +124,7 @@ TEST(RoadTemplate, CenterElevationMirrorAndShift)
     EXPECT_EQ(Values(*kept, 1), (std::vector<double>{-2, -2, -2}));
 }
 
-TEST(RoadTemplate, PointListGuards)
-{
+TEST(RoadTemplate, PointListGuards) {
     CIERoadTemplate t;
     t.AddPoint(nullptr);
     auto* a = new CIETemplatePoint();
@@ -148,8 +141,7 @@ TEST(RoadTemplate, PointListGuards)
     EXPECT_EQ(t.GetValue(2), 0.0);
 }
 
-TEST(RoadTemplate, IsSame)
-{
+TEST(RoadTemplate, IsSame) {
     std::unique_ptr<CIERoadTemplate> a(Template(L"T", {0, 3.0001, 7}));
     std::unique_ptr<CIERoadTemplate> b(Template(L"T", {0, 3.0004, 7}));
     std::unique_ptr<CIERoadTemplate> other(Template(L"t", {0, 3, 7}));
@@ -163,8 +155,7 @@ TEST(RoadTemplate, IsSame)
     EXPECT_EQ(Values(*withoutCentre, 0), (std::vector<double>{0, 3, 7}));
 }
 
-TEST(CrossSection, LevelsTemplatesAndCopy)
-{
+TEST(CrossSection, LevelsTemplatesAndCopy) {
     CIEVerticalAlignment p1, p2;
     std::unique_ptr<CIERoadTemplate> t(Template(L"T", {0}));
     std::unique_ptr<CIERoadTemplate> u(Template(L"U", {0}));
@@ -207,8 +198,7 @@ TEST(CrossSection, LevelsTemplatesAndCopy)
     EXPECT_EQ(s.GetTemplate(0), u.get());
 }
 
-TEST(CrossSectionSet, SectionsAndTheNameIndex)
-{
+TEST(CrossSectionSet, SectionsAndTheNameIndex) {
     std::unique_ptr<CIERoadTemplate> t(Template(L"T", {0}));
     CIECrossSectionSet plain;
     EXPECT_FALSE(plain.AddSection(nullptr));
@@ -224,8 +214,7 @@ TEST(CrossSectionSet, SectionsAndTheNameIndex)
     EXPECT_EQ(indexed.GetType(), IEAP_CROSS_SECTIONS);
 }
 
-TEST(SurveyCrossSectionPoint, ValuesAndCopies)
-{
+TEST(SurveyCrossSectionPoint, ValuesAndCopies) {
     CIESurveyCrossSectionPoint p;
     p.SetValue(2, 1.5);
     p.SetValue(3, 9);
@@ -235,8 +224,7 @@ TEST(SurveyCrossSectionPoint, ValuesAndCopies)
     EXPECT_EQ(copy.GetCode(), nullptr);
 }
 
-TEST(RoadTemplates, TheRunAddsATemplateOnlyUnderANewName)
-{
+TEST(RoadTemplates, TheRunAddsATemplateOnlyUnderANewName) {
     CIEData data{TIERunSettings()};
     EXPECT_EQ(data.GetRoadTemplates(), nullptr);
     EXPECT_TRUE(data.AddRoadTemplate(Template(L"T", {0})));

@@ -9,8 +9,7 @@
 namespace {
 
 CIEStaEquation Equation(double internal, std::optional<double> back, std::optional<double> ahead,
-                        const wchar_t* name = L"")
-{
+                        const wchar_t* name = L"") {
     CIEStaEquation e;
     e.SetValue(0, internal);
     if (back) e.SetValue(1, *back);
@@ -19,8 +18,7 @@ CIEStaEquation Equation(double internal, std::optional<double> back, std::option
     return e;
 }
 
-std::unique_ptr<CIEStaEquationSet> Set(std::initializer_list<CIEStaEquation> equations, const wchar_t* name = L"S")
-{
+std::unique_ptr<CIEStaEquationSet> Set(std::initializer_list<CIEStaEquation> equations, const wchar_t* name = L"S") {
     auto set = std::make_unique<CIEStaEquationSet>();
     set->SetName(name);
     for (const auto& e : equations) EXPECT_EQ(set->AddEquation(&e), 1);
@@ -29,8 +27,7 @@ std::unique_ptr<CIEStaEquationSet> Set(std::initializer_list<CIEStaEquation> equ
 
 } // namespace
 
-TEST(StaEquation, NewEquationAndIndexesOutsideTheValues)
-{
+TEST(StaEquation, NewEquationAndIndexesOutsideTheValues) {
     CIEStaEquation e;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(e.GetValue(i), 0.0);
@@ -44,8 +41,7 @@ TEST(StaEquation, NewEquationAndIndexesOutsideTheValues)
     EXPECT_TRUE(e.GetName().IsEmpty());
 }
 
-TEST(StaEquationSet, AddEquationNeedsInternalAndAheadAndADistinctInternal)
-{
+TEST(StaEquationSet, AddEquationNeedsInternalAndAheadAndADistinctInternal) {
     CIEStaEquationSet set;
     CIEStaEquation noAhead;
     noAhead.SetValue(0, 0.0);
@@ -66,8 +62,7 @@ TEST(StaEquationSet, AddEquationNeedsInternalAndAheadAndADistinctInternal)
     EXPECT_EQ(set.GetEquation(2), nullptr);
 }
 
-TEST(StaEquationSet, ValidateSortsAndCompletesBackStations)
-{
+TEST(StaEquationSet, ValidateSortsAndCompletesBackStations) {
     auto set = Set({Equation(200, {}, 300), Equation(100, 100, 150)});
     ASSERT_TRUE(set->Validate());
     EXPECT_EQ(set->GetEquation(0)->GetValue(0), 100.0);
@@ -78,15 +73,13 @@ TEST(StaEquationSet, ValidateSortsAndCompletesBackStations)
     EXPECT_EQ(noFirstBack->GetEquation(0)->GetValue(1), 100.0);
 }
 
-TEST(StaEquationSet, ValidateChecksTheStationing)
-{
+TEST(StaEquationSet, ValidateChecksTheStationing) {
     struct Case {
         double firstBack;
         std::optional<double> secondBack;
         bool valid;
     } cases[] = {
-        {100, 250, true}, {100, 251, false}, {100, 150, false}, {100, 140, false}, {90, {}, false},
-        {100, {}, true},
+        {100, 250, true}, {100, 251, false}, {100, 150, false}, {100, 140, false}, {90, {}, false}, {100, {}, true},
     };
     for (const auto& c : cases) {
         auto set = Set({Equation(100, c.firstBack, 150), Equation(200, c.secondBack, 300)});
@@ -96,8 +89,7 @@ TEST(StaEquationSet, ValidateChecksTheStationing)
     EXPECT_FALSE(empty.Validate());
 }
 
-TEST(StaEquationSet, ValidateNamesTheUnnamed)
-{
+TEST(StaEquationSet, ValidateNamesTheUnnamed) {
     struct Case {
         std::initializer_list<const wchar_t*> names;
         bool valid;
@@ -122,8 +114,7 @@ TEST(StaEquationSet, ValidateNamesTheUnnamed)
     }
 }
 
-TEST(StaEquationSet, EqualityIgnoresOrderAndSetNames)
-{
+TEST(StaEquationSet, EqualityIgnoresOrderAndSetNames) {
     auto a = Set({Equation(100, 100, 150, L"A"), Equation(200, 250, 300, L"B")}, L"first");
     auto b = Set({Equation(200, 250, 300, L"B"), Equation(100, 100, 150, L"A")}, L"second");
     auto c = Set({Equation(200, 250, 300, L"b"), Equation(100, 100, 150, L"A")}, L"second");
@@ -134,8 +125,7 @@ TEST(StaEquationSet, EqualityIgnoresOrderAndSetNames)
     EXPECT_EQ(a->IndexOfEquation(nullptr), -1);
 }
 
-TEST(StaEquationSets, AddSetRefusesAnEqualSetAndTheCallerKeepsIt)
-{
+TEST(StaEquationSets, AddSetRefusesAnEqualSetAndTheCallerKeepsIt) {
     CIEStaEquationSets sets;
     auto first = Set({Equation(100, {}, 150), Equation(200, {}, 300)}, L"one");
     auto second = Set({Equation(200, {}, 300), Equation(100, {}, 150)}, L"two");
@@ -153,16 +143,14 @@ TEST(StaEquationSets, AddSetRefusesAnEqualSetAndTheCallerKeepsIt)
     EXPECT_EQ(sets.GetSet(-1), nullptr);
 }
 
-TEST(StaEquationSets, EmptyNameFindsNothing)
-{
+TEST(StaEquationSets, EmptyNameFindsNothing) {
     CIEStaEquationSets sets;
     auto unnamed = Set({Equation(100, {}, 150)}, L"");
     ASSERT_EQ(sets.AddSet(unnamed.release()), 1);
     EXPECT_EQ(sets.FindSetByName(L""), nullptr);
 }
 
-TEST(StaEquationSets, TheRunAddsASetOnlyUnderANewName)
-{
+TEST(StaEquationSets, TheRunAddsASetOnlyUnderANewName) {
     CIEData data{TIERunSettings()};
     EXPECT_EQ(data.GetStaEquationSets()->GetSetCount(), 0);
     auto first = Set({Equation(100, {}, 150)}, L"A");

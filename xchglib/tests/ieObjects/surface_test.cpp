@@ -9,8 +9,7 @@
 #include "xchglib/ieObjects/IEParcel.h"
 #include "xchglib/ieObjects/IESurface.h"
 
-TEST(VertexIndex, RootCellOfTheFirstVertexAndItsGrowth)
-{
+TEST(VertexIndex, RootCellOfTheFirstVertexAndItsGrowth) {
     CIESurface s;
     EXPECT_EQ(s.AddVertex(CIEPosition3D(10.7, -3.2, 101.9)), 0);
     // The root box is [8, 12) x [-6, -2) x [99, 103): its corners are found, its far sides not.
@@ -18,7 +17,7 @@ TEST(VertexIndex, RootCellOfTheFirstVertexAndItsGrowth)
         CIEPosition3D p;
         bool inside;
     } probes[] = {
-        {{8, -6, 99}, true}, {{11.999, -2.001, 102.999}, true}, {{12, -4, 101}, false}, {{10, -2, 101}, false},
+        {{8, -6, 99}, true},    {{11.999, -2.001, 102.999}, true}, {{12, -4, 101}, false}, {{10, -2, 101}, false},
         {{10, -4, 103}, false}, {{7.999, -4, 101}, false},
     };
     for (const auto& probe : probes) {
@@ -29,8 +28,7 @@ TEST(VertexIndex, RootCellOfTheFirstVertexAndItsGrowth)
     EXPECT_EQ(s.GetVertexCount(), 7);
 }
 
-TEST(VertexIndex, GrowingOnceKeepsEarlierVertices)
-{
+TEST(VertexIndex, GrowingOnceKeepsEarlierVertices) {
     CIESurface s;
     s.AddVertex(CIEPosition3D(10.7, -3.2, 101.9));
     EXPECT_EQ(s.AddVertex(CIEPosition3D(12.0, -4.0, 100.0)), 1);
@@ -42,8 +40,7 @@ TEST(VertexIndex, GrowingOnceKeepsEarlierVertices)
     EXPECT_EQ(s.FindVertex(CIEPosition3D(15.9, -4, 100)), inside);
 }
 
-TEST(VertexIndex, SeventeenVerticesInOneLeafAreAllFound)
-{
+TEST(VertexIndex, SeventeenVerticesInOneLeafAreAllFound) {
     CIESurface s;
     for (int i = 0; i < 17; ++i) EXPECT_EQ(s.AddVertex(CIEPosition3D(1 + 0.1 * i, 1 + 0.05 * i, 1)), i);
     for (int i = 0; i < 17; ++i) EXPECT_EQ(s.FindVertex(CIEPosition3D(1 + 0.1 * i, 1 + 0.05 * i, 1)), i);
@@ -52,8 +49,7 @@ TEST(VertexIndex, SeventeenVerticesInOneLeafAreAllFound)
     EXPECT_EQ(s.FindVertex(CIEPosition3D(1, 1, std::nextafter(1.0, 2.0))), -1);
 }
 
-TEST(VertexIndex, ManyVerticesAtOnePositionDoNotSplitForever)
-{
+TEST(VertexIndex, ManyVerticesAtOnePositionDoNotSplitForever) {
     CIESurface s;
     for (int i = 0; i < 40; ++i) EXPECT_EQ(s.AddVertex(CIEPosition3D(5, 5, 5)), i);
     // Apart from the crowd by the last bit only: too close for any cell to separate.
@@ -70,8 +66,7 @@ TEST(VertexIndex, ManyVerticesAtOnePositionDoNotSplitForever)
     EXPECT_EQ(s.FindVertex(CIEPosition3D(5.5, 5, 5)), 42);
 }
 
-TEST(VertexIndex, VerticesOutsideTheIndexReach)
-{
+TEST(VertexIndex, VerticesOutsideTheIndexReach) {
     const double inf = std::numeric_limits<double>::infinity();
     CIESurface s;
     s.AddVertex(CIEPosition3D(0, 0, 0));
@@ -88,8 +83,7 @@ TEST(VertexIndex, VerticesOutsideTheIndexReach)
     EXPECT_EQ(s.FindVertex(CIEPosition3D(0, 0, 0)), 0);
 }
 
-TEST(Surface, VertexAccessNeverReachesPastTheVertices)
-{
+TEST(Surface, VertexAccessNeverReachesPastTheVertices) {
     CIESurface s;
     s.AddVertex(CIEPosition3D(1, 2, 3));
     s.AddVertex(CIEPosition3D(4, 5, 6));
@@ -117,8 +111,7 @@ TEST(Surface, VertexAccessNeverReachesPastTheVertices)
     EXPECT_EQ(s.FindVertex(CIEPosition3D(4, 5, 6)), -1);
 }
 
-TEST(Surface, NameTrianglesAndDrawProperties)
-{
+TEST(Surface, NameTrianglesAndDrawProperties) {
     CIESurface s;
     s.SetName(L"  Ground  ");
     EXPECT_EQ(s.GetName(), L"Ground");
@@ -144,8 +137,7 @@ TEST(Surface, NameTrianglesAndDrawProperties)
     EXPECT_EQ(s.GetTriangle(0), nullptr);
 }
 
-TEST(Surface, CopyStandsOnItsOwn)
-{
+TEST(Surface, CopyStandsOnItsOwn) {
     CIELayer layer;
     CIEBreakline breakline(L"Ground");
     auto source = std::make_unique<CIESurface>();
@@ -173,8 +165,7 @@ TEST(Surface, CopyStandsOnItsOwn)
     for (int i = 0; i < 20; ++i) EXPECT_EQ(copy.FindVertex(CIEPosition3D(i, i * 0.5, 100 + i)), i);
 }
 
-TEST(Breakline, CloneKeepsTypeAndClosureAndTheCopyKeepsEverything)
-{
+TEST(Breakline, CloneKeepsTypeAndClosureAndTheCopyKeepsEverything) {
     CIEBreakline b(L"Ground");
     EXPECT_EQ(b.GetBreaklineType(), -1);
     EXPECT_EQ(b.GetType(), IEOK_BREAKLINE);
@@ -188,7 +179,7 @@ TEST(Breakline, CloneKeepsTypeAndClosureAndTheCopyKeepsEverything)
     b.AddVertex(v);
     v.SetPosition(2, 1, 1, 0);
     b.AddVertex(v);
-    b.SetVertex(1, *b.GetVertex(0));  // coincident vertices, as a file may give them
+    b.SetVertex(1, *b.GetVertex(0)); // coincident vertices, as a file may give them
 
     std::unique_ptr<CIEObject> c(b.Clone());
     auto* clone = dynamic_cast<CIEBreakline*>(c.get());
@@ -207,8 +198,7 @@ TEST(Breakline, CloneKeepsTypeAndClosureAndTheCopyKeepsEverything)
     EXPECT_TRUE(copy.IsClosed());
 }
 
-TEST(Parcel, BoundaryAndCentre)
-{
+TEST(Parcel, BoundaryAndCentre) {
     CIEHorizontalAlignment boundary;
     CIEPoint centre;
     CIEParcel p;

@@ -10,15 +10,13 @@
 namespace {
 
 template <class T>
-std::unique_ptr<T> CloneOf(const IIETSRawDataInterface& record)
-{
+std::unique_ptr<T> CloneOf(const IIETSRawDataInterface& record) {
     return std::unique_ptr<T>(dynamic_cast<T*>(record.Clone()));
 }
 
 } // namespace
 
-TEST(TSRawData, NewMeasurement)
-{
+TEST(TSRawData, NewMeasurement) {
     CIETSRawData m;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(m.GetValue(i), 0.0) << i;
     EXPECT_EQ(m.GetValue(4), -1.0);
@@ -28,8 +26,7 @@ TEST(TSRawData, NewMeasurement)
     EXPECT_EQ(m.GetType(), TSST_HA_ZA_SD);
 }
 
-TEST(TSRawData, SideShotCloneAndCopy)
-{
+TEST(TSRawData, SideShotCloneAndCopy) {
     CIETSRawSS shot(CIETSRawFS::OFFSET);
     shot.SetName(L"7");
     shot.SetHeight(1.5);
@@ -69,8 +66,7 @@ TEST(TSRawData, SideShotCloneAndCopy)
     EXPECT_EQ(shot.GetMeasurement()->GetValue(2), 12.5);
 }
 
-TEST(TSRawData, ImageListsOutsideZeroAndOne)
-{
+TEST(TSRawData, ImageListsOutsideZeroAndOne) {
     zul_trace::CLogCapture log;
     CIETSRawSS shot;
     shot.AddImage(2, L"x");
@@ -81,8 +77,7 @@ TEST(TSRawData, ImageListsOutsideZeroAndOne)
     EXPECT_EQ(xchgtest::Checks(log, L"IETSRawData"), 4u);
 }
 
-TEST(TSRawData, StationCloneAndCopy)
-{
+TEST(TSRawData, StationCloneAndCopy) {
     CIETSRawStn station(5);
     station.SetName(L"STN");
     station.SetScale(0.9996);
@@ -113,8 +108,7 @@ TEST(TSRawData, StationCloneAndCopy)
     EXPECT_NE(copy.GetStnResult(), station.GetStnResult());
 }
 
-TEST(TSRawData, ResectionGroupNames)
-{
+TEST(TSRawData, ResectionGroupNames) {
     struct {
         const wchar_t* group;
         const wchar_t* record;
@@ -146,8 +140,7 @@ TEST(TSRawData, ResectionGroupNames)
     EXPECT_NE(a.GetRecord(1), b.GetRecord(0));
 }
 
-TEST(TSRawData, MeasurementSettersCopy)
-{
+TEST(TSRawData, MeasurementSettersCopy) {
     CIETSRawBKB setup;
     setup.SetMeasurement(nullptr);
     EXPECT_EQ(setup.GetMeasurement(), nullptr);
@@ -173,8 +166,7 @@ TEST(TSRawData, MeasurementSettersCopy)
     EXPECT_EQ(target.GetBacksight(), &point);
 }
 
-TEST(TSRawData, ReferenceLinePoints)
-{
+TEST(TSRawData, ReferenceLinePoints) {
     zul_trace::CLogCapture log;
     CIETSRawRefLine line;
     CIEStation start;
@@ -188,8 +180,7 @@ TEST(TSRawData, ReferenceLinePoints)
     EXPECT_EQ(static_cast<CIETSRawRefLine*>(clone.get())->GetPoint(0).GetName(), CZulString(L"S"));
 }
 
-TEST(JobHistoryStates, SetupStateEquality)
-{
+TEST(JobHistoryStates, SetupStateEquality) {
     struct {
         const wchar_t* product;
         double temperature;
@@ -224,8 +215,7 @@ TEST(JobHistoryStates, SetupStateEquality)
     EXPECT_EQ(backsight.GetBSAngleCalc(), 0.0);
 }
 
-TEST(JobHistoryStates, CopiesBelongToTheRecordThatGotThem)
-{
+TEST(JobHistoryStates, CopiesBelongToTheRecordThatGotThem) {
     CIESetupState setup;
     setup.SetAuthor(L"A");
     CIEUnitState units;
@@ -264,8 +254,7 @@ TEST(JobHistoryStates, CopiesBelongToTheRecordThatGotThem)
     EXPECT_EQ(setup.GetAuthor(), CZulString(L"A"));
 }
 
-TEST(TSRawData, ForesightCopyCarriesCodesAndPhotoNotes)
-{
+TEST(TSRawData, ForesightCopyCarriesCodesAndPhotoNotes) {
     CIECode code(L"CL");
     CIETSRawFS shot;
     shot.AddCode(new CIECodeData(&code));

@@ -8,8 +8,7 @@
 #include "xchglib/ieUtils/IEAutoCADUtils.h"
 #include "xchglib/ieUtils/IEGeocentric.h"
 
-TEST(AutoCADUtils, ValidNames)
-{
+TEST(AutoCADUtils, ValidNames) {
     const CIEAutoCADUtils utils;
     struct Case {
         int kind;
@@ -17,11 +16,15 @@ TEST(AutoCADUtils, ValidNames)
         bool check;
         const wchar_t* out;
     } cases[] = {
-        {ACAD_NAME_LAYER, L"A<B>C", true, L"A_B_C"}, {ACAD_NAME_LAYER, L"A:B", true, L"A_B"},
-        {ACAD_NAME_BLOCK, L"A:B", true, L"A:B"},     {ACAD_NAME_BLOCK, L"A B.C", true, L"A_B_C"},
+        {ACAD_NAME_LAYER, L"A<B>C", true, L"A_B_C"},
+        {ACAD_NAME_LAYER, L"A:B", true, L"A_B"},
+        {ACAD_NAME_BLOCK, L"A:B", true, L"A:B"},
+        {ACAD_NAME_BLOCK, L"A B.C", true, L"A_B_C"},
         {ACAD_NAME_BLOCK, L"a-b_c\t\"x\"=", true, L"a-b_c__x__"},
-        {ACAD_NAME_BLOCK, L"", true, L"0"},          {ACAD_NAME_BLOCK, L"", false, L""},
-        {ACAD_NAME_LAYER, L"a b", false, L"a b"},    {ACAD_NAME_TEXT, L"<a b>", true, L"<a b>"},
+        {ACAD_NAME_BLOCK, L"", true, L"0"},
+        {ACAD_NAME_BLOCK, L"", false, L""},
+        {ACAD_NAME_LAYER, L"a b", false, L"a b"},
+        {ACAD_NAME_TEXT, L"<a b>", true, L"<a b>"},
     };
     for (const Case& c : cases) {
         CZulString out;
@@ -35,8 +38,7 @@ TEST(AutoCADUtils, ValidNames)
     EXPECT_EQ(xchgtest::Checks(log, L"IEAutoCADUtils"), 1u);
 }
 
-TEST(AutoCADUtils, LineTypesAndWeights)
-{
+TEST(AutoCADUtils, LineTypesAndWeights) {
     const CIEAutoCADUtils utils;
     CZulString name;
     const wchar_t* names[] = {L"Continuous", L"DASHED", L"DOTTED", L"DASHDOTTED", L"DASHDOTDOTTED", L"Continuous"};
@@ -45,7 +47,7 @@ TEST(AutoCADUtils, LineTypesAndWeights)
     EXPECT_EQ(utils.GetLineTypeByName(L"DashDotDotted"), 4);
     EXPECT_EQ(utils.GetLineTypeByName(L"Hidden"), 0);
 
-    const std::pair<double, int> weights[] = {{-5, 1}, {0, 1}, {30, 1}, {30.5, 2}, {60, 2},
+    const std::pair<double, int> weights[] = {{-5, 1}, {0, 1},   {30, 1},    {30.5, 2}, {60, 2},
                                               {90, 3}, {106, 4}, {106.5, 5}, {211, 5}};
     for (const auto& w : weights) EXPECT_EQ(utils.LineWeightToWidth(w.first), w.second) << w.first;
     const int lineweights[] = {30, 30, 60, 90, 106, 140, 200, 200};
@@ -53,15 +55,14 @@ TEST(AutoCADUtils, LineTypesAndWeights)
     EXPECT_EQ(utils.WidthToLineWeight(-3), 30);
 }
 
-TEST(AutoCADUtils, PaletteColours)
-{
+TEST(AutoCADUtils, PaletteColours) {
     const CIEAutoCADUtils utils;
     ASSERT_EQ(utils.GetPalette().size(), 256u);
-    EXPECT_EQ(utils.ColorToIndex(0x0000FF), 1);        // red: the first of 1 and 10
-    EXPECT_EQ(utils.ColorToIndex(0x000000), 250);      // black never gives 0
+    EXPECT_EQ(utils.ColorToIndex(0x0000FF), 1);   // red: the first of 1 and 10
+    EXPECT_EQ(utils.ColorToIndex(0x000000), 250); // black never gives 0
     EXPECT_EQ(utils.ColorToIndex(0x0A0A0A), 250);
     EXPECT_EQ(utils.ColorToIndex(0xFFFFFF), 254);
-    EXPECT_EQ(utils.ColorToIndex(0x667FCC), 23);       // 204 127 102
+    EXPECT_EQ(utils.ColorToIndex(0x667FCC), 23); // 204 127 102
     EXPECT_EQ(utils.IndexToColor(7), 0u);
     EXPECT_EQ(utils.IndexToColor(256), 0u);
     EXPECT_EQ(utils.IndexToColor(-1), 0u);
@@ -74,8 +75,7 @@ TEST(AutoCADUtils, PaletteColours)
     }
 }
 
-TEST(AutoCADUtils, HeaderUnits)
-{
+TEST(AutoCADUtils, HeaderUnits) {
     zul_trace::CLogCapture log;
     CIEAutoCADUtils utils;
     const std::pair<int, int> angles[] = {{0, 3}, {1, 2}, {2, 0}, {3, 0}, {4, 1}};
@@ -110,7 +110,7 @@ TEST(AutoCADUtils, HeaderUnits)
         EXPECT_EQ(utils.GetINSUNITS(), code) << code;
     }
     utils.SetDistanceUnitsFromINSUNITS(21, 0);
-    EXPECT_EQ(utils.GetDistanceUnits(), 1);  // the US survey foot
+    EXPECT_EQ(utils.GetDistanceUnits(), 1); // the US survey foot
     utils.SetDistanceUnitsFromINSUNITS(23, 0);
     EXPECT_EQ(utils.GetDistanceUnits(), 15);
     EXPECT_EQ(utils.GetINSUNITS(), 23);
@@ -131,8 +131,7 @@ TEST(AutoCADUtils, HeaderUnits)
     EXPECT_EQ(copy.GetPalette().size(), 256u);
 }
 
-TEST(AutoCADUtils, ObjectToWorldCoordinates)
-{
+TEST(AutoCADUtils, ObjectToWorldCoordinates) {
     const CIEAutoCADUtils utils;
     double x = 0, y = 0, z = 0;
     utils.OcsToWcs(1, 2, 3, 0, 0, 1, x, y, z);
@@ -150,8 +149,7 @@ TEST(AutoCADUtils, ObjectToWorldCoordinates)
     EXPECT_NEAR(z, 2, 1e-15);
 }
 
-TEST(GeocentricWGS84, ConversionsAndRefusals)
-{
+TEST(GeocentricWGS84, ConversionsAndRefusals) {
     CIEPosition3D out(-1, -1, -1);
     EXPECT_FALSE(GeodeticToGeocentricWGS84(CIEPosition3D(0, 0, 0), out));
     EXPECT_FALSE(GeodeticToGeocentricWGS84(CIEPosition3D(0.5, 0.5, 2.2250738585072014e-308), out));

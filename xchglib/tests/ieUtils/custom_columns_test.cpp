@@ -7,15 +7,13 @@
 
 namespace {
 
-std::vector<int> Ids(const TIECustomColumnList& list)
-{
+std::vector<int> Ids(const TIECustomColumnList& list) {
     std::vector<int> ids;
     for (const auto& c : list) ids.push_back(c.id);
     return ids;
 }
 
-TIECustomColumnList List(std::initializer_list<int> ids)
-{
+TIECustomColumnList List(std::initializer_list<int> ids) {
     TIECustomColumnList list;
     for (int id : ids) list.push_back({id, 0, 0});
     return list;
@@ -23,8 +21,7 @@ TIECustomColumnList List(std::initializer_list<int> ids)
 
 } // namespace
 
-TEST(ColumnCatalogue, Shape)
-{
+TEST(ColumnCatalogue, Shape) {
     const auto& table = CustomTextColumnTable();
     ASSERT_EQ(table.size(), 131u);
     std::set<int> ids;
@@ -38,13 +35,12 @@ TEST(ColumnCatalogue, Shape)
     EXPECT_EQ(table[25].id, 128);
 }
 
-TEST(ColumnCatalogue, CaptionsAndIds)
-{
+TEST(ColumnCatalogue, CaptionsAndIds) {
     struct Case {
         const wchar_t* caption;
         int id;
-    } cases[] = {{L"Cut", 29}, {L"Chainage", 46}, {L"Northing", 96}, {L"Code", 57},
-                 {L"cut", 132}, {L"Unknown", 132}, {L"", 132}, {L"Lon", 92}};
+    } cases[] = {{L"Cut", 29},  {L"Chainage", 46}, {L"Northing", 96}, {L"Code", 57},
+                 {L"cut", 132}, {L"Unknown", 132}, {L"", 132},        {L"Lon", 92}};
     for (const auto& c : cases) EXPECT_EQ(IEUtils::GetColumnIdByName(c.caption), c.id) << c.caption;
     CZulString name;
     EXPECT_EQ(IEUtils::GetColumnName(name, 58), L"Cut");
@@ -57,8 +53,7 @@ TEST(ColumnCatalogue, CaptionsAndIds)
     EXPECT_FALSE(IEUtils::IsColumnForDataType(0, 64));
 }
 
-TEST(ColumnCatalogue, ColumnsOfAKind)
-{
+TEST(ColumnCatalogue, ColumnsOfAKind) {
     TIECustomColumnList list;
     IEUtils::AddColumnsForDataType(list, IECK_POINT_QUALITY);
     EXPECT_EQ(Ids(list), (std::vector<int>{12, 13, 98, 99}));
@@ -69,8 +64,7 @@ TEST(ColumnCatalogue, ColumnsOfAKind)
     EXPECT_EQ(Ids(only), (std::vector<int>{6, 8, 9, 10, 11}));
 }
 
-TEST(ColumnCatalogue, ParseNamesPicksTheEntryOfTheKind)
-{
+TEST(ColumnCatalogue, ParseNamesPicksTheEntryOfTheKind) {
     struct Case {
         const wchar_t* text;
         int kind;
@@ -92,17 +86,13 @@ TEST(ColumnCatalogue, ParseNamesPicksTheEntryOfTheKind)
     }
 }
 
-TEST(ColumnCatalogue, ParseIds)
-{
+TEST(ColumnCatalogue, ParseIds) {
     struct Case {
         const wchar_t* text;
         std::vector<int> ids;
     } cases[] = {
-        {L"0,96,19,132,5", {0, 96, 5}},
-        {L"3,,4", {3, 0, 4}},
-        {L"x,7,99999999999", {7}},
-        {L" 96 ,7", {96, 7}},
-        {L"", {0}},
+        {L"0,96,19,132,5", {0, 96, 5}}, {L"3,,4", {3, 0, 4}}, {L"x,7,99999999999", {7}},
+        {L" 96 ,7", {96, 7}},           {L"", {0}},
     };
     for (const auto& c : cases) {
         TIECustomColumnList list = List({1});
@@ -111,8 +101,7 @@ TEST(ColumnCatalogue, ParseIds)
     }
 }
 
-TEST(ColumnCatalogue, ListTextsAndComparison)
-{
+TEST(ColumnCatalogue, ListTextsAndComparison) {
     const TIECustomColumnList list = List({0, 19, 96, 200, 61});
     CZulString text;
     EXPECT_EQ(IEUtils::ColumnListToText(text, list, L';'), L"Name;Northing;Code");
@@ -126,18 +115,14 @@ TEST(ColumnCatalogue, ListTextsAndComparison)
     EXPECT_FALSE(IEUtils::AreColumnListsEqual(list, List({0, 96, 19, 200, 61})));
 }
 
-TEST(ColumnCatalogue, FitToColumn)
-{
+TEST(ColumnCatalogue, FitToColumn) {
     struct Case {
         int width, left;
         const wchar_t* in;
         const wchar_t* out;
     } cases[] = {
-        {0, 0, L"  as is ", L"  as is "},
-        {6, 1, L" ab ", L"ab    "},
-        {6, 0, L" ab ", L"    ab"},
-        {3, 1, L"abcdef", L"abc"},
-        {3, 0, L"abc", L"abc"},
+        {0, 0, L"  as is ", L"  as is "}, {6, 1, L" ab ", L"ab    "}, {6, 0, L" ab ", L"    ab"},
+        {3, 1, L"abcdef", L"abc"},        {3, 0, L"abc", L"abc"},
     };
     for (const auto& c : cases) {
         CZulString out;

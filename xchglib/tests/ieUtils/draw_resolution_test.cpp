@@ -8,8 +8,7 @@
 
 namespace {
 
-CIEDrawPropertiesLine* LineStyle(int type = -1, bool typeByLayer = false, IEColor color = 0, bool colorSet = false)
-{
+CIEDrawPropertiesLine* LineStyle(int type = -1, bool typeByLayer = false, IEColor color = 0, bool colorSet = false) {
     auto* style = new CIEDrawPropertiesLine();
     if (type >= 0) style->SetLineType(type);
     if (typeByLayer) style->SetLineTypeByLayer();
@@ -24,16 +23,14 @@ struct LineWorld {
     CIECode code{L"CL"};
     CIEPolyLine line;
 
-    LineWorld()
-    {
+    LineWorld() {
         objectLayer.SetDrawProperties(1, LineStyle(1));
         codeLayer.SetDrawProperties(1, LineStyle(3));
         defaultLayer.SetDrawProperties(1, LineStyle(4));
         code.SetLayer(&codeLayer);
         line.SetLayer(&objectLayer);
     }
-    void WithCode(CIEDrawPropertiesLine* style)
-    {
+    void WithCode(CIEDrawPropertiesLine* style) {
         code.SetDrawProperties(1, style);
         line.AddCode(new CIECodeData(&code));
     }
@@ -41,13 +38,12 @@ struct LineWorld {
 
 } // namespace
 
-TEST(DrawResolution, ObjectLayerCodeAndDefaultLayerInTurn)
-{
+TEST(DrawResolution, ObjectLayerCodeAndDefaultLayerInTurn) {
     struct Case {
         const char* what;
-        int ownType;        // -2: no own style; -1: own style without a type
+        int ownType; // -2: no own style; -1: own style without a type
         bool ownByLayer;
-        int codeType;       // -2: no code; -1: code style without a type
+        int codeType; // -2: no code; -1: code style without a type
         bool codeByLayer;
         int source, type;
     } cases[] = {
@@ -69,8 +65,7 @@ TEST(DrawResolution, ObjectLayerCodeAndDefaultLayerInTurn)
     }
 }
 
-TEST(DrawResolution, NothingFoundKeepsThePresetAndLogs)
-{
+TEST(DrawResolution, NothingFoundKeepsThePresetAndLogs) {
     zul_trace::CLogCapture log;
     CIELayer layer;
     auto* style = new CIEDrawPropertiesPoint();
@@ -85,8 +80,7 @@ TEST(DrawResolution, NothingFoundKeepsThePresetAndLogs)
     EXPECT_EQ(log.Count(L"couldn't read color even from default layer style"), 1u);
 }
 
-TEST(DrawResolution, AreasUseTheirAreaStyleForAreas)
-{
+TEST(DrawResolution, AreasUseTheirAreaStyleForAreas) {
     CIEArea area;
     auto* outline = new CIEDrawPropertiesLine();
     outline->SetColor(0x0000FF);
@@ -109,8 +103,7 @@ TEST(DrawResolution, AreasUseTheirAreaStyleForAreas)
     EXPECT_EQ(transparency, 40);
 }
 
-TEST(DrawResolution, OwnStyleOfAnotherTypeGivesNoValue)
-{
+TEST(DrawResolution, OwnStyleOfAnotherTypeGivesNoValue) {
     zul_trace::CLogCapture log;
     CIEPoint point;
     point.SetDrawProperties(LineStyle(2, false, 0x112233, true));
@@ -122,8 +115,7 @@ TEST(DrawResolution, OwnStyleOfAnotherTypeGivesNoValue)
     EXPECT_EQ(symbol, -1);
 }
 
-TEST(DrawResolution, OnlyTheFirstCodeCounts)
-{
+TEST(DrawResolution, OnlyTheFirstCodeCounts) {
     CIECode first(L"A"), second(L"B");
     auto* style = new CIEDrawPropertiesPoint();
     style->SetSymbol(14);
@@ -140,8 +132,7 @@ TEST(DrawResolution, OnlyTheFirstCodeCounts)
     EXPECT_EQ(symbol, 2);
 }
 
-TEST(DrawResolution, WidthFromTheCodesLayer)
-{
+TEST(DrawResolution, WidthFromTheCodesLayer) {
     LineWorld w;
     auto* codeStyle = new CIEDrawPropertiesLine();
     codeStyle->SetWidthByLayer();

@@ -17,8 +17,7 @@ class AskedQuestion : public IIEOverwriteQuestion {
 public:
     AskedQuestion(int answer, CZulString& asked) : m_answer(answer), m_asked(asked) {}
     IIEOverwriteQuestion* clone() const override { return new AskedQuestion(m_answer, m_asked); }
-    int ask(void*, const CZulString& question) const override
-    {
+    int ask(void*, const CZulString& question) const override {
         m_asked = question;
         return m_answer;
     }
@@ -30,8 +29,7 @@ private:
 
 } // namespace
 
-TEST(IEFileUtils, OutputPaths)
-{
+TEST(IEFileUtils, OutputPaths) {
     struct Case {
         const wchar_t* base;
         bool folder;
@@ -49,8 +47,7 @@ TEST(IEFileUtils, OutputPaths)
     }
 }
 
-TEST(IEFileUtils, OverwriteQuestion)
-{
+TEST(IEFileUtils, OverwriteQuestion) {
     const fs::path dir = zultest::FreshDir();
     const CZulString missing = zultest::W(dir / "missing.txt");
     const CZulString present = zultest::W(dir / "present.txt");
@@ -77,8 +74,7 @@ TEST(IEFileUtils, OverwriteQuestion)
     EXPECT_FALSE(IEUtils::ConfirmOverwrite(present, nullptr, nullptr));
 }
 
-TEST(IEFileUtils, AssistFolderAndWideText)
-{
+TEST(IEFileUtils, AssistFolderAndWideText) {
     CZulString folder;
     EXPECT_EQ(IEUtils::GetAssistFolder(folder), zul_util::GetExeDir() + L"/zuldata/ie_assist");
     IEUtils::SetAssistFolder(L"/data/ie_assist");

@@ -8,8 +8,7 @@
 #include "xchglib/ieObjects/IECoords.h"
 #include "xchglib/ieUtils/IEUtils.h"
 
-TEST(IEUtilsNumbers, RealTextAndDoubleReading)
-{
+TEST(IEUtilsNumbers, RealTextAndDoubleReading) {
     EXPECT_TRUE(IEUtils::IsValidRealText(L"+1,5"));
     EXPECT_TRUE(IEUtils::IsValidRealText(L"-0.25"));
     EXPECT_FALSE(IEUtils::IsValidRealText(L"1-2"));
@@ -23,12 +22,12 @@ TEST(IEUtilsNumbers, RealTextAndDoubleReading)
         bool ok;
         double value;
     } cases[] = {
-        {L" 2.5 ", false, true, 2.5},   // valid only once trimmed
+        {L" 2.5 ", false, true, 2.5}, // valid only once trimmed
         {L"-12.75", false, true, -12.75},
         {L"+3", false, true, 3.0},
-        {L"1,5", false, true, 1.5},     // a decimal comma
+        {L"1,5", false, true, 1.5}, // a decimal comma
         {L"+1,25", false, true, 1.25},
-        {L"1,234.5", false, false, 0.0},  // refused rather than read as 1
+        {L"1,234.5", false, false, 0.0}, // refused rather than read as 1
         {L"1,2,3", false, false, 0.0},
         {L".", false, false, 0.0},
         {L"abc", false, false, 0.0},
@@ -44,8 +43,7 @@ TEST(IEUtilsNumbers, RealTextAndDoubleReading)
     }
 }
 
-TEST(IEUtilsNumbers, TextsIgnoreTheProcessLocale)
-{
+TEST(IEUtilsNumbers, TextsIgnoreTheProcessLocale) {
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
     // A locale with a decimal comma, when the system has one.
@@ -61,8 +59,7 @@ TEST(IEUtilsNumbers, TextsIgnoreTheProcessLocale)
     if (!switched) GTEST_LOG_(INFO) << "no decimal-comma locale installed";
 }
 
-TEST(IEUtilsNumbers, ExponentTexts)
-{
+TEST(IEUtilsNumbers, ExponentTexts) {
     struct Case {
         double value;
         const wchar_t* text;
@@ -78,8 +75,7 @@ TEST(IEUtilsNumbers, ExponentTexts)
     }
 }
 
-TEST(IEUtilsNumbers, DistanceTextsToMeters)
-{
+TEST(IEUtilsNumbers, DistanceTextsToMeters) {
     EXPECT_EQ(IEUtils::StringToMeters(11, L""), 0.0);
     EXPECT_EQ(IEUtils::StringToMeters(11, L"2.5km"), 2500.0);
     EXPECT_EQ(IEUtils::StringToMeters(11, L"km"), 0.0);
@@ -101,8 +97,7 @@ TEST(IEUtilsNumbers, DistanceTextsToMeters)
     }
 }
 
-TEST(IEUtilsNumbers, TemperatureAndPressure)
-{
+TEST(IEUtilsNumbers, TemperatureAndPressure) {
     EXPECT_DOUBLE_EQ(IEUtils::TemperatureFromCelsius(100.0, 0), 212.0);
     EXPECT_DOUBLE_EQ(IEUtils::TemperatureFromCelsius(-40.0, 0), -40.0);
     EXPECT_EQ(IEUtils::TemperatureFromCelsius(21.5, 1), 21.5);
@@ -111,14 +106,13 @@ TEST(IEUtilsNumbers, TemperatureAndPressure)
     EXPECT_EQ(IEUtils::PressureFromMillibars(1013.25, 1), 1013.25);
 }
 
-TEST(IEUtilsAngleTexts, ReadBackEveryForm)
-{
+TEST(IEUtilsAngleTexts, ReadBackEveryForm) {
     struct Case {
         int form;
         double degrees;
         int hemisphere;
     } cases[] = {
-        {0, 12.5, 0}, {1, 12.5, 0}, {2, 12.5, 0}, {3, 12.5, 0}, {4, 12.5, 0},
+        {0, 12.5, 0}, {1, 12.5, 0}, {2, 12.5, 0},  {3, 12.5, 0},  {4, 12.5, 0},
         {5, 12.5, 0}, {6, 12.5, 1}, {6, -12.5, 2}, {6, -12.5, 1}, {3, 200.75, 0},
     };
     for (const Case& c : cases) {
@@ -130,8 +124,7 @@ TEST(IEUtilsAngleTexts, ReadBackEveryForm)
     }
 }
 
-TEST(IEUtilsAngleTexts, SeparatedFormsPadAndRefuse)
-{
+TEST(IEUtilsAngleTexts, SeparatedFormsPadAndRefuse) {
     bool ok = false;
     EXPECT_NEAR(IEUtils::StringToAngle(3, L"12 5 3.5", ok), 12.0 + 5.0 / 60 + 3.5 / 3600, 1e-12);
     EXPECT_TRUE(ok);
@@ -158,8 +151,7 @@ TEST(IEUtilsAngleTexts, SeparatedFormsPadAndRefuse)
     EXPECT_EQ(IEUtils::StringToDegrees(1, L""), 0.0);
 }
 
-TEST(IEUtilsGeometry, DistancesDirectionsAndInterpolation)
-{
+TEST(IEUtilsGeometry, DistancesDirectionsAndInterpolation) {
     const CIEPosition2D a(0, 0), b(3, 4);
     EXPECT_EQ(IEUtils::GetDistance2D(a, b), 5.0);
     EXPECT_DOUBLE_EQ(IEUtils::GetDirection2D(a, CIEPosition2D(0, 2)), M_PI / 2);
@@ -172,8 +164,7 @@ TEST(IEUtilsGeometry, DistancesDirectionsAndInterpolation)
     EXPECT_FALSE(IEUtils::IsOdd(-4));
 }
 
-TEST(IEUtilsGeometry, TangentArc)
-{
+TEST(IEUtilsGeometry, TangentArc) {
     // Leaving (0,0) eastwards and ending at (10,10): a quarter circle about (0,10).
     const CIEPosition2D a(-5, 0), b(0, 0), c(10, 10);
     CIEPosition3D center;
@@ -189,8 +180,7 @@ TEST(IEUtilsGeometry, TangentArc)
     EXPECT_FALSE(IEUtils::GetTangentArc(nullptr, &b, &c, &center, &radius, &start, &end));
 }
 
-TEST(IEUtilsGeometry, FacesTurnCounterClockwise)
-{
+TEST(IEUtilsGeometry, FacesTurnCounterClockwise) {
     CIEPosition3D clockwise[] = {{0, 0, 1}, {0, 1, 2}, {1, 0, 3}};
     EXPECT_FALSE(IEUtils::IsCounterClockwise(3, clockwise));
     unsigned count = 3;
@@ -218,8 +208,7 @@ TEST(IEUtilsGeometry, FacesTurnCounterClockwise)
     EXPECT_TRUE(IEUtils::IsCounterClockwise(4, square));
 }
 
-TEST(IEUtilsGeometry, HeightScaleFactor)
-{
+TEST(IEUtilsGeometry, HeightScaleFactor) {
     zul_trace::CLogCapture log;
     EXPECT_DOUBLE_EQ(IEUtils::GetHeightScaleFactor(637.1, 0.0), 1.0001);
     EXPECT_DOUBLE_EQ(IEUtils::GetHeightScaleFactor(640.0, 6400000.0), 1.0001);
@@ -230,8 +219,7 @@ TEST(IEUtilsGeometry, HeightScaleFactor)
     EXPECT_EQ(xchgtest::Checks(log, L"IEUtils"), 2u);
 }
 
-TEST(IEUtilsColours, HtmlColours)
-{
+TEST(IEUtilsColours, HtmlColours) {
     uint32_t colour = 7;
     EXPECT_TRUE(IEUtils::ParseHtmlColor(L"#FF8000", colour));
     EXPECT_EQ(colour, 0x0080FFu);
@@ -246,8 +234,7 @@ TEST(IEUtilsColours, HtmlColours)
     EXPECT_EQ(IEUtils::ColorToHtml(text, 0x0080FFu), CZulString(L"#FF8000"));
 }
 
-TEST(IETimeStamp, MillisecondsCarryIntoSeconds)
-{
+TEST(IETimeStamp, MillisecondsCarryIntoSeconds) {
     CIETimeStamp stamp(1000, 600);
     stamp += CIETimeStamp(10, 500);
     EXPECT_EQ(stamp.GetTime().GetTime(), 1011);

@@ -17,8 +17,7 @@ public:
     int Execute() override { return 19; }
 };
 
-CIELocalizationPoint Pair(const wchar_t* name, double x, double y, double z)
-{
+CIELocalizationPoint Pair(const wchar_t* name, double x, double y, double z) {
     auto* measured = new CIEGPSPosition;
     measured->SetName(name);
     measured->SetCoordinates(x, y, z, 0.0);
@@ -30,15 +29,14 @@ CIELocalizationPoint Pair(const wchar_t* name, double x, double y, double z)
 
 } // namespace
 
-TEST(ReaderWithLocalization, IndexesTheFirstPairOfEachName)
-{
+TEST(ReaderWithLocalization, IndexesTheFirstPairOfEachName) {
     TIESettings settings;
     CIEData data(settings);
     const CIEFormat* format = nullptr;
     LocalizingReader reader(&data, L"in.txt", format);
     reader.AddLocalizationPoint(Pair(L"CP1", 1.0, 2.0, 3.0));
     reader.AddLocalizationPoint(Pair(L"CP1", 7.0, 8.0, 9.0));
-    reader.AddLocalizationPoint(CIELocalizationPoint());  // no measured point: nothing
+    reader.AddLocalizationPoint(CIELocalizationPoint()); // no measured point: nothing
 
     // No localization in the data yet: nothing is a control point.
     EXPECT_FALSE(reader.IsLocalizationPoint(L"CP1", CIEPosition3D(1.0, 2.0, 3.0)));
@@ -62,8 +60,7 @@ TEST(ReaderWithLocalization, IndexesTheFirstPairOfEachName)
     EXPECT_TRUE(assigned.IsLocalizationPoint(L"CP1", CIEPosition3D(1.0, 2.0, 3.0)));
 }
 
-TEST(ReaderTextFile, ReadsLinesOfAnOpenedFile)
-{
+TEST(ReaderTextFile, ReadsLinesOfAnOpenedFile) {
     const auto dir = zultest::FreshDir("textfile");
     zultest::WriteFileBytes(dir / "in.txt", "first\r\nsecond\n");
     CIETextFile file(512);

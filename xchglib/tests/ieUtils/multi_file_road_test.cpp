@@ -33,8 +33,7 @@ private:
     int m_answer;
 };
 
-CIEHorizontalAlignment* Horizontal(const wchar_t* name, int elements, double station = 0.0)
-{
+CIEHorizontalAlignment* Horizontal(const wchar_t* name, int elements, double station = 0.0) {
     auto* part = new CIEHorizontalAlignment;
     part->SetName(name);
     part->SetStartStation(station);
@@ -42,16 +41,14 @@ CIEHorizontalAlignment* Horizontal(const wchar_t* name, int elements, double sta
     return part;
 }
 
-CIEVerticalAlignment* Vertical(const wchar_t* name, int elements)
-{
+CIEVerticalAlignment* Vertical(const wchar_t* name, int elements) {
     auto* part = new CIEVerticalAlignment;
     part->SetName(name);
     for (int i = 0; i < elements; ++i) part->AddElement(new CIELongSection(0));
     return part;
 }
 
-CIECrossSectionSet* Sections(const wchar_t* name, int sections)
-{
+CIECrossSectionSet* Sections(const wchar_t* name, int sections) {
     auto* part = new CIECrossSectionSet;
     part->SetName(name);
     for (int i = 0; i < sections; ++i) part->AddSection(new CIECrossSection(nullptr));
@@ -65,20 +62,17 @@ public:
     std::vector<std::string> calls;
     std::vector<bool> filesClosedAfterStep;
 
-    bool ExportHorizontalAlignment(const CIEHorizontalAlignment* part) override
-    {
+    bool ExportHorizontalAlignment(const CIEHorizontalAlignment* part) override {
         calls.push_back("H " + N(part->GetName()));
         const bool opened = OpenHorizontalAlignmentFile(part, L".PLT");
         return Write(opened, m_horizontalFile, part->GetName());
     }
-    bool ExportVerticalAlignment(const CIEVerticalAlignment* part) override
-    {
+    bool ExportVerticalAlignment(const CIEVerticalAlignment* part) override {
         calls.push_back("V " + N(part->GetName()));
         const bool opened = OpenVerticalAlignmentFile(part, L".ALZ");
         return Write(opened, m_verticalFile, part->GetName());
     }
-    bool ExportCrossSections(const CIECrossSectionSet* part, const CIEVerticalAlignment* vertical) override
-    {
+    bool ExportCrossSections(const CIECrossSectionSet* part, const CIEVerticalAlignment* vertical) override {
         calls.push_back("X " + N(part->GetName()) + (vertical ? " with " + N(vertical->GetName()) : ""));
         const bool opened = OpenCrossSectionsFile(part, L".TRV");
         return Write(opened, m_crossSectionsFile, part->GetName());
@@ -87,8 +81,7 @@ public:
     int Step() const { return m_nStep; }
 
 private:
-    static bool Write(bool opened, FILE* file, const CZulString& name)
-    {
+    static bool Write(bool opened, FILE* file, const CZulString& name) {
         if (!opened) return false;
         const std::string text = N(name);
         return std::fwrite(text.data(), 1, text.size(), file) == text.size();
@@ -99,8 +92,7 @@ class RoadWriterTest : public ::testing::Test {
 protected:
     void SetUp() override { m_dir = zultest::FreshDir("roadout"); }
 
-    std::unique_ptr<CIEData> Data(std::initializer_list<int> dataTypes)
-    {
+    std::unique_ptr<CIEData> Data(std::initializer_list<int> dataTypes) {
         TIESettings settings;
         for (int t : dataTypes) settings.AddDataType(t);
         auto data = std::make_unique<CIEData>(settings);
@@ -108,8 +100,7 @@ protected:
         return data;
     }
 
-    static void AddRoad(CIEData& data, const wchar_t* name, std::initializer_list<CIEAlignmentPart*> parts)
-    {
+    static void AddRoad(CIEData& data, const wchar_t* name, std::initializer_list<CIEAlignmentPart*> parts) {
         auto* road = new CIEAlignment;
         road->SetName(name);
         for (CIEAlignmentPart* part : parts) {
@@ -126,8 +117,7 @@ protected:
 
 } // namespace
 
-TEST_F(RoadWriterTest, OneFilePerPartNamedAfterTheRoad)
-{
+TEST_F(RoadWriterTest, OneFilePerPartNamedAfterTheRoad) {
     auto data = Data({IEDT_ROADS});
     AddRoad(*data, L"R1", {Horizontal(L"h", 2), Vertical(L"v", 1), Sections(L"x", 1)});
     TagWriter writer(data.get(), W(m_dir), nullptr);
@@ -149,8 +139,7 @@ TEST_F(RoadWriterTest, OneFilePerPartNamedAfterTheRoad)
     EXPECT_EQ(zultest::ReadFileBytes(sub / "R1.PLT"), "h");
 }
 
-TEST_F(RoadWriterTest, FreeStandingPartsAreNamedAfterThemselves)
-{
+TEST_F(RoadWriterTest, FreeStandingPartsAreNamedAfterThemselves) {
     auto data = Data({IEDT_V_ALIGNMENTS});
     data->GetAlignmentPartsDictionary()->Add(Vertical(L"V2", 2));
     data->GetAlignmentPartsDictionary()->Add(Horizontal(L"H9", 2));
@@ -162,8 +151,7 @@ TEST_F(RoadWriterTest, FreeStandingPartsAreNamedAfterThemselves)
     EXPECT_FALSE(fs::exists(m_dir / "H9.PLT"));
 }
 
-TEST_F(RoadWriterTest, EmptyPartsDeclinedOverwritesAndStepCounts)
-{
+TEST_F(RoadWriterTest, EmptyPartsDeclinedOverwritesAndStepCounts) {
     auto data = Data({IEDT_ROADS});
     AddRoad(*data, L"R1", {Horizontal(L"h", 0), Vertical(L"v", 1)});
     zultest::WriteFileBytes(m_dir / "R1.ALZ", "old");
@@ -185,8 +173,7 @@ TEST_F(RoadWriterTest, EmptyPartsDeclinedOverwritesAndStepCounts)
     EXPECT_EQ(Read("R1.ALZ"), "v");
 }
 
-TEST_F(RoadWriterTest, ARoadWithoutPartsEndsTheRun)
-{
+TEST_F(RoadWriterTest, ARoadWithoutPartsEndsTheRun) {
     auto data = Data({IEDT_ROADS, IEDT_H_ALIGNMENTS});
     AddRoad(*data, L"R0", {});
     AddRoad(*data, L"R1", {Horizontal(L"h", 1)});
@@ -213,8 +200,7 @@ TEST_F(RoadWriterTest, ARoadWithoutPartsEndsTheRun)
     EXPECT_EQ(Read("b.PLT"), "b");
 }
 
-TEST_F(RoadWriterTest, NoRoadDataType)
-{
+TEST_F(RoadWriterTest, NoRoadDataType) {
     auto data = Data({IEDT_POINTS});
     TagWriter writer(data.get(), W(m_dir), nullptr);
     zul_trace::CLogCapture log;
@@ -234,23 +220,19 @@ public:
     CZulString GetHorizontalAlignmentExtension() override { return L".PLT"; }
     CZulString GetVerticalAlignmentExtension() override { return L".ALZ"; }
     CZulString GetCrossSectionsExtension() override { return L".TRV"; }
-    bool ImportHorizontalAlignment(CIEHorizontalAlignment*& part) override
-    {
+    bool ImportHorizontalAlignment(CIEHorizontalAlignment*& part) override {
         return Read("H", m_horizontalFile, part, [](const CZulString& n) { return Horizontal(n.c_str(), 1, 12.5); });
     }
-    bool ImportVerticalAlignment(CIEVerticalAlignment*& part) override
-    {
+    bool ImportVerticalAlignment(CIEVerticalAlignment*& part) override {
         return Read("V", m_verticalFile, part, [](const CZulString& n) { return Vertical(n.c_str(), 1); });
     }
-    bool ImportCrossSections(CIECrossSectionSet*& part) override
-    {
+    bool ImportCrossSections(CIECrossSectionSet*& part) override {
         return Read("X", m_crossSectionsFile, part, [](const CZulString& n) { return Sections(n.c_str(), 1); });
     }
 
 private:
     template <class Part, class Make>
-    bool Read(const char* kind, zul_util::CZulFile& file, Part*& part, Make make)
-    {
+    bool Read(const char* kind, zul_util::CZulFile& file, Part*& part, Make make) {
         calls.push_back(std::string(kind) + (file.IsOpen() ? " open" : " closed"));
         if (!file.IsOpen()) return true;
         char text[32] = {};
@@ -263,8 +245,7 @@ private:
 
 } // namespace
 
-TEST_F(RoadWriterTest, ReaderJoinsThePartsIntoOneRoad)
-{
+TEST_F(RoadWriterTest, ReaderJoinsThePartsIntoOneRoad) {
     const fs::path in = m_dir / "in.v1";
     fs::create_directory(in);
     zultest::WriteFileBytes(in / "R1.PLT", "hz");
@@ -289,8 +270,7 @@ TEST_F(RoadWriterTest, ReaderJoinsThePartsIntoOneRoad)
     EXPECT_EQ(road->GetPart(IEAP_CROSS_SECTIONS)->GetName(), CZulString(L"xs"));
 }
 
-TEST_F(RoadWriterTest, ReaderWithMissingOrRejectedFiles)
-{
+TEST_F(RoadWriterTest, ReaderWithMissingOrRejectedFiles) {
     zultest::WriteFileBytes(m_dir / "R1.ALZ", "vt");
     TIESettings roads;
     roads.AddDataType(IEDT_ROADS);

@@ -31,8 +31,7 @@ struct RunEnd {
     std::thread::id thread;
 
     // The first result, waiting for the notifier (INT_MIN when none came in time).
-    int Wait()
-    {
+    int Wait() {
         std::unique_lock<std::mutex> lock(mutex);
         if (!changed.wait_for(lock, std::chrono::seconds(30), [&] { return !results.empty(); })) return INT_MIN;
         return results.front();
@@ -43,8 +42,7 @@ class TestNotifier : public IIERunNotifier {
 public:
     explicit TestNotifier(std::shared_ptr<RunEnd> end) : m_end(std::move(end)) {}
     IIERunNotifier* Clone() const override { return new TestNotifier(m_end); }
-    void OnRunFinished(int result) override
-    {
+    void OnRunFinished(int result) override {
         std::lock_guard<std::mutex> lock(m_end->mutex);
         m_end->results.push_back(result);
         m_end->thread = std::this_thread::get_id();
@@ -55,24 +53,20 @@ private:
     std::shared_ptr<RunEnd> m_end;
 };
 
-CIEFormat MakeFormat(const wchar_t* guidText, const wchar_t* plugin, bool multipleFiles = false)
-{
+CIEFormat MakeFormat(const wchar_t* guidText, const wchar_t* plugin, bool multipleFiles = false) {
     GUID guid{};
     EXPECT_TRUE(IEUtils::ParseGUID(guidText, guid));
     return CIEFormat(&guid, L"Fake (*.txt)", IEFD_IMPORT_EXPORT, plugin, plugin, L"Fake", L"txt", L"", 0, 0,
-                     IEUtils::BitOf(IEDT_POINTS), 0, 0,
-                     multipleFiles ? IEUtils::BitOf(IEFP_MULTIPLE_FILES_EXP) : 0);
+                     IEUtils::BitOf(IEDT_POINTS), 0, 0, multipleFiles ? IEUtils::BitOf(IEFP_MULTIPLE_FILES_EXP) : 0);
 }
 
 class ExchangeRuns : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         for (const wchar_t* name : {L"xchgfakeplugin", L"xchgfakeplugin2", L"xchgmissing", L"zultestplugin"})
             IEPluginAllowList::AddForTests(name);
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         dir = zultest::FreshDir();
         g_IECancelRequested = 0;
         settings.AddDataType(IEDT_POINTS);
@@ -83,8 +77,7 @@ protected:
 
     CZulString Path(const char* name) const { return zultest::W(dir / name); }
     // Data holding empty datasets of these names.
-    std::unique_ptr<CIEData> DataWith(std::initializer_list<const wchar_t*> names) const
-    {
+    std::unique_ptr<CIEData> DataWith(std::initializer_list<const wchar_t*> names) const {
         auto data = std::make_unique<CIEData>(settings);
         for (const wchar_t* name : names) data->AddDataset(new CIEDataset(name));
         return data;
@@ -98,12 +91,11 @@ protected:
 
 } // namespace
 
-TEST_F(ExchangeRuns, OnlyKnownPluginsFromTheProgramFolderAreLoaded)
-{
+TEST_F(ExchangeRuns, OnlyKnownPluginsFromTheProgramFolderAreLoaded) {
     EXPECT_TRUE(CIEParsersLoader::IsKnownPlugin(L"importfmt"));
     EXPECT_TRUE(CIEParsersLoader::IsKnownPlugin(L"TessvoExchange"));
-    for (const wchar_t* name : {L"../bin/xchgfakeplugin", L"/tmp/xchgfakeplugin", L"XCHGFAKEPLUGIN",
-                                L"xchgfakeplugin.so", L"", L"libc"}) {
+    for (const wchar_t* name :
+         {L"../bin/xchgfakeplugin", L"/tmp/xchgfakeplugin", L"XCHGFAKEPLUGIN", L"xchgfakeplugin.so", L"", L"libc"}) {
         zul_trace::CLogCapture log;
         EXPECT_FALSE(CIEParsersLoader::IsKnownPlugin(name)) << name;
         CIEParsersLoader loader;
@@ -114,8 +106,7 @@ TEST_F(ExchangeRuns, OnlyKnownPluginsFromTheProgramFolderAreLoaded)
     }
 }
 
-TEST_F(ExchangeRuns, MissingLibraryOrFactoryFailsWithoutAThread)
-{
+TEST_F(ExchangeRuns, MissingLibraryOrFactoryFailsWithoutAThread) {
     for (const wchar_t* plugin : {L"xchgmissing", L"zultestplugin"}) {
         zul_trace::CLogCapture log;
         CIEParsersLoader loader;
@@ -132,8 +123,7 @@ TEST_F(ExchangeRuns, MissingLibraryOrFactoryFailsWithoutAThread)
     EXPECT_TRUE(exportEnd->results.empty());
 }
 
-TEST_F(ExchangeRuns, FactoryWithoutReaderGivesFormatNotSupportedAlsoThreaded)
-{
+TEST_F(ExchangeRuns, FactoryWithoutReaderGivesFormatNotSupportedAlsoThreaded) {
     CIEParsersLoader loader;
     loader.CreateData(settings);
     const CIEFormat format = MakeFormat(xchgfake::kNothing, L"xchgfakeplugin");
@@ -147,8 +137,7 @@ TEST_F(ExchangeRuns, FactoryWithoutReaderGivesFormatNotSupportedAlsoThreaded)
     EXPECT_EQ(exportEnd->Wait(), IE_ERROR_FORMAT_NOT_SUPPORTED);
 }
 
-TEST_F(ExchangeRuns, SameLibraryStaysLoadedAndAnotherReplacesIt)
-{
+TEST_F(ExchangeRuns, SameLibraryStaysLoadedAndAnotherReplacesIt) {
     CIEParsersLoader loader;
     loader.CreateData(settings);
     const CIEFormat first = MakeFormat(xchgfake::kCountingReader, L"xchgfakeplugin");
@@ -164,8 +153,7 @@ TEST_F(ExchangeRuns, SameLibraryStaysLoadedAndAnotherReplacesIt)
     EXPECT_EQ(loader.Import(Path("f"), &first), 2);
 }
 
-TEST_F(ExchangeRuns, ReaderBaseStartsAnImportDatasetForDatasetKinds)
-{
+TEST_F(ExchangeRuns, ReaderBaseStartsAnImportDatasetForDatasetKinds) {
     const CIEFormat format = MakeFormat(xchgfake::kCountingReader, L"xchgfakeplugin");
     struct Case {
         int dataType;
@@ -188,8 +176,7 @@ TEST_F(ExchangeRuns, ReaderBaseStartsAnImportDatasetForDatasetKinds)
     EXPECT_EQ(data->GetDatasetCount(), 1);
 }
 
-TEST_F(ExchangeRuns, ThreadedImportNotifiesTheReadersResultOnItsWorker)
-{
+TEST_F(ExchangeRuns, ThreadedImportNotifiesTheReadersResultOnItsWorker) {
     zultest::WriteFileBytes(dir / "five.txt", "5");
     CIEParsersLoader loader;
     loader.CreateData(settings);
@@ -201,8 +188,7 @@ TEST_F(ExchangeRuns, ThreadedImportNotifiesTheReadersResultOnItsWorker)
     EXPECT_EQ(loader.Import(Path("missing.txt"), &format), IE_ERROR_CANNOT_OPEN_FILE);
 }
 
-TEST_F(ExchangeRuns, DrawingImportsGetAOneMegabyteStack)
-{
+TEST_F(ExchangeRuns, DrawingImportsGetAOneMegabyteStack) {
     CIEParsersLoader loader;
     loader.CreateData(settings);
     const CIEFormat drawing = MakeFormat(xchgfake::kDrawing, L"xchgfakeplugin");
@@ -210,8 +196,7 @@ TEST_F(ExchangeRuns, DrawingImportsGetAOneMegabyteStack)
     EXPECT_EQ(importEnd->Wait(), IE_SUCCESS);
 }
 
-TEST_F(ExchangeRuns, SingleFileExportSteps)
-{
+TEST_F(ExchangeRuns, SingleFileExportSteps) {
     struct Case {
         const wchar_t* dataset;
         int result;
@@ -239,8 +224,7 @@ TEST_F(ExchangeRuns, SingleFileExportSteps)
     EXPECT_EQ(g_IECancelRequested.load(), 1);
 }
 
-TEST_F(ExchangeRuns, PerDatasetExportKeepsTheFirstSuccess)
-{
+TEST_F(ExchangeRuns, PerDatasetExportKeepsTheFirstSuccess) {
     struct Case {
         std::vector<const wchar_t*> datasets;
         int result;
@@ -271,8 +255,7 @@ TEST_F(ExchangeRuns, PerDatasetExportKeepsTheFirstSuccess)
     g_IECancelRequested = 0;
 }
 
-TEST_F(ExchangeRuns, CancelDeletesEveryRecordedFileAndNotifies)
-{
+TEST_F(ExchangeRuns, CancelDeletesEveryRecordedFileAndNotifies) {
     const fs::path folder = zultest::FreshDir();
     const CIEFormat format = MakeFormat(xchgfake::kStepWriter, L"xchgfakeplugin", true);
     CIEParsersLoader loader;
@@ -287,8 +270,7 @@ TEST_F(ExchangeRuns, CancelDeletesEveryRecordedFileAndNotifies)
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
-TEST_F(ExchangeRuns, MultipleFilesNeedPointLikeData)
-{
+TEST_F(ExchangeRuns, MultipleFilesNeedPointLikeData) {
     TIESettings codesOnly;
     codesOnly.AddDataType(IEDT_CODES);
     CIEData data(codesOnly);
@@ -302,8 +284,7 @@ TEST_F(ExchangeRuns, MultipleFilesNeedPointLikeData)
     EXPECT_EQ(data.GetOutputFiles().size(), 1u);
 }
 
-TEST_F(ExchangeRuns, LoaderData)
-{
+TEST_F(ExchangeRuns, LoaderData) {
     zul_trace::CLogCapture log;
     CIEParsersLoader loader;
     EXPECT_EQ(loader.GetData(), nullptr);
@@ -319,8 +300,7 @@ TEST_F(ExchangeRuns, LoaderData)
     EXPECT_EQ(loader.Export(Path("x.txt"), nullptr), IE_ERROR_FORMAT_NOT_SUPPORTED);
 }
 
-TEST_F(ExchangeRuns, AnUnknownGuidRunsNothing)
-{
+TEST_F(ExchangeRuns, AnUnknownGuidRunsNothing) {
     const CIEFormatsData* registry = CIEFormatsData::GetInstance();
     zul_trace::CLogCapture log;
     const int index = registry->FindFormatIndexByGUID(L"{FA0000FF-0000-4000-8000-0000000000FF}");
@@ -333,8 +313,7 @@ TEST_F(ExchangeRuns, AnUnknownGuidRunsNothing)
     EXPECT_EQ(data.GetDatasetCount(), 0);
 }
 
-TEST(ExchangeRunProcedures, RequestsWithoutDataOrFormat)
-{
+TEST(ExchangeRunProcedures, RequestsWithoutDataOrFormat) {
     EXPECT_EQ(ImportFunction(nullptr), IE_ERROR_UNDEFINED);
     EXPECT_EQ(ExportFunction(nullptr), IE_ERROR_UNDEFINED);
     EXPECT_EQ(RunImportInCaller(nullptr, L"x", nullptr, nullptr), IE_ERROR_UNDEFINED);

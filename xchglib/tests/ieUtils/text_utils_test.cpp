@@ -14,16 +14,14 @@ namespace {
 
 CZulString W(const fs::path& p) { return CZulString(p.wstring().c_str()); }
 
-CIETextList Split(const CZulString& text, wchar_t separator)
-{
+CIETextList Split(const CZulString& text, wchar_t separator) {
     CIETextList fields;
     IEUtils::SplitQuoted(text, fields, separator);
     return fields;
 }
 
 // Every line the reader gives until the end of the file.
-CIETextList ReadAll(const fs::path& path, bool wide, bool skip)
-{
+CIETextList ReadAll(const fs::path& path, bool wide, bool skip) {
     zul_util::CZulFile file;
     EXPECT_TRUE(file.Open(W(path)));
     if (wide) {
@@ -35,8 +33,7 @@ CIETextList ReadAll(const fs::path& path, bool wide, bool skip)
     return lines;
 }
 
-std::string Utf16(const std::u16string& text)
-{
+std::string Utf16(const std::u16string& text) {
     std::string bytes = "\xFF\xFE";
     for (char16_t c : text) {
         bytes += static_cast<char>(c & 0xFF);
@@ -47,8 +44,7 @@ std::string Utf16(const std::u16string& text)
 
 } // namespace
 
-TEST(IETextUtils, NamesAndCodes)
-{
+TEST(IETextUtils, NamesAndCodes) {
     EXPECT_FALSE(IEUtils::IsValidName(L"a b"));
     EXPECT_TRUE(IEUtils::IsValidCode(L"a b"));
     EXPECT_TRUE(IEUtils::IsValidName(L"PT-1.2_x:y"));
@@ -70,8 +66,7 @@ TEST(IETextUtils, NamesAndCodes)
     EXPECT_FALSE(IEUtils::HasNoFieldSeparators(L"a}b"));
 }
 
-TEST(IETextUtils, SplittingAtACharacter)
-{
+TEST(IETextUtils, SplittingAtACharacter) {
     CIETextList fields;
     EXPECT_TRUE(IEUtils::SplitByChar(L"a, b ,", fields, L',', L""));
     EXPECT_EQ(fields, (CIETextList{L"a", L"b", L""}));
@@ -89,8 +84,7 @@ TEST(IETextUtils, SplittingAtACharacter)
     EXPECT_EQ(fields, (CIETextList{L"1", L"2"}));
 }
 
-TEST(IETextUtils, QuotedFields)
-{
+TEST(IETextUtils, QuotedFields) {
     struct Case {
         const wchar_t* text;
         wchar_t separator;
@@ -106,8 +100,7 @@ TEST(IETextUtils, QuotedFields)
     for (const Case& c : cases) EXPECT_EQ(Split(c.text, c.separator), c.fields) << c.text;
 }
 
-TEST(IETextUtils, JoiningAndTidying)
-{
+TEST(IETextUtils, JoiningAndTidying) {
     CZulString out;
     EXPECT_EQ(IEUtils::JoinWithCommas(out, {L"a", L"", L"b c"}), CZulString(L"a,,b c"));
     EXPECT_TRUE(IEUtils::ContainsText({L"a", L"B"}, L"B"));
@@ -131,8 +124,7 @@ TEST(IETextUtils, JoiningAndTidying)
     EXPECT_EQ(IEUtils::MakeSpaces(out, 3), CZulString(L"   "));
 }
 
-TEST(IETextUtils, FixedWidthFields)
-{
+TEST(IETextUtils, FixedWidthFields) {
     struct Case {
         int width;
         bool right;
@@ -140,9 +132,8 @@ TEST(IETextUtils, FixedWidthFields)
         bool keepOne;
         const wchar_t* out;
     } cases[] = {
-        {5, true, L"123456", false, L"12345"}, {5, true, L"123456", true, L" 1234"},
-        {5, false, L"12", false, L"12..."},    {5, true, L"12", false, L"...12"},
-        {0, true, L"12", false, L""},          {-1, true, L"12", false, L""},
+        {5, true, L"123456", false, L"12345"}, {5, true, L"123456", true, L" 1234"}, {5, false, L"12", false, L"12..."},
+        {5, true, L"12", false, L"...12"},     {0, true, L"12", false, L""},         {-1, true, L"12", false, L""},
         {3, false, L"123", true, L"12."},
     };
     for (const Case& c : cases) {
@@ -153,23 +144,26 @@ TEST(IETextUtils, FixedWidthFields)
     }
 }
 
-TEST(IETextUtils, AnsiCodePage)
-{
-    const CZulString text = L"Stra\u00DFe \u20AC";  // both in the device's page
+TEST(IETextUtils, AnsiCodePage) {
+    const CZulString text = L"Stra\u00DFe \u20AC"; // both in the device's page
     EXPECT_EQ(IEUtils::GetAnsiLength(text), 8);
     char whole[16];
     IEUtils::WideToAnsi(text, whole);
-    EXPECT_STREQ(whole, "Stra\xDF" "e \x80");
+    EXPECT_STREQ(whole,
+                 "Stra\xDF"
+                 "e \x80");
 
     char cut[8] = "zzzzzzz";
     EXPECT_EQ(IEUtils::WideToAnsiN(L"abcdef", cut, 4), 4);
-    EXPECT_EQ(std::string(cut, 5), "abcdz");  // no terminator
+    EXPECT_EQ(std::string(cut, 5), "abcdz"); // no terminator
     EXPECT_EQ(IEUtils::WideToAnsiN(L"ab", cut, 4), 3);
     EXPECT_STREQ(cut, "ab");
 
     char low[8];
     IEUtils::WideToNarrowTruncate(L"A\u0142BC", low, 3);
-    EXPECT_STREQ(low, "A\x42" "B");
+    EXPECT_STREQ(low,
+                 "A\x42"
+                 "B");
     char limited[4] = "zzz";
     EXPECT_EQ(IEUtils::WideToMultiByte(limited, L"abcdef", 3), 3u);
     EXPECT_EQ(std::string(limited, 3), "abc");
@@ -187,8 +181,7 @@ TEST(IETextUtils, AnsiCodePage)
     EXPECT_EQ(shortfall, 2);
 }
 
-TEST(IETextUtils, NarrowTextBuffer)
-{
+TEST(IETextUtils, NarrowTextBuffer) {
     CIENarrowText text;
     EXPECT_TRUE(text.IsEmpty());
     EXPECT_STREQ(text.GetData(), "");
@@ -216,12 +209,10 @@ TEST(IETextUtils, NarrowTextBuffer)
     EXPECT_STREQ(small.GetData(), "");
 }
 
-TEST(IELineReaders, NarrowAndWideLines)
-{
+TEST(IELineReaders, NarrowAndWideLines) {
     const fs::path dir = zultest::FreshDir("lines");
     zultest::WriteFileBytes(dir / "crlf.txt", "one\r\ntwo\r\n\r\nthree\n\rfour \t\r\n   \r\n");
-    EXPECT_EQ(ReadAll(dir / "crlf.txt", false, false),
-              (CIETextList{L"one", L"two", L"", L"three", L"four \t", L""}));
+    EXPECT_EQ(ReadAll(dir / "crlf.txt", false, false), (CIETextList{L"one", L"two", L"", L"three", L"four \t", L""}));
     EXPECT_EQ(ReadAll(dir / "crlf.txt", false, true), (CIETextList{L"one", L"two", L"three", L"four \t", L""}));
 
     zultest::WriteFileBytes(dir / "wide.txt", Utf16(u"\u00C5a\r\n\r\nb\u20AC"));
@@ -249,8 +240,7 @@ TEST(IELineReaders, NarrowAndWideLines)
     EXPECT_EQ(IEUtils::ReadTrimmedLine(file, trimmed, false, true), CZulString(L"two"));
 }
 
-TEST(IELineReaders, AnsiLines)
-{
+TEST(IELineReaders, AnsiLines) {
     const fs::path dir = zultest::FreshDir("ansi");
     zultest::WriteFileBytes(dir / "a.txt", "caf\xE9\r\nx\r" + std::string(130, 'y'));
     zul_util::CZulFile file;
@@ -259,7 +249,7 @@ TEST(IELineReaders, AnsiLines)
     EXPECT_TRUE(IEUtils::ReadAnsiLine(file, line));
     EXPECT_EQ(line, CZulString(L"caf\u00E9"));
     EXPECT_TRUE(IEUtils::ReadAnsiLine(file, line));
-    EXPECT_EQ(line, CZulString(L"x"));  // the byte after the CR goes with it
+    EXPECT_EQ(line, CZulString(L"x")); // the byte after the CR goes with it
     EXPECT_TRUE(IEUtils::ReadAnsiLine(file, line));
     EXPECT_EQ(line.GetLength(), 128);
     EXPECT_TRUE(IEUtils::ReadAnsiLine(file, line));
@@ -267,8 +257,7 @@ TEST(IELineReaders, AnsiLines)
     EXPECT_FALSE(IEUtils::ReadAnsiLine(file, line));
 }
 
-TEST(IETransferBlocks, BlocksCountersAndChecksums)
-{
+TEST(IETransferBlocks, BlocksCountersAndChecksums) {
     const CZulString text(L'A', 130);
     CZulString pending, lines;
     EXPECT_TRUE(IEUtils::MakeTransferBlocks(text, pending, lines, true));
@@ -283,7 +272,7 @@ TEST(IETransferBlocks, BlocksCountersAndChecksums)
     EXPECT_EQ(first.Mid(133), CZulString(L"\x03\r\n"));
     EXPECT_EQ(second.Mid(1, 128), CZulString(L"AA") + CZulString(L' ', 126));
     EXPECT_EQ(second[129], L'1');
-    EXPECT_EQ(second.Mid(130, 3), CZulString(L"049"));  // 'A'^'A'^126 blanks = 0, then '1'
+    EXPECT_EQ(second.Mid(130, 3), CZulString(L"049")); // 'A'^'A'^126 blanks = 0, then '1'
     EXPECT_EQ(pending, CZulString(L"2"));
 
     // Without flush the rest waits; the counter wraps after '9'.
@@ -305,8 +294,7 @@ TEST(IETransferBlocks, BlocksCountersAndChecksums)
     EXPECT_EQ(bytes.substr(0, 3), "\x02xy");
 }
 
-TEST(IEFolders, ListingFilesAndFolders)
-{
+TEST(IEFolders, ListingFilesAndFolders) {
     const fs::path dir = zultest::FreshDir("list");
     zultest::WriteFileBytes(dir / "a.txt", "a");
     zultest::WriteFileBytes(dir / "b.csv", "b");

@@ -30,8 +30,7 @@ private:
 class FileResultReader : public CImporter {
 public:
     using CImporter::CImporter;
-    int Execute() override
-    {
+    int Execute() override {
         std::string bytes;
         if (!zul_util::ReadFile(m_path, bytes)) return IE_ERROR_CANNOT_OPEN_FILE;
         return std::stoi(bytes);
@@ -41,8 +40,7 @@ public:
 class DrawingReader : public CImporter {
 public:
     using CImporter::CImporter;
-    int Execute() override
-    {
+    int Execute() override {
         pthread_attr_t attr;
         size_t size = 0;
         if (pthread_getattr_np(pthread_self(), &attr) == 0) {
@@ -57,8 +55,7 @@ class StepWriter : public CExporter {
 public:
     using CExporter::CExporter;
     int GetNumberOfSteps() override { return kObjects + 2; }
-    bool SingleStep() override
-    {
+    bool SingleStep() override {
         const CZulString name = m_data->GetCurrentDataset()->GetName();
         if (m_nStep == -2) {
             m_nStep = -1;
@@ -86,8 +83,7 @@ private:
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) IIEImporter* MakeImporter(CIEData* data, const CZulString& path,
-                                                                            const CIEFormat* format)
-{
+                                                                            const CIEFormat* format) {
     if (format->IsID(xchgfake::kCountingReader)) return new CountingReader(data, path, format, ++g_readersMade);
     if (format->IsID(xchgfake::kFileResultReader)) return new FileResultReader(data, path, format);
     if (format->IsID(xchgfake::kDrawing)) return new DrawingReader(data, path, format);
@@ -95,8 +91,7 @@ extern "C" __attribute__((visibility("default"))) IIEImporter* MakeImporter(CIED
 }
 
 extern "C" __attribute__((visibility("default"))) IIEExporter* MakeExporter(CIEData* data, const CZulString& path,
-                                                                            const CIEFormat* format)
-{
+                                                                            const CIEFormat* format) {
     if (format->IsID(xchgfake::kStepWriter)) return new StepWriter(data, path, format);
     return nullptr;
 }

@@ -5,7 +5,7 @@
 
 namespace zul_job {
 
-constexpr int kAngleSetClassColumnCount = 13;  // the key first, then twelve values
+constexpr int kAngleSetClassColumnCount = 13; // the key first, then twelve values
 
 // The column names from the key on, or from the first value column on, joined by `separator`.
 CZulString& AngleSetClassColumns(CZulString& out, const wchar_t* separator);

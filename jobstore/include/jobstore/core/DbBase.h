@@ -42,7 +42,9 @@ class CDbStatement : public IDbStatement {
 public:
     explicit CDbStatement(SQLite::CDbConnection& connection) : m_statement(connection) {}
     bool bindNull(int number) override { return m_statement.bindParameterNull(number); }
-    bool bindBlob(int number, const BlobDataAdapter& value) override { return m_statement.bindParameter(number, value); }
+    bool bindBlob(int number, const BlobDataAdapter& value) override {
+        return m_statement.bindParameter(number, value);
+    }
     bool bindText(int number, const CZulString& value) override { return m_statement.bindParameter(number, value); }
     bool bindDouble(int number, double value) override { return m_statement.bindParameter(number, value); }
     bool bindInt(int number, int value) override { return m_statement.bindParameter(number, value); }
@@ -121,7 +123,8 @@ public:
     bool bind(int number, const BlobDataAdapter& value);
 
 private:
-    template <class F> bool bindWith(int number, F&& leaf);
+    template <class F>
+    bool bindWith(int number, F&& leaf);
     CZulString renderOperand(const CDbOperand& o) const;
 
     EKind m_kind;
@@ -135,7 +138,7 @@ private:
 struct CDbTableDef {
     CZulString table;
     std::vector<CZulString> columns;
-    bool insertKey = true;  // false when the database assigns the key
+    bool insertKey = true; // false when the database assigns the key
 };
 
 // ---- Non-select statements ----

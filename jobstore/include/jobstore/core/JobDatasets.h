@@ -12,7 +12,7 @@ class VeltraJob;
 
 // What the job options say about coordinate systems (read from the options record).
 struct TCsOptions {
-    int coordKind = 5;  // 0 WGS84 geographic, 1 WGS84 XYZ, 2 datum geographic, 3 datum XYZ, 4 grid, 5 ground
+    int coordKind = 5; // 0 WGS84 geographic, 1 WGS84 XYZ, 2 datum geographic, 3 datum XYZ, 4 grid, 5 ground
     bool useGeoid = false;
     // Projection section.
     zul_text::CZulString projectionName;
@@ -23,7 +23,7 @@ struct TCsOptions {
     zul_text::CZulString nad83CsrsFile;
     bool useNadcon = false;
     zul::csx::TGroundParams ground;
-    bool localizationFlag = false;  // the localization's option flag
+    bool localizationFlag = false; // the localization's option flag
     // Geoid section.
     bool geoidEnabled = false;
     zul_text::CZulString geoidFile;
@@ -106,8 +106,8 @@ private:
     Statements* statements();
     bool loadLocalization();
     bool storeEllipsoid(const zul_text::CZulString& name);
-    bool updateRow(int key, const zul_text::CZulString& datum, const zul_text::CZulString& projection, const zul::csx::TDefBlock* datumData,
-                   const zul::csx::TDefBlock* projectionData);
+    bool updateRow(int key, const zul_text::CZulString& datum, const zul_text::CZulString& projection,
+                   const zul::csx::TDefBlock* datumData, const zul::csx::TDefBlock* projectionData);
     zul_text::CZulString geoFolder() const;
     bool changeName(bool datum, const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
 
@@ -115,6 +115,6 @@ private:
     int m_currentKind = 5;
     bool m_useGeoid = false;
     bool m_reloadNeeded = true;
-    int m_pendingGroundId = 0;  // a stored ground row waiting for the job's grid names
+    int m_pendingGroundId = 0; // a stored ground row waiting for the job's grid names
     std::unique_ptr<Statements> m_statements;
 };

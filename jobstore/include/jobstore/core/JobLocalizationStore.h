@@ -7,7 +7,9 @@
 
 #include "geoshapes/calibration.h"
 
-namespace SQLite { class CDbConnection; }
+namespace SQLite {
+class CDbConnection;
+}
 class CDezDbxDatasets;
 
 // The stored localization, or null when the job keeps none. A localization whose pairs

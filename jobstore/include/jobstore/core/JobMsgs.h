@@ -62,7 +62,7 @@ class CMsgListener;
 using TMsgHandler = int (*)(CMsgListener* listener, TJobMsg* msg, IJobMsgSender* sender, uintptr_t arg);
 struct TMsgMapEntry {
     int32_t kind;
-    TMsgHandler handler;  // null ends the array
+    TMsgHandler handler; // null ends the array
 };
 struct TMsgMap {
     const TMsgMap* base;

@@ -13,15 +13,28 @@
 
 class VeltraJob;
 class IFieldsStore;
-namespace SQLite { class CDbConnection; }
+namespace SQLite {
+class CDbConnection;
+}
 
 class CDezDbxProperties : public CJobMsgListener {
 public:
     // Option sections as the messages name them.
     enum ESection {
-        SecHead = 2, SecGnssStyle = 3, SecTsStyle = 4, SecUnits = 5, SecCoordDisplay = 6, SecFlags = 7,
-        SecMapView = 8, SecCoordSystem = 10, SecPointNames = 16, SecSurveyStatus = 20, SecGeoid = 21,
-        SecRawData = 40, SecLists = 69, SecAll = 70,
+        SecHead = 2,
+        SecGnssStyle = 3,
+        SecTsStyle = 4,
+        SecUnits = 5,
+        SecCoordDisplay = 6,
+        SecFlags = 7,
+        SecMapView = 8,
+        SecCoordSystem = 10,
+        SecPointNames = 16,
+        SecSurveyStatus = 20,
+        SecGeoid = 21,
+        SecRawData = 40,
+        SecLists = 69,
+        SecAll = 70,
     };
 
     explicit CDezDbxProperties(VeltraJob* job);

@@ -124,8 +124,8 @@ protected:
     void reattachAll();
     int lastId() const { return m_entries.empty() ? 0 : m_entries.back()->id; }
 
-    std::map<int, int> m_aliases;  // further ids of a listed system -> index
-    std::vector<std::unique_ptr<CCsxEntry>> m_entries;  // sorted by id
+    std::map<int, int> m_aliases;                      // further ids of a listed system -> index
+    std::vector<std::unique_ptr<CCsxEntry>> m_entries; // sorted by id
     std::function<void()> m_observer;
     int m_changeCount = 0;
     zul::csx::CCsHolder m_context;
@@ -139,7 +139,7 @@ private:
         bool flag;
         int id;
     };
-    std::vector<TCacheSlot> m_cache;  // at most 12
+    std::vector<TCacheSlot> m_cache; // at most 12
 };
 
-}  // namespace Jox
+} // namespace Jox

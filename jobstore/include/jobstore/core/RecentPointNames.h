@@ -17,7 +17,7 @@ using zul_text::CZulString;
 
 constexpr int kGroupCount = 7;
 constexpr int kMaxNames = 100;
-constexpr int kMaxTextLength = 4096;  // UTF-16 units of one stored group text
+constexpr int kMaxTextLength = 4096; // UTF-16 units of one stored group text
 
 using TGroupTexts = std::array<CZulString, kGroupCount>;
 
@@ -62,7 +62,7 @@ public:
 private:
     void reindex();
     CZulString m_default;
-    std::list<TPointNameEntry> m_entries;  // oldest first
+    std::list<TPointNameEntry> m_entries; // oldest first
     std::unordered_map<std::wstring, std::list<TPointNameEntry>::iterator> m_index;
 };
 
@@ -84,4 +84,4 @@ private:
     std::map<int, CPointNameList> m_lists;
 };
 
-}  // namespace zul_pointnames
+} // namespace zul_pointnames

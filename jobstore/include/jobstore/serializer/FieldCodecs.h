@@ -82,12 +82,12 @@ struct StakeReportItem {
 template <class T>
 struct ElementImage;
 
-#define ZUL_DECLARE_ELEMENT_IMAGE(T, bytes)                                   \
-    template <>                                                                \
-    struct ElementImage<T> {                                                   \
-        static constexpr int size = bytes;                                     \
-        static bool encode(const T& element, uint8_t* out);                   \
-        static bool decode(const uint8_t* in, T& element);                    \
+#define ZUL_DECLARE_ELEMENT_IMAGE(T, bytes) \
+    template <> \
+    struct ElementImage<T> { \
+        static constexpr int size = bytes; \
+        static bool encode(const T& element, uint8_t* out); \
+        static bool decode(const uint8_t* in, T& element); \
     };
 
 ZUL_DECLARE_ELEMENT_IMAGE(::RadioLinkEntry, 42)

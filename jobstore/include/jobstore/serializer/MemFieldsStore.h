@@ -29,5 +29,5 @@ public:
 
 private:
     Rows m_rows;
-    std::vector<Rows> m_saved;  // the rows as each open transaction found them
+    std::vector<Rows> m_saved; // the rows as each open transaction found them
 };

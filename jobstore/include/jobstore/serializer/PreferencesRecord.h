@@ -21,7 +21,7 @@ struct PreferencesBlock10 {
 
 struct PreferencesCloudService {
     zul_text::CZulString cloudLogin;
-    zul_text::CZulString cloudPassword;  // stored protected
+    zul_text::CZulString cloudPassword; // stored protected
     int32_t i32_4006 = 0;
     zul_text::CZulString text_3009;
     bool cloudConnectOnStartup = false;
@@ -42,9 +42,18 @@ struct PreferencesCloudService {
     bool b_3119 = false;
     bool uploadScanning = false;
 
-    PreferencesCloudService& setCloudConnectOnStartup(bool v) { cloudConnectOnStartup = v; return *this; }
-    PreferencesCloudService& setFlag3011(bool v) { b_3011 = v; return *this; }
-    PreferencesCloudService& setFlag3012(bool v) { b_3012 = v; return *this; }
+    PreferencesCloudService& setCloudConnectOnStartup(bool v) {
+        cloudConnectOnStartup = v;
+        return *this;
+    }
+    PreferencesCloudService& setFlag3011(bool v) {
+        b_3011 = v;
+        return *this;
+    }
+    PreferencesCloudService& setFlag3012(bool v) {
+        b_3012 = v;
+        return *this;
+    }
     // The value belongs to the flag: a cleared flag keeps the last value for when it is set again.
     PreferencesCloudService& setFlag3001(bool v, int32_t value) {
         b_3001 = v;
@@ -56,7 +65,7 @@ struct PreferencesCloudService {
 
 struct PreferencesExchangeService {
     zul_text::CZulString exchangeLogin;
-    zul_text::CZulString exchangePassword;  // stored protected
+    zul_text::CZulString exchangePassword; // stored protected
     zul_text::CZulString text_4020;
     int32_t i32_4021 = 0;
     zul_text::CZulString text_3107;
@@ -69,8 +78,14 @@ struct PreferencesExchangeService {
     bool b_3115 = false;
     int32_t e_3121 = 0;
 
-    PreferencesExchangeService& setExchangeConnectOnStartup(bool v) { exchangeConnectOnStartup = v; return *this; }
-    PreferencesExchangeService& setExchangeEnabled(bool v) { exchangeEnabled = v; return *this; }
+    PreferencesExchangeService& setExchangeConnectOnStartup(bool v) {
+        exchangeConnectOnStartup = v;
+        return *this;
+    }
+    PreferencesExchangeService& setExchangeEnabled(bool v) {
+        exchangeEnabled = v;
+        return *this;
+    }
     friend bool operator==(const PreferencesExchangeService&, const PreferencesExchangeService&) = default;
 };
 
@@ -89,7 +104,7 @@ struct PreferencesBlock4007 {
 
 struct PreferencesBlock4011 {
     zul_text::CZulString text_4011;
-    double f64_4012 = 0.0;  // seconds since 1970
+    double f64_4012 = 0.0; // seconds since 1970
     zul_text::CZulString text_4010;
     PreferencesBlock4007 block_4007;
     // Every member; the time by epsilon.
@@ -99,7 +114,7 @@ struct PreferencesBlock4011 {
 struct PreferencesRecord {
     PreferencesRecord();
 
-    int32_t codingMode = 0;  // 1 GIS mode, 2 code and control-code mode
+    int32_t codingMode = 0; // 1 GIS mode, 2 code and control-code mode
     int32_t e_2 = 0;
     zul_text::CZulString newJobCodeFile;
     bool b_6 = false;

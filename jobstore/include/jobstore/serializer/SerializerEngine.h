@@ -22,8 +22,8 @@ struct FieldDesc {
     int id;
     EFieldClass cls;
     bool secret;
-    int line;           // line of the field in its field list, for reports
-    const char* path;   // member path in the record
+    int line;         // line of the field in its field list, for reports
+    const char* path; // member path in the record
     bool (*write)(IFieldsStore& store, int id, const void* record, bool secret);
     bool (*read)(IFieldsStore& store, int id, void* record, bool secret);
     bool (*equal)(const void* a, const void* b);
@@ -32,7 +32,7 @@ struct FieldDesc {
 
 struct RecordTable {
     const char* name;
-    std::span<const FieldDesc> fields;  // ascending ids
+    std::span<const FieldDesc> fields; // ascending ids
 };
 
 // The four operations over any record kind.

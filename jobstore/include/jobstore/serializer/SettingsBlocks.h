@@ -30,7 +30,7 @@ struct IntQuad {
 
 struct IntFive {
     std::array<int32_t, 5> values = {0, 0, 1, 1, 1};
-    int32_t sixth = 0;  // not touched by the reset, copied with the rest
+    int32_t sixth = 0; // not touched by the reset, copied with the rest
     friend bool operator==(const IntFive&, const IntFive&) = default;
 };
 

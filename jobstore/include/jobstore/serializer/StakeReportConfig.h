@@ -16,7 +16,10 @@ struct MaybePair {
     bool present = false;
     double value = 0.0;
 
-    void reset() { present = false; value = 0.0; }
+    void reset() {
+        present = false;
+        value = 0.0;
+    }
     // Takes the source's value when it is present; otherwise only becomes absent.
     void assignIfPresent(const MaybePair& source) {
         if (source.present) value = source.value;
@@ -37,7 +40,7 @@ enum TStkReportType : int32_t {
     STK_REPORT_SLOPE = 16,
 };
 int StkRepStyleTypeToReportType(int styleType);  // 0 for any other type
-int ReportTypeToStkRepStyleType(int reportKind);  // 14 for any other kind
+int ReportTypeToStkRepStyleType(int reportKind); // 14 for any other kind
 // "Point", "Line/Arc", "Road", "Surface", "Slope", translated; empty for any other kind.
 zul_text::CZulString& StakeReportTypeCaption(zul_text::CZulString& out, int reportKind);
 // The item catalogue: ids 1 to 68, the kinds that may show each (by edition) and the
@@ -52,9 +55,9 @@ public:
     zul_text::CZulString name;
     int32_t reportKind = STK_REPORT_NONE;
     std::vector<zul_serializer::StakeReportItem> items;
-    MaybePair optional1;  // fields 3005, 3006
-    MaybePair optional2;  // fields 3001, 3002
-    MaybePair optional3;  // fields 3003, 3004
+    MaybePair optional1; // fields 3005, 3006
+    MaybePair optional2; // fields 3001, 3002
+    MaybePair optional3; // fields 3003, 3004
 
     StakeReportConfig() = default;
     // With the default items of the style type's kind; a type outside 5 to 9 leaves the

@@ -26,8 +26,8 @@ inline bool EpsF(float a, float b) {
 // 2e-9 (angles in radians or metres alike), heights within 1e-4.
 inline bool CoordsEqual(const TCoords& a, const TCoords& b) {
     const uint32_t axes = TCoords::HasAll;
-    return (a.flags & axes) == (b.flags & axes) && WithinD(a.c[0], b.c[0], 2e-9) &&
-           WithinD(a.c[1], b.c[1], 2e-9) && WithinD(a.c[2], b.c[2], 1e-4);
+    return (a.flags & axes) == (b.flags & axes) && WithinD(a.c[0], b.c[0], 2e-9) && WithinD(a.c[1], b.c[1], 2e-9) &&
+           WithinD(a.c[2], b.c[2], 1e-4);
 }
 
 } // namespace zul_values

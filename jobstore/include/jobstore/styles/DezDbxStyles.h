@@ -52,7 +52,7 @@ enum EStyleType : int {
 // The schema version this library works with.
 constexpr int kStylesVersionMajor = 2, kStylesVersionMedium = 0, kStylesVersionMinor = 1;
 inline constexpr DbCommonTypes::DbVersionNumber kStylesRequiredVersion{kStylesVersionMajor, kStylesVersionMedium,
-                                                                     kStylesVersionMinor};
+                                                                       kStylesVersionMinor};
 
 // tblStyles with a current row and a row iteration, and the field store of the kinds kept
 // as field rows (keyed by the current row's ObjId).

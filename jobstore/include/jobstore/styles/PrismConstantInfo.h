@@ -7,17 +7,17 @@
 #include "baseutil/zul_string.h"
 
 struct PrismConstantInfo {
-    int32_t Offset10 = 0;  // prism constant in tenths of a millimetre
+    int32_t Offset10 = 0; // prism constant in tenths of a millimetre
     bool isBuiltIn = false;
     zul_text::CZulString Name = L"0 Offset";
     bool Pemora360Prism = false;
     bool EnableHybridPositioning = false;
-    double PrismToARP = 0.0;  // metres from the prism to the antenna reference point
+    double PrismToARP = 0.0; // metres from the prism to the antenna reference point
 
     PrismConstantInfo() = default;
     // The name is kept without surrounding white space.
-    PrismConstantInfo(const wchar_t* name, int32_t offset10, bool pemora360Prism,
-                      bool enableHybridPositioning, double prismToArp, bool builtIn);
+    PrismConstantInfo(const wchar_t* name, int32_t offset10, bool pemora360Prism, bool enableHybridPositioning,
+                      double prismToArp, bool builtIn);
 
     // Back to the values of a new record.
     void reset() { *this = PrismConstantInfo(); }

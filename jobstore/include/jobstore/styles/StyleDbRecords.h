@@ -22,12 +22,12 @@ struct VectorLineCreatePointOptions {
     bool flag9 = false;
     bool flag10 = false;
     bool flag11 = true;
-    zul_text::CZulString affixText;  // "FL" is shown when empty
+    zul_text::CZulString affixText; // "FL" is shown when empty
     zul_text::CZulString str13;
     zul_text::CZulString str14;
     zul_text::CZulString str15;
     zul_text::CZulString str16;
-    int32_t affixMode = 0;  // 0 none, 1 suffix, 2 prefix
+    int32_t affixMode = 0; // 0 none, 1 suffix, 2 prefix
     bool flag18 = false;
 
     // The loader's reset: every member but the texts.

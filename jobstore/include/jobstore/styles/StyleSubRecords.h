@@ -19,17 +19,21 @@
 
 struct SerialPortSettings {
     uint8_t flag = 0;
-    int32_t port = 1;          // 1-4 receiver ports; larger ids name internal devices
+    int32_t port = 1; // 1-4 receiver ports; larger ids name internal devices
     uint32_t baud = 115200;
-    uint8_t parity = 0;        // 0 none, 1 odd, 2 even
+    uint8_t parity = 0; // 0 none, 1 odd, 2 even
     uint8_t dataBits = 8;
-    uint8_t stopBits = 0;      // 0 one stop bit, 2 two
+    uint8_t stopBits = 0; // 0 one stop bit, 2 two
     uint8_t flowControl = 1;
 
     void set(int32_t port_, uint32_t baud_, uint8_t parity_, uint8_t dataBits_, uint8_t stopBits_,
              uint8_t flowControl_) {
-        port = port_; baud = baud_; parity = parity_; dataBits = dataBits_;
-        stopBits = stopBits_; flowControl = flowControl_;
+        port = port_;
+        baud = baud_;
+        parity = parity_;
+        dataBits = dataBits_;
+        stopBits = stopBits_;
+        flowControl = flowControl_;
     }
     friend bool operator==(const SerialPortSettings&, const SerialPortSettings&) = default;
 };
@@ -38,7 +42,7 @@ struct SerialPortSettings {
 void fixSerialSettings(SerialPortSettings& s);
 
 struct RadioLinkEntry {
-    zul_text::CZulString text;  // at most 20 UTF-16 units when stored
+    zul_text::CZulString text; // at most 20 UTF-16 units when stored
     uint8_t value = 0;
     friend bool operator==(const RadioLinkEntry&, const RadioLinkEntry&) = default;
 };
@@ -58,7 +62,7 @@ struct RadioNamedValue {
 };
 
 struct RadioLinkSettings {
-    int32_t deviceId = -1;  // -1 no device
+    int32_t deviceId = -1; // -1 no device
     int32_t int2 = 2;
     int32_t int3 = 2;
     uint8_t byte4 = 0;
@@ -72,7 +76,7 @@ struct RadioLinkSettings {
     uint8_t mode = 0;
     uint8_t byte12 = 1;
     int32_t int13 = 11;
-    double frequency = 469.5;  // MHz
+    double frequency = 469.5; // MHz
     std::array<uint8_t, 2> bytes15 = {0, 1};
     int32_t int16 = 10;
     RadioNamedValues namedValues;
@@ -107,10 +111,10 @@ void resetPortRadio(PortRadioSettings& r);
 // Options after the receiver's main settings, kept by the rover's advanced screen.
 struct ReceiverTailBlock {
     uint8_t byte1 = 0;
-    int32_t baseManufacturer = 0;  // 0 automatic detection
-    std::array<uint8_t, 4> options = {0, 0, 0, 0};  // the fourth enables ifBaseline
+    int32_t baseManufacturer = 0;                  // 0 automatic detection
+    std::array<uint8_t, 4> options = {0, 0, 0, 0}; // the fourth enables ifBaseline
     double ifBaseline = 20000.0;
-    uint8_t byte5 = 0;  // enables value6
+    uint8_t byte5 = 0; // enables value6
     double value6 = 3.5;
     friend bool operator==(const ReceiverTailBlock& a, const ReceiverTailBlock& b);
 };
@@ -118,21 +122,21 @@ struct ReceiverTailBlock {
 struct ReceiverSettings {
     zul_df::EReceiverType receiverType = zul_df::RECEIVER_ORVANE;
     zul_df::EReceiverModel receiverModel = zul_df::RECEIVER_MODEL_NONE;
-    int32_t correctionFormat = 5;  // 5 RTCM 3.x
-    double elevationMask = 13.0;   // degrees
+    int32_t correctionFormat = 5; // 5 RTCM 3.x
+    double elevationMask = 13.0;  // degrees
     std::array<int16_t, 2> shorts5 = {1, 0};
     std::array<uint8_t, 4> bytes6 = {1, 1, 1, 1};
     double double7 = 0.03;
     int32_t recordingMode = 0;
-    double loggingInterval = 5.0;  // seconds
+    double loggingInterval = 5.0; // seconds
     std::array<int32_t, 2> ints10 = {0, 5};
     int32_t loggingMode = 0;
     std::array<int32_t, 2> ints12 = {0, 0};
     int16_t short13 = 1;
     uint8_t byte14 = 0;
     uint8_t builtIn = 0;
-    int32_t controllerLink = 2;  // 0 serial cable, 2 Bluetooth
-    double period = 1.0;         // seconds
+    int32_t controllerLink = 2; // 0 serial cable, 2 Bluetooth
+    double period = 1.0;        // seconds
     ReceiverTailBlock tail;
     zul_text::CZulString receiverNote;
 
@@ -148,7 +152,7 @@ void chooseReceiverModel(ReceiverSettings& r);
 struct LegacyAntennaRecord {
     uint8_t migrated = 0;
     uint8_t flag = 0;
-    int32_t heightKind = 0;  // 1 slant
+    int32_t heightKind = 0; // 1 slant
     double height = 0.0;
     zul_text::CZulString serialNumber;
     zul_text::CZulString antennaType;
@@ -164,7 +168,7 @@ void resetServerAddress(ServerAddress& s);
 // A correction server login: address (255 units), port, login and password (127 units).
 struct CasterLogin {
     zul_text::CZulString address;
-    int32_t port = -1;  // -1 in a new entry
+    int32_t port = -1; // -1 in a new entry
     zul_text::CZulString login;
     zul_text::CZulString password;
     friend bool operator==(const CasterLogin&, const CasterLogin&) = default;
@@ -173,13 +177,13 @@ struct CasterLogin {
 struct InternetLinkSettings {
     ServerAddress primary;
     ServerAddress secondary;
-    std::array<zul_text::CZulString, 6> texts3;  // members 3 to 8
+    std::array<zul_text::CZulString, 6> texts3; // members 3 to 8
     zul_text::CZulString host;
     zul_text::CZulString text10;
     int32_t hostPort = 0;
     int32_t linkFlag = 0;
     int32_t int13 = 0;
-    int32_t serverMode = 1;  // 0 TCP/IP, 1 NTRIP, 3 CSD, 8 relay, 9 NTRIP 1.0
+    int32_t serverMode = 1; // 0 TCP/IP, 1 NTRIP, 3 CSD, 8 relay, 9 NTRIP 1.0
     int32_t ntripVersion1 = 0;
     std::vector<CasterLogin> casterLogins;
     int32_t int17 = 0;
@@ -203,12 +207,12 @@ zul_text::CZulString getRelayName(const InternetLinkSettings& s);
 // Solution-type and precision filter block shared by the solution filters and stakeout.
 struct SolutionFilterBlock {
     std::array<uint8_t, 2> bytes1 = {1, 0};
-    int32_t filterA = 0;  // solution-type filter
+    int32_t filterA = 0; // solution-type filter
     int32_t int3 = 3;
     uint8_t byte4 = 0;
     double horizontal1 = 0.015;
     double vertical1 = 0.03;
-    int32_t filterB = 0;  // solution-type filter
+    int32_t filterB = 0; // solution-type filter
     int32_t int7 = 1;
     uint8_t byte8 = 0;
     double horizontal2 = 0.015;
@@ -221,13 +225,13 @@ struct SolutionFilterBlock {
 };
 
 struct SolutionFilterSettings {
-    SolutionFilterBlock block;  // filter1 is block.filterA, filter2 is block.filterB
+    SolutionFilterBlock block; // filter1 is block.filterA, filter2 is block.filterB
     uint8_t restartEpochCounter = 0;
     int32_t intervalFlag = 1;
     double double12 = 15.0;
     int32_t filter3 = 0;
     double double14 = 15.0;
-    double interval = 1.0;  // seconds
+    double interval = 1.0; // seconds
     int32_t int16 = 3;
     uint8_t promptAntennaHeight = 0;
     uint8_t showCoordinates = 0;
@@ -239,8 +243,8 @@ void resetSolutionFilters(SolutionFilterSettings& s);
 struct StakeoutSettings {
     double precision = 0.05;
     int32_t int2 = 1;
-    int32_t stakeMode = 0;  // 0 to 6
-    zul_text::CZulString stakeName;  // needed for stake mode 5
+    int32_t stakeMode = 0;          // 0 to 6
+    zul_text::CZulString stakeName; // needed for stake mode 5
     double double5 = 0.0;
     uint8_t byte6 = 1;
     int32_t int7 = 3;
@@ -256,7 +260,7 @@ struct StakeoutSettings {
     int32_t int17 = 255;
     std::array<uint8_t, 3> bytes18 = {1, 1, 0};
     int32_t int19 = 0;
-    SolutionFilterBlock filters;  // filter4 is filters.filterA, filter5 filters.filterB
+    SolutionFilterBlock filters; // filter4 is filters.filterA, filter5 filters.filterB
     uint8_t byte21 = 1;
     std::array<int32_t, 3> ints22 = {2, 4, 1};
     uint8_t byte23 = 0;
@@ -287,13 +291,13 @@ struct GnssEngineOptions {
     zul_text::CZulString text;
     uint8_t byte2 = 1;
     std::array<uint8_t, 6> bytes3 = {0, 0, 0, 0, 0, 0};
-    std::vector<GnssEngineEntry> entries;  // kept sorted and unique
+    std::vector<GnssEngineEntry> entries; // kept sorted and unique
 };
 
 struct GnssEngineSettings {
     uint8_t byte1 = 1;
-    int32_t satelliteSystems = 3;  // bits: 1 VEZ, 2 GLONASS, 16 BDS; -1 all
-    int32_t rtkMode = 0;           // 0 extrapolation, 1 matched epoch
+    int32_t satelliteSystems = 3; // bits: 1 VEZ, 2 GLONASS, 16 BDS; -1 all
+    int32_t rtkMode = 0;          // 0 extrapolation, 1 matched epoch
     uint8_t byte4 = 0;
     GnssEngineOptions options;
     // The options' text is not compared.
@@ -366,7 +370,7 @@ struct TsInstrumentSettings {
     int32_t int21 = 0;
     int32_t int22 = 1;
     int32_t int23 = 1;
-    int32_t targetKind = 0;  // 0 prism, 1 non-prism, 2 long non-prism, 4 sheet
+    int32_t targetKind = 0; // 0 prism, 1 non-prism, 2 long non-prism, 4 sheet
     uint8_t byte25 = 0;
     PrismConstantInfo prism1;
     PrismConstantInfo prism2;

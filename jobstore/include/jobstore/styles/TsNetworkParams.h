@@ -7,11 +7,11 @@
 
 struct TSParams {
     zul_text::CZulString text1;
-    int32_t kind = 11;   // 1 to 11
-    int32_t index = 0;   // 0 to 5
+    int32_t kind = 11; // 1 to 11
+    int32_t index = 0; // 0 to 5
     zul_text::CZulString text2;
     int32_t flag = 1;
-    zul_text::CZulString address1;  // dotted IPv4 address or empty
+    zul_text::CZulString address1; // dotted IPv4 address or empty
     zul_text::CZulString address2;
     friend bool operator==(const TSParams&, const TSParams&) = default;
 };

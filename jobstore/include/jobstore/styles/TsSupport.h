@@ -12,60 +12,60 @@
 // Capabilities of one model, in the order the catalogue declares them.
 struct TsModelCaps {
     zul_text::CZulString name = L"N/A";
-    bool conventional = false;        // CV
-    bool robotic = false;             // RB
-    bool digitalLevel = false;        // DL
-    bool motorized = false;           // MO
-    bool autoTracking = false;        // AT
-    bool autoAiming = false;          // AA
-    bool bluetooth1 = false;          // B1
-    bool bluetooth2 = false;          // B2
-    bool vorin = false;               // VO
-    bool tesk = false;                // TE
-    bool brelo = false;               // BR
-    bool radio = false;               // RA
-    bool radioVorin = false;          // RV
-    bool radioType23 = false;         // R23
-    bool radioTesk = false;           // RT
-    bool radioBrelo = false;          // RBR
-    bool wifi = false;                // WF
-    bool cassel1 = false;             // C1
-    bool cassel2 = false;             // C2
-    bool cassel3 = false;             // C3
-    bool nonPrism = false;            // NP
-    bool longNonPrism = false;        // LNP
-    bool prism360Setting = false;     // P360
-    bool sheetTarget = false;         // SH
-    bool prismChoiceRobotic = false;  // PCR
-    bool prismChoice = false;         // PC
-    bool pointGuide = false;          // PG
-    bool laserPointer = false;        // LP
-    bool pemoraCommands = false;      // PCS
-    bool classicCommands = false;     // OCS
-    bool temperatureOption = false;   // TO
-    bool humidity = false;            // HU
-    bool inHgPressure = false;        // INHG
-    bool serialSettings = false;      // SER
-    bool wifiOptions = false;         // WOS
+    bool conventional = false;       // CV
+    bool robotic = false;            // RB
+    bool digitalLevel = false;       // DL
+    bool motorized = false;          // MO
+    bool autoTracking = false;       // AT
+    bool autoAiming = false;         // AA
+    bool bluetooth1 = false;         // B1
+    bool bluetooth2 = false;         // B2
+    bool vorin = false;              // VO
+    bool tesk = false;               // TE
+    bool brelo = false;              // BR
+    bool radio = false;              // RA
+    bool radioVorin = false;         // RV
+    bool radioType23 = false;        // R23
+    bool radioTesk = false;          // RT
+    bool radioBrelo = false;         // RBR
+    bool wifi = false;               // WF
+    bool cassel1 = false;            // C1
+    bool cassel2 = false;            // C2
+    bool cassel3 = false;            // C3
+    bool nonPrism = false;           // NP
+    bool longNonPrism = false;       // LNP
+    bool prism360Setting = false;    // P360
+    bool sheetTarget = false;        // SH
+    bool prismChoiceRobotic = false; // PCR
+    bool prismChoice = false;        // PC
+    bool pointGuide = false;         // PG
+    bool laserPointer = false;       // LP
+    bool pemoraCommands = false;     // PCS
+    bool classicCommands = false;    // OCS
+    bool temperatureOption = false;  // TO
+    bool humidity = false;           // HU
+    bool inHgPressure = false;       // INHG
+    bool serialSettings = false;     // SER
+    bool wifiOptions = false;        // WOS
     uint32_t wifiOptionMask = 0;
-    bool wifiExtension = false;       // WX
-    bool miscSettingRobotic = false;  // MR
-    bool miscSetting = false;         // MS
-    bool liveVideo = false;           // LV
-    bool telescopicCamera = false;    // TCAM
-    bool wideAngleCamera = false;     // WCAM
-    bool commOption = false;          // CO
-    bool wideSearchStep = false;      // SS
-    bool trackingEdmRobotic = false;  // TER
-    bool trackingEdm = false;         // TEO
+    bool wifiExtension = false;      // WX
+    bool miscSettingRobotic = false; // MR
+    bool miscSetting = false;        // MS
+    bool liveVideo = false;          // LV
+    bool telescopicCamera = false;   // TCAM
+    bool wideAngleCamera = false;    // WCAM
+    bool commOption = false;         // CO
+    bool wideSearchStep = false;     // SS
+    bool trackingEdmRobotic = false; // TER
+    bool trackingEdm = false;        // TEO
 };
 
 // Chooser lists a model appears in (used by the model chooser lists).
 enum ETsChooserList : uint32_t {
-    TsListC = 1,  // conventional
-    TsListR = 2,  // robotic
-    TsListM = 4,  // motorized
-    TsListL = 8,  // level
+    TsListC = 1, // conventional
+    TsListR = 2, // robotic
+    TsListM = 4, // motorized
+    TsListL = 8, // level
 };
 
 // One row of the model table.
@@ -73,8 +73,8 @@ struct TsModelRow {
     int32_t maker;
     int32_t model;
     const wchar_t* name;
-    uint32_t lists;  // ETsChooserList bits
-    uint64_t flags;  // bit i = i-th flag of TsModelCaps
+    uint32_t lists; // ETsChooserList bits
+    uint64_t flags; // bit i = i-th flag of TsModelCaps
     uint32_t wifiOptionMask;
 };
 

@@ -50,13 +50,13 @@ public:
     int32_t modelId = 0;
     zul_text::CZulString text6;
     SerialPortSettings serialPort;
-    RadioLinkSettings radio;  // its deviceId is the radio type: 0, 2, 3, 23; -1 none
+    RadioLinkSettings radio; // its deviceId is the radio type: 0, 2, 3, 23; -1 none
     TsLinkRecord linkTexts;
     TsInstrumentSettings instrument;
     StakeoutSettings stake;
     TsOptionBlock options;
     int32_t int13 = 0;
-    int32_t linkKind = 30;  // transport in the tens, remote unit in the units digit
+    int32_t linkKind = 30; // transport in the tens, remote unit in the units digit
     TsPortRecord remotePort;
     TsBlock16 block16;
     uint8_t byte17 = 0;

@@ -74,14 +74,14 @@ public:
     int32_t int55 = 9;
     DgpsSourceRecord dgpsSource;
     int32_t int57 = 0;
-    uint8_t byte58 = 0;   // copy of the rover receiver's first tail option
-    int32_t int59 = 1;    // 0 high, 1 medium, 2 low
+    uint8_t byte58 = 0; // copy of the rover receiver's first tail option
+    int32_t int59 = 1;  // 0 high, 1 medium, 2 low
     std::array<uint8_t, 2> bytes60 = {0, 0};
     zul_text::CZulString text61;
     AuxValuesRecord auxValues;
     PortRadioSettings externalRadio;
-    uint8_t lumora = 0;          // laser augmentation in use
-    uint8_t postProcessing = 0;  // raw data also logged for post-processing
+    uint8_t lumora = 0;         // laser augmentation in use
+    uint8_t postProcessing = 0; // raw data also logged for post-processing
     int32_t int66 = 1;
     std::array<int32_t, 2> ints67 = {0, 0};
     AuxSerialSettings auxPort;

@@ -80,10 +80,10 @@ extern const wchar_t* const kSmartAntenna;
 // `model` itself first when it fits, then the catalogue's other fits. A receiver type
 // that is not given fits every antenna. The correction type and the DGPS flag are
 // accepted for the callers' sake; no antenna of the catalogue depends on them.
-std::vector<const IAntennaModel*> getCompatibleAntennas(
-    const IAntennaModel* model, int32_t correctionsType, bool dgpsFlag,
-    std::optional<zul_df::EReceiverType> receiverType,
-    std::optional<zul_df::EReceiverModel> receiverModel);
+std::vector<const IAntennaModel*> getCompatibleAntennas(const IAntennaModel* model, int32_t correctionsType,
+                                                        bool dgpsFlag,
+                                                        std::optional<zul_df::EReceiverType> receiverType,
+                                                        std::optional<zul_df::EReceiverModel> receiverModel);
 
 } // namespace zul_antenna
 
@@ -91,10 +91,10 @@ std::vector<const IAntennaModel*> getCompatibleAntennas(
 // Plain value: the stored members are public so the settings serializer moves them.
 class AntennaHtInfo {
 public:
-    zul_text::CZulString antennaType = L"UNKNOWN";  // catalogue name
-    int32_t antennaHeightType = 0;                   // 0 vertical, 1 slant
-    double antennaHeight = 0.0;                      // metres
-    double adapterHeight = 0.0;                      // metres
+    zul_text::CZulString antennaType = L"UNKNOWN"; // catalogue name
+    int32_t antennaHeightType = 0;                 // 0 vertical, 1 slant
+    double antennaHeight = 0.0;                    // metres
+    double adapterHeight = 0.0;                    // metres
     zul_text::CZulString antSerialNumber;
     uint8_t flag = 0;
 

@@ -66,7 +66,7 @@ public:
     virtual uint32_t Release() = 0;
 
 protected:
-    ~IUnknown() = default;  // objects go away through Release
+    ~IUnknown() = default; // objects go away through Release
 };
 
 constexpr uint32_t STREAM_SEEK_SET = 0;
@@ -81,7 +81,7 @@ struct STATSTG {
     wchar_t* pwcsName;
     uint32_t type;
     uint64_t cbSize;
-    uint64_t mtime;  // FILETIMEs
+    uint64_t mtime; // FILETIMEs
     uint64_t ctime;
     uint64_t atime;
     uint32_t grfMode;

@@ -21,9 +21,10 @@ public:
     ZulErrorCode(const T& value, int error) : m_value(value), m_error(error) {}
     static ZulErrorCode Error(int error, const T& value = T()) { return ZulErrorCode(value, error); }
 
-    ZulErrorCode(const ZulErrorCode& o) : m_value(o.m_value), m_error(o.m_error), m_checked(false) { o.m_checked = true; }
-    ZulErrorCode& operator=(const ZulErrorCode& o)
-    {
+    ZulErrorCode(const ZulErrorCode& o) : m_value(o.m_value), m_error(o.m_error), m_checked(false) {
+        o.m_checked = true;
+    }
+    ZulErrorCode& operator=(const ZulErrorCode& o) {
         if (this != &o) {
             Report();
             m_value = o.m_value;
@@ -35,18 +36,32 @@ public:
     }
     ~ZulErrorCode() { Report(); }
 
-    bool IsOk() const { m_checked = true; return m_error == 0; }
-    bool IsError() const { m_checked = true; return m_error != 0; }
-    int GetError() const { m_checked = true; return m_error; }
-    const T& GetValue() const { m_checked = true; return m_value; }
-    T& GetValue() { m_checked = true; return m_value; }
+    bool IsOk() const {
+        m_checked = true;
+        return m_error == 0;
+    }
+    bool IsError() const {
+        m_checked = true;
+        return m_error != 0;
+    }
+    int GetError() const {
+        m_checked = true;
+        return m_error;
+    }
+    const T& GetValue() const {
+        m_checked = true;
+        return m_value;
+    }
+    T& GetValue() {
+        m_checked = true;
+        return m_value;
+    }
     operator T() const { return GetValue(); }
     // Marks the result as seen without using it.
     void Ignore() const { m_checked = true; }
 
 private:
-    void Report() const
-    {
+    void Report() const {
         if (m_error != 0 && !m_checked) ReportUnchecked(m_error);
     }
     static void ReportUnchecked(int error);
@@ -59,7 +74,9 @@ private:
 // Out of line so this header needs no trace header.
 void TraceUncheckedError(int error);
 template <class T>
-void ZulErrorCode<T>::ReportUnchecked(int error) { TraceUncheckedError(error); }
+void ZulErrorCode<T>::ReportUnchecked(int error) {
+    TraceUncheckedError(error);
+}
 
 } // namespace mandatory_error
 
@@ -73,9 +90,18 @@ public:
     nullable(std::nullopt_t) {}
     nullable(const T& v) : m_v(v) {}
     nullable(T&& v) : m_v(std::move(v)) {}
-    nullable& operator=(const T& v) { m_v = v; return *this; }
-    nullable& operator=(T&& v) { m_v = std::move(v); return *this; }
-    nullable& operator=(std::nullopt_t) { m_v.reset(); return *this; }
+    nullable& operator=(const T& v) {
+        m_v = v;
+        return *this;
+    }
+    nullable& operator=(T&& v) {
+        m_v = std::move(v);
+        return *this;
+    }
+    nullable& operator=(std::nullopt_t) {
+        m_v.reset();
+        return *this;
+    }
 
     bool HasValue() const { return m_v.has_value(); }
     bool IsNull() const { return !m_v.has_value(); }

@@ -25,8 +25,8 @@ enum : unsigned {
     ZUL_FILE_CREATE = 0x40,
     ZUL_FILE_SHARE_READ = 0x100,
     ZUL_FILE_SHARE_WRITE = 0x200,
-    ZUL_FILE_OPEN_READ = ZUL_FILE_READ | ZUL_FILE_OPEN_EXISTING,  // 33
-    ZUL_FILE_CREATE_WRITE = ZUL_FILE_WRITE | ZUL_FILE_CREATE,     // 66
+    ZUL_FILE_OPEN_READ = ZUL_FILE_READ | ZUL_FILE_OPEN_EXISTING, // 33
+    ZUL_FILE_CREATE_WRITE = ZUL_FILE_WRITE | ZUL_FILE_CREATE,    // 66
 };
 
 enum EZulSeek : int { ZUL_SEEK_BEGIN = 0, ZUL_SEEK_CURRENT = 1, ZUL_SEEK_END = 2 };
@@ -105,19 +105,19 @@ public:
 
 private:
     void* m_data = nullptr;
-    size_t m_mapped = 0;   // bytes of the mapping itself
-    size_t m_shift = 0;    // offset of the asked start inside the mapping (page alignment)
+    size_t m_mapped = 0; // bytes of the mapping itself
+    size_t m_shift = 0;  // offset of the asked start inside the mapping (page alignment)
     uint64_t m_size = 0;
     bool m_open = false;
 };
 
 // Encoding kinds of text files.
 enum EZulTextEncoding : int {
-    ZUL_ENC_ANSI = 0,       // Windows-1252, no mark
-    ZUL_ENC_UTF8 = 1,       // UTF-8 without mark (detected: valid UTF-8 with non-ASCII bytes)
-    ZUL_ENC_UTF8_BOM = 2,   // EF BB BF
-    ZUL_ENC_UTF16LE = 3,    // FF FE
-    ZUL_ENC_UTF16BE = 4,    // FE FF
+    ZUL_ENC_ANSI = 0,     // Windows-1252, no mark
+    ZUL_ENC_UTF8 = 1,     // UTF-8 without mark (detected: valid UTF-8 with non-ASCII bytes)
+    ZUL_ENC_UTF8_BOM = 2, // EF BB BF
+    ZUL_ENC_UTF16LE = 3,  // FF FE
+    ZUL_ENC_UTF16BE = 4,  // FE FF
 };
 // Size of the byte-order mark of an encoding (0, 2 or 3).
 int GetEncodingMarkSize(EZulTextEncoding encoding);
@@ -171,8 +171,8 @@ public:
     const CZulString& GetError() const { return m_error; }
 
 private:
-    CZulFile m_file;          // open while writing
-    std::wstring m_text;      // the whole decoded text while reading
+    CZulFile m_file;     // open while writing
+    std::wstring m_text; // the whole decoded text while reading
     size_t m_pos = 0;
     bool m_reading = false;
     EZulTextEncoding m_encoding = ZUL_ENC_UTF8;

@@ -24,15 +24,13 @@ CZulString FormatString(const wchar_t* fmt, ...);
 CZulStringA FormatString(const char* fmt, ...);
 // String objects may be passed for "%s"; their text is handed on.
 template <class... A>
-CZulString FormatString(const wchar_t* fmt, const A&... args)
-{
+CZulString FormatString(const wchar_t* fmt, const A&... args) {
     CZulString s;
     s.Format(fmt, args...);
     return s;
 }
 template <class... A>
-CZulStringA FormatString(const char* fmt, const A&... args)
-{
+CZulStringA FormatString(const char* fmt, const A&... args) {
     CZulStringA s;
     s.Format(fmt, args...);
     return s;

@@ -19,7 +19,7 @@ namespace zul_util {
 using zul_text::CZulString;
 
 struct IniSection {
-    CZulString name;  // the section's own name (the same as its key in the tree)
+    CZulString name; // the section's own name (the same as its key in the tree)
     std::map<CZulString, CZulString> keys;
 };
 // Ordered map from section name to section.
@@ -42,8 +42,7 @@ bool WriteIniFile(const CZulString& path, const IniTree& tree, int mode = 2);
 bool FormatIniText(const IniTree& tree, CZulString& text, CZulString* error = nullptr);
 // Parses INI text into the tree; false (with the first fault in error) when a line is
 // malformed. `source` names the text in trace lines.
-bool ParseIniText(const CZulString& text, IniTree& tree, const CZulString& source = L"",
-                  CZulString* error = nullptr);
+bool ParseIniText(const CZulString& text, IniTree& tree, const CZulString& source = L"", CZulString* error = nullptr);
 
 // Value operations. A lookup never adds a section or a key.
 // True and the text when the section holds the key; false with `text` unchanged otherwise.

@@ -80,4 +80,4 @@ F* GetFunction(const CZulLibrary* library, const char* functionName) {
 // Frees the library and the loader object and sets the pointer to null.
 void ReleaseLibrary(CZulLibrary*& library);
 
-}  // namespace zul_util
+} // namespace zul_util

@@ -29,8 +29,7 @@ public:
     template <class U>
     zul_dl_allocator(const zul_dl_allocator<U>&) noexcept {}
 
-    T* allocate(size_t n)
-    {
+    T* allocate(size_t n) {
         if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
         void* p = zul_malloc(n * sizeof(T));
         if (!p) throw std::bad_alloc();
@@ -39,7 +38,9 @@ public:
     void deallocate(T* p, size_t) noexcept { zul_free(p); }
 
     template <class U>
-    bool operator==(const zul_dl_allocator<U>&) const noexcept { return true; }
+    bool operator==(const zul_dl_allocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 } // namespace zul_mem
@@ -64,8 +65,7 @@ public:
     CZulArray() = default;
     CZulArray(const CZulArray&) = default;
     CZulArray(CZulArray&&) noexcept = default;
-    CZulArray& operator=(const CZulArray& o)
-    {
+    CZulArray& operator=(const CZulArray& o) {
         if (this != &o) m_v = o.m_v;
         return *this;
     }
@@ -78,8 +78,7 @@ public:
     int GetUpperBound() const { return GetSize() - 1; }
 
     // Count of elements after the change; grow-by only reserves.
-    void SetSize(int newSize, int growBy = -1)
-    {
+    void SetSize(int newSize, int growBy = -1) {
         if (growBy > 0) m_v.reserve(m_v.size() + static_cast<size_t>(growBy));
         m_v.resize(newSize > 0 ? static_cast<size_t>(newSize) : 0);
     }
@@ -101,11 +100,10 @@ public:
     impl_type& getImpl() { return m_v; }
     const impl_type& getImpl() const { return m_v; }
 
-    void SetAtGrow(int i, ARG_TYPE e)
-    {
+    void SetAtGrow(int i, ARG_TYPE e) {
         if (i < 0) return;
         if (static_cast<size_t>(i) >= m_v.size()) {
-            TYPE copy(e);  // e may live in this array
+            TYPE copy(e); // e may live in this array
             m_v.resize(static_cast<size_t>(i) + 1);
             m_v[static_cast<size_t>(i)] = std::move(copy);
         } else {
@@ -113,14 +111,12 @@ public:
         }
     }
     // Index of the new element.
-    int Add(ARG_TYPE e)
-    {
+    int Add(ARG_TYPE e) {
         m_v.push_back(e);
         return GetSize() - 1;
     }
     // Count before appending.
-    int Append(const CZulArray& o)
-    {
+    int Append(const CZulArray& o) {
         const int before = GetSize();
         if (&o == this) {
             const impl_type copy(m_v);
@@ -130,27 +126,23 @@ public:
         }
         return before;
     }
-    void Copy(const CZulArray& o)
-    {
+    void Copy(const CZulArray& o) {
         if (&o != this) m_v = o.m_v;
     }
     // An index past the end appends.
-    void InsertAt(int i, ARG_TYPE e, int count = 1)
-    {
+    void InsertAt(int i, ARG_TYPE e, int count = 1) {
         if (count <= 0) return;
         const TYPE copy(e);
         m_v.insert(m_v.begin() + ClampIndex(i), static_cast<size_t>(count), copy);
     }
-    void InsertAt(int i, const CZulArray* o)
-    {
+    void InsertAt(int i, const CZulArray* o) {
         if (!o) return;
         const impl_type copy(o->m_v);
         m_v.insert(m_v.begin() + ClampIndex(i), copy.begin(), copy.end());
     }
     void InsertAt(int i, const CZulArray& o) { InsertAt(i, &o); }
     // Removes up to `count` elements from `i`.
-    void RemoveAt(int i, int count = 1)
-    {
+    void RemoveAt(int i, int count = 1) {
         if (count <= 0 || i < 0 || static_cast<size_t>(i) >= m_v.size()) return;
         const size_t n = std::min(static_cast<size_t>(count), m_v.size() - static_cast<size_t>(i));
         m_v.erase(m_v.begin() + i, m_v.begin() + i + static_cast<std::ptrdiff_t>(n));
@@ -162,8 +154,7 @@ public:
     const_iterator end() const { return m_v.end(); }
 
 private:
-    std::ptrdiff_t ClampIndex(int i) const
-    {
+    std::ptrdiff_t ClampIndex(int i) const {
         if (i < 0) return 0;
         return static_cast<std::ptrdiff_t>(std::min(static_cast<size_t>(i), m_v.size()));
     }

@@ -53,8 +53,7 @@ bool IncrementName(CZulString& name, int step = 1);
 
 // True when the list holds the text (exact comparison).
 template <class List>
-bool IsInList(const CZulString& text, const List& list)
-{
+bool IsInList(const CZulString& text, const List& list) {
     for (const auto& item : list)
         if (text == item) return true;
     return false;

@@ -109,12 +109,12 @@ int64_t GetDiskFreeSpace(const CZulString& path);
 
 enum EZulListKind : int { ZUL_LIST_FILES = 1, ZUL_LIST_FOLDERS = 2, ZUL_LIST_ALL = 3 };
 struct TZulFileEntry {
-    CZulString name;       // name only, no folder
+    CZulString name; // name only, no folder
     bool isDirectory = false;
     bool isReadOnly = false;
-    bool isHidden = false;  // name starts with '.'
+    bool isHidden = false; // name starts with '.'
     int64_t size = 0;
-    int64_t modifiedTime = 0;  // seconds since 1970
+    int64_t modifiedTime = 0; // seconds since 1970
 };
 // Entries of a folder whose names match the pattern ('*' and '?', without case), sorted by
 // name; "." and ".." are never listed. An empty list when the folder does not exist.

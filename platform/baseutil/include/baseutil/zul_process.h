@@ -89,7 +89,7 @@ enum class EMessageKind { Error, Ask, Inform, Warn };
 using MessageAnswerProvider = std::function<int(EMessageKind kind, const wchar_t* text, unsigned flags)>;
 void SetMessageAnswerProvider(MessageAnswerProvider provider);
 
-}  // namespace zul_util
+} // namespace zul_util
 
 // ---- Named threads ----
 // Threads made through zul_CreateThread are tracked by name until they end.
@@ -107,9 +107,11 @@ constexpr uint32_t ZUL_THREAD_STILL_ACTIVE = 259;
 // size of 0 takes the default. Null, with a trace line, when the thread cannot be made.
 // The handle stays valid until zul_CloseThreadHandle, also after the thread ended.
 ZulThreadHandle zul_CreateThread(const char* sourceName, int line, const wchar_t* threadName, ZulThreadProc proc,
-                                 void* argument, uint32_t flags = 0, size_t stackSize = 0, uint32_t* threadId = nullptr);
+                                 void* argument, uint32_t flags = 0, size_t stackSize = 0,
+                                 uint32_t* threadId = nullptr);
 ZulThreadHandle zul_CreateThread(const char* sourceName, int line, const char* threadName, ZulThreadProc proc,
-                                 void* argument, uint32_t flags = 0, size_t stackSize = 0, uint32_t* threadId = nullptr);
+                                 void* argument, uint32_t flags = 0, size_t stackSize = 0,
+                                 uint32_t* threadId = nullptr);
 // Lets a suspended thread run; false when it was not suspended.
 bool zul_ResumeThread(ZulThreadHandle thread);
 // Priority on the device's scale 0 (time-critical) .. 3 (normal) .. 7 (idle); applied to the

@@ -15,19 +15,19 @@ template <class T>
 class CZulStringT;
 
 namespace detail {
-template <class A> struct IsTextObject : std::false_type {};
-template <class C> struct IsTextObject<CZulStringT<C>> : std::true_type {};
-template <class C, class Tr, class Al> struct IsTextObject<std::basic_string<C, Tr, Al>> : std::true_type {};
+template <class A>
+struct IsTextObject : std::false_type {};
+template <class C>
+struct IsTextObject<CZulStringT<C>> : std::true_type {};
+template <class C, class Tr, class Al>
+struct IsTextObject<std::basic_string<C, Tr, Al>> : std::true_type {};
 
 // What a printf argument becomes on its way through "...": string objects pass their
 // text pointer (passing the object itself would hand the engine garbage).
 template <class A>
-auto VaPass(const A& a)
-{
-    if constexpr (IsTextObject<A>::value)
-        return a.c_str();
-    else
-        return static_cast<std::decay_t<const A&>>(a);
+auto VaPass(const A& a) {
+    if constexpr (IsTextObject<A>::value) return a.c_str();
+    else return static_cast<std::decay_t<const A&>>(a);
 }
 } // namespace detail
 
@@ -44,7 +44,8 @@ public:
 
     CZulStringT() = default;
     CZulStringT(const T* p) : m_s(p ? p : empty_literal()) {}
-    CZulStringT(const T* p, int length) : m_s(p && length > 0 ? string_type(p, static_cast<size_t>(length)) : string_type()) {}
+    CZulStringT(const T* p, int length)
+        : m_s(p && length > 0 ? string_type(p, static_cast<size_t>(length)) : string_type()) {}
     CZulStringT(T ch, int repeat) : m_s(repeat > 0 ? static_cast<size_t>(repeat) : 0, ch) {}
     CZulStringT(const string_type& s) : m_s(s) {}
     CZulStringT(string_type&& s) : m_s(std::move(s)) {}
@@ -55,9 +56,18 @@ public:
     CZulStringT(const YCHAR* p, unsigned codePage);
     CZulStringT& operator=(const YCHAR* p) { return *this = CZulStringT(p); }
 
-    CZulStringT& operator=(const T* p) { m_s = p ? p : empty_literal(); return *this; }
-    CZulStringT& operator=(const string_type& s) { m_s = s; return *this; }
-    CZulStringT& operator=(T ch) { m_s.assign(1, ch); return *this; }
+    CZulStringT& operator=(const T* p) {
+        m_s = p ? p : empty_literal();
+        return *this;
+    }
+    CZulStringT& operator=(const string_type& s) {
+        m_s = s;
+        return *this;
+    }
+    CZulStringT& operator=(T ch) {
+        m_s.assign(1, ch);
+        return *this;
+    }
 
     // Access
     operator const T*() const { return m_s.c_str(); }
@@ -67,7 +77,9 @@ public:
     bool IsEmpty() const { return m_s.empty(); }
     void Empty() { m_s.clear(); }
     T GetAt(int i) const { return (i >= 0 && i < GetLength()) ? m_s[static_cast<size_t>(i)] : T(0); }
-    void SetAt(int i, T ch) { if (i >= 0 && i < GetLength()) m_s[static_cast<size_t>(i)] = ch; }
+    void SetAt(int i, T ch) {
+        if (i >= 0 && i < GetLength()) m_s[static_cast<size_t>(i)] = ch;
+    }
     T operator[](int i) const { return GetAt(i); }
     string_type& str() { return m_s; }
     const string_type& str() const { return m_s; }
@@ -94,17 +106,52 @@ public:
     }
 
     // Concatenation
-    CZulStringT& operator+=(const CZulStringT& o) { m_s += o.m_s; return *this; }
-    CZulStringT& operator+=(const T* p) { if (p) m_s += p; return *this; }
-    CZulStringT& operator+=(T ch) { m_s += ch; return *this; }
-    CZulStringT& Append(const T* p, int n) { if (p && n > 0) m_s.append(p, static_cast<size_t>(n)); return *this; }
-    CZulStringT& AppendChar(T ch) { m_s += ch; return *this; }
+    CZulStringT& operator+=(const CZulStringT& o) {
+        m_s += o.m_s;
+        return *this;
+    }
+    CZulStringT& operator+=(const T* p) {
+        if (p) m_s += p;
+        return *this;
+    }
+    CZulStringT& operator+=(T ch) {
+        m_s += ch;
+        return *this;
+    }
+    CZulStringT& Append(const T* p, int n) {
+        if (p && n > 0) m_s.append(p, static_cast<size_t>(n));
+        return *this;
+    }
+    CZulStringT& AppendChar(T ch) {
+        m_s += ch;
+        return *this;
+    }
 
-    friend CZulStringT operator+(const CZulStringT& a, const CZulStringT& b) { CZulStringT r(a); r += b; return r; }
-    friend CZulStringT operator+(const CZulStringT& a, const T* b) { CZulStringT r(a); r += b; return r; }
-    friend CZulStringT operator+(const T* a, const CZulStringT& b) { CZulStringT r(a); r += b; return r; }
-    friend CZulStringT operator+(const CZulStringT& a, T b) { CZulStringT r(a); r += b; return r; }
-    friend CZulStringT operator+(T a, const CZulStringT& b) { CZulStringT r(a, 1); r += b; return r; }
+    friend CZulStringT operator+(const CZulStringT& a, const CZulStringT& b) {
+        CZulStringT r(a);
+        r += b;
+        return r;
+    }
+    friend CZulStringT operator+(const CZulStringT& a, const T* b) {
+        CZulStringT r(a);
+        r += b;
+        return r;
+    }
+    friend CZulStringT operator+(const T* a, const CZulStringT& b) {
+        CZulStringT r(a);
+        r += b;
+        return r;
+    }
+    friend CZulStringT operator+(const CZulStringT& a, T b) {
+        CZulStringT r(a);
+        r += b;
+        return r;
+    }
+    friend CZulStringT operator+(T a, const CZulStringT& b) {
+        CZulStringT r(a, 1);
+        r += b;
+        return r;
+    }
 
     // Comparison (0 when equal, like the C library)
     int Compare(const T* p) const;
@@ -138,9 +185,18 @@ public:
     CZulStringT& TrimRight();
     CZulStringT& TrimRight(T ch);
     CZulStringT& TrimRight(const T* chars);
-    CZulStringT& Trim() { TrimRight(); return TrimLeft(); }
-    CZulStringT& Trim(T ch) { TrimRight(ch); return TrimLeft(ch); }
-    CZulStringT& Trim(const T* chars) { TrimRight(chars); return TrimLeft(chars); }
+    CZulStringT& Trim() {
+        TrimRight();
+        return TrimLeft();
+    }
+    CZulStringT& Trim(T ch) {
+        TrimRight(ch);
+        return TrimLeft(ch);
+    }
+    CZulStringT& Trim(const T* chars) {
+        TrimRight(chars);
+        return TrimLeft(chars);
+    }
     CZulStringT& MakeLower();
     CZulStringT& MakeUpper();
     CZulStringT& MakeReverse();
@@ -150,7 +206,9 @@ public:
     int Insert(int index, T ch);
     int Insert(int index, const T* text);
     int Delete(int index, int count = 1);
-    void Truncate(int length) { if (length >= 0 && length < GetLength()) m_s.resize(static_cast<size_t>(length)); }
+    void Truncate(int length) {
+        if (length >= 0 && length < GetLength()) m_s.resize(static_cast<size_t>(length));
+    }
 
     // Next token after `pos` separated by any of `delims`; pos becomes -1 at the end.
     CZulStringT Tokenize(const T* delims, int& pos) const;
@@ -160,9 +218,13 @@ public:
     void Format(const T* fmt, ...);
     void AppendFormat(const T* fmt, ...);
     template <class... A>
-    void Format(const T* fmt, const A&... args) { FormatVarargs(fmt, detail::VaPass(args)...); }
+    void Format(const T* fmt, const A&... args) {
+        FormatVarargs(fmt, detail::VaPass(args)...);
+    }
     template <class... A>
-    void AppendFormat(const T* fmt, const A&... args) { AppendFormatVarargs(fmt, detail::VaPass(args)...); }
+    void AppendFormat(const T* fmt, const A&... args) {
+        AppendFormatVarargs(fmt, detail::VaPass(args)...);
+    }
     void FormatVarargs(const T* fmt, ...);
     void AppendFormatVarargs(const T* fmt, ...);
     void FormatV(const T* fmt, va_list args);

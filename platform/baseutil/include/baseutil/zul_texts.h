@@ -68,12 +68,12 @@ inline const wchar_t* ArgText(const std::wstring& s) { return s.c_str(); }
 } // namespace detail
 
 template <class A>
-concept TextArg = requires(const A& a) { detail::ArgText(a); };
+concept TextArg = requires(const A& a) {
+    detail::ArgText(a);
+};
 
 template <class... A>
-    requires(sizeof...(A) > 0 && (TextArg<A> && ...))
-CZulString FormatArgs(const wchar_t* text, const A&... args)
-{
+requires(sizeof...(A) > 0 && (TextArg<A> && ...)) CZulString FormatArgs(const wchar_t* text, const A&... args) {
     const wchar_t* list[] = {detail::ArgText(args)...};
     return FormatArgs(text, static_cast<int>(sizeof...(A)), list);
 }

@@ -12,9 +12,9 @@
 #define ZUL_SYSTEMTIME_DEFINED
 struct SYSTEMTIME {
     uint16_t wYear = 0;
-    uint16_t wMonth = 0;      // 1..12
-    uint16_t wDayOfWeek = 0;  // 0 = Sunday
-    uint16_t wDay = 0;        // 1..31
+    uint16_t wMonth = 0;     // 1..12
+    uint16_t wDayOfWeek = 0; // 0 = Sunday
+    uint16_t wDay = 0;       // 1..31
     uint16_t wHour = 0;
     uint16_t wMinute = 0;
     uint16_t wSecond = 0;
@@ -71,7 +71,7 @@ public:
     int GetHour() const;
     int GetMinute() const;
     int GetSecond() const;
-    int GetDayOfWeek() const;  // 1 = Sunday .. 7 = Saturday
+    int GetDayOfWeek() const; // 1 = Sunday .. 7 = Saturday
     // Local (or UTC) calendar record; false when the time cannot be shown.
     bool GetAsSystemTime(SYSTEMTIME& st) const;
     bool GetAsUtcSystemTime(SYSTEMTIME& st) const;
@@ -80,8 +80,14 @@ public:
     CZulString Format(const wchar_t* format) const;
     CZulString FormatGmt(const wchar_t* format) const;
 
-    CZulTime& operator+=(const CZulTimeSpan& span) { m_time += span.GetTotalSeconds(); return *this; }
-    CZulTime& operator-=(const CZulTimeSpan& span) { m_time -= span.GetTotalSeconds(); return *this; }
+    CZulTime& operator+=(const CZulTimeSpan& span) {
+        m_time += span.GetTotalSeconds();
+        return *this;
+    }
+    CZulTime& operator-=(const CZulTimeSpan& span) {
+        m_time -= span.GetTotalSeconds();
+        return *this;
+    }
     friend CZulTime operator+(CZulTime t, const CZulTimeSpan& s) { return t += s; }
     friend CZulTime operator-(CZulTime t, const CZulTimeSpan& s) { return t -= s; }
     friend CZulTimeSpan operator-(const CZulTime& a, const CZulTime& b) { return CZulTimeSpan(a.m_time - b.m_time); }
@@ -118,4 +124,4 @@ bool OleDateToSystemTime(double oleDate, SYSTEMTIME& st);
 bool TimeToOleDate(const CZulTime& time, double& oleDate);
 bool OleDateToTime(double oleDate, CZulTime& time);
 
-}  // namespace zul_util
+} // namespace zul_util

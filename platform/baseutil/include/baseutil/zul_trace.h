@@ -41,8 +41,7 @@ void zul_TraceW(const wchar_t* fmt, ...);
 // Checks a condition; on failure traces the source and line and goes on.
 #define ZUL_CHECK(cond, source) ((cond) ? true : (zul_AssertFailed(source, __LINE__, L"" #cond), false))
 // Guard on a value that must be set: logs "[file @ line] GUARD ERROR: (expr) is null."
-#define ZUL_GUARD(expr) \
-    ((expr) ? true : (zul_trace::GuardLine(__FILE__, __LINE__, L"" #expr), false))
+#define ZUL_GUARD(expr) ((expr) ? true : (zul_trace::GuardLine(__FILE__, __LINE__, L"" #expr), false))
 
 namespace zul_trace {
 
@@ -65,7 +64,7 @@ public:
     CLogCapture(const CLogCapture&) = delete;
     CLogCapture& operator=(const CLogCapture&) = delete;
     std::vector<std::wstring> Lines() const;
-    size_t Count(const std::wstring& needle) const;  // lines that contain needle
+    size_t Count(const std::wstring& needle) const; // lines that contain needle
     void Clear();
 private:
     struct Impl;

@@ -32,8 +32,8 @@ bool ParseAngleText(const CZulString& text, int angleUnit, int flags, double* de
 // `rest` receives the text without it; `negative` tells whether the letter was one
 // of `negativeLetters`. False for a letter inside the text, two letters, or
 // nothing left.
-bool SplitHemisphere(const CZulString& text, const wchar_t* letters, const wchar_t* negativeLetters,
-                     CZulString* rest, bool* negative);
+bool SplitHemisphere(const CZulString& text, const wchar_t* letters, const wchar_t* negativeLetters, CZulString* rest,
+                     bool* negative);
 // An optional sign, digits, an optional decimal part; nothing else.
 bool IsSignedDecimalText(const CZulString& text);
 // Degrees and decimal minutes written with a mark, blank or colon between them.

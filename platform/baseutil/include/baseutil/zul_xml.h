@@ -129,4 +129,4 @@ CZulString FormatAttribute(const wchar_t* name, const wchar_t* value, int flag =
 // characters, lone surrogates, U+FFFE, U+FFFF) become U+FFFD so the file stays readable.
 CZulString EscapeText(const wchar_t* text);
 
-}  // namespace zul_xml
+} // namespace zul_xml

@@ -18,9 +18,9 @@ using zul_text::CZulString;
 
 struct TEllipsoid {
     const wchar_t* name;
-    double a;     // semi-major axis, metres
-    double invf;  // inverse flattening
-    const char* projKey;  // PROJ's +ellps key
+    double a;            // semi-major axis, metres
+    double invf;         // inverse flattening
+    const char* projKey; // PROJ's +ellps key
 };
 
 // The ellipsoid of that name (matched without case), or null.
@@ -31,8 +31,7 @@ const TEllipsoid* GetEllipsoids();
 // Transforms one point from one CRS definition (PROJ text) to another; false, with a
 // trace line, when either definition is refused or the point cannot be transformed.
 // The transformation is built once per thread and (source, target) pair.
-bool TransformPoint(const std::string& sourceCrs, const std::string& targetCrs, const double in[3],
-                    double out[3]);
+bool TransformPoint(const std::string& sourceCrs, const std::string& targetCrs, const double in[3], double out[3]);
 // Runs a PROJ operation (not a CRS pair) on one point, in PROJ's own units (radians for
 // angles); cached per thread like the transformations.
 bool RunOperation(const std::string& operation, const double in[3], double out[3]);
@@ -73,4 +72,4 @@ size_t CachedTransformCount();
 // The calling thread's PROJ context, as an opaque pointer (tests: one per thread).
 const void* ThreadContextId();
 
-}  // namespace zul::geodesy
+} // namespace zul::geodesy

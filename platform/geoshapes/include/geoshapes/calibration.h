@@ -13,14 +13,14 @@ class CIdenticalPoint {
 public:
     CZulString wgsName;
     int wgsStationId = 0;
-    TCoords wgs;                        // in wgsCs
-    std::shared_ptr<const CCs> wgsCs;   // null means the default (WGS84) system
+    TCoords wgs;                      // in wgsCs
+    std::shared_ptr<const CCs> wgsCs; // null means the default (WGS84) system
     CZulString localName;
     int localStationId = 0;
-    TCoords local;                      // north, east, height of the site
+    TCoords local; // north, east, height of the site
     bool useHorizontal = true;
     bool useVertical = true;
-    bool useThird = false;              // carried through unchanged
+    bool useThird = false; // carried through unchanged
 };
 
 using CIdenticalPointSet = std::vector<CIdenticalPoint>;
@@ -28,10 +28,10 @@ using CIdenticalPointSet = std::vector<CIdenticalPoint>;
 class CCalibrationParams {
 public:
     CZulString text1, text2;
-    double Cn = 0.0, Ce = 0.0, scale = 1.0, rotation = 0.0;  // plane similarity
-    double Ah = 0.0, Bh = 0.0, Ch = 0.0;                     // inclined height plane
-    double B0 = 0.0, L0 = 0.0, H0 = 0.0;                     // projection centre (radians, metres)
-    double Oy = 0.0, Ox = 0.0, Oh = 0.0;                     // centroid of the local side
+    double Cn = 0.0, Ce = 0.0, scale = 1.0, rotation = 0.0; // plane similarity
+    double Ah = 0.0, Bh = 0.0, Ch = 0.0;                    // inclined height plane
+    double B0 = 0.0, L0 = 0.0, H0 = 0.0;                    // projection centre (radians, metres)
+    double Oy = 0.0, Ox = 0.0, Oh = 0.0;                    // centroid of the local side
     int Placement = 0;
 };
 
@@ -60,4 +60,4 @@ private:
     std::string ProjectionCrs() const;
 };
 
-}  // namespace zul::csx
+} // namespace zul::csx

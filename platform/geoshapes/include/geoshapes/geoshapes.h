@@ -69,7 +69,7 @@ public:
 class CCsDefRecord {
 public:
     int kind = CS_GEOGRAPHIC;
-    CGridDef grid;  // datum, projection (kinds 2, 3), use-geoid flag (kinds 1 to 3)
+    CGridDef grid; // datum, projection (kinds 2, 3), use-geoid flag (kinds 1 to 3)
     TGroundParams ground;
     std::shared_ptr<const CCalibration> localization;
 };
@@ -109,22 +109,22 @@ private:
 // A coordinate system. The virtual operations keep this slot order.
 class CCs {
 public:
-    virtual ~CCs();                                        // 1
-    virtual CCs* Clone() const = 0;                        // 2
-    virtual int GetType() const = 0;                       // 3
-    virtual int GetDrawKind() const = 0;                   // 4: 0 geographic, 1 plane
-    virtual bool Equals(const CCs& other) const = 0;       // 5
-    virtual CZulString GetName() const = 0;                // 6
+    virtual ~CCs();                                  // 1
+    virtual CCs* Clone() const = 0;                  // 2
+    virtual int GetType() const = 0;                 // 3
+    virtual int GetDrawKind() const = 0;             // 4: 0 geographic, 1 plane
+    virtual bool Equals(const CCs& other) const = 0; // 5
+    virtual CZulString GetName() const = 0;          // 6
     // Converts in (given in this system) into target; false leaves out unchanged. A
     // missing height stays missing; flag is the caller's (1 for the current dataset).
-    virtual bool Convert(TCoords& out, const CCs& target, const TCoords& in, int flag) const = 0;  // 7
+    virtual bool Convert(TCoords& out, const CCs& target, const TCoords& in, int flag) const = 0; // 7
     // This system's coordinates as WGS84 longitude, latitude (radians), ellipsoidal height.
-    virtual bool ToWgs84(const TCoords& in, double lonLatH[3], bool& hasHeight) const = 0;          // 8
+    virtual bool ToWgs84(const TCoords& in, double lonLatH[3], bool& hasHeight) const = 0; // 8
     // Capability check: 0 usable definition, 1 converts to WGS84, 2 heights over the geoid.
-    virtual bool Check(int what) const = 0;                // 9
+    virtual bool Check(int what) const = 0; // 9
     // The datum's ellipsoid: semi-major axis and inverse flattening.
-    virtual void GetEllipsoidValues(double& a, double& invf) const = 0;  // 10
-    virtual bool HasGeoid() const = 0;                     // 11
+    virtual void GetEllipsoidValues(double& a, double& invf) const = 0; // 10
+    virtual bool HasGeoid() const = 0;                                  // 11
     virtual bool FromWgs84(TCoords& out, const double lonLatH[3], bool hasHeight) const = 0;
 
     bool IsCartesian() const { return GetType() == CS_CARTESIAN; }
@@ -166,8 +166,8 @@ protected:
     explicit CCs(CCsDefRecord def) : m_def(std::move(def)) {}
     CCs(const CCs&) = default;
     CCsDefRecord m_def;
-    std::optional<CGroundDef> m_groundPart;  // own definition (kind 3) or the list's ground system's
-    std::optional<CGroundDef> m_gridPart;    // the job's grid names and ground record
+    std::optional<CGroundDef> m_groundPart; // own definition (kind 3) or the list's ground system's
+    std::optional<CGroundDef> m_gridPart;   // the job's grid names and ground record
     CCsHolder m_holder;
     friend class CCsImpl;
 };
@@ -175,32 +175,32 @@ protected:
 using CCsPtr = std::unique_ptr<CCs>;
 
 // ---- Definitions that become systems once loaded ----
-class CDatumDef {  // a Cartesian system of a datum
+class CDatumDef { // a Cartesian system of a datum
 public:
     bool Load(const CZulString& datum);
     CCsPtr Make(const CCsHolder* holder = nullptr) const;
     CZulString name;
 };
-class CCsDef {  // a geographic system of a datum
+class CCsDef { // a geographic system of a datum
 public:
     bool Load(const CZulString& datum, bool useGeoid = false);
     CCsPtr Make(const CCsHolder* holder = nullptr) const;
     CZulString name;
     bool useGeoid = false;
 };
-class CGridCsDef {  // a grid system of a datum and projection
+class CGridCsDef { // a grid system of a datum and projection
 public:
     bool Load(const CZulString& datum, const CZulString& projection, bool useGeoid = false);
     CCsPtr Make(const CCsHolder* holder = nullptr) const;
     CGridDef grid;
 };
-class CProjectionDef {  // a ground system over a grid
+class CProjectionDef { // a ground system over a grid
 public:
     bool Load(const CZulString& datum, const CZulString& projection, const TGroundParams* ground);
     CCsPtr Make(const CCsHolder* holder = nullptr) const;
     CGroundDef def;
 };
-class CLocalDef {  // the local pass-through system
+class CLocalDef { // the local pass-through system
 public:
     CCsPtr Make(const CCsHolder* holder = nullptr) const;
 };
@@ -287,4 +287,4 @@ bool LocalizationsEqual(const CCalibration* a, const CCalibration* b);
 // Told when a job has installed all its definitions.
 void DefinitionsLoaded();
 
-}  // namespace zul::csx
+} // namespace zul::csx

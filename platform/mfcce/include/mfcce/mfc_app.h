@@ -17,8 +17,13 @@ public:
     virtual int Run();
     virtual int ExitInstance() { return m_exitCode; }
     virtual BOOL PreTranslateMessage(MSG* msg);
-    virtual BOOL OnIdle(LONG count) { (void)count; return FALSE; }
-    BOOL PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) { return ::PostThreadMessage(m_nThreadID, message, wParam, lParam); }
+    virtual BOOL OnIdle(LONG count) {
+        (void)count;
+        return FALSE;
+    }
+    BOOL PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        return ::PostThreadMessage(m_nThreadID, message, wParam, lParam);
+    }
     DWORD ResumeThread() { return ::ResumeThread(m_hThread); }
 
     HANDLE m_hThread = nullptr;
@@ -58,8 +63,8 @@ int AfxMessageBox(LPCWSTR text, UINT type = MB_OK, UINT helpId = 0);
 class CFrameWnd : public CWnd {
 public:
     // A top-level window of the framework's own class when `className` is NULL.
-    BOOL Create(LPCWSTR className, LPCWSTR title, DWORD style = WS_OVERLAPPED | WS_VISIBLE, const RECT& rect = RECT{0, 0, 0, 0},
-                CWnd* parent = nullptr);
+    BOOL Create(LPCWSTR className, LPCWSTR title, DWORD style = WS_OVERLAPPED | WS_VISIBLE,
+                const RECT& rect = RECT{0, 0, 0, 0}, CWnd* parent = nullptr);
     // Frames live on the heap and go with their window.
     void PostNcDestroy() override { delete this; }
 };
@@ -68,7 +73,9 @@ class CEvent : public CObject {
 public:
     explicit CEvent(BOOL initiallyOwn = FALSE, BOOL manualReset = FALSE, LPCWSTR name = nullptr)
         : m_hObject(::CreateEvent(nullptr, manualReset, initiallyOwn, name)) {}
-    ~CEvent() override { if (m_hObject) ::CloseHandle(m_hObject); }
+    ~CEvent() override {
+        if (m_hObject) ::CloseHandle(m_hObject);
+    }
     CEvent(const CEvent&) = delete;
     CEvent& operator=(const CEvent&) = delete;
     BOOL SetEvent() { return ::SetEvent(m_hObject); }

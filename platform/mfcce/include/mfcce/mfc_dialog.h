@@ -9,7 +9,7 @@
 #include "mfcce/mfc_consts.h"
 #include "mfcce/mfc_template.h"
 
-typedef INT_PTR (CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
 // A window's whole text.
 std::wstring MfcWindowText(HWND hwnd);

@@ -19,13 +19,13 @@ typedef struct tagOFNW {
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
-    LPCWSTR lpstrFilter;  // pairs of texts, each ended by a NUL, the list by a second NUL
+    LPCWSTR lpstrFilter; // pairs of texts, each ended by a NUL, the list by a second NUL
     LPWSTR lpstrCustomFilter;
     DWORD nMaxCustFilter;
-    DWORD nFilterIndex;   // 1-based; 0 takes the first
-    LPWSTR lpstrFile;     // in: the starting name (a path opens its folder); out: the chosen path
+    DWORD nFilterIndex; // 1-based; 0 takes the first
+    LPWSTR lpstrFile;   // in: the starting name (a path opens its folder); out: the chosen path
     DWORD nMaxFile;
-    LPWSTR lpstrFileTitle;  // out: the chosen name
+    LPWSTR lpstrFileTitle; // out: the chosen name
     DWORD nMaxFileTitle;
     LPCWSTR lpstrInitialDir;
     LPCWSTR lpstrTitle;
@@ -43,10 +43,10 @@ BOOL GetSaveFileName(LPOPENFILENAME ofn);
 DWORD CommDlgExtendedError();
 
 // Control ids of the dialog, for programs and test scripts that drive it.
-constexpr int kFileDlgFolder = 1088;  // the folder shown
-constexpr int kFileDlgList = 1120;    // folders ("[name]") first, then files
+constexpr int kFileDlgFolder = 1088; // the folder shown
+constexpr int kFileDlgList = 1120;   // folders ("[name]") first, then files
 constexpr int kFileDlgName = 1152;
-constexpr int kFileDlgType = 1136;    // the filters
+constexpr int kFileDlgType = 1136; // the filters
 constexpr int kFileDlgUp = 1040;
 
 class CFileDialog : public CDialog {
@@ -65,7 +65,7 @@ public:
 
 private:
     BOOL m_open;
-    std::wstring m_filter;  // with NUL separators
+    std::wstring m_filter; // with NUL separators
     std::wstring m_defExt;
     std::vector<wchar_t> m_file, m_title;
 };

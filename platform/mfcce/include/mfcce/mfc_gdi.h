@@ -9,8 +9,16 @@ class CGdiObject : public CObject {
 public:
     ~CGdiObject() override { DeleteObject(); }
     HGDIOBJ m_hObject = nullptr;
-    BOOL Attach(HGDIOBJ object) { if (m_hObject) return FALSE; m_hObject = object; return object != nullptr; }
-    HGDIOBJ Detach() { HGDIOBJ h = m_hObject; m_hObject = nullptr; return h; }
+    BOOL Attach(HGDIOBJ object) {
+        if (m_hObject) return FALSE;
+        m_hObject = object;
+        return object != nullptr;
+    }
+    HGDIOBJ Detach() {
+        HGDIOBJ h = m_hObject;
+        m_hObject = nullptr;
+        return h;
+    }
     BOOL DeleteObject() {
         BOOL ok = m_hObject ? ::DeleteObject(m_hObject) : FALSE;
         m_hObject = nullptr;
@@ -61,7 +69,9 @@ public:
 class CDC : public CObject {
 public:
     CDC() = default;
-    ~CDC() override { if (m_owned && m_hDC) ::DeleteDC(m_hDC); }
+    ~CDC() override {
+        if (m_owned && m_hDC) ::DeleteDC(m_hDC);
+    }
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
     HDC m_hDC = nullptr;
@@ -69,10 +79,28 @@ public:
     HDC GetSafeHdc() const { return m_hDC; }
     // A temporary wrapper for the thread (like CWnd::FromHandle).
     static CDC* FromHandle(HDC hdc);
-    BOOL Attach(HDC hdc) { if (m_hDC) return FALSE; m_hDC = hdc; return TRUE; }
-    HDC Detach() { HDC h = m_hDC; m_hDC = nullptr; m_owned = false; return h; }
-    BOOL CreateCompatibleDC(CDC* dc) { m_hDC = ::CreateCompatibleDC(dc ? dc->m_hDC : nullptr); m_owned = true; return m_hDC != nullptr; }
-    BOOL DeleteDC() { BOOL ok = m_hDC ? ::DeleteDC(m_hDC) : FALSE; m_hDC = nullptr; m_owned = false; return ok; }
+    BOOL Attach(HDC hdc) {
+        if (m_hDC) return FALSE;
+        m_hDC = hdc;
+        return TRUE;
+    }
+    HDC Detach() {
+        HDC h = m_hDC;
+        m_hDC = nullptr;
+        m_owned = false;
+        return h;
+    }
+    BOOL CreateCompatibleDC(CDC* dc) {
+        m_hDC = ::CreateCompatibleDC(dc ? dc->m_hDC : nullptr);
+        m_owned = true;
+        return m_hDC != nullptr;
+    }
+    BOOL DeleteDC() {
+        BOOL ok = m_hDC ? ::DeleteDC(m_hDC) : FALSE;
+        m_hDC = nullptr;
+        m_owned = false;
+        return ok;
+    }
 
     HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
     HGDIOBJ SelectObject(CGdiObject* object) { return ::SelectObject(m_hDC, object->m_hObject); }
@@ -88,14 +116,30 @@ public:
     BOOL Ellipse(int l, int t, int r, int b) { return ::Ellipse(m_hDC, l, t, r, b); }
     BOOL Polygon(const POINT* points, int count) { return ::Polygon(m_hDC, points, count); }
     BOOL Polyline(const POINT* points, int count) { return ::Polyline(m_hDC, points, count); }
-    CPoint MoveTo(int x, int y) { POINT p{}; ::MoveToEx(m_hDC, x, y, &p); return CPoint(p); }
+    CPoint MoveTo(int x, int y) {
+        POINT p{};
+        ::MoveToEx(m_hDC, x, y, &p);
+        return CPoint(p);
+    }
     BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
-    int DrawText(const CString& text, LPRECT rect, UINT format) { return ::DrawText(m_hDC, text, text.GetLength(), rect, format); }
-    int DrawText(LPCWSTR text, int count, LPRECT rect, UINT format) { return ::DrawText(m_hDC, text, count, rect, format); }
+    int DrawText(const CString& text, LPRECT rect, UINT format) {
+        return ::DrawText(m_hDC, text, text.GetLength(), rect, format);
+    }
+    int DrawText(LPCWSTR text, int count, LPRECT rect, UINT format) {
+        return ::DrawText(m_hDC, text, count, rect, format);
+    }
     BOOL TextOut(int x, int y, const CString& text) { return ::TextOut(m_hDC, x, y, text, text.GetLength()); }
-    CSize GetTextExtent(const CString& text) const { SIZE s{}; ::GetTextExtentPoint32(m_hDC, text, text.GetLength(), &s); return CSize(s); }
-    BOOL BitBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, DWORD rop) { return ::BitBlt(m_hDC, x, y, w, h, src ? src->m_hDC : nullptr, xs, ys, rop); }
-    BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int ws, int hs, DWORD rop) { return ::StretchBlt(m_hDC, x, y, w, h, src->m_hDC, xs, ys, ws, hs, rop); }
+    CSize GetTextExtent(const CString& text) const {
+        SIZE s{};
+        ::GetTextExtentPoint32(m_hDC, text, text.GetLength(), &s);
+        return CSize(s);
+    }
+    BOOL BitBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, DWORD rop) {
+        return ::BitBlt(m_hDC, x, y, w, h, src ? src->m_hDC : nullptr, xs, ys, rop);
+    }
+    BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int ws, int hs, DWORD rop) {
+        return ::StretchBlt(m_hDC, x, y, w, h, src->m_hDC, xs, ys, ws, hs, rop);
+    }
     BOOL DrawEdge(LPRECT rect, UINT edge, UINT flags) { return ::DrawEdge(m_hDC, rect, edge, flags); }
     BOOL DrawFocusRect(LPCRECT rect) { return ::DrawFocusRect(m_hDC, rect); }
     int SaveDC() { return ::SaveDC(m_hDC); }
@@ -110,7 +154,10 @@ protected:
 class CPaintDC : public CDC {
 public:
     explicit CPaintDC(CWnd* wnd) : m_hWnd(wnd->m_hWnd) { m_hDC = ::BeginPaint(m_hWnd, &m_ps); }
-    ~CPaintDC() override { ::EndPaint(m_hWnd, &m_ps); m_hDC = nullptr; }
+    ~CPaintDC() override {
+        ::EndPaint(m_hWnd, &m_ps);
+        m_hDC = nullptr;
+    }
     PAINTSTRUCT m_ps{};
 private:
     HWND m_hWnd;
@@ -119,7 +166,10 @@ private:
 class CClientDC : public CDC {
 public:
     explicit CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) { m_hDC = ::GetDC(m_hWnd); }
-    ~CClientDC() override { ::ReleaseDC(m_hWnd, m_hDC); m_hDC = nullptr; }
+    ~CClientDC() override {
+        ::ReleaseDC(m_hWnd, m_hDC);
+        m_hDC = nullptr;
+    }
 private:
     HWND m_hWnd;
 };
@@ -158,4 +208,9 @@ private:
 #define CTLCOLOR_DLG 4
 #define CTLCOLOR_SCROLLBAR 5
 #define CTLCOLOR_STATIC 6
-#define ON_WM_CTLCOLOR() MFC_ENTRY(WM_CTLCOLOR, 0, 0, 0, *r_ = reinterpret_cast<LRESULT>((self_->*MFC_HANDLER(HBRUSH (ThisClass::*)(CDC*, CWnd*, UINT), OnCtlColor))(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), msg_ - WM_CTLCOLORMSGBOX)))
+#define ON_WM_CTLCOLOR() \
+    MFC_ENTRY( \
+        WM_CTLCOLOR, 0, 0, 0, \
+        *r_ = reinterpret_cast<LRESULT>((self_->*MFC_HANDLER(HBRUSH(ThisClass::*)(CDC*, CWnd*, UINT), OnCtlColor))( \
+            CDC::FromHandle(reinterpret_cast<HDC>(wParam)), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), \
+            msg_ - WM_CTLCOLORMSGBOX)))

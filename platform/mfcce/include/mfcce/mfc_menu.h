@@ -63,10 +63,22 @@ public:
         m_hMenu = nullptr;
         return ok;
     }
-    BOOL Attach(HMENU menu) { if (m_hMenu) return FALSE; m_hMenu = menu; return TRUE; }
-    HMENU Detach() { HMENU h = m_hMenu; m_hMenu = nullptr; return h; }
-    BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCWSTR text = nullptr) { return ::AppendMenu(m_hMenu, flags, id, text); }
-    BOOL InsertMenu(UINT position, UINT flags, UINT_PTR id = 0, LPCWSTR text = nullptr) { return ::InsertMenu(m_hMenu, position, flags, id, text); }
+    BOOL Attach(HMENU menu) {
+        if (m_hMenu) return FALSE;
+        m_hMenu = menu;
+        return TRUE;
+    }
+    HMENU Detach() {
+        HMENU h = m_hMenu;
+        m_hMenu = nullptr;
+        return h;
+    }
+    BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCWSTR text = nullptr) {
+        return ::AppendMenu(m_hMenu, flags, id, text);
+    }
+    BOOL InsertMenu(UINT position, UINT flags, UINT_PTR id = 0, LPCWSTR text = nullptr) {
+        return ::InsertMenu(m_hMenu, position, flags, id, text);
+    }
     BOOL RemoveMenu(UINT position, UINT flags) { return ::RemoveMenu(m_hMenu, position, flags); }
     BOOL DeleteMenu(UINT position, UINT flags) { return ::DeleteMenu(m_hMenu, position, flags); }
     UINT EnableMenuItem(UINT item, UINT flags) { return ::EnableMenuItem(m_hMenu, item, flags); }

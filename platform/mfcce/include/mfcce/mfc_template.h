@@ -17,9 +17,20 @@
 namespace zul_mfc {
 
 enum class ECtlKind {
-    PushButton, DefPushButton, CheckBox, RadioButton, GroupBox, OwnerDrawButton,
-    Edit, MultiLineEdit, Static, Bitmap, ListBox, ComboDropDown, ComboDropList,
-    Custom  // a window class of the program's own, named in TCtlDecl::className
+    PushButton,
+    DefPushButton,
+    CheckBox,
+    RadioButton,
+    GroupBox,
+    OwnerDrawButton,
+    Edit,
+    MultiLineEdit,
+    Static,
+    Bitmap,
+    ListBox,
+    ComboDropDown,
+    ComboDropList,
+    Custom // a window class of the program's own, named in TCtlDecl::className
 };
 
 // Where an automatically placed control goes.
@@ -31,9 +42,9 @@ struct TCtlDecl {
     std::wstring label;
     DWORD extraStyle = 0;
     bool hasRect = false;
-    RECT rect{};  // dialog units, when hasRect
+    RECT rect{}; // dialog units, when hasRect
     ERow row = ERow::Normal;
-    std::wstring className;  // Custom only
+    std::wstring className; // Custom only
 };
 
 class CDialogDecl {
@@ -49,9 +60,11 @@ public:
     CDialogDecl& Absent(int displayMode);
     CDialogDecl& Style(DWORD style);
     CDialogDecl& Control(int id, ECtlKind kind, std::wstring label = {}, DWORD extraStyle = 0, ERow row = ERow::Normal);
-    CDialogDecl& CustomControl(int id, std::wstring className, std::wstring label, DWORD style, ERow row = ERow::Normal);
+    CDialogDecl& CustomControl(int id, std::wstring className, std::wstring label, DWORD style,
+                               ERow row = ERow::Normal);
     CDialogDecl& CustomControlAt(int id, std::wstring className, int x, int y, int cx, int cy, DWORD style);
-    CDialogDecl& ControlAt(int id, ECtlKind kind, std::wstring label, int x, int y, int cx, int cy, DWORD extraStyle = 0);
+    CDialogDecl& ControlAt(int id, ECtlKind kind, std::wstring label, int x, int y, int cx, int cy,
+                           DWORD extraStyle = 0);
 
     // Template bytes for a display mode; empty when the mode is absent.
     std::vector<uint8_t> Build(int displayMode) const;
@@ -65,7 +78,7 @@ private:
     std::wstring m_caption;
     int m_cx, m_cy;
     DWORD m_style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    std::map<int, int> m_ids;  // display mode -> template id; key -1: every mode
+    std::map<int, int> m_ids; // display mode -> template id; key -1: every mode
     std::map<int, std::pair<int, int>> m_sizes;
     std::vector<int> m_absent;
     std::vector<TCtlDecl> m_controls;
@@ -86,7 +99,11 @@ BOOL MfcRegisterDialog(const wchar_t* library, const zul_mfc::CDialogDecl& decl)
 // the library has no such template, ERROR_NOT_SUPPORTED when it is marked absent in this mode.
 BOOL MfcFindDialogTemplate(HINSTANCE module, LPCWSTR name, std::vector<uint8_t>& bytes);
 // Bitmaps of a resource library: pixels 0x00RRGGBB, row by row from the top.
-struct TMfcBitmapRes { int width = 0; int height = 0; std::vector<uint32_t> rgb; };
+struct TMfcBitmapRes {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;
+};
 BOOL MfcRegisterBitmap(const wchar_t* library, int id, const TMfcBitmapRes& bitmap);
 // A bitmap found by its name ("IDB_...", matched without case) instead of a number.
 BOOL MfcRegisterNamedBitmap(const wchar_t* library, const wchar_t* name, const TMfcBitmapRes& bitmap);

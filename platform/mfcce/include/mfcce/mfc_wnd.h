@@ -27,7 +27,10 @@ public:
     bool operator!=(const CPoint& o) const { return !(*this == o); }
     CPoint operator+(POINT o) const { return CPoint(x + o.x, y + o.y); }
     CPoint operator-(POINT o) const { return CPoint(x - o.x, y - o.y); }
-    void Offset(int dx, int dy) { x += dx; y += dy; }
+    void Offset(int dx, int dy) {
+        x += dx;
+        y += dy;
+    }
 };
 
 class CSize : public SIZE {
@@ -54,10 +57,25 @@ public:
     bool IsRectEmpty() const { return right <= left || bottom <= top; }
     bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     bool PtInRect(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    void SetRect(int l, int t, int r, int b) {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
-    void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
-    void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+    void OffsetRect(int dx, int dy) {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
+    void InflateRect(int dx, int dy) {
+        left -= dx;
+        right += dx;
+        top -= dy;
+        bottom += dy;
+    }
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
     void NormalizeRect();
     BOOL IntersectRect(const RECT* a, const RECT* b) { return ::IntersectRect(this, a, b); }
@@ -102,46 +120,70 @@ public:
     virtual const MfcMessageMap* GetMessageMap() const { return GetThisMessageMap(); }
 };
 
-#define DECLARE_MESSAGE_MAP()                                   \
-protected:                                                      \
-    static const MfcMessageMap* GetThisMessageMap();            \
+#define DECLARE_MESSAGE_MAP() \
+protected: \
+    static const MfcMessageMap* GetThisMessageMap(); \
     const MfcMessageMap* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                           \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass) \
     const MfcMessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const MfcMessageMap* theClass::GetThisMessageMap() {                                 \
-        typedef theClass ThisClass;                                                      \
-        typedef baseClass TheBaseClass;                                                  \
+    const MfcMessageMap* theClass::GetThisMessageMap() { \
+        typedef theClass ThisClass; \
+        typedef baseClass TheBaseClass; \
         static_assert(std::is_base_of_v<TheBaseClass, ThisClass>, "the base class of a message map"); \
         static const MfcMsgMapEntry _messageEntries[] = {
 
-#define END_MESSAGE_MAP()                                                                    \
-        {0, 0, 0, 0, nullptr, nullptr}};                                                     \
-        static const MfcMessageMap messageMap = {&TheBaseClass::GetThisMessageMap, _messageEntries}; \
-        return &messageMap;                                                                  \
+#define END_MESSAGE_MAP() \
+    { 0, 0, 0, 0, nullptr, nullptr } \
+    } \
+    ; \
+    static const MfcMessageMap messageMap = {&TheBaseClass::GetThisMessageMap, _messageEntries}; \
+    return &messageMap; \
     }
 
 // The handler as a member pointer of exactly `sig` (a handler of another signature fails here).
 #define MFC_HANDLER(sig, fn) static_cast<sig>(&ThisClass::fn)
 #define MFC_ENTRY(msg, code, first, last, body) \
-    {msg, code, first, last, [](CCmdTarget* t_, UINT msg_, WPARAM wParam, LPARAM lParam, LRESULT* r_) -> BOOL { \
-        ThisClass* self_ = static_cast<ThisClass*>(t_); (void)msg_; (void)wParam; (void)lParam; (void)r_; body; return TRUE; }, nullptr},
+    {msg, \
+     code, \
+     first, \
+     last, \
+     [](CCmdTarget* t_, UINT msg_, WPARAM wParam, LPARAM lParam, LRESULT* r_) -> BOOL { \
+         ThisClass* self_ = static_cast<ThisClass*>(t_); \
+         (void)msg_; \
+         (void)wParam; \
+         (void)lParam; \
+         (void)r_; \
+         body; \
+         return TRUE; \
+     }, \
+     nullptr},
 
-#define ON_COMMAND(id, fn) MFC_ENTRY(WM_COMMAND, 0, id, id, (self_->*MFC_HANDLER(void (ThisClass::*)(), fn))())
+#define ON_COMMAND(id, fn) MFC_ENTRY(WM_COMMAND, 0, id, id, (self_->*MFC_HANDLER(void(ThisClass::*)(), fn))())
 #define ON_COMMAND_RANGE(first, last, fn) \
-    MFC_ENTRY(WM_COMMAND, 0, first, last, (self_->*MFC_HANDLER(void (ThisClass::*)(UINT), fn))(LOWORD(wParam)))
-#define ON_CONTROL(code, id, fn) MFC_ENTRY(WM_COMMAND, code, id, id, (self_->*MFC_HANDLER(void (ThisClass::*)(), fn))())
+    MFC_ENTRY(WM_COMMAND, 0, first, last, (self_->*MFC_HANDLER(void(ThisClass::*)(UINT), fn))(LOWORD(wParam)))
+#define ON_CONTROL(code, id, fn) MFC_ENTRY(WM_COMMAND, code, id, id, (self_->*MFC_HANDLER(void(ThisClass::*)(), fn))())
 #define ON_CONTROL_RANGE(code, first, last, fn) \
-    MFC_ENTRY(WM_COMMAND, code, first, last, (self_->*MFC_HANDLER(void (ThisClass::*)(UINT), fn))(LOWORD(wParam)))
+    MFC_ENTRY(WM_COMMAND, code, first, last, (self_->*MFC_HANDLER(void(ThisClass::*)(UINT), fn))(LOWORD(wParam)))
 #define ON_NOTIFY(code, id, fn) \
-    MFC_ENTRY(WM_NOTIFY, static_cast<UINT>(code), id, id, (self_->*MFC_HANDLER(void (ThisClass::*)(NMHDR*, LRESULT*), fn))(reinterpret_cast<NMHDR*>(lParam), r_))
+    MFC_ENTRY(WM_NOTIFY, static_cast<UINT>(code), id, id, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(NMHDR*, LRESULT*), fn))(reinterpret_cast<NMHDR*>(lParam), r_))
 #define ON_NOTIFY_RANGE(code, first, last, fn) \
-    MFC_ENTRY(WM_NOTIFY, static_cast<UINT>(code), first, last, (self_->*MFC_HANDLER(void (ThisClass::*)(UINT, NMHDR*, LRESULT*), fn))(static_cast<UINT>(reinterpret_cast<NMHDR*>(lParam)->idFrom), reinterpret_cast<NMHDR*>(lParam), r_))
+    MFC_ENTRY(WM_NOTIFY, static_cast<UINT>(code), first, last, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(UINT, NMHDR*, LRESULT*), fn))( \
+                  static_cast<UINT>(reinterpret_cast<NMHDR*>(lParam)->idFrom), reinterpret_cast<NMHDR*>(lParam), r_))
 #define ON_MESSAGE(msg, fn) \
-    MFC_ENTRY(msg, 0, 0, 0, *r_ = (self_->*MFC_HANDLER(LRESULT (ThisClass::*)(WPARAM, LPARAM), fn))(wParam, lParam))
+    MFC_ENTRY(msg, 0, 0, 0, *r_ = (self_->*MFC_HANDLER(LRESULT(ThisClass::*)(WPARAM, LPARAM), fn))(wParam, lParam))
 #define ON_REGISTERED_MESSAGE(msgVar, fn) \
-    {0xFFFFFFFFu, 0, 0, 0, [](CCmdTarget* t_, UINT, WPARAM wParam, LPARAM lParam, LRESULT* r_) -> BOOL { \
-        *r_ = (static_cast<ThisClass*>(t_)->*MFC_HANDLER(LRESULT (ThisClass::*)(WPARAM, LPARAM), fn))(wParam, lParam); return TRUE; }, &msgVar},
+    {0xFFFFFFFFu, \
+     0, \
+     0, \
+     0, \
+     [](CCmdTarget* t_, UINT, WPARAM wParam, LPARAM lParam, LRESULT* r_) -> BOOL { \
+         *r_ = (static_cast<ThisClass*>(t_)->*MFC_HANDLER(LRESULT(ThisClass::*)(WPARAM, LPARAM), fn))(wParam, lParam); \
+         return TRUE; \
+     }, \
+     &msgVar},
 
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
 #define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
@@ -169,27 +211,77 @@ protected:                                                      \
 
 class CWnd;
 
-#define ON_WM_CREATE() MFC_ENTRY(WM_CREATE, 0, 0, 0, *r_ = (self_->*MFC_HANDLER(int (ThisClass::*)(LPCREATESTRUCT), OnCreate))(reinterpret_cast<LPCREATESTRUCT>(lParam)))
-#define ON_WM_DESTROY() MFC_ENTRY(WM_DESTROY, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(), OnDestroy))())
-#define ON_WM_CLOSE() MFC_ENTRY(WM_CLOSE, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(), OnClose))())
-#define ON_WM_PAINT() MFC_ENTRY(WM_PAINT, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(), OnPaint))())
-#define ON_WM_TIMER() MFC_ENTRY(WM_TIMER, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(UINT_PTR), OnTimer))(wParam))
-#define ON_WM_SIZE() MFC_ENTRY(WM_SIZE, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(UINT, int, int), OnSize))(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)))
-#define ON_WM_SHOWWINDOW() MFC_ENTRY(WM_SHOWWINDOW, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(BOOL, UINT), OnShowWindow))(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)))
-#define ON_WM_LBUTTONDOWN() MFC_ENTRY(WM_LBUTTONDOWN, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(UINT, CPoint), OnLButtonDown))(static_cast<UINT>(wParam), CPoint(lParam)))
-#define ON_WM_LBUTTONUP() MFC_ENTRY(WM_LBUTTONUP, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(UINT, CPoint), OnLButtonUp))(static_cast<UINT>(wParam), CPoint(lParam)))
-#define ON_WM_LBUTTONDBLCLK() MFC_ENTRY(WM_LBUTTONDBLCLK, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(UINT, CPoint), OnLButtonDblClk))(static_cast<UINT>(wParam), CPoint(lParam)))
-#define ON_WM_MOUSEMOVE() MFC_ENTRY(WM_MOUSEMOVE, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(UINT, CPoint), OnMouseMove))(static_cast<UINT>(wParam), CPoint(lParam)))
-#define ON_WM_KEYDOWN() MFC_ENTRY(WM_KEYDOWN, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(UINT, UINT, UINT), OnKeyDown))(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)))
-#define ON_WM_KEYUP() MFC_ENTRY(WM_KEYUP, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(UINT, UINT, UINT), OnKeyUp))(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)))
-#define ON_WM_CHAR() MFC_ENTRY(WM_CHAR, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(UINT, UINT, UINT), OnChar))(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)))
-#define ON_WM_SETFOCUS() MFC_ENTRY(WM_SETFOCUS, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(CWnd*), OnSetFocus))(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))))
-#define ON_WM_KILLFOCUS() MFC_ENTRY(WM_KILLFOCUS, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(CWnd*), OnKillFocus))(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))))
-#define ON_WM_ERASEBKGND() MFC_ENTRY(WM_ERASEBKGND, 0, 0, 0, *r_ = (self_->*MFC_HANDLER(BOOL (ThisClass::*)(HDC), OnEraseBkgnd))(reinterpret_cast<HDC>(wParam)))
-#define ON_WM_SETTINGCHANGE() MFC_ENTRY(WM_SETTINGCHANGE, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(UINT, LPCTSTR), OnSettingChange))(static_cast<UINT>(wParam), reinterpret_cast<LPCTSTR>(lParam)))
-#define ON_WM_ACTIVATE() MFC_ENTRY(WM_ACTIVATE, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(UINT, CWnd*, BOOL), OnActivate))(LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), HIWORD(wParam)))
-#define ON_WM_DRAWITEM() MFC_ENTRY(WM_DRAWITEM, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(int, LPDRAWITEMSTRUCT), OnDrawItem))(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)))
-#define ON_WM_MEASUREITEM() MFC_ENTRY(WM_MEASUREITEM, 0, 0, 0, (self_->*MFC_HANDLER(void (ThisClass::*)(int, LPMEASUREITEMSTRUCT), OnMeasureItem))(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)))
+#define ON_WM_CREATE() \
+    MFC_ENTRY(WM_CREATE, 0, 0, 0, \
+              *r_ = (self_->*MFC_HANDLER(int(ThisClass::*)(LPCREATESTRUCT), OnCreate))( \
+                  reinterpret_cast<LPCREATESTRUCT>(lParam)))
+#define ON_WM_DESTROY() MFC_ENTRY(WM_DESTROY, 0, 0, 0, (self_->*MFC_HANDLER(void(ThisClass::*)(), OnDestroy))())
+#define ON_WM_CLOSE() MFC_ENTRY(WM_CLOSE, 0, 0, 0, (self_->*MFC_HANDLER(void(ThisClass::*)(), OnClose))())
+#define ON_WM_PAINT() MFC_ENTRY(WM_PAINT, 0, 0, 0, (self_->*MFC_HANDLER(void(ThisClass::*)(), OnPaint))())
+#define ON_WM_TIMER() MFC_ENTRY(WM_TIMER, 0, 0, 0, (self_->*MFC_HANDLER(void(ThisClass::*)(UINT_PTR), OnTimer))(wParam))
+#define ON_WM_SIZE() \
+    MFC_ENTRY(WM_SIZE, 0, 0, 0, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(UINT, int, int), OnSize))(static_cast<UINT>(wParam), \
+                                                                                LOWORD(lParam), HIWORD(lParam)))
+#define ON_WM_SHOWWINDOW() \
+    MFC_ENTRY(WM_SHOWWINDOW, 0, 0, 0, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(BOOL, UINT), OnShowWindow))(static_cast<BOOL>(wParam), \
+                                                                                  static_cast<UINT>(lParam)))
+#define ON_WM_LBUTTONDOWN() \
+    MFC_ENTRY(WM_LBUTTONDOWN, 0, 0, 0, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(UINT, CPoint), OnLButtonDown))(static_cast<UINT>(wParam), \
+                                                                                     CPoint(lParam)))
+#define ON_WM_LBUTTONUP() \
+    MFC_ENTRY(WM_LBUTTONUP, 0, 0, 0, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(UINT, CPoint), OnLButtonUp))(static_cast<UINT>(wParam), \
+                                                                                   CPoint(lParam)))
+#define ON_WM_LBUTTONDBLCLK() \
+    MFC_ENTRY(WM_LBUTTONDBLCLK, 0, 0, 0, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(UINT, CPoint), OnLButtonDblClk))(static_cast<UINT>(wParam), \
+                                                                                       CPoint(lParam)))
+#define ON_WM_MOUSEMOVE() \
+    MFC_ENTRY(WM_MOUSEMOVE, 0, 0, 0, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(UINT, CPoint), OnMouseMove))(static_cast<UINT>(wParam), \
+                                                                                   CPoint(lParam)))
+#define ON_WM_KEYDOWN() \
+    MFC_ENTRY(WM_KEYDOWN, 0, 0, 0, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(UINT, UINT, UINT), OnKeyDown))(static_cast<UINT>(wParam), \
+                                                                                     LOWORD(lParam), HIWORD(lParam)))
+#define ON_WM_KEYUP() \
+    MFC_ENTRY(WM_KEYUP, 0, 0, 0, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(UINT, UINT, UINT), OnKeyUp))(static_cast<UINT>(wParam), \
+                                                                                   LOWORD(lParam), HIWORD(lParam)))
+#define ON_WM_CHAR() \
+    MFC_ENTRY(WM_CHAR, 0, 0, 0, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(UINT, UINT, UINT), OnChar))(static_cast<UINT>(wParam), \
+                                                                                  LOWORD(lParam), HIWORD(lParam)))
+#define ON_WM_SETFOCUS() \
+    MFC_ENTRY(WM_SETFOCUS, 0, 0, 0, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(CWnd*), OnSetFocus))( \
+                  CWnd::FromHandle(reinterpret_cast<HWND>(wParam))))
+#define ON_WM_KILLFOCUS() \
+    MFC_ENTRY(WM_KILLFOCUS, 0, 0, 0, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(CWnd*), OnKillFocus))( \
+                  CWnd::FromHandle(reinterpret_cast<HWND>(wParam))))
+#define ON_WM_ERASEBKGND() \
+    MFC_ENTRY(WM_ERASEBKGND, 0, 0, 0, \
+              *r_ = (self_->*MFC_HANDLER(BOOL(ThisClass::*)(HDC), OnEraseBkgnd))(reinterpret_cast<HDC>(wParam)))
+#define ON_WM_SETTINGCHANGE() \
+    MFC_ENTRY(WM_SETTINGCHANGE, 0, 0, 0, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(UINT, LPCTSTR), OnSettingChange))( \
+                  static_cast<UINT>(wParam), reinterpret_cast<LPCTSTR>(lParam)))
+#define ON_WM_ACTIVATE() \
+    MFC_ENTRY(WM_ACTIVATE, 0, 0, 0, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(UINT, CWnd*, BOOL), OnActivate))( \
+                  LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), HIWORD(wParam)))
+#define ON_WM_DRAWITEM() \
+    MFC_ENTRY(WM_DRAWITEM, 0, 0, 0, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(int, LPDRAWITEMSTRUCT), OnDrawItem))( \
+                  static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)))
+#define ON_WM_MEASUREITEM() \
+    MFC_ENTRY(WM_MEASUREITEM, 0, 0, 0, \
+              (self_->*MFC_HANDLER(void(ThisClass::*)(int, LPMEASUREITEMSTRUCT), OnMeasureItem))( \
+                  static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)))
 
 
 // Windows ------------------------------------------------------------------------------------
@@ -230,13 +322,21 @@ public:
     void SetDlgItemText(int id, LPCWSTR text) { ::SetDlgItemText(m_hWnd, id, text); }
     int GetDlgItemText(int id, CString& text) const;
     void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE) { ::SetDlgItemInt(m_hWnd, id, value, isSigned); }
-    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const { return ::GetDlgItemInt(m_hWnd, id, translated, isSigned); }
+    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const {
+        return ::GetDlgItemInt(m_hWnd, id, translated, isSigned);
+    }
     void CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_hWnd, id, check); }
     UINT IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id); }
     void CheckRadioButton(int first, int last, int check) { ::CheckRadioButton(m_hWnd, first, last, check); }
-    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return ::SendMessage(m_hWnd, message, wParam, lParam); }
-    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return ::PostMessage(m_hWnd, message, wParam, lParam); }
-    LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return ::SendDlgItemMessage(m_hWnd, id, message, wParam, lParam); }
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return ::SendMessage(m_hWnd, message, wParam, lParam);
+    }
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return ::PostMessage(m_hWnd, message, wParam, lParam);
+    }
+    LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return ::SendDlgItemMessage(m_hWnd, id, message, wParam, lParam);
+    }
     BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
     BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
     BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
@@ -244,8 +344,12 @@ public:
     CWnd* SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
     static CWnd* GetFocus() { return FromHandle(::GetFocus()); }
     void MoveWindow(int x, int y, int w, int h, BOOL repaint = TRUE) { ::MoveWindow(m_hWnd, x, y, w, h, repaint); }
-    void MoveWindow(LPCRECT rect, BOOL repaint = TRUE) { MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint); }
-    BOOL SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) { return ::SetWindowPos(m_hWnd, after ? after->m_hWnd : nullptr, x, y, cx, cy, flags); }
+    void MoveWindow(LPCRECT rect, BOOL repaint = TRUE) {
+        MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
+    }
+    BOOL SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) {
+        return ::SetWindowPos(m_hWnd, after ? after->m_hWnd : nullptr, x, y, cx, cy, flags);
+    }
     void GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
     void GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
     void ScreenToClient(LPPOINT p) const { ::ScreenToClient(m_hWnd, p); }
@@ -255,14 +359,18 @@ public:
     void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
     void InvalidateRect(LPCRECT rect, BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, rect, erase); }
     void UpdateWindow() { ::UpdateWindow(m_hWnd); }
-    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr) { return ::SetTimer(m_hWnd, id, elapse, proc); }
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr) {
+        return ::SetTimer(m_hWnd, id, elapse, proc);
+    }
     BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
     LONG GetStyle() const { return ::GetWindowLong(m_hWnd, GWL_STYLE); }
     LONG GetExStyle() const { return ::GetWindowLong(m_hWnd, GWL_EXSTYLE); }
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     void SetFont(HFONT font, BOOL redraw = TRUE) { SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw); }
     HFONT GetFont() const { return reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)); }
-    int MessageBox(LPCWSTR text, LPCWSTR caption = nullptr, UINT type = MB_OK) { return ::MessageBox(m_hWnd, text, caption, type); }
+    int MessageBox(LPCWSTR text, LPCWSTR caption = nullptr, UINT type = MB_OK) {
+        return ::MessageBox(m_hWnd, text, caption, type);
+    }
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
     // Overridables
@@ -338,7 +446,9 @@ public:
     void EndDialog(int result);
     void NextDlgCtrl() const { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
     void PrevDlgCtrl() const { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
-    void GotoDlgCtrl(CWnd* control) { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), 1); }
+    void GotoDlgCtrl(CWnd* control) {
+        ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), 1);
+    }
     void SetDefID(UINT id) { SendMessage(DM_SETDEFID, id); }
     DWORD GetDefID() const { return static_cast<DWORD>(SendMessage(DM_GETDEFID)); }
 
@@ -354,7 +464,7 @@ public:
     UINT m_nIDHelp = 0;
     CWnd* m_pParentWnd = nullptr;
     const void* m_lpDialogTemplate = nullptr;
-    HINSTANCE m_hResource = nullptr;  // where the template was found
+    HINSTANCE m_hResource = nullptr; // where the template was found
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -368,25 +478,27 @@ private:
 
 // Owner-drawn controls draw themselves when their class overrides DrawItem; otherwise the
 // parent's WM_DRAWITEM handler draws them.
-#define MFC_OWNER_DRAW_HOOK()                                                                         \
-    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {          \
-        if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, result);        \
-        m_bDrawByParent = FALSE;                                                                      \
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));                                         \
-        *result = TRUE;                                                                               \
-        return !m_bDrawByParent;                                                                      \
-    }                                                                                                 \
-    virtual void DrawItem(LPDRAWITEMSTRUCT) { m_bDrawByParent = TRUE; }                               \
-                                                                                                      \
-private:                                                                                              \
-    BOOL m_bDrawByParent = FALSE;                                                                     \
-                                                                                                      \
+#define MFC_OWNER_DRAW_HOOK() \
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override { \
+        if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, result); \
+        m_bDrawByParent = FALSE; \
+        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); \
+        *result = TRUE; \
+        return !m_bDrawByParent; \
+    } \
+    virtual void DrawItem(LPDRAWITEMSTRUCT) { m_bDrawByParent = TRUE; } \
+\
+private: \
+    BOOL m_bDrawByParent = FALSE; \
+\
 public:
 
 class CButton : public CWnd {
 public:
     MFC_OWNER_DRAW_HOOK()
-    BOOL Create(LPCWSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create(L"BUTTON", caption, style, rect, parent, id); }
+    BOOL Create(LPCWSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+        return CWnd::Create(L"BUTTON", caption, style, rect, parent, id);
+    }
     int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
     void SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
     UINT GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE)); }
@@ -397,14 +509,24 @@ public:
 
 class CEdit : public CWnd {
 public:
-    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create(L"EDIT", L"", style, rect, parent, id); }
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+        return CWnd::Create(L"EDIT", L"", style, rect, parent, id);
+    }
     void SetLimitText(UINT max) { SendMessage(EM_LIMITTEXT, max); }
     void LimitText(int max = 0) { SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(max)); }
     UINT GetLimitText() const { return static_cast<UINT>(SendMessage(EM_GETLIMITTEXT)); }
-    void SetSel(int start, int end, BOOL noScroll = FALSE) { (void)noScroll; SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end); }
+    void SetSel(int start, int end, BOOL noScroll = FALSE) {
+        (void)noScroll;
+        SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end);
+    }
     void GetSel(int& start, int& end) const;
-    void ReplaceSel(LPCWSTR text, BOOL canUndo = FALSE) { (void)canUndo; SendMessage(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(text)); }
-    BOOL SetReadOnly(BOOL readOnly = TRUE) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, static_cast<WPARAM>(readOnly))); }
+    void ReplaceSel(LPCWSTR text, BOOL canUndo = FALSE) {
+        (void)canUndo;
+        SendMessage(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(text));
+    }
+    BOOL SetReadOnly(BOOL readOnly = TRUE) {
+        return static_cast<BOOL>(SendMessage(EM_SETREADONLY, static_cast<WPARAM>(readOnly)));
+    }
     BOOL GetModify() const { return static_cast<BOOL>(SendMessage(EM_GETMODIFY)); }
     void SetModify(BOOL modified = TRUE) { SendMessage(EM_SETMODIFY, static_cast<WPARAM>(modified)); }
     int GetLineCount() const { return static_cast<int>(SendMessage(EM_GETLINECOUNT)); }
@@ -412,17 +534,28 @@ public:
 
 class CStatic : public CWnd {
 public:
-    BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF) { return CWnd::Create(L"STATIC", text, style, rect, parent, id); }
-    HBITMAP SetBitmap(HBITMAP bitmap) { return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap))); }
+    BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF) {
+        return CWnd::Create(L"STATIC", text, style, rect, parent, id);
+    }
+    HBITMAP SetBitmap(HBITMAP bitmap) {
+        return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+    }
     HBITMAP GetBitmap() const { return reinterpret_cast<HBITMAP>(SendMessage(STM_GETIMAGE, IMAGE_BITMAP)); }
 };
 
 class CListBox : public CWnd {
 public:
     MFC_OWNER_DRAW_HOOK()
-    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create(L"LISTBOX", L"", style, rect, parent, id); }
-    int AddString(LPCWSTR text) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
-    int InsertString(int index, LPCWSTR text) { return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text))); }
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+        return CWnd::Create(L"LISTBOX", L"", style, rect, parent, id);
+    }
+    int AddString(LPCWSTR text) {
+        return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+    }
+    int InsertString(int index, LPCWSTR text) {
+        return static_cast<int>(
+            SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
+    }
     int DeleteString(UINT index) { return static_cast<int>(SendMessage(LB_DELETESTRING, index)); }
     void ResetContent() { SendMessage(LB_RESETCONTENT); }
     int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
@@ -430,36 +563,76 @@ public:
     int SetCurSel(int index) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index))); }
     void GetText(int index, CString& text) const;
     int GetTextLen(int index) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index))); }
-    DWORD_PTR GetItemData(int index) const { return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(index))); }
-    int SetItemData(int index, DWORD_PTR data) { return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data))); }
-    int FindString(int start, LPCWSTR text) const { return static_cast<int>(SendMessage(LB_FINDSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text))); }
-    int FindStringExact(int start, LPCWSTR text) const { return static_cast<int>(SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text))); }
-    int SelectString(int start, LPCWSTR text) { return static_cast<int>(SendMessage(LB_SELECTSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text))); }
+    DWORD_PTR GetItemData(int index) const {
+        return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(index)));
+    }
+    int SetItemData(int index, DWORD_PTR data) {
+        return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
+    }
+    int FindString(int start, LPCWSTR text) const {
+        return static_cast<int>(SendMessage(LB_FINDSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text)));
+    }
+    int FindStringExact(int start, LPCWSTR text) const {
+        return static_cast<int>(
+            SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text)));
+    }
+    int SelectString(int start, LPCWSTR text) {
+        return static_cast<int>(
+            SendMessage(LB_SELECTSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text)));
+    }
     int GetTopIndex() const { return static_cast<int>(SendMessage(LB_GETTOPINDEX)); }
     int SetTopIndex(int index) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index))); }
-    int GetItemHeight(int index) const { return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(index))); }
-    int SetItemHeight(int index, UINT height) { return static_cast<int>(SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(index), MAKELPARAM(height, 0))); }
-    int GetItemRect(int index, LPRECT rect) const { return static_cast<int>(SendMessage(LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect))); }
+    int GetItemHeight(int index) const {
+        return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(index)));
+    }
+    int SetItemHeight(int index, UINT height) {
+        return static_cast<int>(SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(index), MAKELPARAM(height, 0)));
+    }
+    int GetItemRect(int index, LPRECT rect) const {
+        return static_cast<int>(
+            SendMessage(LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
+    }
 };
 
 class CComboBox : public CWnd {
 public:
     MFC_OWNER_DRAW_HOOK()
-    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create(L"COMBOBOX", L"", style, rect, parent, id); }
-    int AddString(LPCWSTR text) { return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
-    int InsertString(int index, LPCWSTR text) { return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text))); }
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+        return CWnd::Create(L"COMBOBOX", L"", style, rect, parent, id);
+    }
+    int AddString(LPCWSTR text) {
+        return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+    }
+    int InsertString(int index, LPCWSTR text) {
+        return static_cast<int>(
+            SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
+    }
     int DeleteString(UINT index) { return static_cast<int>(SendMessage(CB_DELETESTRING, index)); }
     void ResetContent() { SendMessage(CB_RESETCONTENT); }
     int GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
     int GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
     int SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
     void GetLBText(int index, CString& text) const;
-    int GetLBTextLen(int index) const { return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index))); }
-    DWORD_PTR GetItemData(int index) const { return static_cast<DWORD_PTR>(SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(index))); }
-    int SetItemData(int index, DWORD_PTR data) { return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data))); }
-    int FindString(int start, LPCWSTR text) const { return static_cast<int>(SendMessage(CB_FINDSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text))); }
-    int FindStringExact(int start, LPCWSTR text) const { return static_cast<int>(SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text))); }
-    int SelectString(int start, LPCWSTR text) { return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text))); }
+    int GetLBTextLen(int index) const {
+        return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index)));
+    }
+    DWORD_PTR GetItemData(int index) const {
+        return static_cast<DWORD_PTR>(SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(index)));
+    }
+    int SetItemData(int index, DWORD_PTR data) {
+        return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
+    }
+    int FindString(int start, LPCWSTR text) const {
+        return static_cast<int>(SendMessage(CB_FINDSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text)));
+    }
+    int FindStringExact(int start, LPCWSTR text) const {
+        return static_cast<int>(
+            SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text)));
+    }
+    int SelectString(int start, LPCWSTR text) {
+        return static_cast<int>(
+            SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text)));
+    }
     void ShowDropDown(BOOL show = TRUE) { SendMessage(CB_SHOWDROPDOWN, static_cast<WPARAM>(show)); }
     BOOL GetDroppedState() const { return static_cast<BOOL>(SendMessage(CB_GETDROPPEDSTATE)); }
     BOOL LimitText(int max) { return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(max))); }
@@ -484,10 +657,10 @@ struct AFX_MODULE_STATE {
 // The module state of the calling library (hidden: every library binds its own).
 __attribute__((visibility("hidden"))) AFX_MODULE_STATE* AfxGetStaticModuleState();
 // Defines that state in one source file of a library.
-#define ZUL_DEFINE_MODULE_STATE(name)                                               \
+#define ZUL_DEFINE_MODULE_STATE(name) \
     __attribute__((visibility("hidden"))) AFX_MODULE_STATE* AfxGetStaticModuleState() { \
-        static AFX_MODULE_STATE state(name);                                        \
-        return &state;                                                              \
+        static AFX_MODULE_STATE state(name); \
+        return &state; \
     }
 
 // The state in force on this thread (the program's own until a switch).

@@ -21,9 +21,9 @@ namespace zul_settings {
 using zul_text::CZulString;
 
 // Load status of a file object (0: usable).
-constexpr long ZUL_REG_E_NOT_FOUND = 0x80070002L;   // no file at the path
-constexpr long ZUL_REG_E_BAD_FORMAT = 0x8007000DL;  // not a key file, damaged, or another root
-constexpr long ZUL_REG_E_NO_PATH = 0x800700A1L;     // loading asked for without a path
+constexpr long ZUL_REG_E_NOT_FOUND = 0x80070002L;  // no file at the path
+constexpr long ZUL_REG_E_BAD_FORMAT = 0x8007000DL; // not a key file, damaged, or another root
+constexpr long ZUL_REG_E_NO_PATH = 0x800700A1L;    // loading asked for without a path
 
 // Result of IRegValue::SetFrom when the value object refuses the value.
 constexpr long ZUL_REG_E_REFUSED = 0x80040401L;
@@ -106,8 +106,7 @@ public:
     // A file object for `path` with the root key `rootName`. With `load` the file is read
     // (the load status tells how that went); without, the tree holds only the root key.
     // `reserved` and `mode` are kept for the callers' sake and change nothing here.
-    TGenericRegistryFile(const CZulString& path, const CZulString& rootName, int reserved, bool load,
-                         unsigned mode);
+    TGenericRegistryFile(const CZulString& path, const CZulString& rootName, int reserved, bool load, unsigned mode);
     virtual ~TGenericRegistryFile();
     TGenericRegistryFile(const TGenericRegistryFile&) = delete;
     TGenericRegistryFile& operator=(const TGenericRegistryFile&) = delete;
@@ -135,4 +134,4 @@ private:
     std::recursive_mutex m_mutex;
 };
 
-}  // namespace zul_settings
+} // namespace zul_settings

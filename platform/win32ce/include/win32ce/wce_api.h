@@ -20,8 +20,8 @@ DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
 
 // Threads. Thread ids are our own, stable for the life of the thread.
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, size_t stackSize, LPTHREAD_START_ROUTINE start,
-                    LPVOID parameter, DWORD flags, LPDWORD threadId);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD flags, LPDWORD threadId);
 DWORD ResumeThread(HANDLE thread);
 DWORD SuspendThread(HANDLE thread);
 BOOL TerminateThread(HANDLE thread, DWORD exitCode);
@@ -51,7 +51,11 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
 
 // Critical sections (recursive, per process)
-typedef struct _CRITICAL_SECTION { void* impl; DWORD ownerThread; LONG recursion; } CRITICAL_SECTION, *LPCRITICAL_SECTION;
+typedef struct _CRITICAL_SECTION {
+    void* impl;
+    DWORD ownerThread;
+    LONG recursion;
+} CRITICAL_SECTION, *LPCRITICAL_SECTION;
 void InitializeCriticalSection(LPCRITICAL_SECTION section);
 void DeleteCriticalSection(LPCRITICAL_SECTION section);
 void EnterCriticalSection(LPCRITICAL_SECTION section);

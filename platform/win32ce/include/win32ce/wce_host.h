@@ -18,23 +18,23 @@ void WceAdvanceClock(DWORD milliseconds);
 
 // Display profiles, chosen before the first window (ZUL_DISPLAY_PROFILE names the default).
 typedef enum WceProfileId {
-    WCE_PROFILE_QVGA = 0,          // 320 x 240
-    WCE_PROFILE_VGA_PORTRAIT = 1,  // 480 x 640
-    WCE_PROFILE_VGA_WIDE = 2,      // 640 x 480
-    WCE_PROFILE_WVGA = 3,          // 800 x 480
-    WCE_PROFILE_WSVGA = 4,         // 1024 x 600
+    WCE_PROFILE_QVGA = 0,         // 320 x 240
+    WCE_PROFILE_VGA_PORTRAIT = 1, // 480 x 640
+    WCE_PROFILE_VGA_WIDE = 2,     // 640 x 480
+    WCE_PROFILE_WVGA = 3,         // 800 x 480
+    WCE_PROFILE_WSVGA = 4,        // 1024 x 600
     WCE_PROFILE_COUNT = 5
 } WceProfileId;
 
 typedef struct WceDisplayProfile {
     WceProfileId id;
-    const wchar_t* name;     // "qvga", "vga-portrait", "vga-wide", "800x480", "1024x600"
-    int width;               // current screen size (after rotation)
+    const wchar_t* name; // "qvga", "vga-portrait", "vga-wide", "800x480", "1024x600"
+    int width;           // current screen size (after rotation)
     int height;
-    int bitsPerPixel;        // 16, as on the devices
+    int bitsPerPixel; // 16, as on the devices
     int dpi;
-    int displayMode;         // 1 QVGA, 0 VGA portrait, 3 VGA landscape, 2 for 1024 x 600
-    DWORD orientation;       // DMDO_0, DMDO_90, DMDO_180 or DMDO_270
+    int displayMode;   // 1 QVGA, 0 VGA portrait, 3 VGA landscape, 2 for 1024 x 600
+    DWORD orientation; // DMDO_0, DMDO_90, DMDO_180 or DMDO_270
     // Dialog-unit conversion: dluX dialog units are pxX pixels (same for y).
     int dluX, pxX, dluY, pxY;
 } WceDisplayProfile;

@@ -54,7 +54,11 @@ typedef DWORD* LPDWORD;
 typedef BOOL* LPBOOL;
 typedef LONG* LPLONG;
 
-#define WCE_DECLARE_HANDLE(name) struct name##__ { int unused; }; typedef struct name##__* name
+#define WCE_DECLARE_HANDLE(name) \
+    struct name##__ { \
+        int unused; \
+    }; \
+    typedef struct name##__* name
 WCE_DECLARE_HANDLE(HWND);
 WCE_DECLARE_HANDLE(HINSTANCE);
 WCE_DECLARE_HANDLE(HICON);
@@ -75,9 +79,20 @@ typedef void* HGDIOBJ;
 
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 
-typedef struct tagPOINT { LONG x; LONG y; } POINT, *LPPOINT;
-typedef struct tagSIZE { LONG cx; LONG cy; } SIZE, *LPSIZE;
-typedef struct tagRECT { LONG left; LONG top; LONG right; LONG bottom; } RECT, *LPRECT;
+typedef struct tagPOINT {
+    LONG x;
+    LONG y;
+} POINT, *LPPOINT;
+typedef struct tagSIZE {
+    LONG cx;
+    LONG cy;
+} SIZE, *LPSIZE;
+typedef struct tagRECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+} RECT, *LPRECT;
 typedef const RECT* LPCRECT;
 
 typedef struct tagMSG {
@@ -89,12 +104,12 @@ typedef struct tagMSG {
     POINT pt;
 } MSG, *LPMSG;
 
-typedef LRESULT (CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
-typedef void (CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
-typedef BOOL (CALLBACK* WNDENUMPROC)(HWND, LPARAM);
-typedef DWORD (WINAPI* PTHREAD_START_ROUTINE)(LPVOID);
+typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
+typedef DWORD(WINAPI* PTHREAD_START_ROUTINE)(LPVOID);
 typedef PTHREAD_START_ROUTINE LPTHREAD_START_ROUTINE;
-typedef INT_PTR (CALLBACK* FARPROC)();
+typedef INT_PTR(CALLBACK* FARPROC)();
 
 typedef struct tagWNDCLASSW {
     UINT style;

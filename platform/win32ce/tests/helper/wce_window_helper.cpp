@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     wc.lpszClassName = className.c_str();
     if (!RegisterClass(&wc)) return 65;
     const zul_text::CZulString title = zul_text::FromUtf8(argv[1]);
-    HWND w = CreateWindowEx(0, className.c_str(), title.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND w =
+        CreateWindowEx(0, className.c_str(), title.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     if (!w) return 66;
     SetTimer(w, 1, 10000, nullptr);
     MSG msg;

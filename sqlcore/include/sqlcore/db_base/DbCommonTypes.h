@@ -46,14 +46,31 @@ public:
         virtual bool isEmpty() const { return true; }
         virtual bool isEqual(const CValue& other) const { return other.getType() == getType(); }
         virtual bool assign(const CValue& other);
-        virtual bool getBytes(const void** data, int* size) const { (void)data; (void)size; return false; }
-        virtual bool getAsString(zul_text::CZulStringT<wchar_t>& out) const { (void)out; return false; }
-        virtual bool getAsDouble(double& out) const { (void)out; return false; }
-        virtual bool getAsInt(int& out) const { (void)out; return false; }
+        virtual bool getBytes(const void** data, int* size) const {
+            (void)data;
+            (void)size;
+            return false;
+        }
+        virtual bool getAsString(zul_text::CZulStringT<wchar_t>& out) const {
+            (void)out;
+            return false;
+        }
+        virtual bool getAsDouble(double& out) const {
+            (void)out;
+            return false;
+        }
+        virtual bool getAsInt(int& out) const {
+            (void)out;
+            return false;
+        }
         // 64-bit integers are kept whole; getAsInt checks that they fit.
-        virtual bool getAsInt64(int64_t& out) const { (void)out; return false; }
+        virtual bool getAsInt64(int64_t& out) const {
+            (void)out;
+            return false;
+        }
     };
-    template <class T, int id> class CValueT;
+    template <class T, int id>
+    class CValueT;
 
     CFieldValue() = default;
     explicit CFieldValue(int v) { setInt(v); }

@@ -24,10 +24,10 @@ long size_f(TZulContainer<T>& container, unsigned* size);
 template <class T>
 long unpack_f(std::nullptr_t, irawstream_t* stream) = delete;
 
-#define STM_DECLARE_CONTAINER(T)                                                    \
+#define STM_DECLARE_CONTAINER(T) \
     extern template long pack_f<T>(TZulContainer<T> & container, irawstream_t * stream); \
     extern template long unpack_f<T>(TZulContainer<T> * container, irawstream_t * stream); \
-    extern template long size_f<T>(TZulContainer<T> & container, unsigned* size);  \
+    extern template long size_f<T>(TZulContainer<T> & container, unsigned* size); \
     extern template long pack_a<T>(T const* values, unsigned count, irawstream_t* stream); \
     extern template long unpack_a<T>(T * slots, unsigned capacity, irawstream_t* stream, unsigned* count); \
     extern template long size_a<T>(T const* values, unsigned count, unsigned* size);

@@ -39,17 +39,17 @@ long pack_f(T& value, void* buffer, unsigned size, unsigned* position);
 template <class T>
 long unpack_f(T* value, void* buffer, unsigned size, unsigned* position);
 
-#define STM_DECLARE_PACK(T)                                                         \
-    template <>                                                                      \
-    long pack_f<T>(T & value, irawstream_t * stream);                                \
-    template <>                                                                      \
-    long unpack_f<T>(T * value, irawstream_t * stream);                              \
-    template <>                                                                      \
-    long pack_f<T>(T & value, void* buffer, unsigned size, unsigned* position);      \
-    template <>                                                                      \
+#define STM_DECLARE_PACK(T) \
+    template <> \
+    long pack_f<T>(T & value, irawstream_t * stream); \
+    template <> \
+    long unpack_f<T>(T * value, irawstream_t * stream); \
+    template <> \
+    long pack_f<T>(T & value, void* buffer, unsigned size, unsigned* position); \
+    template <> \
     long unpack_f<T>(T * value, void* buffer, unsigned size, unsigned* position);
 #define STM_DECLARE_SIZE(T) \
-    template <>             \
+    template <> \
     long size_f<T>(T & value, unsigned* size);
 
 // Scalars, strings, C strings (zul_malloc blocks) and COM objects.

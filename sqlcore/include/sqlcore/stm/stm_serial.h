@@ -40,8 +40,8 @@ constexpr int TID_UINT64 = 8;
 constexpr int TID_FLOAT = 9;
 constexpr int TID_DOUBLE = 10;
 constexpr int TID_CSTR = 11;
-constexpr int TID_ENC_ANSI = 11;   // string body: bytes of the device ANSI page
-constexpr int TID_ENC_UTF16 = 12;  // string body: UTF-16LE code units
+constexpr int TID_ENC_ANSI = 11;  // string body: bytes of the device ANSI page
+constexpr int TID_ENC_UTF16 = 12; // string body: UTF-16LE code units
 constexpr int TID_UNKNOWN = 13;
 constexpr int TID_STRING = 15;
 constexpr int TID_RAWMEM = 17;
@@ -51,8 +51,8 @@ constexpr int TID_ARRAY = 10001;
 template <class T>
 struct serial_traits;
 #define STM_SERIAL_TRAITS(T, ID) \
-    template <>                  \
-    struct serial_traits<T> {    \
+    template <> \
+    struct serial_traits<T> { \
         static constexpr int id = ID; \
     };
 STM_SERIAL_TRAITS(char, TID_CHAR)
@@ -72,9 +72,10 @@ STM_SERIAL_TRAITS(zul_text::CZulStringT<wchar_t>, TID_STRING)
 #undef STM_SERIAL_TRAITS
 
 // The value types with a packer of their own, and all the element types of arrays.
-#define STM_VALUE_TYPES(X)                                                                  \
-    X(char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned int) X(int64_t) \
-    X(uint64_t) X(float) X(double) X(zul_text::CZulStringT<char>) X(zul_text::CZulStringT<wchar_t>)
+#define STM_VALUE_TYPES(X) \
+    X(char) \
+    X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned int) X(int64_t) X(uint64_t) X(float) X(double) \
+        X(zul_text::CZulStringT<char>) X(zul_text::CZulStringT<wchar_t>)
 #define STM_ELEMENT_TYPES(X) STM_VALUE_TYPES(X) X(char*) X(IUnknown*)
 
 template <class T>
@@ -242,12 +243,12 @@ bool t_Create<iserialtype_t>(iserialtype_t** out);
 template <>
 bool t_Create<crawmem_t>(crawmem_t** out);
 
-#define STM_DECLARE_SERIAL(T)                                                            \
-    template <>                                                                           \
-    bool t_Create<serial_of_t<T>>(serial_of_t<T> * *out);                                 \
-    template <>                                                                           \
-    bool t_Create<cfixedTypeArray_t<T>>(cfixedTypeArray_t<T> * *out);                     \
-    extern template class cserialtype_t<serial_traits<T>::id, T>;                        \
+#define STM_DECLARE_SERIAL(T) \
+    template <> \
+    bool t_Create<serial_of_t<T>>(serial_of_t<T> * *out); \
+    template <> \
+    bool t_Create<cfixedTypeArray_t<T>>(cfixedTypeArray_t<T> * *out); \
+    extern template class cserialtype_t<serial_traits<T>::id, T>; \
     extern template class cfixedTypeArray_t<T>;
 STM_ELEMENT_TYPES(STM_DECLARE_SERIAL)
 #undef STM_DECLARE_SERIAL

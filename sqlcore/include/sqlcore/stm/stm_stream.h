@@ -9,10 +9,10 @@
 namespace STM {
 
 // Memory block flags.
-constexpr unsigned MEM_EXTERNAL = 1;  // the caller's bytes: never freed, never grown
+constexpr unsigned MEM_EXTERNAL = 1; // the caller's bytes: never freed, never grown
 constexpr unsigned MEM_READ = 2;
 constexpr unsigned MEM_WRITE = 4;
-constexpr unsigned MEM_READWRITE = MEM_READ | MEM_WRITE;  // mode 6
+constexpr unsigned MEM_READWRITE = MEM_READ | MEM_WRITE; // mode 6
 
 class irawstream_t {
 public:

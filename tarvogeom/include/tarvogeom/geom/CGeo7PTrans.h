@@ -17,8 +17,8 @@ public:
     virtual ~CGeo7PTrans() = default;
 
     // scaleY or scaleZ exactly 0 means "as scale".
-    void Set(const geo_nee& origin, double rotX, double rotY, double rotZ, double shiftX, double shiftY,
-             double shiftZ, double scale, double scaleY, double scaleZ);
+    void Set(const geo_nee& origin, double rotX, double rotY, double rotZ, double shiftX, double shiftY, double shiftZ,
+             double scale, double scaleY, double scaleZ);
     void Transform(geo_nee& point);
     void Untransform(geo_nee& point);
     // v := R (v - origin), without the shifts; takes no lock.

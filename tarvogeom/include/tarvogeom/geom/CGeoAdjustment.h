@@ -9,8 +9,7 @@ class CGeoHorizontalAdjustment {
 public:
     TARVOGEOM_HEAP_OPERATORS
 
-    CGeoHorizontalAdjustment(const geo_nee& origin, double scale, double rotation, double shiftNorth,
-                             double shiftEast);
+    CGeoHorizontalAdjustment(const geo_nee& origin, double scale, double rotation, double shiftNorth, double shiftEast);
     CGeoHorizontalAdjustment(const CGeoHorizontalAdjustment&) = default;
     CGeoHorizontalAdjustment& operator=(const CGeoHorizontalAdjustment&) = default;
     virtual ~CGeoHorizontalAdjustment() = default;

@@ -41,8 +41,7 @@ private:
     int SegmentCount() const;
     CGeoLine Segment(int i) const;
     // First qualifying segment for a point, its station and the chainage before it.
-    bool Locate(CGeoPoint& point, double tolerance, bool closestOnly, int& segment, double& station,
-                double& chainage);
+    bool Locate(CGeoPoint& point, double tolerance, bool closestOnly, int& segment, double& station, double& chainage);
     void TakeFrom(const CGeoPolyLine& other);
 
     int32_t m_closed = 0;

@@ -14,8 +14,8 @@ class CGeoSpiral {
 public:
     TARVOGEOM_HEAP_OPERATORS
 
-    void Set(const CGeoPoint& start, double entryAzimuth, geodef_Direction direction, double radius,
-             double length, double radius2);
+    void Set(const CGeoPoint& start, double entryAzimuth, geodef_Direction direction, double radius, double length,
+             double radius2);
 
     CGeoPoint& StartPt();
     CGeoPoint& EndPt();
@@ -45,8 +45,8 @@ private:
     void LocalPosition(double u, double tolerance, double& x, double& y) const;
     // The point `distance` along a straight or circle leaving `from` with `azimuth`.
     static void Follow(const CGeoPoint& from, double azimuth, double distance, CGeoPoint& out);
-    void AlongArc(const CGeoPoint& from, double azimuth, double radius, geodef_Direction direction,
-                  double distance, CGeoPoint& out) const;
+    void AlongArc(const CGeoPoint& from, double azimuth, double radius, geodef_Direction direction, double distance,
+                  CGeoPoint& out) const;
     const char* SourceName() const { return m_exit ? "GeoExitSpiral" : "GeoEntrySpiral"; }
 
     double m_radius = 0.0;
@@ -75,8 +75,7 @@ public:
     CGeoEntrySpiral() : CGeoSpiral(false) {}
     CGeoEntrySpiral(const CGeoPoint& start, double entryAzimuth, geodef_Direction direction, double radius,
                     double length, double radius2)
-        : CGeoSpiral(false)
-    {
+        : CGeoSpiral(false) {
         Set(start, entryAzimuth, direction, radius, length, radius2);
     }
 };
@@ -86,8 +85,7 @@ public:
     CGeoExitSpiral() : CGeoSpiral(true) {}
     CGeoExitSpiral(const CGeoPoint& start, double entryAzimuth, geodef_Direction direction, double radius,
                    double length, double radius2)
-        : CGeoSpiral(true)
-    {
+        : CGeoSpiral(true) {
         Set(start, entryAzimuth, direction, radius, length, radius2);
     }
 };

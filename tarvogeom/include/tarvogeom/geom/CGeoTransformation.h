@@ -25,10 +25,7 @@ inline constexpr uint32_t GEOTRANS_VERTICAL = 0x02;
 inline constexpr uint32_t GEOTRANS_SELECTED = 0x08;
 inline constexpr uint32_t GEOTRANS_EXCLUDED = 0x20;
 
-enum geotrans_Error : int32_t {
-    geotrans_OutOfMemory = 1,
-    geotrans_NoSolution = 2
-};
+enum geotrans_Error : int32_t { geotrans_OutOfMemory = 1, geotrans_NoSolution = 2 };
 
 class CGeoTransformation {
 public:

@@ -26,8 +26,7 @@ void geo_grid_follow(const geo_nee& from, double bearing, double distance, doubl
 void geo_grid_follow2(const geo_nee& from, double bearing, double distance, double ratio, geo_nee& out);
 void geo_grid_centroid(const geo_nee& a, const geo_nee& b, geo_nee& out);
 void geo_reduce_obs(const geo_hvd& obs, const geo_nee& from, double instrumentHeight, geo_nee& out);
-void geo_calc_obs(const geo_nee& from, double instrumentHeight, const geo_nee& to, double targetHeight,
-                  geo_hvd& out);
+void geo_calc_obs(const geo_nee& from, double instrumentHeight, const geo_nee& to, double targetHeight, geo_hvd& out);
 
 double geo_grid_divergence(double a, double b);
 double geo_grid_divergence(const geo_nee& p1, const geo_nee& p2, const geo_nee& p3, const geo_nee& p4);

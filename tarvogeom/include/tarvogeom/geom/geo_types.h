@@ -43,26 +43,25 @@ struct geo_vector {
 
 // Turning sense of curved elements.
 enum geodef_Direction : int32_t {
-    geodef_AntiClockwise = 0,  // turns left, bearings decreasing
-    geodef_Clockwise = 1       // turns right, bearings increasing
+    geodef_AntiClockwise = 0, // turns left, bearings decreasing
+    geodef_Clockwise = 1      // turns right, bearings increasing
 };
 
 inline geo_nee geo_null_nee() { return {GEO_NULL, GEO_NULL, GEO_NULL}; }
 inline geo_llh geo_null_llh() { return {GEO_NULL, GEO_NULL, GEO_NULL}; }
 
 namespace tarvogeom_detail {
-inline void* HeapAlloc(std::size_t size)
-{
+inline void* HeapAlloc(std::size_t size) {
     void* p = zul_malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();  // the one failure the geometry lets escape
+    if (!p) throw std::bad_alloc(); // the one failure the geometry lets escape
     return p;
 }
 } // namespace tarvogeom_detail
 
 // Objects of the exported classes live on the program's one heap, so a block made here
 // may be freed by any other library.
-#define TARVOGEOM_HEAP_OPERATORS                                                          \
+#define TARVOGEOM_HEAP_OPERATORS \
     static void* operator new(std::size_t size) { return tarvogeom_detail::HeapAlloc(size); } \
     static void* operator new[](std::size_t size) { return tarvogeom_detail::HeapAlloc(size); } \
-    static void operator delete(void* p) noexcept { zul_free(p); }                        \
+    static void operator delete(void* p) noexcept { zul_free(p); } \
     static void operator delete[](void* p) noexcept { zul_free(p); }

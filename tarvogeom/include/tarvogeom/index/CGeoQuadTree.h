@@ -27,8 +27,7 @@ public:
     CGeoQuadTreeNode& operator=(const CGeoQuadTreeNode&) = delete;
 
     // Index of the child whose quadrant holds the position; the centre lines go east and north.
-    int Quadrant(double east, double north) const
-    {
+    int Quadrant(double east, double north) const {
         return (east >= centreEasting ? 1 : 0) + (north >= centreNorthing ? 2 : 0);
     }
     CGeoQuadTreeNode* DeepCopy() const;
@@ -42,7 +41,7 @@ public:
     unsigned capacity;
     unsigned count = 0;
     unsigned long* ids = nullptr;
-    unsigned idRoom = 0;  // the id array's size; a leaf at the depth limit grows past capacity
+    unsigned idRoom = 0; // the id array's size; a leaf at the depth limit grows past capacity
 };
 
 class CGeoQuadTree {

@@ -60,9 +60,10 @@ private:
 
 class CGeoVertCurve {
 public:
-    CGeoVertCurve(double station = 0.0, double elevation = 0.0, double length = 0.0) { Set(station, elevation, length); }
-    void Set(double station, double elevation, double length)
-    {
+    CGeoVertCurve(double station = 0.0, double elevation = 0.0, double length = 0.0) {
+        Set(station, elevation, length);
+    }
+    void Set(double station, double elevation, double length) {
         m_station = station, m_elevation = elevation, m_length = length;
     }
     double StationPVI() const { return m_station; }
@@ -85,16 +86,13 @@ public:
 
     CGeoTemplateApplication() = default;
     CGeoTemplateApplication(double station, geodef_RoadSide side, const wchar_t* templateName, int templateIndex)
-        : station(station), side(side), templateName(templateName), templateIndex(templateIndex)
-    {
-    }
+        : station(station), side(side), templateName(templateName), templateIndex(templateIndex) {}
 
     // The cached index of the template, looked up by name (without case) on first need.
     int TemplateIndex(CGeoRoad& road);
     int TemplateIndex(const zul_vector<CGeoTemplate>& templates);
     // Same template name (with case), side and station.
-    bool operator==(const CGeoTemplateApplication& o) const
-    {
+    bool operator==(const CGeoTemplateApplication& o) const {
         return station == o.station && side == o.side && templateName == o.templateName;
     }
 
@@ -181,9 +179,9 @@ public:
     double StartStationVertical() const { return startVerticalStation; }
     double EndStationVertical() const { return endVerticalStation; }
     georoad_VertElementType NthVerticalType(int n) const;
-    int GetNthVertical(int n, georoad_VertElementType kind, double& station, double& elevation,
-                       double& startElevation, double& gradeIn, double& gradeOut, double& startStation,
-                       double& endStation, double& curveLength) const;
+    int GetNthVertical(int n, georoad_VertElementType kind, double& station, double& elevation, double& startElevation,
+                       double& gradeIn, double& gradeOut, double& startStation, double& endStation,
+                       double& curveLength) const;
     int AddVertical(georoad_VertElementType kind, double station, double elevation, double length,
                     georoad_Error* error);
     int InsertVertical(int n, georoad_VertElementType kind, double station, double elevation, double length,
@@ -209,8 +207,8 @@ public:
     const zul_vector<CGeoTemplate>& Templates() const { return templates; }
 
     int GetNthTemplateApplication(int n, CGeoTemplateApplication& out) const;
-    int GetNthTemplateApplication(int n, zul_text::CZulStringT<wchar_t>& name, double& station,
-                                  geodef_RoadSide& side, int* templateIndex);
+    int GetNthTemplateApplication(int n, zul_text::CZulStringT<wchar_t>& name, double& station, geodef_RoadSide& side,
+                                  int* templateIndex);
     int AddTemplateApplication(const CGeoTemplateApplication& app);
     int AddTemplateApplication(const wchar_t* name, double station, geodef_RoadSide side);
     int AddTemplateApplications(const std::vector<CGeoTemplateApplication>& apps);

@@ -97,10 +97,10 @@ public:
     int GetElementFeatureName(int n, zul_text::CZulStringT<wchar_t>& out) const;
     int GetFeatureAtIndex(int n, zul_text::CZulStringT<wchar_t>& out) const { return GetElementFeatureName(n, out); }
     int GetElement(int n, rd3def_TemplateElement& out) const;
-    int GetElement(int n, geotemp_ElementType& kind, double& startH, double& startV, double& extentH,
-                   double& extentV, double& angle, rd3def_TemplateElement* record) const;
-    int GetNthElement(int n, geotemp_ElementType kind, double& startH, double& startV, double& extentH,
-                      double& extentV, double& angle, void* block) const;
+    int GetElement(int n, geotemp_ElementType& kind, double& startH, double& startV, double& extentH, double& extentV,
+                   double& angle, rd3def_TemplateElement* record) const;
+    int GetNthElement(int n, geotemp_ElementType kind, double& startH, double& startV, double& extentH, double& extentV,
+                      double& angle, void* block) const;
     void FeatureOffsets(int n, double& hOffset, double& vOffset) const;
     void FeatureOffsets(const wchar_t* feature, double& hOffset, double& vOffset, int* index) const;
     int GetElementIndexAtHOffset(double h) const;

@@ -92,8 +92,8 @@ void _reversebytes(void* data, unsigned long n);
 // and the beep is silent.
 int _transparentblt(void* target, int x, int y, int width, int height, void* source, int sourceX, int sourceY,
                     int sourceWidth, int sourceHeight, unsigned transparentColour);
-void _gradientfill(void* dc, int x1, int y1, int x2, int y2, int unused1, unsigned long unused2,
-                   unsigned long colour, float factor, unsigned long mode);
+void _gradientfill(void* dc, int x1, int y1, int x2, int y2, int unused1, unsigned long unused2, unsigned long colour,
+                   float factor, unsigned long mode);
 unsigned long _complementarycolor(unsigned long colour);
 void _successbeep();
 

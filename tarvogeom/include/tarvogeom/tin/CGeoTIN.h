@@ -169,8 +169,7 @@ public:
     int CreateRegion(unsigned long count, const unsigned long* indices);
     int CreateHole(CGeoPolyLine& polyline);
     int CreateRegion(CGeoPolyLine& polyline);
-    bool createBoundary(unsigned long count, const unsigned long* indices, const geo_nee& reference,
-                        const bool* inner);
+    bool createBoundary(unsigned long count, const unsigned long* indices, const geo_nee& reference, const bool* inner);
     int createBoundary(CGeoPolyLine& polyline);
     int DeleteNthHole(unsigned long n);
     int DeleteNthRegion(unsigned long n);

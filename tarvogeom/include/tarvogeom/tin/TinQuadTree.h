@@ -31,7 +31,7 @@ public:
         Rect bounds;
         Rect extent;
         TinQuadTree* owner;
-        Node** children = nullptr;  // four quadrants: top-left, top-right, bottom-left, bottom-right
+        Node** children = nullptr; // four quadrants: top-left, top-right, bottom-left, bottom-right
         IndexList* triangles = nullptr;
         IndexList* edges = nullptr;
         IndexList* contourSegments = nullptr;

@@ -75,7 +75,7 @@ struct geotin_Edge {
     uint32_t p2;
     uint32_t t1;
     uint32_t t2;
-    ContourCrossing* crossings;  // owned, null when none
+    ContourCrossing* crossings; // owned, null when none
     uint16_t numCrossings;
     uint16_t flags;
 };
@@ -102,9 +102,9 @@ struct geotin_LineSegment {
 struct geotin_Polygon {
     geo_nee seed;
     uint32_t numVertices;
-    uint32_t* vertices;  // owned
-    uint32_t* edges;     // owned, null until filled
-    uint8_t inner;       // holes 1, regions 0; boundaries: 1 an inner ring, 0 an outer ring
+    uint32_t* vertices; // owned
+    uint32_t* edges;    // owned, null until filled
+    uint8_t inner;      // holes 1, regions 0; boundaries: 1 an inner ring, 0 an outer ring
 };
 
 // Neighbour opposite vertex 0, 1 and 2.

@@ -23,17 +23,43 @@ constexpr int kIEUsingModeCount = 3;
 constexpr int kIEDataTypeCount = IEDT_MULTIPLE + 1;
 
 enum EIEDistanceUnit : int {
-    IEDU_METERS = 0, IEDU_USFEET = 1, IEDU_IFEET = 2, IEDU_USFEETINCHES = 3, IEDU_IFEETINCHES = 4,
-    IEDU_USCHAINS = 5, IEDU_ICHAINS = 6, IEDU_MILE = 7, IEDU_INCHES = 8, IEDU_MILLIMETERS = 9,
-    IEDU_CENTIMETERS = 10, IEDU_KILOMETERS = 11, IEDU_MICROINCHES = 12, IEDU_MILS = 13, IEDU_IYARDS = 14,
-    IEDU_USYARDS = 15, IEDU_ANGSTROMS = 16, IEDU_NANOMETERS = 17, IEDU_MICRONS = 18, IEDU_DECIMETERS = 19,
-    IEDU_DECAMETERS = 20, IEDU_HECTOMETER = 21, IEDU_GIGAMETERS = 22, IEDU_ASTRONOMICAL_UNITS = 23,
-    IEDU_LIGHT_YEARS = 24, IEDU_PARSECS = 25, IEDU_ANY_UNITS = 26,
+    IEDU_METERS = 0,
+    IEDU_USFEET = 1,
+    IEDU_IFEET = 2,
+    IEDU_USFEETINCHES = 3,
+    IEDU_IFEETINCHES = 4,
+    IEDU_USCHAINS = 5,
+    IEDU_ICHAINS = 6,
+    IEDU_MILE = 7,
+    IEDU_INCHES = 8,
+    IEDU_MILLIMETERS = 9,
+    IEDU_CENTIMETERS = 10,
+    IEDU_KILOMETERS = 11,
+    IEDU_MICROINCHES = 12,
+    IEDU_MILS = 13,
+    IEDU_IYARDS = 14,
+    IEDU_USYARDS = 15,
+    IEDU_ANGSTROMS = 16,
+    IEDU_NANOMETERS = 17,
+    IEDU_MICRONS = 18,
+    IEDU_DECIMETERS = 19,
+    IEDU_DECAMETERS = 20,
+    IEDU_HECTOMETER = 21,
+    IEDU_GIGAMETERS = 22,
+    IEDU_ASTRONOMICAL_UNITS = 23,
+    IEDU_LIGHT_YEARS = 24,
+    IEDU_PARSECS = 25,
+    IEDU_ANY_UNITS = 26,
 };
 constexpr int kIEDistanceUnitCount = 27;
 
 enum EIEAngleUnit : int {
-    IEAU_RADIANS = 0, IEAU_GRADS_GONS = 1, IEAU_MILS = 2, IEAU_DECDEG = 3, IEAU_DDDMMSSS = 4, IEAU_ANY_UNITS = 5,
+    IEAU_RADIANS = 0,
+    IEAU_GRADS_GONS = 1,
+    IEAU_MILS = 2,
+    IEAU_DECDEG = 3,
+    IEAU_DDDMMSSS = 4,
+    IEAU_ANY_UNITS = 5,
 };
 constexpr int kIEAngleUnitCount = 6;
 
@@ -171,8 +197,7 @@ private:
 
 class CIEDataTypeInfo : public CIESupportableItem {
 public:
-    CIEDataTypeInfo(int dataType, const CZulString& name, int direction, uint64_t configurations,
-                    uint64_t usingModes);
+    CIEDataTypeInfo(int dataType, const CZulString& name, int direction, uint64_t configurations, uint64_t usingModes);
     CIEDataTypeInfo(const CIEDataTypeInfo&) = default;
     ~CIEDataTypeInfo() override = default;
 

@@ -10,7 +10,9 @@
 #include "baseutil/zul_string.h"
 #include "xchglib/ieDefinitions/IEFormat.h"
 
-namespace zul_xml { class CZulXmlReader; }
+namespace zul_xml {
+class CZulXmlReader;
+}
 
 class CIEFormatsData {
 public:

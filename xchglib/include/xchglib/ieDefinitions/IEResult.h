@@ -51,8 +51,8 @@ enum EIEResult : int {
 // The texts of one result code; the table is built (and translated) once at load.
 class CIEResultMessage {
 public:
-    CIEResultMessage(EIEResult result, const CZulString& common, const CZulString& import,
-                     const CZulString& exportText, const CZulString& ppcImport, const CZulString& ppcExport);
+    CIEResultMessage(EIEResult result, const CZulString& common, const CZulString& import, const CZulString& exportText,
+                     const CZulString& ppcImport, const CZulString& ppcExport);
 
     EIEResult GetIEResult() const { return m_result; }
     bool IsError() const { return m_result <= 0; }

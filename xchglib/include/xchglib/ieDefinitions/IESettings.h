@@ -15,12 +15,29 @@ using zul_text::CZulString;
 
 // Kinds of data a run carries, numbered as the format table names them.
 enum EIEDataType : int {
-    IEDT_POINTS = 0, IEDT_CODES = 1, IEDT_LINES = 2, IEDT_AREAS = 3, IEDT_PARCELS = 4,
-    IEDT_H_ALIGNMENTS = 5, IEDT_V_ALIGNMENTS = 6, IEDT_X_SECTIONS = 7, IEDT_ROAD_STRINGS = 8,
-    IEDT_ROADS = 9, IEDT_SURFACES = 10, IEDT_POINT_LISTS = 11, IEDT_X_SECTION_TEMPLATES = 12,
-    IEDT_ROAD_SURVEY = 13, IEDT_LOCALIZATION = 14, IEDT_SCANNING_DATA = 15, IEDT_JOB_HISTORY = 16,
-    IEDT_LAYER_STATES = 17, IEDT_RAW_DATA = 18, IEDT_STAKE_REPORTS = 19, IEDT_STA_EQUATION_SETS = 20,
-    IEDT_FIELD_REPORTS = 21, IEDT_MULTIPLE = 22,
+    IEDT_POINTS = 0,
+    IEDT_CODES = 1,
+    IEDT_LINES = 2,
+    IEDT_AREAS = 3,
+    IEDT_PARCELS = 4,
+    IEDT_H_ALIGNMENTS = 5,
+    IEDT_V_ALIGNMENTS = 6,
+    IEDT_X_SECTIONS = 7,
+    IEDT_ROAD_STRINGS = 8,
+    IEDT_ROADS = 9,
+    IEDT_SURFACES = 10,
+    IEDT_POINT_LISTS = 11,
+    IEDT_X_SECTION_TEMPLATES = 12,
+    IEDT_ROAD_SURVEY = 13,
+    IEDT_LOCALIZATION = 14,
+    IEDT_SCANNING_DATA = 15,
+    IEDT_JOB_HISTORY = 16,
+    IEDT_LAYER_STATES = 17,
+    IEDT_RAW_DATA = 18,
+    IEDT_STAKE_REPORTS = 19,
+    IEDT_STA_EQUATION_SETS = 20,
+    IEDT_FIELD_REPORTS = 21,
+    IEDT_MULTIPLE = 22,
 };
 
 // Distance unit codes used here; 26 stands for the job's own unit.
@@ -35,8 +52,14 @@ using TIECustomColumns = TIECustomColumnList;
 // The custom code style: how the code columns of a custom text format are written.
 struct TIECodeStyle {
     enum ESeparator : int {
-        SEP_CODE, SEP_STRING, SEP_CONTROL_CODE, SEP_NOTE, SEP_GENERAL_PREFIX, SEP_ATTRIBUTE_NAME,
-        SEP_ATTRIBUTE_VALUE, SEPARATOR_COUNT,
+        SEP_CODE,
+        SEP_STRING,
+        SEP_CONTROL_CODE,
+        SEP_NOTE,
+        SEP_GENERAL_PREFIX,
+        SEP_ATTRIBUTE_NAME,
+        SEP_ATTRIBUTE_VALUE,
+        SEPARATOR_COUNT,
     };
     // The texts written for "AS", "AE", "R", "C", "BEG_LINE" and "END_LINE", in this order.
     static constexpr int kControlCodeCount = 6;
@@ -79,8 +102,12 @@ public:
     bool HasDataType(int n) const { return n >= 0 && n < 64 && (dataTypes & (uint64_t{1} << n)) != 0; }
     // Exactly one of the data types 0 to 22 is carried, and it is n.
     bool HasOnlyDataType(int n) const;
-    void AddDataType(int n) { if (n >= 0 && n < 64) dataTypes |= uint64_t{1} << n; }
-    void RemoveDataType(int n) { if (n >= 0 && n < 64) dataTypes &= ~(uint64_t{1} << n); }
+    void AddDataType(int n) {
+        if (n >= 0 && n < 64) dataTypes |= uint64_t{1} << n;
+    }
+    void RemoveDataType(int n) {
+        if (n >= 0 && n < 64) dataTypes &= ~(uint64_t{1} << n);
+    }
     void ClearDataTypes() { dataTypes = 0; }
     // The filter exists and at least one of its values is set.
     bool HasToleranceFilter() const;
@@ -132,8 +159,13 @@ using IEFileTime = uint64_t;
 class TIEJobEnvironment {
 public:
     enum ESetFlag : unsigned {
-        SET_CREATION_TIME = 0x01, SET_DISTANCE_UNIT = 0x02, SET_ANGLE_UNIT = 0x04,
-        SET_SCALE_FACTORS = 0x08, SET_TEMPERATURE = 0x10, SET_PRESSURE = 0x20, SET_PPM = 0x80,
+        SET_CREATION_TIME = 0x01,
+        SET_DISTANCE_UNIT = 0x02,
+        SET_ANGLE_UNIT = 0x04,
+        SET_SCALE_FACTORS = 0x08,
+        SET_TEMPERATURE = 0x10,
+        SET_PRESSURE = 0x20,
+        SET_PPM = 0x80,
     };
     static constexpr int kJobTextCount = 8;
 
@@ -142,13 +174,25 @@ public:
     TIEJobEnvironment& operator=(const TIEJobEnvironment&) = default;
     virtual ~TIEJobEnvironment() = default;
 
-    void SetCreationTime(IEFileTime time) { creationTime = time; setFlags |= SET_CREATION_TIME; }
-    void SetDistanceUnit(int unit) { distanceUnit = unit; setFlags |= SET_DISTANCE_UNIT; }
-    void SetAngleUnit(int unit) { angleUnit = unit; setFlags |= SET_ANGLE_UNIT; }
+    void SetCreationTime(IEFileTime time) {
+        creationTime = time;
+        setFlags |= SET_CREATION_TIME;
+    }
+    void SetDistanceUnit(int unit) {
+        distanceUnit = unit;
+        setFlags |= SET_DISTANCE_UNIT;
+    }
+    void SetAngleUnit(int unit) {
+        angleUnit = unit;
+        setFlags |= SET_ANGLE_UNIT;
+    }
     void SetScaleFactors(double factor, double height);
     void SetTemperature(double value, int unit);
     void SetPressure(double value, int unit);
-    void SetPpm(double value) { ppm = value; setFlags |= SET_PPM; }
+    void SetPpm(double value) {
+        ppm = value;
+        setFlags |= SET_PPM;
+    }
 
     // Each copies its values out and answers true only when they were set.
     bool GetCreationTime(IEFileTime& time) const;

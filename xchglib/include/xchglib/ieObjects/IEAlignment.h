@@ -15,7 +15,10 @@ using IIEState = IIEObjectState;
 
 // Kinds of alignment parts; they index the part slots of an alignment.
 enum EIEAlignmentPartKind : int {
-    IEAP_HORIZONTAL = 0, IEAP_VERTICAL = 1, IEAP_CROSS_SECTIONS = 2, IEAP_ROAD_STRINGS = 3,
+    IEAP_HORIZONTAL = 0,
+    IEAP_VERTICAL = 1,
+    IEAP_CROSS_SECTIONS = 2,
+    IEAP_ROAD_STRINGS = 3,
 };
 constexpr int kIEAlignmentPartKinds = 4;
 

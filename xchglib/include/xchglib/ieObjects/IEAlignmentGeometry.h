@@ -93,8 +93,7 @@ public:
     int GetCurveType() const { return m_curveType; }
 
     // As `CIELine::FromGeometry`, from an arc.
-    static bool FromGeometry(const CMathAlntHeArc& geometry, double startStation, double endStation,
-                             CIECurve*& curve);
+    static bool FromGeometry(const CMathAlntHeArc& geometry, double startStation, double endStation, CIECurve*& curve);
 
 private:
     int m_curveType = 0;

@@ -19,7 +19,9 @@ public:
     virtual ~CIEDLMeasurement() = default;
 
     // Index 0..2; others are ignored and read -1.0.
-    virtual void SetValue(int i, double value) { if (i >= 0 && i < kValueCount) m_values[i] = value; }
+    virtual void SetValue(int i, double value) {
+        if (i >= 0 && i < kValueCount) m_values[i] = value;
+    }
     virtual double GetValue(int i) const { return i >= 0 && i < kValueCount ? m_values[i] : -1.0; }
     virtual void SetState(int state) { m_state = state; }
     virtual int GetState() const { return m_state; }

@@ -7,7 +7,10 @@ class CIEDatasetExtents {
 public:
     CIEDatasetExtents() = default;
     CIEDatasetExtents(const CIEDatasetExtents& o) { Assign(o); }
-    CIEDatasetExtents& operator=(const CIEDatasetExtents& o) { Assign(o); return *this; }
+    CIEDatasetExtents& operator=(const CIEDatasetExtents& o) {
+        Assign(o);
+        return *this;
+    }
     void Assign(const CIEDatasetExtents& o);
 
     // Not set any more; the corners keep their values until the next Extend.

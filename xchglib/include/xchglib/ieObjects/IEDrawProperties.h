@@ -12,9 +12,22 @@ using zul_text::CZulString;
 using IEColor = uint32_t;
 
 enum EIEPointSymbol : int {
-    IEPS_DOT, IEPS_FILLED_RECT, IEPS_FILLED_DIAMOND, IEPS_FILLED_CIRCLE, IEPS_FILLED_TRIANGLE,
-    IEPS_RECT, IEPS_DIAMOND, IEPS_CIRCLE, IEPS_TRIANGLE, IEPS_CROSS, IEPS_TREE, IEPS_SMALL_CROSS,
-    IEPS_UPSIDE_TRIANGLE, IEPS_FILLED_UPSIDE_TRIANGLE, IEPS_XCROSS, IEPS_NONE,
+    IEPS_DOT,
+    IEPS_FILLED_RECT,
+    IEPS_FILLED_DIAMOND,
+    IEPS_FILLED_CIRCLE,
+    IEPS_FILLED_TRIANGLE,
+    IEPS_RECT,
+    IEPS_DIAMOND,
+    IEPS_CIRCLE,
+    IEPS_TRIANGLE,
+    IEPS_CROSS,
+    IEPS_TREE,
+    IEPS_SMALL_CROSS,
+    IEPS_UPSIDE_TRIANGLE,
+    IEPS_FILLED_UPSIDE_TRIANGLE,
+    IEPS_XCROSS,
+    IEPS_NONE,
 };
 enum EIELineType : int { IELT_SOLID, IELT_DASH, IELT_DOT, IELT_DASH_DOT, IELT_DASH_DOT_DOT };
 enum EIEAreaFill : int { IEAF_NONE, IEAF_SOLID, IEAF_GRID, IEAF_CHECKERED, IEAF_HORZ_LINES, IEAF_VERT_LINES };
@@ -47,12 +60,21 @@ struct TIEDrawValue {
     bool set = false;
     bool byLayer = false;
 
-    void Set(T v) { value = v; set = true; byLayer = false; }
-    bool Get(T& out) const { if (set) out = value; return set; }
+    void Set(T v) {
+        value = v;
+        set = true;
+        byLayer = false;
+    }
+    bool Get(T& out) const {
+        if (set) out = value;
+        return set;
+    }
     // What a clone takes over: the value only when set, the by-layer flag only when on.
-    void CloneInto(TIEDrawValue& target) const
-    {
-        if (set) { target.value = value; target.set = true; }
+    void CloneInto(TIEDrawValue& target) const {
+        if (set) {
+            target.value = value;
+            target.set = true;
+        }
         if (byLayer) target.byLayer = true;
     }
 };

@@ -64,7 +64,10 @@ public:
     CIEStation* GetReferencePosition() const { return m_referencePosition.get(); }
     void SetReferenceXYZ(CIEPosition3D* position);
     CIEPosition3D* GetReferenceXYZ() const { return m_referenceXYZ.get(); }
-    void SetStationIds(int virtualId, int physicalId) { m_virtualStationId = virtualId; m_physicalStationId = physicalId; }
+    void SetStationIds(int virtualId, int physicalId) {
+        m_virtualStationId = virtualId;
+        m_physicalStationId = physicalId;
+    }
     int GetVirtualStationId() const { return m_virtualStationId; }
     int GetPhysicalStationId() const { return m_physicalStationId; }
 
@@ -167,8 +170,15 @@ public:
 class CIEGPSPosition : public IIEGPSRawDataInterface, public IIEStationPair {
 public:
     enum ESolutionType : int {
-        SOL_NO_SOLUTION = 0, SOL_STANDALONE = 1, SOL_CODE_DIFF = 2, SOL_FLOAT = 3, SOL_FIXED = 4,
-        SOL_FIXED_SWING = 6, SOL_FLOAT_LUMORA = 131, SOL_FIXED_LUMORA = 132, SOL_USER_INPUT = 133,
+        SOL_NO_SOLUTION = 0,
+        SOL_STANDALONE = 1,
+        SOL_CODE_DIFF = 2,
+        SOL_FLOAT = 3,
+        SOL_FIXED = 4,
+        SOL_FIXED_SWING = 6,
+        SOL_FLOAT_LUMORA = 131,
+        SOL_FIXED_LUMORA = 132,
+        SOL_USER_INPUT = 133,
     };
     enum ESatelliteSystem : int { SAT_VEZ, SAT_GLONASS, SAT_GALILEO, SAT_BEIDOU, SAT_SBAS, SAT_QZSS, SAT_SYSTEM_COUNT };
 

@@ -20,11 +20,20 @@ public:
     const CZulString& GetId() const override { return m_key; }
 
     // Each of these setters marks the layer as touched, also without a change of value.
-    void SetActive(bool active) { m_active = active; m_untouched = false; }
+    void SetActive(bool active) {
+        m_active = active;
+        m_untouched = false;
+    }
     bool IsActive() const { return m_active; }
-    void SetPlotted(bool plotted) { m_plotted = plotted; m_untouched = false; }
+    void SetPlotted(bool plotted) {
+        m_plotted = plotted;
+        m_untouched = false;
+    }
     bool IsPlotted() const { return m_plotted; }
-    void SetNotes(const CZulString& notes) { m_notes = notes; m_untouched = false; }
+    void SetNotes(const CZulString& notes) {
+        m_notes = notes;
+        m_untouched = false;
+    }
     const CZulString& GetNotes() const { return m_notes; }
 
     // Types 0..2 take the style over (null leaves none) and delete the one held before;

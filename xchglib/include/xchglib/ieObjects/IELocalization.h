@@ -42,10 +42,22 @@ private:
 class CIELocalization : public IIEName {
 public:
     enum EParameter : int {
-        LP_SHIFT_X = 0, LP_SHIFT_Y = 1, LP_SCALE_COS = 2, LP_SCALE_SIN = 3, LP_VERTICAL_SHIFT = 4,
-        LP_DEFLECTION_NORTH = 5, LP_DEFLECTION_EAST = 6, LP_ORIGIN_LONGITUDE = 7, LP_ORIGIN_LATITUDE = 8,
-        LP_ORIGIN_HEIGHT = 9, LP_ORIGIN_NORTHING = 10, LP_ORIGIN_EASTING = 11, LP_ORIGIN_ELEVATION = 12,
-        LP_ORIGIN_POINT = 13, LP_METHOD = 14, PARAMETER_COUNT = 15,
+        LP_SHIFT_X = 0,
+        LP_SHIFT_Y = 1,
+        LP_SCALE_COS = 2,
+        LP_SCALE_SIN = 3,
+        LP_VERTICAL_SHIFT = 4,
+        LP_DEFLECTION_NORTH = 5,
+        LP_DEFLECTION_EAST = 6,
+        LP_ORIGIN_LONGITUDE = 7,
+        LP_ORIGIN_LATITUDE = 8,
+        LP_ORIGIN_HEIGHT = 9,
+        LP_ORIGIN_NORTHING = 10,
+        LP_ORIGIN_EASTING = 11,
+        LP_ORIGIN_ELEVATION = 12,
+        LP_ORIGIN_POINT = 13,
+        LP_METHOD = 14,
+        PARAMETER_COUNT = 15,
     };
     static constexpr size_t kNativeRecordSize = 214;
     using TNativeRecord = std::array<uint8_t, kNativeRecordSize>;

@@ -45,8 +45,7 @@ public:
 
     // Stores under the name; returns the value that was stored there before (if any),
     // so the caller decides what becomes of it. A running walk stays valid.
-    V Put(const CZulString& name, V value)
-    {
+    V Put(const CZulString& name, V value) {
         auto it = m_map.find(name);
         if (it == m_map.end()) {
             m_map.emplace(name, std::move(value));
@@ -56,19 +55,16 @@ public:
         it->second = std::move(value);
         return old;
     }
-    Item* Find(const CZulString& name) const
-    {
+    Item* Find(const CZulString& name) const {
         auto it = m_map.find(name);
         return it == m_map.end() ? nullptr : &*it->second;
     }
     int GetCount() const { return static_cast<int>(m_map.size()); }
-    void ResetIterator()
-    {
+    void ResetIterator() {
         m_cursor.reset();
         if (!m_map.empty()) m_cursor = m_map.begin();
     }
-    Item* GetNext()
-    {
+    Item* GetNext() {
         if (!m_cursor) return nullptr;
         Item* item = &*(*m_cursor)->second;
         if (++*m_cursor == m_map.end()) m_cursor.reset();

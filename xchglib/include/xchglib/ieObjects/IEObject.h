@@ -26,9 +26,19 @@ public:
 
 // Object kinds; 8 to 10 are counted by the dataset but are no objects.
 enum EIEObjectKind : int {
-    IEOK_POINT = 0, IEOK_PTL_POINT = 1, IEOK_GPS_POSITION = 2, IEOK_MULTI_STATION_POINT = 3,
-    IEOK_POLYLINE = 4, IEOK_AREA = 5, IEOK_BREAKLINE = 6, IEOK_ARC = 7, IEOK_SURFACE = 8,
-    IEOK_ALIGNMENT = 9, IEOK_PARCEL = 10, IEOK_TEXT = 11, IEOK_CIRCLE = 12,
+    IEOK_POINT = 0,
+    IEOK_PTL_POINT = 1,
+    IEOK_GPS_POSITION = 2,
+    IEOK_MULTI_STATION_POINT = 3,
+    IEOK_POLYLINE = 4,
+    IEOK_AREA = 5,
+    IEOK_BREAKLINE = 6,
+    IEOK_ARC = 7,
+    IEOK_SURFACE = 8,
+    IEOK_ALIGNMENT = 9,
+    IEOK_PARCEL = 10,
+    IEOK_TEXT = 11,
+    IEOK_CIRCLE = 12,
 };
 
 // 0 one position, 1 several positions, 2 linework.

@@ -17,7 +17,9 @@ public:
     CIEPhotoNote& operator=(const CIEPhotoNote&) = default;
     virtual ~CIEPhotoNote() = default;
 
-    void SetValue(int index, double value) { if (index >= 0 && index < VALUE_COUNT) m_values[index] = value; }
+    void SetValue(int index, double value) {
+        if (index >= 0 && index < VALUE_COUNT) m_values[index] = value;
+    }
     double GetValue(int index) const { return index >= 0 && index < VALUE_COUNT ? m_values[index] : 0.0; }
     void SetPath(const CZulString& path) { m_path = path; }
     const CZulString& GetPath() const { return m_path; }
@@ -37,7 +39,9 @@ public:
     virtual ~CIEPhotoNotes() = default;
 
     // Appends and takes the note over; null is ignored, so copies never meet one.
-    void AddNote(CIEPhotoNote* note) { if (note) m_notes.emplace_back(note); }
+    void AddNote(CIEPhotoNote* note) {
+        if (note) m_notes.emplace_back(note);
+    }
     int GetNoteCount() const { return static_cast<int>(m_notes.size()); }
     CIEPhotoNote* GetNote(int index) const;
 

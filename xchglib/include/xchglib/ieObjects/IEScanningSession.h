@@ -17,8 +17,14 @@ public:
 
     void SetName(const CZulString& name) override { m_name = name; }
     const CZulString& GetName() const override { return m_name; }
-    void SetSize(int width, int height) { m_width = width; m_height = height; }
-    void GetSize(int& width, int& height) const { width = m_width; height = m_height; }
+    void SetSize(int width, int height) {
+        m_width = width;
+        m_height = height;
+    }
+    void GetSize(int& width, int& height) const {
+        width = m_width;
+        height = m_height;
+    }
     void SetFolder(const CZulString& folder) { m_folder = folder; }
     const CZulString& GetFolder() const { return m_folder; }
     void AddImagePoint(const CZulString& name, double x, double y) { m_points.emplace_back(name, x, y); }

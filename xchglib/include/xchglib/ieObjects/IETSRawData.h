@@ -16,12 +16,23 @@ class CIEObject;
 
 // How a measurement's values are laid out.
 enum ETSShotType : int {
-    TSST_HA_ZA_SD = 0, TSST_HA_HD_VD = 1, TSST_HA_ZA = 2, TSST_OFFSET = 3, TSST_NEU = 4, TSST_CIRCLE_AZIMUTH = 5,
+    TSST_HA_ZA_SD = 0,
+    TSST_HA_HD_VD = 1,
+    TSST_HA_ZA = 2,
+    TSST_OFFSET = 3,
+    TSST_NEU = 4,
+    TSST_CIRCLE_AZIMUTH = 5,
 };
 
 enum ETSRawKind : int {
-    TSRK_BACKSIGHT_SETUP = 0, TSRK_BACKSIGHT = 1, TSRK_FORESIGHT = 2, TSRK_SIDE_SHOT = 3, TSRK_NOTE = 4,
-    TSRK_RESECTION_OBS = 5, TSRK_STATION = 6, TSRK_REFERENCE_LINE = 7,
+    TSRK_BACKSIGHT_SETUP = 0,
+    TSRK_BACKSIGHT = 1,
+    TSRK_FORESIGHT = 2,
+    TSRK_SIDE_SHOT = 3,
+    TSRK_NOTE = 4,
+    TSRK_RESECTION_OBS = 5,
+    TSRK_STATION = 6,
+    TSRK_REFERENCE_LINE = 7,
 };
 
 class CIETSRawData {
@@ -34,7 +45,9 @@ public:
     virtual ~CIETSRawData() = default;
 
     // Index 0..3; others are ignored and read -1.0.
-    virtual void SetValue(int i, double value) { if (i >= 0 && i < kValueCount) m_values[i] = value; }
+    virtual void SetValue(int i, double value) {
+        if (i >= 0 && i < kValueCount) m_values[i] = value;
+    }
     virtual double GetValue(int i) const { return i >= 0 && i < kValueCount ? m_values[i] : -1.0; }
     virtual void SetType(int type) { m_type = type; }
     virtual int GetType() const { return m_type; }
@@ -105,11 +118,20 @@ public:
     virtual void SetState(int state) { m_state = state; }
     virtual int GetState() const { return m_state; }
     virtual void SetSurveySettings(const TIETSSurveySettings& s) { m_surveySettings = s; }
-    virtual bool GetSurveySettings(TIETSSurveySettings& s) const { s = m_surveySettings; return true; }
+    virtual bool GetSurveySettings(TIETSSurveySettings& s) const {
+        s = m_surveySettings;
+        return true;
+    }
     virtual void SetInstrumentTexts(const TIETSInstrumentTexts& t) { m_instrumentTexts = t; }
-    virtual bool GetInstrumentTexts(TIETSInstrumentTexts& t) const { t = m_instrumentTexts; return true; }
+    virtual bool GetInstrumentTexts(TIETSInstrumentTexts& t) const {
+        t = m_instrumentTexts;
+        return true;
+    }
     virtual void SetSettingsRecord(const TIETSSettingsRecord& r) { m_settingsRecord = r; }
-    virtual bool GetSettingsRecord(TIETSSettingsRecord& r) const { r = m_settingsRecord; return true; }
+    virtual bool GetSettingsRecord(TIETSSettingsRecord& r) const {
+        r = m_settingsRecord;
+        return true;
+    }
     virtual void SetNameGenerated(int generated) { m_nameGenerated = static_cast<unsigned char>(generated); }
     virtual int IsNameGenerated() const { return m_nameGenerated; }
     virtual void SetInstrumentText(const CZulString& t) { m_instrumentText = t; }
@@ -176,8 +198,7 @@ public:
 
 protected:
     template <class T>
-    IIETSRawDataInterface* CloneAs() const
-    {
+    IIETSRawDataInterface* CloneAs() const {
         auto* copy = new T();
         CIETSRawDataSightInterface::CopyTo(copy);
         return copy;

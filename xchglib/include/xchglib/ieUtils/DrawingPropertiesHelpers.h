@@ -24,5 +24,4 @@ int ResolveLineType(int drawType, const CIEObject* object, int& lineType, const 
 int ResolveLineWidth(int drawType, const CIEObject* object, int& width, const CIELayer* defaultLayer);
 int ResolvePointSymbol(int drawType, const CIEObject* object, int& symbol, const CIELayer* defaultLayer);
 int ResolveAreaFill(int drawType, const CIEObject* object, int& fill, const CIELayer* defaultLayer);
-int ResolveAreaTransparency(int drawType, const CIEObject* object, int16_t& transparency,
-                            const CIELayer* defaultLayer);
+int ResolveAreaTransparency(int drawType, const CIEObject* object, int16_t& transparency, const CIELayer* defaultLayer);

@@ -31,8 +31,7 @@ bool WriteWideText(zul_util::CZulFile& file, const CZulString& text);
 
 // A folder base gets the name after a backslash (unless it ends in '\' or '/'); a file
 // base is replaced by the name in its folder.
-CZulString& MakeOutputPath(CZulString& out, const CZulString& basePath, const CZulString& fileName,
-                           bool baseIsFolder);
+CZulString& MakeOutputPath(CZulString& out, const CZulString& basePath, const CZulString& fileName, bool baseIsFolder);
 // True when nothing is at the path, or when the question (or, without one, the message
 // service) is answered yes.
 bool ConfirmOverwrite(const CZulString& path, const IIEOverwriteQuestion* question, void* parentWindow);
