@@ -127,7 +127,8 @@ TEST(RtcmValues, BlocksKeepSmallValuesInsideAndShareLargeCopies) {
     EXPECT_EQ(doubles.GetDouble(3), 0.0);
     // Little-endian IEEE 754 whatever the host: 1.0 is 00 .. 00 F0 3F.
     const double one = 1.0;
-    const auto* b = static_cast<const uint8_t*>(RegValueBlock::FromDoubles(&one, 1).Bytes());
+    const RegValueBlock oneBlock = RegValueBlock::FromDoubles(&one, 1);
+    const auto* b = static_cast<const uint8_t*>(oneBlock.Bytes());
     EXPECT_EQ(b[6], 0xF0);
     EXPECT_EQ(b[7], 0x3F);
 }

@@ -14,9 +14,10 @@ constexpr wchar_t kFileVersion[] = L"1.9";
 constexpr wchar_t kCrLf[] = L"\r\n";
 
 // The registry and the flag that lets exactly one caller make it; a release starts over.
+// The slot owns the registry, so one never released goes with the process.
 struct InstanceSlot {
     std::once_flag once;
-    CIEFormatsData* registry = nullptr;
+    std::unique_ptr<CIEFormatsData> registry;
 };
 
 std::unique_ptr<InstanceSlot>& Slot() {
@@ -26,8 +27,8 @@ std::unique_ptr<InstanceSlot>& Slot() {
 
 CIEFormatsData* MakeOnce(const CZulString& path) {
     InstanceSlot& slot = *Slot();
-    std::call_once(slot.once, [&] { slot.registry = new (std::nothrow) CIEFormatsData(path); });
-    return slot.registry;
+    std::call_once(slot.once, [&] { slot.registry.reset(new (std::nothrow) CIEFormatsData(path)); });
+    return slot.registry.get();
 }
 
 double VersionNumber(const CZulString& text) {
@@ -100,11 +101,7 @@ CIEFormatsData* CIEFormatsData::CreateInstance(const CZulString& settingsFilePat
     return MakeOnce(settingsFilePath);
 }
 
-void CIEFormatsData::ReleaseInstance() {
-    auto& slot = Slot();
-    delete slot->registry;
-    slot = std::make_unique<InstanceSlot>();
-}
+void CIEFormatsData::ReleaseInstance() { Slot() = std::make_unique<InstanceSlot>(); }
 
 CIEFormatsData::CIEFormatsData(const CZulString& settingsFilePath) {
     AddBuiltInDataTypes();
