@@ -9,6 +9,7 @@
 #include "jobstore/VeltraJob.h"
 #include "sqlcore/db_connection.h"
 #include "sqlcore/hash.h"
+#include "sqlcore/release_ptr.h"
 
 namespace {
 constexpr const char* kSource = "JobPins";
@@ -29,19 +30,12 @@ PinRegistry& pins() {
     return r;
 }
 
-struct DigestContextRelease {
-    void operator()(hash_CTX_base* c) const {
-        if (c) c->release();
-    }
-};
-
 // Kind 1 is MD5; other kinds have no context and are never stored.
 struct OpenDigest {
     int kind = 0;
-    std::unique_ptr<hash_CTX_base, DigestContextRelease> context;
+    release_ptr<hash_CTX_base> context;
     explicit OpenDigest(int k) : kind(k) {
-        hash_CTX_base* c = nullptr;
-        if (kind == 1 && hash_Init<MD5>(&c)) context.reset(c);
+        if (kind == 1 && !hash_Init<MD5>(context.out())) context.reset();
     }
 };
 

@@ -13,6 +13,7 @@
 #include "jobstore/core/JobStores.h"
 #include "sqlcore/db_file_utils.h"
 #include "sqlcore/db_regist.h"
+#include "sqlcore/release_ptr.h"
 #include "sqlcore/sql_exec.h"
 #include "sqlcore/text_conv.h"
 
@@ -70,18 +71,17 @@ namespace {
 // Every table, index, trigger and view of a database with its SQL (line ends aside), as one text.
 CZulString SchemaText(void* db) {
     CZulString text;
-    isql_result* r = nullptr;
+    release_ptr<isql_result> r;
     if (db &&
         Exec_SQL(db,
                  L"SELECT group_concat(type||' '||name||' '||replace(IFNULL(sql,''),char(13),''), char(10)) FROM "
                  L"(SELECT type, name, sql FROM sqlite_master ORDER BY type, name)",
-                 0, nullptr, &r) &&
+                 0, nullptr, r.out()) &&
         r && !r->hasError() && !r->isEof()) {
         const sql_scalar_val v = r->getFieldValue(0);
         if (v.type == sql_val_text16 && v.value.text16) text = v.value.text16;
         if (v.type == sql_val_text8 && v.value.text8) text = utf8_2_utf16(v.value.text8, static_cast<unsigned>(-1));
     }
-    if (r) r->release();
     return text;
 }
 
