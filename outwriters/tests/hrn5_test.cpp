@@ -49,6 +49,11 @@ TEST(Hrn5Fields, FieldOverflowIsTraced) {
     EXPECT_EQ(log.Count(L"Hrn5RawDataGenerator"), 0u);
     gen->FormatDistanceField(out, 123456.789, false, false, 3, 8);
     EXPECT_EQ(log.Count(L"Hrn5RawDataGenerator"), 1u);
+    env.SetAngleUnit(kMil);
+    gen->FormatAngleField(out, 1234.5678 * 360.0 / 6400.0, false, false, 4);
+    EXPECT_EQ(log.Count(L"Hrn5RawDataGenerator"), 2u);
+    gen->FormatAngleField(out, 10.0, false, false, 4);
+    EXPECT_EQ(log.Count(L"Hrn5RawDataGenerator"), 2u);
 }
 
 struct AngleCase {

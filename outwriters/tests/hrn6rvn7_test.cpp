@@ -23,6 +23,9 @@ TEST(Hrn6Rvn7Names, NumericNamesContinueFromTheLastNumber) {
     // Every empty name gets a new number.
     EXPECT_EQ(gen->GetNumericOutputName(out, L""), L"103");
     EXPECT_EQ(gen->GetNumericOutputName(out, L""), L"104");
+    // With numeric names a generated backsight is the next number too.
+    gen->MakeBacksightBearingRecord(out, true, L"", 0.0, 0.0);
+    EXPECT_EQ(out, L"BKB     105,0.00000,0.00000\r\n");
     EXPECT_TRUE(gen->IsNameKnown(L"A"));
     EXPECT_FALSE(gen->IsNameKnown(L"101"));
 }

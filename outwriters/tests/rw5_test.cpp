@@ -327,6 +327,11 @@ TEST(RW5Notes, NoteLines) {
               L"--BS Circle Check : horizontal angular err= 0.30000, vertical angular err= 0.15000\r\n");
     EXPECT_EQ(t.gen->GetBacksightCheckNotes(out, L"B", 90, 10, 0.5, 0.25, 0.001, 0.002).Left(66),
               L"--BS check 1 - B:ZE90.00000,SD10.000,HD err= 0.001,VD err= 0.002\r\n");
+    EXPECT_EQ(t.gen->GetAngleSetErrorNotes(out, 0.5, 0.25, 0.003, 1.0, 2.0, 0.004),
+              L"--Horizontal Angle Error: 0.30000\r\n--Zenith Angle Error: 0.15000\r\n--Slope Distance Error: 0.003\r\n"
+              L"--Horizontal Angle Error compares to the average: 1.00000\r\n"
+              L"--Zenith Angle Error compares to the average: 2.00000\r\n"
+              L"--Slope Distance Error compares to the average: 0.004\r\n");
     EXPECT_EQ(t.gen->GetNotePrefix(), L"--");
     EXPECT_EQ(t.gen->GetSightRecordCode(out, 1) + t.gen->GetSightRecordCode(second, 2), L"BDFD");
     EXPECT_EQ(t.gen->FormatDescription(out, L""), L",--");
