@@ -198,8 +198,9 @@ bool SearchPadded(CDbx_Tbl_PointSf& store, const CZulString& name, bool exact, b
         const int width = kMaxPointNameUnits - store.namePadding;
         if (width < name.GetLength()) return false;
         const CZulString padded = CZulString(L' ', width - name.GetLength()) + name;
+        // The cursor's own find-next starts on the current row: step past it first.
         const bool hit = first ? store.cursor()->findFirst(PtName, padded, exact)
-                               : store.cursor()->findNext(PtName, padded, exact);
+                               : store.moveTo(store.getPosition() + 1) && store.cursor()->findNext(PtName, padded, exact);
         if (hit) return true;
         first = true;
     }
