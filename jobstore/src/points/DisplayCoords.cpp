@@ -348,6 +348,70 @@ void FillDmsRecord(TDmsRecord& record, const CUserCoords& coords) {
     record.height = split[2];
 }
 
+// -------------------------------------------- WGS84 in the current system
+
+namespace {
+// The WGS84 value converted into the job's current system; false when it does not convert.
+bool InCurrentSystem(const CUserCoords& wgs84, CUserCoords& out) {
+    CDezDbxDatasets* datasets = Datasets();
+    const CCs* current = datasets ? datasets->getCurrentCs() : nullptr;
+    const CUserCoords from(wgs84.coords(), zul::csx::GetDefaultCs());
+    return current && from.convertTo(out, *current, 1);
+}
+
+CZulString& CurrentHorizontal(CZulString& out, const CUserCoords& wgs84, int position) {
+    CUserCoords converted;
+    if (!InCurrentSystem(wgs84, converted)) return HemisphereText(out, wgs84, position);
+    if (converted.getCs()->IsGeographic()) return HemisphereText(out, converted, position);
+    const int order = Settings().display.coordinateOrder;
+    return zul_units::FormatDistance(out, ShownValue(converted, position, order), zul_units::QkCoordinate, false);
+}
+
+void HeightLines(const CUserCoords& wgs84, ICoordinateLineSink& sink) {
+    CUserCoords converted;
+    CZulString caption, value;
+    const bool ok = InCurrentSystem(wgs84, converted);
+    GetThirdAxisCaption(caption, ok ? *converted.getCs() : *zul::csx::GetDefaultCs(), true);
+    sink.addCaption(caption);
+    sink.addValue(FormatCurrentHeight(value, wgs84));
+}
+} // namespace
+
+CZulString& FormatCurrentFirstValue(CZulString& out, const CUserCoords& wgs84) {
+    return CurrentHorizontal(out, wgs84, 0);
+}
+
+CZulString& FormatCurrentSecondValue(CZulString& out, const CUserCoords& wgs84) {
+    return CurrentHorizontal(out, wgs84, 1);
+}
+
+CZulString& FormatCurrentHeight(CZulString& out, const CUserCoords& wgs84) {
+    CUserCoords converted;
+    if (InCurrentSystem(wgs84, converted)) return zul_units::FormatHeight(out, converted[2], false);
+    return zul_units::FormatDistance(out, wgs84[2], zul_units::QkHeight, false);
+}
+
+void FillCoordinateLines(const CUserCoords& wgs84, ICoordinateLineSink& sink) {
+    CUserCoords converted;
+    const CCs& shown = InCurrentSystem(wgs84, converted) ? *converted.getCs() : *zul::csx::GetDefaultCs();
+    const int order = Settings().display.coordinateOrder;
+    CZulString caption, value;
+    sink.addCaption(GetFirstAxisCaption(caption, shown, order, false));
+    sink.addValue(FormatCurrentFirstValue(value, wgs84));
+    sink.addCaption(GetSecondAxisCaption(caption, shown, order, false));
+    sink.addValue(FormatCurrentSecondValue(value, wgs84));
+    HeightLines(wgs84, sink);
+}
+
+void FillLineOffsetLines(const CUserCoords& wgs84, double line, double offset, ICoordinateLineSink& sink) {
+    CZulString value;
+    sink.addCaption(Translate(L"Ln"));
+    sink.addValue(zul_units::FormatDistance(value, line, zul_units::QkDistance, false));
+    sink.addCaption(Translate(L"Off"));
+    sink.addValue(zul_units::FormatDistance(value, offset, zul_units::QkDistance, false));
+    HeightLines(wgs84, sink);
+}
+
 // ------------------------------------------------------ point display
 
 void FormatCoordinateTexts(const CUserCoords& coords, CZulString& first, CZulString& second, CZulString& third,

@@ -186,3 +186,59 @@ TEST_F(DisplayValues, APointThatCannotBeConvertedIsShownInItsOwnSystemWithLabels
     FormatPointInCurrentSystem(point, name, first, second, third, 0, nullptr, nullptr, nullptr, false, nullptr);
     EXPECT_EQ(first, CZulString(L"500000.00")) << "without labels, in the job's order";
 }
+
+namespace {
+struct Lines : ICoordinateLineSink {
+    void addCaption(const CZulString& c) override { captions.push_back(c); }
+    void addValue(const CZulString& v) override { values.push_back(v); }
+    std::vector<CZulString> captions, values;
+};
+double Number(const CZulString& text) { return std::stod(std::wstring(text.c_str())); }
+} // namespace
+
+TEST_F(DisplayValues, Wgs84PositionsAreShownInTheCurrentSystemOrAsLatitudeAndLongitude) {
+    setUnits(0, 3);
+    const CUserCoords wgs84 = At(zul::csx::GetDefaultCs(), 48.1, 11.5, 500.0);
+
+    // A new job's local system takes no WGS84 position: latitude and longitude instead.
+    Lines local;
+    FillCoordinateLines(wgs84, local);
+    ASSERT_EQ(local.captions.size(), 3u);
+    EXPECT_EQ(local.captions[0], CZulString(L"Lat"));
+    EXPECT_EQ(local.captions[1], CZulString(L"Lon"));
+    CZulString text;
+    EXPECT_EQ(local.values[0], FormatLatitudeText(text, wgs84));
+    EXPECT_EQ(local.values[0].Right(2), CZulString(L" N"));
+    EXPECT_EQ(local.values[1].Right(2), CZulString(L" E"));
+    EXPECT_EQ(local.values[2], CZulString(L"500.000"));
+
+    // On a grid the position is converted and shown in the job's order.
+    DezJobCoordSystem cs = props().getOptions().coordSystem;
+    cs.datumName = L"WGS84";
+    cs.projectionName = L"UTM32N";
+    ASSERT_TRUE(props().setCoordSystem(cs, false));
+    CoordDisplayOptions display = props().getOptions().coordDisplay;
+    display.coordinateType = 4;
+    display.b_279 = false;
+    display.coordinateOrder = 0;
+    ASSERT_TRUE(props().setCoordDisplay(display));
+    ASSERT_TRUE(job->getCurrentCs()->IsGrid());
+    CUserCoords expected;
+    ASSERT_TRUE(wgs84.convertTo(expected, *job->getCurrentCs()));
+
+    Lines grid;
+    FillLineOffsetLines(wgs84, 12.3456, -2.5, grid);
+    ASSERT_EQ(grid.captions.size(), 3u);
+    EXPECT_EQ(grid.captions[0], CZulString(L"Ln"));
+    EXPECT_EQ(grid.values[0], CZulString(L"12.346"));
+    EXPECT_EQ(grid.values[1], CZulString(L"-2.500"));
+    EXPECT_NEAR(Number(grid.values[2]), expected[2], 0.0005);
+
+    Lines plane;
+    FillCoordinateLines(wgs84, plane);
+    ASSERT_EQ(plane.captions.size(), 3u);
+    EXPECT_EQ(plane.captions[0], CZulString(L"East")) << "order 0 shows east first";
+    EXPECT_NEAR(Number(plane.values[0]), expected[1], 0.0005);
+    EXPECT_NEAR(Number(plane.values[1]), expected[0], 0.0005);
+    EXPECT_EQ(FormatCurrentSecondValue(text, wgs84), plane.values[1]);
+}

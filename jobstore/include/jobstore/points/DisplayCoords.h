@@ -75,6 +75,25 @@ struct TDmsRecord {
 };
 void FillDmsRecord(TDmsRecord& record, const zul::csx::CUserCoords& coords);
 
+// ---- WGS84 coordinates shown in the job's current system ----
+// Each falls back to the WGS84 value's own latitude, longitude or height text when the
+// coordinates do not convert.
+CZulString& FormatCurrentFirstValue(CZulString& out, const zul::csx::CUserCoords& wgs84);
+CZulString& FormatCurrentSecondValue(CZulString& out, const zul::csx::CUserCoords& wgs84);
+CZulString& FormatCurrentHeight(CZulString& out, const zul::csx::CUserCoords& wgs84);
+
+// Receives caption and value lines in turn.
+class ICoordinateLineSink {
+public:
+    virtual ~ICoordinateLineSink() = default;
+    virtual void addCaption(const CZulString& caption) = 0;
+    virtual void addValue(const CZulString& value) = 0;
+};
+// Three caption and value pairs of the position in the current system.
+void FillCoordinateLines(const zul::csx::CUserCoords& wgs84, ICoordinateLineSink& sink);
+// "Ln" and "Off" with their distances, then the height pair.
+void FillLineOffsetLines(const zul::csx::CUserCoords& wgs84, double line, double offset, ICoordinateLineSink& sink);
+
 // ---- Display of a point ----
 // The three values (and the captions that are asked for) in the coordinates' own system.
 void FormatCoordinateTexts(const zul::csx::CUserCoords& coords, CZulString& first, CZulString& second,
