@@ -23,6 +23,7 @@ const char* const kSource = "UnitConvert";
 // hPa per mmHg and per inHg.
 constexpr double kHpaPerMmHg = 1.3332236842105263;
 constexpr double kHpaPerInHg = 33.863886666666666;
+constexpr double kAcresPerSquareMetre = 0.0002471053814671653;
 
 int FoldFeetInches(int unit, bool decimalFeet) {
     if (decimalFeet && unit == 3) return 1;
@@ -179,8 +180,8 @@ double AreaToAcres(double value, bool decimalFeet, int areaFlag) {
     case 1: return value * 2.29569329661157e-05;
     case 2: return value * 2.295684113865932e-05;
     case 5:
-    case 6: return value * 0.1; // ten square chains make an acre
-    default: return value * 0.0002471053814671653;
+    case 6: return AreaFromDisplay(value, decimalFeet, areaFlag) * kAcresPerSquareMetre;
+    default: return value * kAcresPerSquareMetre;
     }
 }
 

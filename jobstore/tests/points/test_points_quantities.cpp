@@ -188,3 +188,51 @@ TEST_F(Quantities, BearingsAndAzimuthsAreReadBackAndUnreadableTextIsRefused) {
     EXPECT_FALSE(ParseDirection(L"abc", az, AkPlain, false));
     EXPECT_EQ(az, 0.0);
 }
+
+TEST_F(Quantities, AreasFollowTheAreaOrTheDistanceUnit) {
+    struct Case {
+        int distanceUnit, areaUnit, areaFlag;
+        double fromDisplayOfOne; // square metres of one display unit
+    } cases[] = {{0, 2, 0, 1.0}, {0, 2, 1, 0.09290304}, {1, 0, 0, 0.09290341161253161}, {1, 0, 1, 1.0},
+                 {5, 0, 0, 20.11684023368047 * 20.11684023368047}, {6, 6, 1, 20.1168 * 20.1168}};
+    for (const Case& c : cases) {
+        setUnits(c.distanceUnit, 3);
+        IntBlock15 units = props().getOptions().units;
+        units.areaUnit = c.areaUnit;
+        ASSERT_TRUE(props().setUnits(units));
+        EXPECT_NEAR(AreaFromDisplay(1.0, false, c.areaFlag), c.fromDisplayOfOne, 1e-9) << c.distanceUnit;
+        EXPECT_NEAR(AreaFromDisplay(AreaToDisplay(1234.5, false, c.areaFlag), false, c.areaFlag), 1234.5, 1e-6)
+            << c.distanceUnit << " " << c.areaUnit << " " << c.areaFlag;
+    }
+    // Only the value 1 selects the area unit when showing areas.
+    setUnits(0, 3);
+    EXPECT_EQ(AreaToDisplay(10.0, false, 2), 10.0);
+    // An acre shown in each unit reads back as one acre.
+    for (int unit : {0, 1, 2, 5, 6}) {
+        setUnits(unit, 3);
+        EXPECT_NEAR(AreaToAcres(AreaToDisplay(4046.8564224, false, 0), false, 0), 1.0, 1e-9) << unit;
+    }
+}
+
+TEST_F(Quantities, HeightsOfCartesianDisplaysUseTheCoordinateDecimals) {
+    IntBlock15 units = props().getOptions().units;
+    units.elevationPrecision = 1;
+    units.northingEastingPrecision = 3;
+    ASSERT_TRUE(props().setUnits(units));
+    struct Case {
+        int type;
+        const wchar_t* text;
+    } cases[] = {{1, L"1.235"}, {3, L"1.235"}, {4, L"1.2"}, {0, L"1.2"}};
+    for (const Case& c : cases) {
+        CoordDisplayOptions display = props().getOptions().coordDisplay;
+        display.coordinateType = c.type;
+        ASSERT_TRUE(props().setCoordDisplay(display));
+        CZulString s;
+        EXPECT_EQ(FormatHeight(s, 1.23456, false), CZulString(c.text)) << c.type;
+    }
+    setUnits(0, 3);
+    EXPECT_EQ(GetDefaultLength(), 1000.0);
+    setUnits(1, 3);
+    EXPECT_NEAR(GetDefaultLength(), 30.48006096012192, 1e-12) << "100 US feet";
+    EXPECT_NEAR(ConvertDistanceToDisplay(ConvertDistanceFromDisplay(5.0, false, 0), false), 5.0, 1e-12);
+}
