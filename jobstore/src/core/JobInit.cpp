@@ -1,5 +1,6 @@
 // Bringing an opened job into its working state, and rebuilding it after a rollback.
 #include "baseutil/zul_trace.h"
+#include "corekit/zul_openjob.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/JobProperties.h"
 #include "jobstore/core/JobDatasets.h"
@@ -74,6 +75,7 @@ bool VeltraJob::initAfterOpen(bool fromOpen) {
     ZUL_SUBSYSTEM_MISSING("control codes", kSource);
     ZUL_SUBSYSTEM_MISSING("observation sessions", kSource);
     ZUL_SUBSYSTEM_MISSING("GNSS base stations", kSource);
+    if (ok) SetOpenJobIdPair(0, 0);
     if (ok) ok = ensureJobStyles();
     m_optionsSnapshot = std::make_shared<DezJobOptions>(m_properties->getOptions());
     bool result = false;
@@ -92,6 +94,7 @@ bool VeltraJob::initAfterOpen(bool fromOpen) {
     }
     m_reloadPending = false;
     m_initialising = false;
+    if (result) SetCurrentUnits(m_properties->getOptions().units.distanceUnit);
     reportMissingBackgroundDrawings();
     setOpenFailureStage(result, 2);
     return result;

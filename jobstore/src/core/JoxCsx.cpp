@@ -1,6 +1,7 @@
 #include "jobstore/core/JoxCsx.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "baseutil/zul_trace.h"
 
@@ -316,6 +317,40 @@ void CCsx::clearGeoid() {
     clearCache();
     m_context.Reset();
     reattachAll();
+}
+
+double CCsx::GetGroundScaleFactor() const { return m_ground ? m_ground->GroundScale() : 1.0; }
+
+double CCsx::RemoveGroundScale(double distance) const {
+    const double factor = GetGroundScaleFactor();
+    if (std::fabs(factor) < 1e-12) zul_AssertFailed(kSource, __LINE__, L"ground scale factor of zero");
+    return distance / factor;
+}
+
+bool CCsx::GetContextValueAt(double& value, const TCoords& at, const CCs& system) const {
+    return m_context.GetValueAt(value, at, system);
+}
+
+bool CCsx::GetContextValueAtId(double& value, const TCoords& at, int systemId) const {
+    const CCsxEntry* entry = findEntryById(systemId);
+    return entry && GetContextValueAt(value, at, *entry->cs);
+}
+
+bool CCsx::GetDatumValues(double& a, double& invf) const {
+    return zul::csx::GetDatumValues(m_datumName.IsEmpty() ? GetDefaultCsName() : m_datumName, a, invf);
+}
+
+void CCsx::GetDefaultSystemValues(double& a, double& invf) { GetDefaultCs()->GetEllipsoidValues(a, invf); }
+
+bool CCsx::CheckSystemById(int id, int what) const {
+    const CCsxEntry* entry = findEntryById(id);
+    return entry && entry->cs->Check(what);
+}
+
+CCsxEntry* CCsx::GetWgs84System() {
+    CCsxEntry* entry = findByKind(0, true);
+    if (!entry) zul_AssertFailed(kSource, __LINE__, L"WGS84 system cannot be made");
+    return entry;
 }
 
 } // namespace Jox

@@ -4,29 +4,17 @@
 
 #include "baseutil/zul_numbers.h"
 #include "baseutil/zul_trace.h"
+#include "jobstore/points/PointNames.h"
 
 namespace zul_pointnames {
 
 namespace {
 const char* const kSource = "DezDbx_PointNames";
-// The point store refuses these in names, and the tab, line breaks and '='.
-const wchar_t kForbidden[] = L"!,?%*@#$%^&'\"\\/|~;[]{}()<>`\t\r\n=";
 
 int unitsOf(const CZulString& text) { return static_cast<int>(zul_text::Utf16Length(text)); }
 } // namespace
 
-bool isValidPointName(const CZulString& name, int mode) {
-    if (mode != 0 && mode != 1) {
-        zul_AssertFailed(kSource, __LINE__, L"unknown point name mode");
-        return false;
-    }
-    if (name.IsEmpty() || unitsOf(name) >= 55) return false;
-    for (int i = 0; i < name.GetLength(); ++i) {
-        const wchar_t ch = name.GetAt(i);
-        if (mode == 1 ? !(ch >= L'0' && ch <= L'9') : std::wcschr(kForbidden, ch) != nullptr) return false;
-    }
-    return true;
-}
+bool isValidPointName(const CZulString& name, int mode) { return ValidatePointName(name, mode); }
 
 int groupOf(int pointType) {
     switch (pointType) {

@@ -107,6 +107,24 @@ public:
     const CZulString& gridName() const { return m_gridName; }
     const zul::csx::TGroundParams* groundRecord() const { return m_ground ? &*m_ground : nullptr; }
 
+    // ---- Ground scale and values of the shared context ----
+    // The grid-to-ground factor of the ground record (1 without one).
+    double GetGroundScaleFactor() const;
+    double ApplyGroundScale(double distance) const { return distance * GetGroundScaleFactor(); }
+    double RemoveGroundScale(double distance) const;
+    // The context's value (the geoid separation) at coordinates given in a system, or in
+    // the listed system of that id; false without a value or for an unknown id.
+    bool GetContextValueAt(double& value, const TCoords& at, const zul::csx::CCs& system) const;
+    bool GetContextValueAtId(double& value, const TCoords& at, int systemId) const;
+    // The ellipsoid (semi-major axis, inverse flattening) of the job's datum, or of the
+    // default system when no datum is named; and of the default system.
+    bool GetDatumValues(double& a, double& invf) const;
+    static void GetDefaultSystemValues(double& a, double& invf);
+    // The listed system's own capability check; false for an unknown id.
+    bool CheckSystemById(int id, int what) const;
+    // The WGS84 geographic system of the list.
+    CCsxEntry* GetWgs84System();
+
     // ---- Geoid of the job ----
     const zul::csx::CCsHolder& geoidHolder() const { return m_context; }
     bool geoidUsable() const { return m_context.HasGeoid(); }

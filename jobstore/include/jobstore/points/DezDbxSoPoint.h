@@ -1,0 +1,98 @@
+// The survey point record: the current point row with its readers and coordinate getters,
+// the measurement record of a station in memory, the display-precision tolerances of a
+// coordinate change and the job-wide marker of the last measured point.
+#pragma once
+
+#include <memory>
+
+#include "jobstore/points/CsxCsBase.h"
+#include "jobstore/points/DezDbxStation.h"
+#include "jobstore/points/PointTables.h"
+
+class VeltraJob;
+
+// One station of a point in memory.
+struct TPointMeasRecord {
+    static constexpr double kNoTime = -2147483648.0;
+
+    zul::csx::CUserCoords coords;
+    int stationType = 0;
+    bool isDefining = false;
+    CZulString name;
+    CZulString notes;
+    double time = kNoTime; // seconds since 1970
+    int timeSystem = 0;
+    bool useInWA = false;
+    bool waSwitchEnabled = false;
+
+    void StampNow();
+    bool ReadFromStationRow(const CDbx_Station& station);
+};
+
+// The current point row: eleven values in table order, and its job (not owned).
+class CDbx_PointSf_rwdc {
+public:
+    explicit CDbx_PointSf_rwdc(VeltraJob* job);
+    virtual ~CDbx_PointSf_rwdc() = default;
+
+    int GetRowId() const;
+    CZulString GetRowName() const;
+    bool IsDeletedRow() const;
+    int GetTypeBits() const;
+    int GetStationDefId() const;
+    void GetRowCoords(TCoords& coords, int& datasetId) const;
+    int GetDatasetId() const;
+    int GetRowStationType() const;
+    int GetExtraTypeBits() const;
+    int GetLayerId() const;
+    // Bit 2 in Type or ExraTypeFlags.
+    bool IsControlPoint() const;
+    // EPntTypeControlPoint for a control point, else the row's station type (read from the
+    // defining station when the row's cannot be read).
+    int GetEffectiveStationType() const;
+
+    bool GetCoords(zul::csx::CUserCoords& out, int* systemId = nullptr) const;
+    bool GetCoordsInCurrentSystem(zul::csx::CUserCoords& out) const;
+    bool GetCoordsInWorkingSystem(zul::csx::CUserCoords& out) const;
+    bool SetRowCoords(const TCoords& coords, int datasetId);
+    bool SetRowCoordsWithSystem(const zul::csx::CUserCoords& coords);
+
+    // The stations of this point, opened; empty (traced) when they cannot be read.
+    std::shared_ptr<CDbx_Itr_StationsByPoint_r> OpenStationCursor() const;
+    // Tells the listeners the point is about to change; false when one refuses.
+    bool SendPointChangeMessage();
+    // New coordinates with their system. A change below display precision writes nothing,
+    // sends nothing and succeeds.
+    bool SetCoords(const zul::csx::CUserCoords& coords, bool alsoStation);
+
+    DbCommonTypes::CFieldValues& row() { return m_row; }
+    const DbCommonTypes::CFieldValues& row() const { return m_row; }
+    VeltraJob* job() const { return m_job; }
+
+protected:
+    DbCommonTypes::CFieldValues m_row;
+    VeltraJob* m_job;
+};
+
+// A pending coordinate change of the current point.
+struct TPointCoordsChange {
+    TPointCoordsChange(const CDbx_PointSf_rwdc& point, const TCoords& coords, int datasetId);
+    const CDbx_PointSf_rwdc* point;
+    zul::csx::CUserCoords present;
+    bool hasPresent = false;
+    zul::csx::CUserCoords next;
+};
+
+// Half a unit of the last displayed decimal: horizontal (degrees for a geographic
+// system) and vertical.
+void GetPointCompareTolerances(bool geographic, double& horizontal, double& vertical);
+// Each component present in both or in neither, and within the tolerance.
+bool CoordsWithinTolerances(const TCoords& a, const TCoords& b, double horizontal, double vertical);
+bool IsCoordChangeNegligible(const TPointCoordsChange& change);
+
+// The last measured point of the job's connection (not stored in the job file); a null
+// job means the open job. Id 0 clears it.
+bool SetLastMeasuredPoint(int pointId, VeltraJob* job);
+int GetLastMeasuredPoint(VeltraJob* job);
+
+CZulString& CopyString(const CZulString& source, CZulString& destination);
