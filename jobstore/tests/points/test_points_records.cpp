@@ -129,7 +129,9 @@ TEST_F(Stations, ForwardCursorsYieldTheirStationsInIdOrder) {
     for (const Range& r : ranges) {
         CDbx_Itr_StationsByIdRange_r range(job, r.first, r.last, r.type);
         ASSERT_EQ(range.Open(), r.opens) << r.first << "-" << r.last << " type " << r.type;
-        if (r.opens) EXPECT_EQ(Walk(range), r.ids) << r.first << "-" << r.last;
+        if (r.opens) {
+            EXPECT_EQ(Walk(range), r.ids) << r.first << "-" << r.last;
+        }
     }
 
     CDbx_Itr_CheckStations_r checks(job);
