@@ -260,3 +260,59 @@ TEST_F(TransactionTest, TheLastHandleMayGoOnAnotherThread) {
     }).join();
     EXPECT_EQ(0, rows());
 }
+
+TEST_F(TransactionTest, ChangeCountsAndRowIdsBelongToTheirOwnStatement) {
+    db.execute("CREATE TABLE R (Id INTEGER PRIMARY KEY, Owner INTEGER); "
+               "INSERT INTO W VALUES (0), (0), (0), (0), (0);");
+    constexpr int kRounds = 300;
+    std::atomic<int> wrong{0};
+    std::thread updater([&] {
+        std::unique_ptr<SqliteTable> update(db.prepare(L"UPDATE W SET V = V + ?"));
+        for (int i = 0; i < kRounds; ++i) {
+            update->setInt(0, 1);
+            if (update->execute() != 5) ++wrong;
+        }
+    });
+    std::thread inserter([&] {
+        std::unique_ptr<SqliteTable> insert(db.prepare(L"INSERT INTO R (Owner) VALUES (?)"));
+        for (int i = 0; i < kRounds; ++i) {
+            insert->setInt(0, i);
+            const int64_t id = insert->executeInsert();
+            std::unique_ptr<SqliteTable> check(db.prepare(L"SELECT Owner FROM R WHERE Id = ?"));
+            check->setInt64(0, id);
+            check->step();
+            if (check->isEnd() || check->getInt(0) != i) ++wrong;
+        }
+    });
+    updater.join();
+    inserter.join();
+    EXPECT_EQ(0, wrong.load());
+    std::unique_ptr<SqliteTable> rs(db.prepare(L"SELECT min(V), max(V) FROM W"));
+    rs->step();
+    EXPECT_EQ(kRounds, rs->getInt(0));
+    EXPECT_EQ(kRounds, rs->getInt(1));
+}
+
+TEST_F(TransactionTest, AStepWithItsChangeCountOrRowIdWaitsForTheDatabaseLock) {
+    struct Case {
+        const char* name;
+        int64_t (*run)(SqliteTable&);
+        int64_t result;
+    };
+    const Case cases[] = {
+        {"execute", [](SqliteTable& t) -> int64_t { return t.execute(); }, 1},
+        {"executeInsert", [](SqliteTable& t) { return t.executeInsert(); }, 2},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<SqliteTable> insert(db.prepare(L"INSERT INTO W VALUES (7)"));
+        db.getLock().lock(); // as an outermost transaction of this thread would
+        std::atomic<int64_t> result{-1};
+        std::thread other([&] { result = c.run(*insert); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(-1, result.load()) << c.name;
+        EXPECT_EQ(static_cast<int>(c.result) - 1, rows()) << c.name;
+        db.getLock().unlock();
+        other.join();
+        EXPECT_EQ(c.result, result.load()) << c.name;
+    }
+}
