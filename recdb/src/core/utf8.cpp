@@ -30,12 +30,25 @@ void appendUtf8(zul_text::CZulStringA::string_type& out, int32_t cp) {
     for (int i = trailing - 1; i >= 0; --i) out += static_cast<char>(0x80 | ((u >> (6 * i)) & 0x3F));
 }
 
-void appendWide(zul_text::CZulString::string_type& out, int32_t cp) {
+// False when the character ends the text.
+bool appendWide(zul_text::CZulString::string_type& out, int32_t cp) {
     if (cp < 0) throw TranscodingException(TranscodingException::eInvalidUtf32Character);
     // Beyond the UTF-16 range only the five- and six-byte forms reach; the device kept the
     // low 16 bits, and so do we, so texts read here and there agree.
     if (cp > 0x10FFFF) cp &= 0xFFFF;
+    // A zero written long (C0 80, or cut down to 16 bits) ends the text as a zero byte
+    // does, so no wide text carries a zero inside it.
+    if (cp == 0) return false;
+    // A pair of surrogates written one by one is one character, as it was in UTF-16.
+    if (cp >= kLowFirst && cp <= kLowLast && !out.empty()) {
+        const int32_t high = static_cast<int32_t>(out.back());
+        if (high >= kHighFirst && high <= kHighLast) {
+            out.back() = static_cast<wchar_t>(0x10000 + (high - kHighFirst) * 1024 + (cp - kLowFirst));
+            return true;
+        }
+    }
     out += static_cast<wchar_t>(cp);
+    return true;
 }
 
 } // namespace
@@ -80,7 +93,7 @@ zul_text::CZulString fromUtf8(const char* text, size_t length) {
             if (p >= end || *p == 0) throw TranscodingException(TranscodingException::eInvalidUtf8Start);
             cp = (cp << 6) | (*p++ & 0x3F);
         }
-        appendWide(out, cp);
+        if (!appendWide(out, cp)) break;
     }
     return zul_text::CZulString(std::move(out));
 }

@@ -96,3 +96,15 @@ TEST(Utf8Test, TheLengthFormStopsAtAZeroByte) {
     EXPECT_EQ(L"", fromUtf8(nullptr).str());
     EXPECT_EQ("", toUtf8(static_cast<const wchar_t*>(nullptr)).str());
 }
+
+TEST(Utf8Test, SurrogatesWrittenOneByOneAreJoinedAndALongZeroEndsTheText) {
+    // Text that went through UTF-16 one unit at a time: the pair is one character here.
+    EXPECT_EQ(L"\U00010000x", fromUtf8("\xED\xA0\x80\xED\xB0\x80x").str());
+    // A lone one stays as it is and cannot go back out.
+    const CZulString lone = fromUtf8("\xED\xB0\x80");
+    EXPECT_EQ(std::wstring{static_cast<wchar_t>(0xDC00)}, lone.str());
+    EXPECT_THROW(toUtf8(lone), TranscodingException);
+    EXPECT_EQ(L"ab", fromUtf8("ab\xC0\x80" "cd").str());
+    EXPECT_EQ(2, fromUtf8("ab\xE0\x80\x80" "cd").GetLength());
+    EXPECT_EQ(L"ab", fromUtf8("ab\xF8\x88\x80\x80\x80" "cd").str()); // U+200000 keeps 16 zero bits
+}
