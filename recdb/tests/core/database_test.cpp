@@ -238,3 +238,13 @@ TEST(SqliteDatabaseTest, WaitsForAnotherConnectionsWriteLock) {
     sqlite3_close(other);
     EXPECT_EQ(3, scalar(db, L"SELECT count(*) FROM VersionHistory"));
 }
+
+TEST(SqliteDatabaseTest, SpatialIndexesAndSerializedConnectionsAreAvailable) {
+    SqliteDatabase db(L":memory:", true);
+    db.execute("CREATE VIRTUAL TABLE TinNode_index USING rtree(Id, MinC1, MaxC1, MinC2, MaxC2, MinC3, MaxC3);"
+               "INSERT INTO TinNode_index VALUES (1, 0, 10, 0, 10, 0, 1), (2, 20, 30, 20, 30, 0, 1);");
+    EXPECT_EQ(1, scalar(db, L"SELECT count(*) FROM TinNode_index WHERE MaxC1 >= 5 AND MinC1 <= 15"));
+    EXPECT_NE(0, sqlite3_threadsafe());
+    // A connection opened in serialized mode carries its own mutex.
+    EXPECT_NE(nullptr, sqlite3_db_mutex(db.getHandle()));
+}
