@@ -22,16 +22,14 @@ const wchar_t* const kMemoryName = L":memory:";
 SqliteDatabase::SqliteDatabase(const zul_text::CZulString& name, bool create) : m_name(name), m_create(create) {}
 
 SqliteDatabase::~SqliteDatabase() {
-    if (m_connection) sqlite3_close_v2(m_connection);
+    if (sqlite3* handle = m_connection.exchange(nullptr)) sqlite3_close_v2(handle);
     m_currentTransaction.reset();
 }
 
 void SqliteDatabase::close() {
     std::lock_guard<DatabaseLock> guard(m_lock);
-    if (!m_connection) return;
     // Record sets still out keep the connection until they are finalized.
-    sqlite3_close_v2(m_connection);
-    m_connection = nullptr;
+    if (sqlite3* handle = m_connection.exchange(nullptr)) sqlite3_close_v2(handle);
 }
 
 bool SqliteDatabase::closeAndDelete() {
@@ -43,8 +41,11 @@ bool SqliteDatabase::closeAndDelete() {
 bool SqliteDatabase::isOpen() const { return m_connection != nullptr; }
 
 sqlite3* SqliteDatabase::getHandle() {
+    if (sqlite3* handle = m_connection.load()) return handle;
     std::lock_guard<DatabaseLock> guard(m_lock);
-    return m_connection ? m_connection : openDatabase();
+    if (sqlite3* handle = m_connection.load()) return handle; // opened while we waited
+    if (m_opening) return m_opening;                          // a step of the open itself
+    return openDatabase();
 }
 
 void SqliteDatabase::rethrow() { throw; }
@@ -59,7 +60,7 @@ sqlite3* SqliteDatabase::openDatabase() {
         sqlite3_close_v2(handle);
         throw SqliteException(rc);
     }
-    m_connection = handle;
+    m_opening = handle;
     try {
         // The job database's own connection works on the same file.
         sqlite3_busy_timeout(handle, kBusyTimeoutMs);
@@ -82,10 +83,12 @@ sqlite3* SqliteDatabase::openDatabase() {
     } catch (...) {
         // The next statement tries the whole open again rather than use half of it; the
         // close also drops a creation script's unfinished transaction.
+        m_opening = nullptr;
         sqlite3_close_v2(handle);
-        m_connection = nullptr;
         throw;
     }
+    m_opening = nullptr;
+    m_connection = handle;
     return handle;
 }
 
@@ -95,7 +98,7 @@ void SqliteDatabase::execute(const zul_text::CZulStringA& sql) {
 }
 
 void SqliteDatabase::runScript(const zul_text::CZulStringA& sql) {
-    sqlite3* handle = m_connection ? m_connection : getHandle();
+    sqlite3* handle = getHandle();
     char* error = nullptr;
     const int rc = sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &error);
     if (rc == SQLITE_OK) return;

@@ -316,3 +316,36 @@ TEST_F(TransactionTest, AStepWithItsChangeCountOrRowIdWaitsForTheDatabaseLock) {
         EXPECT_EQ(c.result, result.load()) << c.name;
     }
 }
+
+TEST_F(TransactionTest, ReadsOfAnotherThreadDoNotWaitForATransaction) {
+    Transaction mine = db.beginTransaction();
+    std::atomic<int> seen{-1};
+    std::thread reader([&] { seen = rows(); });
+    reader.join(); // would hang if a read took the database's lock
+    EXPECT_EQ(0, seen.load());
+    mine->commit();
+}
+
+TEST(TransactionOpenTest, AConnectionIsSharedOnlyOnceItIsSetUp) {
+    // Threads racing for the first statement all see the finished database.
+    for (int round = 0; round < 20; ++round) {
+        SqliteDatabase db(L":memory:", true);
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int n = 0; n < 4; ++n)
+            threads.emplace_back([&] {
+                try {
+                    std::unique_ptr<SqliteTable> rs(db.prepare(L"SELECT count(*) FROM VersionHistory"));
+                    rs->step();
+                    if (rs->getInt(0) != 1) ++wrong;
+                    std::unique_ptr<SqliteTable> fk(db.prepare(L"PRAGMA foreign_keys"));
+                    fk->step();
+                    if (fk->getInt(0) != 1) ++wrong;
+                } catch (const Exception&) {
+                    ++wrong;
+                }
+            });
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(0, wrong.load()) << round;
+    }
+}

@@ -1,6 +1,7 @@
 // The record database of one job: its SQLite connection, opened on first use.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -76,7 +77,11 @@ private:
 
     DatabaseLock m_lock;
     zul_text::CZulString m_name;
-    sqlite3* m_connection = nullptr;
+    // Set and cleared under the lock; read without it, so readers need not wait for a
+    // transaction of another thread.
+    std::atomic<sqlite3*> m_connection{nullptr};
+    // The connection being set up: other threads see it only once it is ready.
+    sqlite3* m_opening = nullptr;
     bool m_create;
     std::mutex m_currentMutex; // guards m_currentTransaction
     boost::weak_ptr<ITransaction> m_currentTransaction;
