@@ -55,9 +55,18 @@ std::optional<DateTime2> readDateTime(const Blob& blob) {
 
 } // namespace
 
-BlobStreamBuf::BlobStreamBuf(const Blob& blob) : m_blob(blob) {
-    // The get area points at the bytes: they must not be borrowed ones that can go.
-    if (m_blob.getBlobData()) m_blob.getBlobData()->makeOwned();
+namespace {
+
+// The get area points at the bytes, so they must not be borrowed ones that can go (or be
+// swapped for a copy when another holder lets go): such bytes are copied for the stream.
+Blob stableBytes(const Blob& blob) {
+    const auto* buffer = dynamic_cast<const BlobBuffer*>(blob.getBlobData().get());
+    return buffer && buffer->isBorrowed() ? Blob(blob.getData(), blob.getSize(), true) : blob;
+}
+
+} // namespace
+
+BlobStreamBuf::BlobStreamBuf(const Blob& blob) : m_blob(stableBytes(blob)) {
     char* begin = const_cast<char*>(reinterpret_cast<const char*>(m_blob.getData()));
     setg(begin, begin, begin ? begin + m_blob.getSize() : nullptr);
 }

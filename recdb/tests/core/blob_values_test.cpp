@@ -127,4 +127,13 @@ TEST(BlobValuesTest, ReadingABorrowedBlobLeavesItUnchanged) {
     const Blob borrowed(source.data(), static_cast<uint32_t>(source.size()), false);
     EXPECT_EQ(L"q", blobAsString(borrowed).str());
     EXPECT_EQ((Bytes{0x7B, 0x01, 0x01, 'q', 0x7D}), bytesOf(borrowed));
+    EXPECT_EQ(source.data(), borrowed.getData()); // still the caller's bytes
+
+    // A stream over borrowed bytes reads its own copy: the source may change or go.
+    BlobInputStream stream(borrowed);
+    source[3] = 'z';
+    ObjectReader reader(stream, 1);
+    CZulString text;
+    reader >> text;
+    EXPECT_EQ(L"q", text.str());
 }
