@@ -173,6 +173,8 @@ bool VeltraJob::jobFileExists() {
 
 void VeltraJob::unloadStores() {
     if (m_storeHub) m_storeHub->releaseStores();
+    // Its statement belongs to this connection; the next initialisation makes the library again.
+    m_ctrlCodes.reset();
     // The next load reads the systems again; a reload must not keep the old definitions.
     if (m_datasets) m_datasets->unload();
 }

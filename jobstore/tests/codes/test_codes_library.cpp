@@ -20,8 +20,29 @@ public:
     bool updateAttrDef(const Jox::CCodeAttrDef& attr) override {
         return !refuseAttrs && CDbCodes::updateAttrDef(attr);
     }
+    bool deleteCodeDef(int codeId) override { return !refuseDeletes && CDbCodes::deleteCodeDef(codeId); }
+    int addAttrDef(const Jox::CCodeAttrDef& attr) override {
+        return attrsLeft-- > 0 ? CDbCodes::addAttrDef(attr) : 0;
+    }
+    int attrsLeft = 1000;
     bool refuseCodes = false;
     bool refuseAttrs = false;
+    bool refuseDeletes = false;
+};
+
+// Counts the job's messages of one kind, by phase.
+class KindCounter : public CSourceMsgListener {
+public:
+    KindCounter(CDezDbxJobMsgs& job, int kind) : CSourceMsgListener(&job.getMsgSource(), 1), m_kind(kind) {}
+    int onMessage(TJobMsg* msg, IJobMsgSender*, uintptr_t) override {
+        if (msg->kind == m_kind) ++(msg->isDone() ? ends : begins);
+        return JOB_MSG_ACCEPTED;
+    }
+    int begins = 0;
+    int ends = 0;
+
+private:
+    int m_kind;
 };
 } // namespace
 
@@ -487,4 +508,98 @@ TEST(CodeDefs, NormalizeName) {
         CZulString out;
         EXPECT_EQ(NormalizeName(out, c.in), CZulString(c.out)) << c.in;
     }
+}
+
+TEST_F(CodesJob, ACodeChangeIsAnnouncedAsADrawingChange) {
+    const int id = AddCode(L"Wall");
+    KindCounter counter(job, JM_DRAWING_CHANGED);
+    Jox::CCodeDef* code = library->findById(id);
+    ASSERT_TRUE(code->setDescName(L"stone"));
+    ASSERT_TRUE(code->setDescName(L"stone")); // unchanged: nothing written, nothing sent
+    EXPECT_EQ(counter.begins, 1);
+    EXPECT_EQ(counter.ends, 1);
+    ASSERT_TRUE(code->addNewAttr(Jox::CCodeAttrDef(L"Height", EAttrTypeInt, 0)));
+    EXPECT_EQ(counter.ends, 1) << "attribute writes are no code change";
+}
+
+TEST_F(CodesJob, AFailedCodeDeletionKeepsItsAttributes) {
+    auto refusing = std::make_unique<RefusingStore>(&job);
+    Jox::CCodeDefs codes(refusing.get(), nullptr);
+    ASSERT_TRUE(codes.load(false));
+    Jox::CCodeDef tree(L"Tree");
+    ASSERT_TRUE(tree.addNewAttr(Jox::CCodeAttrDef(L"Girth", EAttrTypeDouble, 0)));
+    ASSERT_TRUE(tree.addNewAttr(Jox::CCodeAttrDef(L"Species", EAttrTypeText, 0)));
+    const int id = codes.addCode(tree, L"", L"");
+    ASSERT_GT(id, 0);
+    refusing->refuseDeletes = true;
+    {
+        zul_trace::CLogCapture log;
+        EXPECT_FALSE(codes.deleteCode(id));
+    }
+    ASSERT_NE(codes.findById(id), nullptr);
+    EXPECT_EQ(codes.findById(id)->getAttrCount(), 2);
+    CZulString sql;
+    sql.Format(L"SELECT COUNT(*) FROM tblCodeAttrDef WHERE fkeyCode=%d", id);
+    EXPECT_EQ(Scalar(sql), 2);
+    refusing->refuseDeletes = false;
+    EXPECT_TRUE(codes.deleteCode(id));
+    EXPECT_EQ(Scalar(sql), 0);
+    EXPECT_EQ(codes.findById(id), nullptr);
+}
+
+TEST(CodeDefs, TheStoresNameRule) {
+    struct {
+        CZulString name;
+        bool codeName;
+        bool valid;
+        const wchar_t* written;
+    } cases[] = {
+        {L"  Two   Words\t", true, true, L"Two Words"},
+        {L"{|HiddenCode|}", true, true, L"{|HiddenCode|}"},
+        {L"{|HiddenCode|}", false, false, L""},
+        {CZulString(L'a', 50), false, true, nullptr},
+        {CZulString(L'a', 51), true, false, nullptr},
+        {L"a|b", true, false, nullptr},
+        {L"\t", true, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        CZulString out;
+        EXPECT_EQ(CDbCodes::checkName(out, c.name, c.codeName), c.valid) << c.name.c_str();
+        if (c.valid && c.written) {
+            EXPECT_EQ(out, CZulString(c.written)) << c.name.c_str();
+        }
+    }
+}
+
+TEST_F(CodesJob, LookupsOfCodesIgnoreCaseAndOfAttributesDoNot) {
+    Jox::CCodeDef tree(L"Tree");
+    ASSERT_TRUE(tree.addNewAttr(Jox::CCodeAttrDef(L"Girth", EAttrTypeDouble, 0)));
+    const int id = library->addCode(tree, L"", L"");
+    const Jox::CCodeDef* code = library->findByName(L"tREE");
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->getId(), id);
+    EXPECT_NE(code->findAttrByName(L"Girth"), nullptr);
+    EXPECT_EQ(code->findAttrByName(L"girth"), nullptr);
+    const int attrId = code->getAttrAt(0)->getId();
+    EXPECT_EQ(code->findAttrById(attrId), code->getAttrAt(0));
+    EXPECT_EQ(code->findAttrById(attrId + 100), nullptr);
+    EXPECT_EQ(library->findById(id + 100), nullptr);
+    EXPECT_EQ(library->findNextOnLayer(0, 0), 0);
+    EXPECT_EQ(library->findNextOnLayer(0, 1), -1);
+}
+
+TEST_F(CodesJob, ACodeWhoseAttributeCannotBeStoredIsTakenBackWhole) {
+    auto refusing = std::make_unique<RefusingStore>(&job);
+    Jox::CCodeDefs codes(refusing.get(), nullptr);
+    ASSERT_TRUE(codes.load(false));
+    Jox::CCodeDef tree(L"Tree");
+    for (const wchar_t* name : {L"Girth", L"Species", L"Age"})
+        ASSERT_TRUE(tree.addNewAttr(Jox::CCodeAttrDef(name, EAttrTypeText, 0)));
+    refusing->attrsLeft = 2;
+    zul_trace::CLogCapture log;
+    EXPECT_EQ(codes.addCode(tree, L"", L""), 0);
+    EXPECT_EQ(codes.getCount(), 0);
+    EXPECT_EQ(codes.findByName(L"Tree"), nullptr);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM tblCodeDefs WHERE nameCode='Tree'"), 0);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM tblCodeAttrDef"), 0);
 }
