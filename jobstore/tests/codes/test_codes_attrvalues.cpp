@@ -1,6 +1,7 @@
 // Attribute definitions and the checks of attribute values with their user messages.
 #include <gtest/gtest.h>
 
+#include "baseutil/zul_texts.h"
 #include "baseutil/zul_trace.h"
 #include "baseutil/zul_valuetext.h"
 #include "jobstore/codes/DezDbxAttrs.h"
@@ -238,4 +239,25 @@ TEST(AttrValues, RememberingValuesStopsAtTheFirstRefusal) {
     CAttrValsForCode last;
     ASSERT_TRUE(last.setCodeWithLastValues(&code));
     EXPECT_EQ(last.getAttrValue(1), CZulString(L"2"));
+}
+
+namespace {
+class OneText : public zul_text::ITextProvider {
+public:
+    bool Lookup(const wchar_t* text, CZulString& out) const override {
+        if (CZulString(text) != L"{1} is out of range. Please enter a value between {2} and {3}") return false;
+        out = L"{1}: allowed {2} to {3}";
+        return true;
+    }
+};
+} // namespace
+
+TEST(AttrDefs, MessagesAreTranslatedBeforeTheyAreFilled) {
+    OneText texts;
+    zul_text::ITextProvider* before = zul_text::SetTextProvider(&texts);
+    const Jox::CCodeAttrDef ranged = Attr(EAttrTypeDouble, 32, L"1.5", L"10");
+    CZulString message;
+    EXPECT_FALSE(CAttrValsForCode::validateValue(ranged, L"11", message));
+    EXPECT_EQ(message, CZulString(L"11: allowed 1.5 to 10"));
+    zul_text::SetTextProvider(before);
 }

@@ -184,3 +184,38 @@ TEST_F(PointCodes, ValuesByAttributeAndKey) {
     EXPECT_FALSE(list.setValueByKey(girth, L"1", 77));
     EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDbxAttrs"), 1u);
 }
+
+TEST_F(PointCodes, CodesOfTheExternalLibraryMapByNameAndAttributes) {
+    JoxGdd::releaseInstance();
+    Jox::CCodeDefs& external = JoxGdd::instance()->codeDefs();
+    ASSERT_TRUE(external.load(true));
+    Jox::CCodeDef tree(L"TREE");
+    ASSERT_TRUE(tree.addNewAttr(Jox::CCodeAttrDef(L"Girth", EAttrTypeDouble, 0)));
+    ASSERT_TRUE(tree.addNewAttr(Jox::CCodeAttrDef(L"Species", EAttrTypeText, 0)));
+    const Jox::CCodeDef* externalTree = external.findById(external.addCode(tree, L"", L""));
+    const Jox::CCodeDef* externalFence = external.findById(external.addCode(Jox::CCodeDef(L"fence"), L"", L""));
+    Jox::CCodeDef odd(L"Kerb");
+    ASSERT_TRUE(odd.addNewAttr(Jox::CCodeAttrDef(L"Height", EAttrTypeInt, 0)));
+    const Jox::CCodeDef* externalKerb = external.findById(external.addCode(odd, L"", L""));
+    ASSERT_TRUE(externalTree && externalFence && externalKerb);
+
+    CCodesAttrValsWithDefs fieldData(&job);
+    fieldData.addCode(externalTree, L"")->setValueAt(1, L"oak");
+    fieldData.addCode(externalFence, L"F1")->setCtrlCodes(L"AS", L"");
+    // An id map is for codes of another job, not for these.
+    const std::map<int, int> unrelated;
+    CCodesAttrValsWithDefs copy(&job);
+    EXPECT_TRUE(copy.copyFrom(fieldData, &unrelated));
+    ASSERT_EQ(copy.count(), 2);
+    EXPECT_EQ(copy.at(0)->getCode(), point);
+    EXPECT_EQ(copy.at(0)->getAttrValue(1), CZulString(L"oak"));
+    EXPECT_EQ(copy.at(1)->getCode(), line);
+    EXPECT_EQ(copy.at(1)->ctrlCode1(), CZulString(L"AS"));
+
+    // The job's Kerb has no attributes: not the same code.
+    fieldData.addCode(externalKerb, L"");
+    zul_trace::CLogCapture log;
+    EXPECT_TRUE(copy.copyFrom(fieldData, nullptr));
+    EXPECT_EQ(copy.count(), 0);
+    JoxGdd::releaseInstance();
+}
