@@ -9,6 +9,7 @@
 #include "jobstore/core/JobCompanions.h"
 #include "jobstore/core/JobDatasets.h"
 #include "jobstore/core/JobRegistries.h"
+#include "jobstore/codes/DezDbxCtrlCode.h"
 #include "jobstore/core/JobStores.h"
 
 class CDezDbxProperties;
@@ -16,7 +17,6 @@ class DezJobOptions;
 class CDezDbxImaging;
 class CDezDbxPhoto;
 class CDezDbxGnssBSt;
-class CDezDbxCtrlCodes;
 class CDbx_SkId_PointSf_rwdc;
 class CDbx_SkId_StationSf_rwdc;
 class CLayerRecord;
@@ -134,7 +134,8 @@ public:
     void releaseImagingStore() {}
     void releasePhotoStore() {}
     CDezDbxGnssBSt* getGnssBaseStations() const { return nullptr; }
-    CDezDbxCtrlCodes* getCtrlCodes() const { return nullptr; }
+    // The control-code library; null until the initialisation after open has made it.
+    CDezDbxCtrlCode* getCtrlCodes() const { return m_ctrlCodes.get(); }
     bool hasImagingStore() const { return false; }
     bool hasPhotoStore() const { return false; }
     CDbx_SkId_PointSf_rwdc* getPointCursorById();
@@ -192,6 +193,7 @@ private:
     int m_serial = 0;
     std::unique_ptr<CDezDbxStoreHub> m_storeHub;
     std::unique_ptr<CDezDbxDatasets> m_datasets;
+    std::unique_ptr<CDezDbxCtrlCode> m_ctrlCodes;
     // Owned; freed through releaseProperties, so this header needs no store declarations.
     CDezDbxProperties* m_properties = nullptr;
     std::shared_ptr<DezJobOptions> m_optionsSnapshot;

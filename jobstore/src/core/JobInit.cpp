@@ -67,12 +67,13 @@ bool VeltraJob::initAfterOpen(bool fromOpen) {
     bool ok = began;
     if (!m_properties) m_properties = new CDezDbxProperties(this);
     ok = ok && m_properties->load(fromOpen);
+    if (!m_ctrlCodes) m_ctrlCodes = std::make_unique<CDezDbxCtrlCode>(this);
     // The systems load inside this transaction: rows rewritten with refreshed definitions go
     // with a failed open.
     ok = ok && getDatasets()->load(CsOptionsOf(m_properties->getOptions()));
     setOpenFailureStage(ok, 1);
+    ok = ok && m_ctrlCodes->load();
     // Their stores load here, in this transaction, once their subsystems exist.
-    ZUL_SUBSYSTEM_MISSING("control codes", kSource);
     ZUL_SUBSYSTEM_MISSING("observation sessions", kSource);
     ZUL_SUBSYSTEM_MISSING("GNSS base stations", kSource);
     if (ok) SetOpenJobIdPair(0, 0);

@@ -4,6 +4,7 @@
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
+#include "jobstore/codes/DezDbIDbCodes.h"
 #include "jobstore/core/JobPins.h"
 #include "sqlcore/db_file_utils.h"
 
@@ -12,13 +13,22 @@ constexpr const char* kSource = "JobStores";
 } // namespace
 
 // ---- Store hub ----
-// The codes, layers, linework and road stores come with their own subsystems; until they are
-// built no store can be made, and the hub says so instead of handing out a stand-in.
+// The layers, linework and road stores come with their own subsystems; until they are built
+// the hub makes the code library alone and says what is missing instead of handing out a
+// stand-in.
 bool CDezDbxStoreHub::createStores() {
     if (m_layers) return true;
-    // The first store made is the code library; nothing after it can be made without it.
-    ZUL_SUBSYSTEM_MISSING("codes", kSource);
-    releaseStores();
+    if (!m_codes) m_codes = new CDbCodes(m_job);
+    if (!m_codeDefs) {
+        // Without a layer store the codes keep the layer ids they have.
+        m_codeDefs = new Jox::CCodeDefs(m_codes, nullptr);
+        if (!m_codeDefs->load(false)) {
+            zul_AssertFailed(kSource, __LINE__);
+            releaseStores();
+            return false;
+        }
+    }
+    ZUL_SUBSYSTEM_MISSING("layers", kSource);
     return false;
 }
 
@@ -48,6 +58,9 @@ bool CDezDbxStoreHub::load() {
         zul_AssertFailed(kSource, __LINE__);
         return false;
     }
+    // The stores are made before the load's transaction: a load that fails for a store not
+    // built yet must not roll back the code library made on the way.
+    if (!ensureCreated()) return false;
     if (!m_job->beginTransaction()) {
         zul_AssertFailed(kSource, __LINE__);
         return false;
@@ -68,9 +81,12 @@ CLayersBase* CDezDbxStoreHub::layersLoaded() {
 }
 
 void CDezDbxStoreHub::releaseStores() {
-    // Nothing is ever created before the stores' subsystems exist.
+    if (m_codeDefs) m_codeDefs->unload();
+    delete m_codeDefs;
     m_codeDefs = nullptr;
+    delete m_codes;
     m_codes = nullptr;
+    // The linework, road and layer stores join with their subsystems.
     m_lines = nullptr;
     m_roads = nullptr;
     m_roadInterface = nullptr;
@@ -123,7 +139,8 @@ CDezDbxLines* VeltraJob::getLines() {
 
 Jox::CCodeDefs* VeltraJob::getCodeDefs() {
     CDezDbxStoreHub& hub = getStoreHub();
-    hub.ensureCreated();
+    // Made once; while the layer store is missing the hub would say so on every call.
+    if (!hub.codeDefs()) hub.ensureCreated();
     return hub.codeDefs();
 }
 
@@ -156,6 +173,8 @@ bool VeltraJob::jobFileExists() {
 
 void VeltraJob::unloadStores() {
     if (m_storeHub) m_storeHub->releaseStores();
+    // Its statement belongs to this connection; the next initialisation makes the library again.
+    m_ctrlCodes.reset();
     // The next load reads the systems again; a reload must not keep the old definitions.
     if (m_datasets) m_datasets->unload();
 }

@@ -8,6 +8,7 @@
 
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
+#include "jobstore/codes/JoxCodeDefs.h"
 #include "jobstore/core/JobRegistries.h"
 #include "sqlcore/db_regist.h"
 #include "core/init_probe.h"
@@ -182,18 +183,19 @@ TEST(JobStores, StoresOfSubsystemsNotBuiltAreNullWithATrace) {
     zul_trace::CLogCapture log;
     EXPECT_EQ(job.getLayers(), nullptr);
     EXPECT_EQ(job.getLines(), nullptr);
-    EXPECT_EQ(job.getCodeDefs(), nullptr);
+    ASSERT_NE(job.getCodeDefs(), nullptr) << "the code library is built";
+    EXPECT_TRUE(job.getCodeDefs()->isLoaded());
     EXPECT_EQ(job.getRoads(), nullptr);
     EXPECT_EQ(job.getRoadsConst(), nullptr);
     EXPECT_EQ(job.getImagingStore(), nullptr);
     EXPECT_EQ(job.getPhotoStore(), nullptr);
     EXPECT_EQ(job.getGnssBaseStations(), nullptr);
     EXPECT_FALSE(job.areStoresReady());
-    // The hub's first store is the code library: every road to the hub stops there.
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: codes (JobStores"), 5u);
+    // The hub makes the code library, then every road to the rest of it stops at the layers.
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: layers (JobStores"), 4u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: images (JobStores"), 1u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: photogrammetry (JobStores"), 1u);
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 7u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 6u);
     EXPECT_EQ(job.getConnection()->transaction_level(), 0) << "a failed hub load leaves no transaction open";
     EXPECT_FALSE(job.jobFileExists());
     job.close();
@@ -232,7 +234,7 @@ TEST(JobStores, AccessorsOfSubsystemsNotBuiltAnswerTheirFailureAndNameTheSubsyst
         EXPECT_EQ(log.Count(std::wstring(L"SUBSYSTEM NOT BUILT: ") + c.subsystem + L" ("), 1u) << c.subsystem;
         EXPECT_EQ(log.Lines().size(), 1u) << c.subsystem << ": one line, and no other report";
     }
-    EXPECT_EQ(job.getCtrlCodes(), nullptr);
+    EXPECT_NE(job.getCtrlCodes(), nullptr) << "made and loaded by the open";
     EXPECT_FALSE(job.hasImagingStore());
     EXPECT_FALSE(job.hasPhotoStore());
     job.close();
@@ -269,11 +271,12 @@ TEST(JobInit, EveryOpenNamesTheStoresItCannotLoadYet) {
     zul_trace::CLogCapture log;
     VeltraJob job;
     ASSERT_TRUE(job.open(W(zultest::FreshDir() / "n.vqr").c_str()));
-    for (const wchar_t* subsystem : {L"control codes", L"observation sessions", L"GNSS base stations"})
+    for (const wchar_t* subsystem : {L"observation sessions", L"GNSS base stations"})
         EXPECT_EQ(log.Count(std::wstring(L"SUBSYSTEM NOT BUILT: ") + subsystem + L" (JobInit"), 1u) << subsystem;
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: layers (JobAccessors"), 1u) << "the background drawings";
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point cache (JobRegistries"), 1u) << "asked for by the constructor";
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 5u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: control codes"), 0u) << "loaded by the open";
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 4u);
     job.close();
 }
 

@@ -37,7 +37,7 @@ public:
 private:
     VeltraJob* m_job;
     bool m_loading = false;
-    // Owned; their subsystems join in their own issues, until then they stay null.
+    // Owned. The code library exists; the others join with their subsystems, null until then.
     CDbCodes* m_codes = nullptr;
     CDezDbIRoads* m_roadInterface = nullptr;
     Jox::CCodeDefs* m_codeDefs = nullptr;
