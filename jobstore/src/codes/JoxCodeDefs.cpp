@@ -27,22 +27,6 @@ int g_joxMemoryAttrId = 0;
 int JoxNextMemoryCodeId() { return --g_joxMemoryCodeId; }
 int JoxNextMemoryAttrId() { return ++g_joxMemoryAttrId; }
 
-CZulString& NormalizeName(CZulString& out, const CZulString& name) {
-    CZulString s = name;
-    s.Replace(L'\t', L' ');
-    s.Trim(L' ');
-    CZulString r;
-    bool space = false;
-    for (int i = 0; i < s.GetLength(); ++i) {
-        const wchar_t c = s[i];
-        if (c == L' ' && space) continue;
-        space = c == L' ';
-        r += c;
-    }
-    out = r;
-    return out;
-}
-
 int ComparePointNames(const CZulString& a, const CZulString& b) {
     return PointName_CI_Compare(a.GetLength(), a.c_str(), b.GetLength(), b.c_str());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "baseutil/zul_string.h"
+#include "jobstore/points/PointNames.h"
 
 class CDbCodes;
 class CLayerRecord;
@@ -57,8 +58,6 @@ public:
     virtual void onCodeLayerChanged(int codeId, int newLayerId, int oldLayerId) = 0;
 };
 
-// Tabs to spaces, trimmed, runs of spaces to one.
-zul_text::CZulString& NormalizeName(zul_text::CZulString& out, const zul_text::CZulString& name);
 // Order of two texts by the point-name collation.
 int ComparePointNames(const zul_text::CZulString& a, const zul_text::CZulString& b);
 // True when the name holds one of ",|{}" TAB CR LF, which no code or attribute name may hold.
