@@ -72,7 +72,7 @@ bool VeltraJob::initAfterOpen(bool fromOpen) {
     setOpenFailureStage(ok, 1);
     // Their stores load here, in this transaction, once their subsystems exist.
     ZUL_SUBSYSTEM_MISSING("control codes", kSource);
-    ZUL_SUBSYSTEM_MISSING("observation sessions", kSource);
+    ok = ok && loadObsSessions();
     ZUL_SUBSYSTEM_MISSING("GNSS base stations", kSource);
     if (ok) ok = ensureJobStyles();
     m_optionsSnapshot = std::make_shared<DezJobOptions>(m_properties->getOptions());
