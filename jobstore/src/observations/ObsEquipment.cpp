@@ -78,6 +78,15 @@ bool operator==(const TRawDataEquipment& a, const TRawDataEquipment& b) {
            a.DeviceIdSource == b.DeviceIdSource && SameOptional(a.HwRev, b.HwRev);
 }
 
+namespace {
+// The record as the table keeps it.
+TRawDataEquipment AsStored(TRawDataEquipment e) {
+    for (auto* text : {&e.Manufacturer, &e.ModelName, &e.SerialNum, &e.FwVer, &e.DeviceId, &e.HwRev})
+        zul_obs::DropEmptyText(*text);
+    return e;
+}
+} // namespace
+
 bool insertEquipmentByKey(TObsEquipmentCache& cache, const TObsEquipmentEntry& entry, int* index) {
     if (cache.empty() || cache.back().first < entry.first) {
         cache.push_back(entry);
@@ -132,8 +141,9 @@ int findEqualEquipment(const TObsEquipmentCache& cache, const TRawDataEquipment&
     return -1;
 }
 
-int insertEquipment(TObsEquipmentCache& cache, SQLite::CDbConnection& connection, const TRawDataEquipment& e) {
-    if (!e.ModelName.HasValue() || e.ModelName.Value().IsEmpty()) {
+int insertEquipment(TObsEquipmentCache& cache, SQLite::CDbConnection& connection, const TRawDataEquipment& given) {
+    const TRawDataEquipment e = AsStored(given);
+    if (!e.ModelName.HasValue()) {
         zul_AssertFailed(kSource, __LINE__, L"equipment without a model name");
         return 0;
     }
@@ -159,7 +169,7 @@ int insertEquipment(TObsEquipmentCache& cache, SQLite::CDbConnection& connection
 }
 
 int getOrCreateEquipment(TObsEquipmentCache& cache, SQLite::CDbConnection& connection, const TRawDataEquipment& e) {
-    const int index = findEqualEquipment(cache, e);
+    const int index = findEqualEquipment(cache, AsStored(e));
     if (index >= 0) return cache[static_cast<size_t>(index)].first;
     return insertEquipment(cache, connection, e);
 }

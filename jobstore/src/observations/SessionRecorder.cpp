@@ -91,7 +91,10 @@ bool CObsSessionRecorder::matchesNewest(SQLite::CDbConnection& connection, int i
     TObsSessionInfo info;
     if (!zul_obs::SessionRowTo(row, &head, &info)) return false;
     m_head.key = head.key;
-    if (head.fkeyObsEquipment != instrumentKey || head.fkeyCrtlEquipment != controllerKey || info != m_info)
+    TObsSessionInfo present = m_info;
+    for (auto* text : {&present.SessionName, &present.SurveyorName, &present.Weather, &present.Wind})
+        zul_obs::DropEmptyText(*text);
+    if (head.fkeyObsEquipment != instrumentKey || head.fkeyCrtlEquipment != controllerKey || info != present)
         return false;
     if (m_hasVez) {
         DezDb_tblObsSessionVez_row stored;

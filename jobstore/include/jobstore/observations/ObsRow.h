@@ -46,4 +46,10 @@ bool SameOptional(const zul_core::nullable<T>& a, const zul_core::nullable<T>& b
     return !a.HasValue() || a.Value() == b.Value();
 }
 
+// The row values hold an empty text as a null: an empty optional text is stored, and so
+// compared with what is stored, as an absent one.
+inline void DropEmptyText(zul_core::nullable<zul_text::CZulString>& text) {
+    if (text.HasValue() && text.Value().IsEmpty()) text.Reset();
+}
+
 } // namespace zul_obs
