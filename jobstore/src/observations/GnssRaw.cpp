@@ -199,3 +199,11 @@ void fillGnssTiltRow(int gnssKey, const VezTiltRec& t, bool mark, DezDb_tblRawTi
     row[T::colInterference].setInt(t.Interference);
     row[T::colFlag].setInt(mark ? (t.flags | kTiltMarkFlag) : t.flags);
 }
+
+bool isHybridGnssRover(int rover, const StationLookup& station) {
+    if (rover == 0 || rover == 1 || !station) return false;
+    CZulString name, before;
+    int point = 0, beforePoint = 0;
+    if (!station(rover, name, point) || !name.IsEmpty() || point == 0) return false;
+    return station(rover - 1, before, beforePoint) && beforePoint == point;
+}

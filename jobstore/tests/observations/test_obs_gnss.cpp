@@ -1,5 +1,7 @@
 // Antenna models, the antenna stand-in, the base-station record and the GNSS raw records.
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "antenna/zul_antenna.h"
 #include "jobstore/observations/Antennas.h"
@@ -370,4 +372,56 @@ TEST(GnssRaw, RowsAsStored) {
                                      }),
               0);
     EXPECT_EQ(j.scalar(L"select count(*) from tblCrdRawMeas"), hubsBefore);
+}
+
+TEST(GnssRaw, HybridRoversStandOnThePointOfTheStationBefore) {
+    struct Station {
+        const wchar_t* name;
+        int point;
+    };
+    // Stations 1 to 6 of a job: 2 and 3 a hybrid pair, 5 named, 6 on another point than 5.
+    const std::map<int, Station> stations{{1, {L"", 4}}, {2, {L"P", 7}}, {3, {L"", 7}},
+                                          {4, {L"Q", 0}}, {5, {L"", 0}},  {6, {L"", 9}}};
+    StationLookup lookup = [&](int key, CZulString& name, int& point) {
+        auto at = stations.find(key);
+        if (at == stations.end()) return false;
+        name = at->second.name;
+        point = at->second.point;
+        return true;
+    };
+    std::vector<int> hybrid;
+    for (int rover = 0; rover <= 8; ++rover)
+        if (isHybridGnssRover(rover, lookup)) hybrid.push_back(rover);
+    EXPECT_EQ(hybrid, std::vector<int>{3});
+    // Station 1 is never hybrid, even with a nameless station 0 on its point.
+    StationLookup withZero = [&](int key, CZulString& name, int& point) {
+        name = L"";
+        point = 4;
+        return key == 0 || key == 1;
+    };
+    EXPECT_FALSE(isHybridGnssRover(1, withZero));
+    EXPECT_FALSE(isHybridGnssRover(3, nullptr));
+}
+
+TEST(BaseStation, OffsetsRecomputedAndApplied) {
+    TBaseSt base;
+    base.baseInfo.phaseCenter = At(10.0, 20.0, 30.0);
+    base.setUseRelativeAntCal(true);
+    base.setKnownPointOffsets(3, At(11.0, 21.0, 31.0), 4, 10.5, 20.5, 30.5);
+    base.recomputeKnownPointOffsets(At(11.0, 21.0, 31.0), 0.25, 0.5, 0.75);
+    EXPECT_DOUBLE_EQ(base.offsets.c[0], 0.75);
+    EXPECT_DOUBLE_EQ(base.offsets.c[1], 0.5);
+    EXPECT_NEAR(base.offsets.c[2], 1.0188 - 0.75, 1e-12);
+    TCoords out = At(1, 1, 1);
+    out.flags = 3;
+    base.applyOffsetsAndRelativeCal(At(1, 1, 1), out);
+    EXPECT_DOUBLE_EQ(out.c[0], 1.75);
+    EXPECT_NEAR(out.c[2], 1.25, 1e-12);
+    EXPECT_EQ(out.flags, 3u) << "flags of the output stay";
+
+    TBaseSt unset;
+    zul_trace::CLogCapture log;
+    unset.recomputeKnownPointOffsets(At(1, 1, 1), 0, 0, 0);
+    EXPECT_EQ(Asserts(log, L"TBaseSt"), 1u);
+    EXPECT_TRUE(unset.hasZeroOffsets());
 }

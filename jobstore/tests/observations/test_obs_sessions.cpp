@@ -283,3 +283,65 @@ TEST(SessionRecorder, SessionWithoutSettingsIsWrittenAndTraced) {
     EXPECT_EQ(j.scalar(L"select count(*) from tblObsSessionTs"), 0);
     EXPECT_TRUE(j.isNull(L"select SessionName from tblCrdObsSession")) << "no info: no name";
 }
+
+TEST(ObsSessionStore, EquipmentSerialUpdateRefreshesTheJobCache) {
+    ObsJob j;
+    const int key = j.job.findOrAddEquipment(Receiver(L"R7", L"OLD"));
+    ASSERT_GT(key, 0);
+    CDezDbxObsSession store(&j.job);
+    TObsEquipmentEntry entry;
+    ASSERT_TRUE(store.getEquipment(key, &entry));
+    entry.second.SerialNum = CZulString(L"NEW");
+    EXPECT_EQ(store.updateEquipmentSerial(entry), key);
+    TRawDataEquipment cached;
+    ASSERT_TRUE(j.job.getEquipmentRecord(key, cached));
+    EXPECT_EQ(cached.SerialNum.Value(), CZulString(L"NEW"));
+    entry.first = key + 10;
+    EXPECT_EQ(store.updateEquipmentSerial(entry), 0);
+    entry.first = key;
+    entry.second.SerialNum.Reset();
+    EXPECT_EQ(store.updateEquipmentSerial(entry), key);
+    EXPECT_TRUE(j.isNull(L"select SerialNum from tblObsEquipment"));
+}
+
+TEST(ObsSessionStore, GnssSettingsRowsByCursorAndKey) {
+    ObsJob j;
+    TObsEquipmentCache cache;
+    CObsSessionManager manager(cache, j.conn());
+    manager.setEquipment(Receiver(L"R1"));
+    TObsSessionVez vez;
+    vez.SurveyType = 4;
+    vez.CorrectionsType = 7;
+    vez.ElevMask = 12.5;
+    vez.PpMinSVs = 5;
+    manager.setVezSettings(vez);
+    const int first = manager.currentVezSession()->key;
+    vez.PpMinSVs.Reset();
+    manager.setVezSettings(vez);
+    const int second = manager.currentVezSession()->key;
+
+    auto cursor = openVezSessionCursor(&j.job);
+    std::vector<DezDb_tblObsSessionVez_row> rows;
+    for (int guard = 0; guard < 5; ++guard) {
+        DezDb_tblObsSessionVez_row row;
+        ASSERT_TRUE(readVezSessionRow(*cursor, row));
+        if (row.isEmpty()) break;
+        rows.push_back(row);
+        cursor->moveToNext();
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].fkeyCrdObsSession, first);
+    EXPECT_EQ(rows[0].vez.PpMinSVs.Value(), 5);
+    EXPECT_EQ(rows[1].fkeyCrdObsSession, second);
+    EXPECT_FALSE(rows[1].vez.PpMinSVs.HasValue());
+    EXPECT_EQ(rows[1].vez.CorrectionsType, 7);
+
+    DezDb_tblObsSessionVez_row one;
+    EXPECT_EQ(getVezSession(one, second, &j.job), second);
+    EXPECT_DOUBLE_EQ(one.vez.ElevMask, 12.5);
+
+    CObsSessionRowReader reader(&j.job);
+    ASSERT_TRUE(reader.fetchSession(first));
+    EXPECT_EQ(reader.row().count(), 13);
+    EXPECT_FALSE(reader.fetchTsSession(first));
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "jobstore/core/DbBase.h"
 #include "jobstore/observations/BaseSt.h"
@@ -120,6 +121,13 @@ void decodeGnssCovariance(const DbCommonTypes::CFieldValues& row, double covaria
 void fillGnssQuality(const VezRawDataRec& data, DbCommonTypes::CFieldValues& row);
 // A tilt row for the GNSS row; the mark sets the 512 bit of the flag.
 void fillGnssTiltRow(int gnssKey, const VezTiltRec& tilt, bool mark, DezDb_tblRawTilt_row& row);
+
+// Reads one tblStations row: its Name and fkeySoPoint; false when there is none.
+using StationLookup = std::function<bool(int stationKey, zul_text::CZulString& name, int& pointKey)>;
+// An observation stored together with a total-station shot of the same point: its rover
+// station (not 0 or 1) has no name and a point, and the station before it stands on the
+// same point. The paired shot is the one whose target is that station before.
+bool isHybridGnssRover(int roverStationId, const StationLookup& station);
 
 // The statements of the GNSS store.
 enum class EGnssRawSql {
