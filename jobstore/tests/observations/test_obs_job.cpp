@@ -132,3 +132,39 @@ TEST(JobObsSessions, RawObservationsOfAnyKind) {
     ASSERT_TRUE(j.exec(L"insert into tblCrdDlOccs(fkeyCrdRawMeas) values (1)"));
     EXPECT_TRUE(j.job.hasRawObservations());
 }
+
+// A point with a backsight shot and one with a foresight shot on it, from one occupation.
+TEST(JobObsSessions, BacksightTargetsAndShotsFromAnOccupation) {
+    ObsJob j;
+    ASSERT_TRUE(j.exec(L"insert into tblDatasets(CsType) values (0)"));
+    auto point = [&](const wchar_t* name) {
+        EXPECT_TRUE(j.exec(L"insert into tblStations(Name) values ('" + std::wstring(name) + L"')"));
+        const int station = j.scalar(L"select max(keyStation) from tblStations");
+        EXPECT_TRUE(j.exec(L"insert into tblSoPoints(Name, fkeyStationDef, fkeyDataset) values ('" + std::wstring(name) +
+                           L"', " + std::to_wstring(station) + L", (select min(keyDataset) from tblDatasets))"));
+        const int key = j.scalar(L"select max(keySoPoint) from tblSoPoints");
+        EXPECT_TRUE(j.exec(L"update tblStations set fkeySoPoint=" + std::to_wstring(key) +
+                           L" where keyStation=" + std::to_wstring(station)));
+        return std::pair{key, station};
+    };
+    const auto [occupied, occupiedStation] = point(L"OCC");
+    const auto [backsight, backsightStation] = point(L"BS");
+    const auto [foresight, foresightStation] = point(L"FS");
+    (void)occupiedStation;
+    std::unique_ptr<zul_job::CDbQuery> insert;
+    const int occHub = InsertRawMeasRecord(insert, j.conn(), ERawMeasShotTsOccupation, 1.0, 0, 0);
+    ASSERT_TRUE(j.exec(L"insert into tblTsOccups(fkeySoPoint, fkeyCrdRawMeas) values (" + std::to_wstring(occupied) +
+                       L", " + std::to_wstring(occHub) + L")"));
+    const int occupation = j.scalar(L"select max(keyTsOccupations) from tblTsOccups");
+    for (auto [kind, station] : {std::pair{ERawMeasShotTsBs, backsightStation}, {ERawMeasShotTsForeSight, foresightStation}}) {
+        const int hub = InsertRawMeasRecord(insert, j.conn(), kind, 2.0, 0, 0);
+        ASSERT_TRUE(j.exec(L"insert into tblTsShots(fkeyTsOccupations, fkeyTargetStation, fkeyCrdRawMeas) values (" +
+                           std::to_wstring(occupation) + L", " + std::to_wstring(station) + L", " +
+                           std::to_wstring(hub) + L")"));
+    }
+    EXPECT_TRUE(j.job.isBacksightTarget(backsight));
+    EXPECT_FALSE(j.job.isBacksightTarget(foresight));
+    EXPECT_TRUE(j.job.hasShotsToTargetsFrom(occupied));
+    EXPECT_FALSE(j.job.hasShotsToTargetsFrom(backsight));
+    EXPECT_TRUE(j.job.hasRawObservations());
+}
