@@ -68,11 +68,14 @@ void VeltraJob::releaseObsSessions() {
 }
 
 int VeltraJob::getCurrentTsSessionKey() {
+    // A rolled-back session row must not be handed out: a pending reload resets the recorders.
+    reloadIfStale();
     const TObsSession* head = m_obsSessionStore ? m_obsSessionStore->currentTsSession() : nullptr;
     return head ? head->key : 0;
 }
 
 int VeltraJob::getCurrentGnssSessionKey() {
+    reloadIfStale();
     const TObsSession* head = m_obsSessionStore ? m_obsSessionStore->currentVezSession() : nullptr;
     return head ? head->key : 0;
 }

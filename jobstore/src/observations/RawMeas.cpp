@@ -1,5 +1,6 @@
 #include "jobstore/observations/RawMeas.h"
 
+#include "ObsSql.h"
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
 
@@ -204,7 +205,7 @@ bool CDezDbxRawMeasRecord::load(int key) {
         m_select = std::make_unique<zul_job::CDbTableCursor>(*connection, RawMeasTableDef(),
                                                              zul_job::CDbCondition::equals(L"keyCrdRawMeas"));
     DezDb_tblCrdRawMeas_row found;
-    if (!m_select->ensurePrepared() || !m_select->statement().bindId(key) || !m_select->statement().fetchOne(&found)) {
+    if (!zul_obs::FetchById(*m_select, key, found)) {
         CZulString what;
         what.Format(L"no hub row %d", key);
         zul_AssertFailed(kSource, __LINE__, what.c_str());

@@ -168,3 +168,28 @@ TEST(JobObsSessions, BacksightTargetsAndShotsFromAnOccupation) {
     EXPECT_FALSE(j.job.hasShotsToTargetsFrom(backsight));
     EXPECT_TRUE(j.job.hasRawObservations());
 }
+
+// A session row written inside a transaction that is rolled back is not handed out again.
+TEST(JobObsSessions, RolledBackSessionIsNotHandedOut) {
+    ObsJob j;
+    ASSERT_TRUE(j.job.startObsSession(Instrument(1, L"R3")));
+    TObsSessionVez vez;
+    vez.SurveyType = 0;
+    j.job.getObsSessionManager()->setVezSettings(vez);
+    ASSERT_TRUE(j.job.beginTransaction());
+    ASSERT_GT(j.job.getCurrentGnssSessionKey(), 0);
+    ASSERT_TRUE(j.job.rollbackTransaction());
+    EXPECT_EQ(j.scalar(L"select count(*) from tblCrdObsSession"), 0);
+
+    // The reload drops the recorder's session; the instrument and settings stay, so the next
+    // observation gets a session row that exists.
+    zul_trace::CLogCapture log;
+    const int session = j.job.getCurrentGnssSessionKey();
+    ASSERT_GT(session, 0);
+    EXPECT_EQ(log.Count(L"open session dropped"), 1u);
+    EXPECT_EQ(j.scalar(L"select count(*) from tblCrdObsSession where keyObsSession=" + std::to_wstring(session)), 1);
+    CDezDbxRawMeasRecord record(&j.job);
+    const int hub = record.insertNew(ERawMeasShotGnssTopo, 5.0, 1);
+    ASSERT_GT(hub, 0);
+    EXPECT_EQ(j.scalar(L"select fkeyObsSession from tblCrdRawMeas"), session);
+}
