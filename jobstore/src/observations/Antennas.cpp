@@ -99,8 +99,7 @@ int CDezDbxAntennas::add(const zul_antenna::IAntennaModel* model, const CZulStri
     const int key = highestKey + 1;
     const zul_antenna::TAntennaGeometry& g = model->getGeometry();
     const CZulString& name = model->getRinexName();
-    const bool fits = !name.IsEmpty() && Utf16Length(name) <= 50 &&
-                      Utf16Length(model->getShortDescription()) <= 50 &&
+    const bool fits = !name.IsEmpty() && Utf16Length(name) <= 50 && Utf16Length(model->getShortDescription()) <= 50 &&
                       Utf16Length(model->getDescription()) <= 255 && g.radius >= 0.0 && Utf16Length(serial) <= 128;
     if (!fits) {
         zul_AssertFailed(kSource, __LINE__, (L"antenna model row refused: " + name).c_str());
@@ -118,10 +117,8 @@ int CDezDbxAntennas::add(const zul_antenna::IAntennaModel* model, const CZulStri
     row[Row::colAL2].setDouble(g.aL2);
     row[Row::colE].setDouble(g.east);
     row[Row::colN].setDouble(g.north);
-    if (serial.IsEmpty())
-        row[Row::colSerNum].setNull();
-    else
-        row[Row::colSerNum].setString(serial);
+    if (serial.IsEmpty()) row[Row::colSerNum].setNull();
+    else row[Row::colSerNum].setString(serial);
     row[Row::colVertOffset].setDouble(vertOffset);
     if (!zul_job::MakeInsertQuery(*c, AntennaDef())->insertRow(row, nullptr)) {
         zul_AssertFailed(kSource, __LINE__, (L"antenna model row not written: " + c->getLastError()).c_str());

@@ -135,8 +135,8 @@ bool TBaseSt::isSameBase(const TBaseSt& other) const {
     if (equipment.HasValue() && other.equipment.HasValue()) {
         const TRawDataEquipment& a = equipment.Value();
         const TRawDataEquipment& b = other.equipment.Value();
-        for (auto field : {&TRawDataEquipment::SerialNum, &TRawDataEquipment::Manufacturer,
-                           &TRawDataEquipment::ModelName}) {
+        for (auto field :
+             {&TRawDataEquipment::SerialNum, &TRawDataEquipment::Manufacturer, &TRawDataEquipment::ModelName}) {
             const auto& x = a.*field;
             const auto& y = b.*field;
             if (x.HasValue() && y.HasValue() && !IsSameOrEmptyText(x.Value(), y.Value())) return false;

@@ -15,25 +15,55 @@ namespace {
 constexpr const char* kSource = "DezDbxGnss";
 
 const std::vector<CZulString>& GnssColumns() {
-    static const std::vector<CZulString> columns{
-        L"keyCrdGnssRaw",    L"fkeyRoverStation", L"fKeyBaseStation",  L"DLat",         L"DLon",
-        L"DHgt",             L"fkeyAntennaModel", L"TargetAntHeight",  L"AntennaSlant", L"xx",
-        L"yy",               L"zz",               L"xy",               L"xz",           L"yz",
-        L"SolutionType",     L"ObsDuration",      L"fkeyCrdRawMeas",   L"NumOfEpochs",  L"HDop",
-        L"VDop",             L"NumOfVezSats",     L"NumOfGlonassSats", L"NumOfGalileoSats",
-        L"NumOfBeidouSats",  L"NumOfSbasSats",    L"NumOfQzssSats"};
+    static const std::vector<CZulString> columns{L"keyCrdGnssRaw",
+                                                 L"fkeyRoverStation",
+                                                 L"fKeyBaseStation",
+                                                 L"DLat",
+                                                 L"DLon",
+                                                 L"DHgt",
+                                                 L"fkeyAntennaModel",
+                                                 L"TargetAntHeight",
+                                                 L"AntennaSlant",
+                                                 L"xx",
+                                                 L"yy",
+                                                 L"zz",
+                                                 L"xy",
+                                                 L"xz",
+                                                 L"yz",
+                                                 L"SolutionType",
+                                                 L"ObsDuration",
+                                                 L"fkeyCrdRawMeas",
+                                                 L"NumOfEpochs",
+                                                 L"HDop",
+                                                 L"VDop",
+                                                 L"NumOfVezSats",
+                                                 L"NumOfGlonassSats",
+                                                 L"NumOfGalileoSats",
+                                                 L"NumOfBeidouSats",
+                                                 L"NumOfSbasSats",
+                                                 L"NumOfQzssSats"};
     return columns;
 }
 
 const std::vector<CZulString> kHeaderColumns{L"keyCrdRawMeas", L"MeasType",       L"MeasExtraType", L"SecondsFrom1970",
                                              L"TimeSystem",    L"fkeyObsSession", L"RawNote",       L"DepthSounder"};
-const std::vector<CZulString> kTiltColumns{L"fkeyCrdGnssRaw", L"TiltX",   L"SigmaX",       L"TiltY", L"SigmaY",
-                                           L"Heading",        L"SigmaA",  L"Interference", L"Flag"};
-const std::vector<CZulString> kShotColumns{L"keyTsShot",      L"fkeyTsOccupations", L"fkeyTargetStation",
-                                           L"HAngle",         L"VAngle",            L"SDistance",
-                                           L"TargetAntHeight", L"aFlag",            L"aFlag2",
-                                           L"fkeyCrdRawMeas", L"PrismMode",         L"EdmMode",
-                                           L"fkeyPrismInfo",  L"TiltCorrection",    L"BC",
+const std::vector<CZulString> kTiltColumns{L"fkeyCrdGnssRaw", L"TiltX",  L"SigmaX",       L"TiltY", L"SigmaY",
+                                           L"Heading",        L"SigmaA", L"Interference", L"Flag"};
+const std::vector<CZulString> kShotColumns{L"keyTsShot",
+                                           L"fkeyTsOccupations",
+                                           L"fkeyTargetStation",
+                                           L"HAngle",
+                                           L"VAngle",
+                                           L"SDistance",
+                                           L"TargetAntHeight",
+                                           L"aFlag",
+                                           L"aFlag2",
+                                           L"fkeyCrdRawMeas",
+                                           L"PrismMode",
+                                           L"EdmMode",
+                                           L"fkeyPrismInfo",
+                                           L"TiltCorrection",
+                                           L"BC",
                                            L"BCSelection"};
 
 CZulString Where(const wchar_t* column) { return CDbCondition::equals(column)->render(); }
@@ -68,23 +98,23 @@ CZulString BuildGnssSql(EGnssRawSql which) {
     case EGnssRawSql::InsertGnssRow:
         return Insert(L"tblCrdGnssRaw", std::vector<CZulString>(all.begin() + 1, all.end()));
     case EGnssRawSql::UpdateAntenna:
-        return Update(L"tblCrdGnssRaw", {L"fkeyAntennaModel", L"TargetAntHeight", L"AntennaSlant"},
-                      L"fkeyCrdRawMeas");
+        return Update(L"tblCrdGnssRaw", {L"fkeyAntennaModel", L"TargetAntHeight", L"AntennaSlant"}, L"fkeyCrdRawMeas");
     case EGnssRawSql::InsertHeader:
         return Insert(L"tblCrdRawMeas", std::vector<CZulString>(kHeaderColumns.begin() + 1, kHeaderColumns.end()));
     case EGnssRawSql::SelectHeaderByKey: return Select(kHeaderColumns, L"tblCrdRawMeas", Where(L"keyCrdRawMeas"), L"");
     case EGnssRawSql::SelectHeadersByCategoryAndSession: {
-        auto both = std::make_shared<CDbCondition>(CDbCondition::And, CDbOperand::sub(CDbCondition::equals(L"MeasType")),
-                                                   CDbOperand::sub(CDbCondition::equals(L"fkeyObsSession")));
+        auto both =
+            std::make_shared<CDbCondition>(CDbCondition::And, CDbOperand::sub(CDbCondition::equals(L"MeasType")),
+                                           CDbOperand::sub(CDbCondition::equals(L"fkeyObsSession")));
         return Select(kHeaderColumns, L"tblCrdRawMeas", both->render(), L"keyCrdRawMeas");
     }
     case EGnssRawSql::InsertTilt: return Insert(L"tblRawTilt", kTiltColumns);
     case EGnssRawSql::SelectTiltByGnssRow: return Select(kTiltColumns, L"tblRawTilt", Where(L"fkeyCrdGnssRaw"), L"");
     case EGnssRawSql::UpdateStation:
-        return Update(L"tblStations",
-                      {L"Name", L"StationType", L"C1", L"C2", L"C3", L"fkeyDataset", L"Notes", L"UseInWA",
-                       L"WaSwitchEnabed"},
-                      L"keyStation");
+        return Update(
+            L"tblStations",
+            {L"Name", L"StationType", L"C1", L"C2", L"C3", L"fkeyDataset", L"Notes", L"UseInWA", L"WaSwitchEnabed"},
+            L"keyStation");
     case EGnssRawSql::UpdateTsShot:
         return Update(L"tblTsShots",
                       {L"fkeyTargetStation", L"HAngle", L"VAngle", L"SDistance", L"TargetAntHeight", L"aFlag",

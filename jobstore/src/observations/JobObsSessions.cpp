@@ -105,7 +105,8 @@ bool VeltraJob::startObsSession(const TRawDataEquipment& equipment) {
         zul_AssertFailed(kSource, __LINE__, L"no equipment cache");
         return false;
     }
-    if (!m_obsSessionStore) m_obsSessionStore = std::make_unique<CObsSessionManager>(*m_obsSessionList, *getConnection());
+    if (!m_obsSessionStore)
+        m_obsSessionStore = std::make_unique<CObsSessionManager>(*m_obsSessionList, *getConnection());
     m_obsSessionStore->setEquipment(equipment);
     return true;
 }

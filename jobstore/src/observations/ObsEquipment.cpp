@@ -30,11 +30,11 @@ enum {
 };
 
 const zul_job::CDbTableDef& EquipmentDef() {
-    static const zul_job::CDbTableDef def{L"tblObsEquipment",
-                                          {L"keyObsEquipment", L"ObsType", L"ModelName", L"ModelSource", L"DeviceId",
-                                           L"DeviceIdSource", L"SerialNum", L"SerialNumSource", L"FwVer", L"HwRev",
-                                           L"Manufacturer"},
-                                          false};
+    static const zul_job::CDbTableDef def{
+        L"tblObsEquipment",
+        {L"keyObsEquipment", L"ObsType", L"ModelName", L"ModelSource", L"DeviceId", L"DeviceIdSource", L"SerialNum",
+         L"SerialNumSource", L"FwVer", L"HwRev", L"Manufacturer"},
+        false};
     return def;
 }
 
@@ -190,8 +190,8 @@ bool refreshCachedEquipment(TObsEquipmentCache& cache, int key, SQLite::CDbConne
     return true;
 }
 
-bool updateEquipmentSerialRow(SQLite::CDbConnection& connection, int key,
-                              const zul_core::nullable<CZulString>& serial, unsigned& changed) {
+bool updateEquipmentSerialRow(SQLite::CDbConnection& connection, int key, const zul_core::nullable<CZulString>& serial,
+                              unsigned& changed) {
     auto where = zul_job::CDbCondition::equals(L"keyObsEquipment");
     CZulString sql;
     zul_job::BuildUpdateSql(sql, L"tblObsEquipment", L"SerialNum=?", where->render());

@@ -36,10 +36,8 @@ bool ReadOptional(const DbCommonTypes::CFieldValues& row, int column, zul_core::
     bool isNull = false;
     T v{};
     if (!read(v, isNull)) return false;
-    if (isNull)
-        out.Reset();
-    else
-        out = v;
+    if (isNull) out.Reset();
+    else out = v;
     return true;
 }
 } // namespace
@@ -59,35 +57,25 @@ bool ReadOpt(const DbCommonTypes::CFieldValues& row, int column, zul_core::nulla
 }
 
 void WriteOpt(DbCommonTypes::CFieldValues& row, int column, const zul_core::nullable<int>& value) {
-    if (value.HasValue())
-        row[column].setInt(value.Value());
-    else
-        row[column].setNull();
+    if (value.HasValue()) row[column].setInt(value.Value());
+    else row[column].setNull();
 }
 void WriteOpt(DbCommonTypes::CFieldValues& row, int column, const zul_core::nullable<double>& value) {
-    if (value.HasValue())
-        row[column].setDouble(value.Value());
-    else
-        row[column].setNull();
+    if (value.HasValue()) row[column].setDouble(value.Value());
+    else row[column].setNull();
 }
 void WriteOpt(DbCommonTypes::CFieldValues& row, int column, const zul_core::nullable<bool>& value) {
-    if (value.HasValue())
-        row[column].setBool(value.Value());
-    else
-        row[column].setNull();
+    if (value.HasValue()) row[column].setBool(value.Value());
+    else row[column].setNull();
 }
 void WriteOpt(DbCommonTypes::CFieldValues& row, int column, const zul_core::nullable<zul_text::CZulString>& value) {
-    if (value.HasValue())
-        row[column].setString(value.Value());
-    else
-        row[column].setNull();
+    if (value.HasValue()) row[column].setString(value.Value());
+    else row[column].setNull();
 }
 
 void WriteKeyOrNull(DbCommonTypes::CFieldValues& row, int column, int key) {
-    if (key != 0)
-        row[column].setInt(key);
-    else
-        row[column].setNull();
+    if (key != 0) row[column].setInt(key);
+    else row[column].setNull();
 }
 
 } // namespace zul_obs

@@ -56,11 +56,11 @@ int DezDb_tblObsSessionTs_row::getKey() const {
 namespace zul_obs {
 
 const CDbTableDef& SessionDef() {
-    static const CDbTableDef def{L"tblCrdObsSession",
-                                 {L"keyObsSession", L"StartSecondsFrom1970", L"EndSecondsFrom1970",
-                                  L"fkeyObsEquipment", L"fkeyCrtlEquipment", L"Integrated", L"SessionName",
-                                  L"Temperature", L"Pressure", L"Humidity", L"Weather", L"Wind", L"SurveyorName"},
-                                 false};
+    static const CDbTableDef def{
+        L"tblCrdObsSession",
+        {L"keyObsSession", L"StartSecondsFrom1970", L"EndSecondsFrom1970", L"fkeyObsEquipment", L"fkeyCrtlEquipment",
+         L"Integrated", L"SessionName", L"Temperature", L"Pressure", L"Humidity", L"Weather", L"Wind", L"SurveyorName"},
+        false};
     return def;
 }
 
@@ -110,8 +110,8 @@ void InfoToSessionRow(const TObsSessionInfo& info, DbCommonTypes::CFieldValues& 
 
 bool UpdateSessionRow(SQLite::CDbConnection& connection, int key, const DbCommonTypes::CFieldValues& row,
                       unsigned& changed) {
-    static const std::vector<int> assigned{sesEnd,     sesIntegrated, sesName, sesTemperature, sesPressure,
-                                           sesHumidity, sesWeather,   sesWind, sesSurveyor};
+    static const std::vector<int> assigned{sesEnd,      sesIntegrated, sesName, sesTemperature, sesPressure,
+                                           sesHumidity, sesWeather,    sesWind, sesSurveyor};
     std::vector<CZulString> columns;
     for (int c : assigned) columns.push_back(SessionDef().columns[static_cast<size_t>(c)]);
     auto where = CDbCondition::equals(L"keyObsSession");
@@ -335,8 +335,7 @@ bool makeUniqueSessionName(VeltraJob* job, CZulString& out, const CZulString& re
 
 // ---- Import of a total-station session ----
 int createTsSession(VeltraJob* job, const TObsSessionInfo& info, double start, double end,
-                    const TRawDataEquipment& instrument, const TRawDataEquipment& controller,
-                    const TObsSessionTs* ts) {
+                    const TRawDataEquipment& instrument, const TRawDataEquipment& controller, const TObsSessionTs* ts) {
     SQLite::CDbConnection* connection = zul_obs::JobConnection(job, kSource, __LINE__);
     if (!connection) return 0;
     if (start == 0.0 || end == 0.0) zul_AssertFailed(kSource, __LINE__, L"session time 0");
@@ -360,10 +359,8 @@ int createTsSession(VeltraJob* job, const TObsSessionInfo& info, double start, d
             zul_AssertFailed(kSource, __LINE__, L"no session name");
             return 0;
         }
-        if (unique.IsEmpty())
-            row[zul_obs::sesName].setNull();
-        else
-            row[zul_obs::sesName].setString(unique);
+        if (unique.IsEmpty()) row[zul_obs::sesName].setNull();
+        else row[zul_obs::sesName].setString(unique);
     }
     const int key = zul_obs::InsertSessionRow(*connection, row);
     if (key == 0) return 0;

@@ -13,21 +13,21 @@ constexpr const char* kRowSource = "DezDb-tblCrdRawMeas-row";
 
 // Category of kinds 1 to 36.
 constexpr signed char kCategories[37] = {
-    8,                               // no kind 0
-    0, 0, 0,                         // 1-3 GNSS
-    1, 1, 1, 1, 1, 1, 1,             // 4-10 total station
-    2,                               // 11 tape
-    3, 3,                            // 12-13 offsets
-    1, 1, 1, 1, 1, 1, 1, 1,          // 14-21 total station
-    5,                               // 22 level occupation
-    4, 4, 4, 4, 4,                   // 23-27 level shots
-    6, 6,                            // 28-29 find station
-    0,                               // 30 static occupation
-    3,                               // 31 laser offset
-    0,                               // 32 receiver set-up
-    7,                               // 33 raw note
-    1, 1,                            // 34-35 reference line
-    3,                               // 36 two-distance offset
+    8,                      // no kind 0
+    0, 0, 0,                // 1-3 GNSS
+    1, 1, 1, 1, 1, 1, 1,    // 4-10 total station
+    2,                      // 11 tape
+    3, 3,                   // 12-13 offsets
+    1, 1, 1, 1, 1, 1, 1, 1, // 14-21 total station
+    5,                      // 22 level occupation
+    4, 4, 4, 4, 4,          // 23-27 level shots
+    6, 6,                   // 28-29 find station
+    0,                      // 30 static occupation
+    3,                      // 31 laser offset
+    0,                      // 32 receiver set-up
+    7,                      // 33 raw note
+    1, 1,                   // 34-35 reference line
+    3,                      // 36 two-distance offset
 };
 } // namespace
 
@@ -143,10 +143,8 @@ int insertRawMeasRow(std::unique_ptr<zul_job::CDbQuery>& statement, SQLite::CDbC
     row[R::colSeconds].setDouble(time);
     row[R::colTimeSystem].setInt(timeSystem);
     zul_obs::WriteKeyOrNull(row, R::colObsSession, sessionKey);
-    if (hasDepth)
-        row[R::colDepthSounder].setDouble(depth);
-    else
-        row[R::colDepthSounder].setNull();
+    if (hasDepth) row[R::colDepthSounder].setDouble(depth);
+    else row[R::colDepthSounder].setNull();
 
     if (!statement) statement = zul_job::MakeInsertQuery(connection, RawMeasTableDef());
     // The insert binds the seven value columns; the key column stays out.
@@ -168,17 +166,16 @@ int InsertRawMeasRecord(std::unique_ptr<zul_job::CDbQuery>& statement, SQLite::C
     return insertRawMeasRow(statement, connection, row, kind, time, timeSystem, sessionKey, 0.0, false);
 }
 
-int WriteRawMeasWithDetail(VeltraJob& job, std::unique_ptr<zul_job::CDbQuery>& statement,
-                           DezDb_tblCrdRawMeas_row& row, int kind, double time, int timeSystem, int sessionKey,
-                           double depth, bool hasDepth, const std::function<bool(int hubKey)>& writeDetail) {
+int WriteRawMeasWithDetail(VeltraJob& job, std::unique_ptr<zul_job::CDbQuery>& statement, DezDb_tblCrdRawMeas_row& row,
+                           int kind, double time, int timeSystem, int sessionKey, double depth, bool hasDepth,
+                           const std::function<bool(int hubKey)>& writeDetail) {
     SQLite::CDbConnection* connection = job.isOpen() ? job.getConnection() : nullptr;
     if (!connection) {
         zul_AssertFailed(kSource, __LINE__);
         return 0;
     }
     CDbTransactionGuard guard(&job, job.beginTransaction());
-    const int key =
-        insertRawMeasRow(statement, *connection, row, kind, time, timeSystem, sessionKey, depth, hasDepth);
+    const int key = insertRawMeasRow(statement, *connection, row, kind, time, timeSystem, sessionKey, depth, hasDepth);
     if (key == 0) return 0;
     if (writeDetail && !writeDetail(key)) {
         CZulString what;

@@ -75,10 +75,8 @@ bool CDezDbxRawNotes::fill(const CDezDbxRawNotesHandle& handle, TRawNoteRec& not
     if (!s) return false;
     zul_obs::ReadOpt(s->m_row, DezDb_tblCrdRawMeas_row::colRawNote, note.text);
     int key = 0;
-    if (zul_obs::ReadInt(s->m_row, DezDb_tblCrdRawMeas_row::colKey, key) && key != 0)
-        note.key = key;
-    else
-        note.key.Reset();
+    if (zul_obs::ReadInt(s->m_row, DezDb_tblCrdRawMeas_row::colKey, key) && key != 0) note.key = key;
+    else note.key.Reset();
     return true;
 }
 
@@ -87,10 +85,10 @@ bool CDezDbxRawNotes::writeText(int key, const CZulString& text, bool& noteChang
     row[DezDb_tblCrdRawMeas_row::colRawNote].setString(text);
     unsigned changed = 0;
     SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kSource, __LINE__);
-    const bool ok = connection && zul_obs::UpdateCountingChanges(
-                                      *m_update, *connection, row,
-                                      {DezDb_tblCrdRawMeas_row::colRawNote, DezDb_tblCrdRawMeas_row::colDepthSounder},
-                                      key, changed);
+    const bool ok = connection &&
+                    zul_obs::UpdateCountingChanges(
+                        *m_update, *connection, row,
+                        {DezDb_tblCrdRawMeas_row::colRawNote, DezDb_tblCrdRawMeas_row::colDepthSounder}, key, changed);
     noteChanged = ok && changed == 1;
     return ok;
 }
@@ -110,8 +108,8 @@ int CDezDbxRawNotes::add(CDezDbxRawNotesHandle& handle, const TRawNoteRec& note)
     std::unique_ptr<zul_job::CDbQuery> insert;
     DezDb_tblCrdRawMeas_row hub;
     // The hub row and its text go together: a failed text write takes the row back.
-    return WriteRawMeasWithDetail(*s->m_job, insert, hub, ERawMeasRawNote, now, 0,
-                                  s->m_job->getCurrentGnssSessionKey(), 0.0, false, [&](int key) {
+    return WriteRawMeasWithDetail(*s->m_job, insert, hub, ERawMeasRawNote, now, 0, s->m_job->getCurrentGnssSessionKey(),
+                                  0.0, false, [&](int key) {
                                       bool changed = false;
                                       return s->writeText(key, note.text.Value(), changed) && changed;
                                   });

@@ -53,8 +53,7 @@ const TObsSession* CObsSessionRecorder::current(SQLite::CDbConnection& connectio
 void CObsSessionRecorder::flushEnd(SQLite::CDbConnection& connection) {
     if (!m_open) return;
     CurrentSecondsFrom1970(m_head.end);
-    zul_job::CDbTableCursor select(connection, zul_obs::SessionDef(),
-                                   zul_job::CDbCondition::equals(L"keyObsSession"));
+    zul_job::CDbTableCursor select(connection, zul_obs::SessionDef(), zul_job::CDbCondition::equals(L"keyObsSession"));
     DbCommonTypes::CFieldValues row(zul_obs::kSessionColumns);
     unsigned changed = 0;
     if (zul_obs::FetchById(select, m_head.key, row)) {
@@ -71,10 +70,8 @@ void CObsSessionRecorder::close(SQLite::CDbConnection& connection, bool gnss) {
     flushEnd(connection);
     m_hasEquipment = false;
     m_equipment = TRawDataEquipment();
-    if (gnss)
-        m_hasVez = false;
-    else
-        m_hasTs = false;
+    if (gnss) m_hasVez = false;
+    else m_hasTs = false;
 }
 
 void CObsSessionRecorder::reset() {
@@ -138,10 +135,8 @@ void CObsSessionRecorder::start(SQLite::CDbConnection& connection) {
                 zul_AssertFailed(kSource, __LINE__, L"no session name");
                 return;
             }
-            if (unique.IsEmpty())
-                row[zul_obs::sesName].setNull();
-            else
-                row[zul_obs::sesName].setString(unique);
+            if (unique.IsEmpty()) row[zul_obs::sesName].setNull();
+            else row[zul_obs::sesName].setString(unique);
         }
     }
     const int key = zul_obs::InsertSessionRow(connection, row);
@@ -166,13 +161,13 @@ void CObsSessionRecorder::start(SQLite::CDbConnection& connection) {
 
 // ---- Manager ----
 void CObsSessionManager::setEquipment(const TRawDataEquipment& equipment) {
-    if (equipment.ObsType == 1)
-        m_gnss.setEquipment(equipment, *m_connection);
-    else if (equipment.ObsType == 2)
-        m_ts.setEquipment(equipment, *m_connection);
+    if (equipment.ObsType == 1) m_gnss.setEquipment(equipment, *m_connection);
+    else if (equipment.ObsType == 2) m_ts.setEquipment(equipment, *m_connection);
 }
 
-bool CObsSessionManager::setVezSettings(const TObsSessionVez& settings) { return m_gnss.setVez(settings, *m_connection); }
+bool CObsSessionManager::setVezSettings(const TObsSessionVez& settings) {
+    return m_gnss.setVez(settings, *m_connection);
+}
 
 bool CObsSessionManager::setTsSettings(const TObsSessionTs& settings) { return m_ts.setTs(settings, *m_connection); }
 

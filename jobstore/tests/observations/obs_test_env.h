@@ -26,8 +26,7 @@ struct ObsJob {
     }
     bool isNull(const std::wstring& sql) {
         SQLite::CSqlSelectFoItr it(conn());
-        return it.open(zul_text::CZulString(sql.c_str())) && !it.isEof() &&
-               it.getFieldType(0) == DbCommonTypes::eNull;
+        return it.open(zul_text::CZulString(sql.c_str())) && !it.isEof() && it.getFieldType(0) == DbCommonTypes::eNull;
     }
     std::wstring text(const std::wstring& sql) {
         SQLite::CSqlSelectFoItr it(conn());

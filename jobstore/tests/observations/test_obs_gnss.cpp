@@ -107,8 +107,9 @@ TEST(AntennaModels, RowsPerModelSerialAndOffset) {
                        std::wstring(standard->getRinexName().c_str()) + L"', 'SN', 0.0)"));
     EXPECT_EQ(antennas.find(standard, L"SN", 0.0), 10);
     // A row the catalogue does not know still gives its serial number and offset.
-    ASSERT_TRUE(j.exec(L"insert into tblAntennaModels(keyAntennaModel, RinexName, SerNum, VertOffset) values (11, "
-                       L"'NOT IN THE CATALOGUE', 'X7', 0.5)"));
+    ASSERT_TRUE(
+        j.exec(L"insert into tblAntennaModels(keyAntennaModel, RinexName, SerNum, VertOffset) values (11, "
+               L"'NOT IN THE CATALOGUE', 'X7', 0.5)"));
     EXPECT_EQ(antennas.getModel(11, sn, vert), Model(L"UNKNOWN"));
     EXPECT_EQ(sn, CZulString(L"X7"));
     EXPECT_DOUBLE_EQ(vert, 0.5);
@@ -123,8 +124,11 @@ TEST(AntennaModels, RefusedModelsAddNoRow) {
         const zul_antenna::IAntennaModel* model;
         std::wstring serial;
         bool added;
-    } cases[] = {{&fiftyOne, L"", false}, {&empty, L"", false},      {&negative, L"", false},
-                 {&fifty, std::wstring(129, L'9'), false}, {&fifty, std::wstring(128, L'9'), true}};
+    } cases[] = {{&fiftyOne, L"", false},
+                 {&empty, L"", false},
+                 {&negative, L"", false},
+                 {&fifty, std::wstring(129, L'9'), false},
+                 {&fifty, std::wstring(128, L'9'), true}};
     for (const auto& c : cases) EXPECT_EQ(antennas.add(c.model, c.serial.c_str(), 0.0) != 0, c.added);
     EXPECT_EQ(j.scalar(L"select count(*) from tblAntennaModels"), 1);
 }
@@ -173,7 +177,7 @@ TEST(BaseStation, SamenessTolerancesAndTexts) {
         const wchar_t* name;
         bool same;
     } cases[] = {
-        {4e-8, 0, 0, L"Base", false}, {2e-8, 0, 0, L"Base", true}, {0, 4e-8, 0, L"Base", false},
+        {4e-8, 0, 0, L"Base", false},  {2e-8, 0, 0, L"Base", true},  {0, 4e-8, 0, L"Base", false},
         {0, 0, 0.004, L"Base", false}, {0, 0, 0.003, L"Base", true}, {0, 0, 0, L"", true},
         {0, 0, 0, L"base", false},
     };
@@ -240,7 +244,10 @@ TEST(GnssRaw, CorrelationsStoredAsPercentAndDecoded) {
         bool stored;
         int code;
         double decoded;
-    } cases[] = {{-1.8, true, 158, -1.8}, {6.0, true, 100, 6.0}, {-6.0, true, 228, -6.0}, {0.0, true, 0, 0.0},
+    } cases[] = {{-1.8, true, 158, -1.8},
+                 {6.0, true, 100, 6.0},
+                 {-6.0, true, 228, -6.0},
+                 {0.0, true, 0, 0.0},
                  {6.1, false, 0, 0.0}};
     for (const auto& c : cases) {
         const double cov[6] = {4.0, 9.0, 1.0, c.xy, 0.0, 0.0};
@@ -358,19 +365,20 @@ TEST(GnssRaw, RowsAsStored) {
     // A GNSS row the schema refuses (no such rover station) leaves no hub row behind.
     const int hubsBefore = j.scalar(L"select count(*) from tblCrdRawMeas");
     DezDb_tblCrdRawMeas_row hub;
-    EXPECT_EQ(WriteRawMeasWithDetail(j.job, header, hub, ERawMeasShotGnssTopo, 1.0, 1, 0, 0.0, false,
-                                     [&](int key) {
-                                         DbCommonTypes::CFieldValues values(26);
-                                         for (int i = 0; i < 26; ++i) values[i].setInt(0);
-                                         values[0].setInt(station + 100);
-                                         values[1].setNull();
-                                         values[5].setInt(antenna);
-                                         values[16].setInt(key);
-                                         int k = 0;
-                                         return zul_job::CDbTextQuery(j.conn(), GnssRawSql(EGnssRawSql::InsertGnssRow))
-                                             .insertRow(values, &k);
-                                     }),
-              0);
+    EXPECT_EQ(
+        WriteRawMeasWithDetail(
+            j.job, header, hub, ERawMeasShotGnssTopo, 1.0, 1, 0, 0.0, false,
+            [&](int key) {
+                DbCommonTypes::CFieldValues values(26);
+                for (int i = 0; i < 26; ++i) values[i].setInt(0);
+                values[0].setInt(station + 100);
+                values[1].setNull();
+                values[5].setInt(antenna);
+                values[16].setInt(key);
+                int k = 0;
+                return zul_job::CDbTextQuery(j.conn(), GnssRawSql(EGnssRawSql::InsertGnssRow)).insertRow(values, &k);
+            }),
+        0);
     EXPECT_EQ(j.scalar(L"select count(*) from tblCrdRawMeas"), hubsBefore);
 }
 
@@ -380,7 +388,7 @@ TEST(GnssRaw, HybridRoversStandOnThePointOfTheStationBefore) {
         int point;
     };
     // Stations 1 to 6 of a job: 2 and 3 a hybrid pair, 5 named, 6 on another point than 5.
-    const std::map<int, Station> stations{{1, {L"", 4}}, {2, {L"P", 7}}, {3, {L"", 7}},
+    const std::map<int, Station> stations{{1, {L"", 4}},  {2, {L"P", 7}}, {3, {L"", 7}},
                                           {4, {L"Q", 0}}, {5, {L"", 0}},  {6, {L"", 9}}};
     StationLookup lookup = [&](int key, CZulString& name, int& point) {
         auto at = stations.find(key);

@@ -96,8 +96,9 @@ TEST(JobObsSessions, ClosingTheJobEndsTheOpenSession) {
     }
     VeltraJob again;
     ASSERT_TRUE(again.checkVersionAndUpgrade(zultest::W(path).c_str(), false, true));
-    EXPECT_EQ(zultest::Scalar(*again.getConnection(), L"select count(*) from tblCrdObsSession where "
-                                                       L"EndSecondsFrom1970 is not null"),
+    EXPECT_EQ(zultest::Scalar(*again.getConnection(),
+                              L"select count(*) from tblCrdObsSession where "
+                              L"EndSecondsFrom1970 is not null"),
               1);
     EXPECT_EQ(zultest::Scalar(*again.getConnection(), L"select count(*) from tblObsEquipment"), 2);
     again.close();
@@ -119,10 +120,8 @@ TEST(JobObsSessions, TotalStationSessionTakesTheCorrectionOfItsMode) {
         ASSERT_TRUE(j.job.startObsSession(Instrument(2, L"T5")));
         EXPECT_EQ(j.job.writeTsSessionInfo(), c.written) << "mode " << c.mode;
         ASSERT_GT(j.job.getCurrentTsSessionKey(), 0);
-        if (c.written)
-            EXPECT_DOUBLE_EQ(j.real(L"select PPM from tblObsSessionTs"), c.ppm) << "mode " << c.mode;
-        else
-            EXPECT_EQ(j.scalar(L"select count(*) from tblObsSessionTs"), 0);
+        if (c.written) EXPECT_DOUBLE_EQ(j.real(L"select PPM from tblObsSessionTs"), c.ppm) << "mode " << c.mode;
+        else EXPECT_EQ(j.scalar(L"select count(*) from tblObsSessionTs"), 0);
     }
 }
 
@@ -140,11 +139,12 @@ TEST(JobObsSessions, BacksightTargetsAndShotsFromAnOccupation) {
     auto point = [&](const wchar_t* name) {
         EXPECT_TRUE(j.exec(L"insert into tblStations(Name) values ('" + std::wstring(name) + L"')"));
         const int station = j.scalar(L"select max(keyStation) from tblStations");
-        EXPECT_TRUE(j.exec(L"insert into tblSoPoints(Name, fkeyStationDef, fkeyDataset) values ('" + std::wstring(name) +
-                           L"', " + std::to_wstring(station) + L", (select min(keyDataset) from tblDatasets))"));
+        EXPECT_TRUE(j.exec(L"insert into tblSoPoints(Name, fkeyStationDef, fkeyDataset) values ('" +
+                           std::wstring(name) + L"', " + std::to_wstring(station) +
+                           L", (select min(keyDataset) from tblDatasets))"));
         const int key = j.scalar(L"select max(keySoPoint) from tblSoPoints");
-        EXPECT_TRUE(j.exec(L"update tblStations set fkeySoPoint=" + std::to_wstring(key) +
-                           L" where keyStation=" + std::to_wstring(station)));
+        EXPECT_TRUE(j.exec(L"update tblStations set fkeySoPoint=" + std::to_wstring(key) + L" where keyStation=" +
+                           std::to_wstring(station)));
         return std::pair{key, station};
     };
     const auto [occupied, occupiedStation] = point(L"OCC");
@@ -156,7 +156,8 @@ TEST(JobObsSessions, BacksightTargetsAndShotsFromAnOccupation) {
     ASSERT_TRUE(j.exec(L"insert into tblTsOccups(fkeySoPoint, fkeyCrdRawMeas) values (" + std::to_wstring(occupied) +
                        L", " + std::to_wstring(occHub) + L")"));
     const int occupation = j.scalar(L"select max(keyTsOccupations) from tblTsOccups");
-    for (auto [kind, station] : {std::pair{ERawMeasShotTsBs, backsightStation}, {ERawMeasShotTsForeSight, foresightStation}}) {
+    for (auto [kind, station] :
+         {std::pair{ERawMeasShotTsBs, backsightStation}, {ERawMeasShotTsForeSight, foresightStation}}) {
         const int hub = InsertRawMeasRecord(insert, j.conn(), kind, 2.0, 0, 0);
         ASSERT_TRUE(j.exec(L"insert into tblTsShots(fkeyTsOccupations, fkeyTargetStation, fkeyCrdRawMeas) values (" +
                            std::to_wstring(occupation) + L", " + std::to_wstring(station) + L", " +

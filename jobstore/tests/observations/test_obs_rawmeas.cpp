@@ -11,12 +11,12 @@ TEST(RawMeasKinds, CategoryOfEveryKindAndTheInvalidOnes) {
         TRawMeasCategory category;
         size_t traces;
     } cases[] = {
-        {0, ERawMeasCatInvalid, 1},  {37, ERawMeasCatInvalid, 1}, {-3, ERawMeasCatInvalid, 1},
-        {33, ERawMeasCatNote, 0},    {10, ERawMeasCatTs, 0},      {31, ERawMeasCatOffset, 0},
-        {1, ERawMeasCatGnss, 0},     {11, ERawMeasCatTape, 0},    {22, ERawMeasCatDlOccupation, 0},
-        {27, ERawMeasCatDlShot, 0},  {28, ERawMeasCatFindStation, 0}, {29, ERawMeasCatFindStation, 0},
-        {30, ERawMeasCatGnss, 0},    {32, ERawMeasCatGnss, 0},    {35, ERawMeasCatTs, 0},
-        {36, ERawMeasCatOffset, 0},  {13, ERawMeasCatOffset, 0},  {21, ERawMeasCatTs, 0},
+        {0, ERawMeasCatInvalid, 1}, {37, ERawMeasCatInvalid, 1},     {-3, ERawMeasCatInvalid, 1},
+        {33, ERawMeasCatNote, 0},   {10, ERawMeasCatTs, 0},          {31, ERawMeasCatOffset, 0},
+        {1, ERawMeasCatGnss, 0},    {11, ERawMeasCatTape, 0},        {22, ERawMeasCatDlOccupation, 0},
+        {27, ERawMeasCatDlShot, 0}, {28, ERawMeasCatFindStation, 0}, {29, ERawMeasCatFindStation, 0},
+        {30, ERawMeasCatGnss, 0},   {32, ERawMeasCatGnss, 0},        {35, ERawMeasCatTs, 0},
+        {36, ERawMeasCatOffset, 0}, {13, ERawMeasCatOffset, 0},      {21, ERawMeasCatTs, 0},
     };
     for (const auto& c : cases) {
         zul_trace::CLogCapture log;
@@ -29,8 +29,15 @@ TEST(RawMeasKinds, TargetShotKinds) {
     int targets = 0;
     for (int kind = 0; kind <= 37; ++kind) targets += isTsTargetShotKind(kind) ? 1 : 0;
     EXPECT_EQ(targets, 6);
-    for (auto [kind, expected] : {std::pair{7, false}, {9, false}, {21, true}, {5, true}, {6, true}, {8, true},
-                                  {14, true}, {16, true}, {15, false}})
+    for (auto [kind, expected] : {std::pair{7, false},
+                                  {9, false},
+                                  {21, true},
+                                  {5, true},
+                                  {6, true},
+                                  {8, true},
+                                  {14, true},
+                                  {16, true},
+                                  {15, false}})
         EXPECT_EQ(isTsTargetShotKind(kind), expected) << "kind " << kind;
 }
 
@@ -50,8 +57,8 @@ TEST(RawMeasHub, InsertStoresNullsForNoSessionNoDepthAndNoNote) {
     EXPECT_EQ(j.scalar(L"select MeasExtraType" + row), 4);
 
     DezDb_tblCrdRawMeas_row depthRow;
-    const int third = insertRawMeasRow(insert, j.conn(), depthRow, ERawMeasShotGnssAutoTopo, 1700000002.0, 1, 0, 1.25,
-                                       true);
+    const int third =
+        insertRawMeasRow(insert, j.conn(), depthRow, ERawMeasShotGnssAutoTopo, 1700000002.0, 1, 0, 1.25, true);
     EXPECT_GT(third, second);
     EXPECT_DOUBLE_EQ(j.real(L"select DepthSounder from tblCrdRawMeas where keyCrdRawMeas=" + std::to_wstring(third)),
                      1.25);
@@ -110,11 +117,11 @@ TEST(RawMeasHub, FailedDetailTakesItsHubRowBack) {
     ASSERT_TRUE(j.job.beginTransaction());
     const int kept = InsertRawMeasRecord(insert, j.conn(), ERawMeasShotMlm, 2.0, 0, 0);
     EXPECT_GT(kept, 0);
-    EXPECT_EQ(WriteRawMeasWithDetail(j.job, insert, row, ERawMeasShotTape, 3.0, 0, 0, 0.0, false,
-                                     [](int) { return false; }),
-              0);
-    const int written = WriteRawMeasWithDetail(j.job, insert, row, ERawMeasShotTape, 4.0, 0, 0, 0.0, false,
-                                               [](int) { return true; });
+    EXPECT_EQ(
+        WriteRawMeasWithDetail(j.job, insert, row, ERawMeasShotTape, 3.0, 0, 0, 0.0, false, [](int) { return false; }),
+        0);
+    const int written =
+        WriteRawMeasWithDetail(j.job, insert, row, ERawMeasShotTape, 4.0, 0, 0, 0.0, false, [](int) { return true; });
     EXPECT_GT(written, kept);
     ASSERT_TRUE(j.job.commitTransaction());
     EXPECT_EQ(j.scalar(L"select count(*) from tblCrdRawMeas"), 2);

@@ -39,7 +39,7 @@ TEST(ObsEquipment, OptionalTextsCompareTheSameBothWays) {
         const TRawDataEquipment& a;
         const TRawDataEquipment& b;
         bool equal;
-    } cases[] = {{withSerial, without, false}, {without, withSerial, false}, {without, without, true},
+    } cases[] = {{withSerial, without, false},   {without, withSerial, false},  {without, without, true},
                  {withSerial, withSerial, true}, {emptySerial, without, false}, {without, emptySerial, false}};
     for (const auto& c : cases) EXPECT_EQ(c.a == c.b, c.equal);
 
@@ -104,17 +104,18 @@ TEST(ObsEquipment, ControllerRecordIsBuiltOnce) {
 
 TEST(ObsSessionNames, UniqueNamesByEscapedStem) {
     ObsJob j;
-    for (const wchar_t* name : {L"Day", L"A_B", L"AZBZ7", L"P%", L"PQ_4", L"R_", L"R_8"}) ASSERT_GT(InsertSession(j, name), 0);
+    for (const wchar_t* name : {L"Day", L"A_B", L"AZBZ7", L"P%", L"PQ_4", L"R_", L"R_8"})
+        ASSERT_GT(InsertSession(j, name), 0);
     struct Case {
         const wchar_t* requested;
         const wchar_t* expected;
     } cases[] = {
-        {L"Night", L"Night"},  // free: as requested
-        {L"", L"S_1"},         // empty: the stem "S_"
-        {L"Day", L"Day_1"},    // taken, no numbered name yet
-        {L"A_B", L"A_B_1"},    // "_" of the stem is no wildcard: AZBZ7 is not of this stem
-        {L"P%", L"P%_1"},      // nor is "%": PQ_4 is not either
-        {L"R_", L"R_9"},       // a stem ending in "_" takes nothing more
+        {L"Night", L"Night"}, // free: as requested
+        {L"", L"S_1"},        // empty: the stem "S_"
+        {L"Day", L"Day_1"},   // taken, no numbered name yet
+        {L"A_B", L"A_B_1"},   // "_" of the stem is no wildcard: AZBZ7 is not of this stem
+        {L"P%", L"P%_1"},     // nor is "%": PQ_4 is not either
+        {L"R_", L"R_9"},      // a stem ending in "_" takes nothing more
     };
     for (const auto& c : cases) {
         CZulString out;

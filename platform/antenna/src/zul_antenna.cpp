@@ -100,8 +100,8 @@ public:
                               0.0120, kOrvane | kSimulation);
         m_models.emplace_back(codes::kHandheldB, L"Handheld B", L"Handheld antenna, second series", 0.0300, 0.0450,
                               0.0150, kOrvane | kSimulation);
-        m_models.emplace_back(codes::kBrand2Integrated, L"Integrated", L"Integrated receiver antenna", 0.0780,
-                              0.0950, 0.0420, kPemora | kSimulation);
+        m_models.emplace_back(codes::kBrand2Integrated, L"Integrated", L"Integrated receiver antenna", 0.0780, 0.0950,
+                              0.0420, kPemora | kSimulation);
         m_models.emplace_back(codes::kBrand2Compact, L"Compact", L"Compact rover antenna", 0.0620, 0.0800, 0.0330,
                               kPemora | kSimulation);
     }

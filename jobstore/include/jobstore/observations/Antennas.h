@@ -16,8 +16,21 @@ class IAntennaModel;
 // SerNum, VertOffset.
 class DezDb_tblAntennaModels_row : public zul_obs::CDezDbRow<13> {
 public:
-    enum { colKey, colRinexName, colShort, colDescription, colR, colCL1, colAL1, colCL2, colAL2, colE, colN, colSerNum,
-           colVertOffset };
+    enum {
+        colKey,
+        colRinexName,
+        colShort,
+        colDescription,
+        colR,
+        colCL1,
+        colAL1,
+        colCL2,
+        colAL2,
+        colE,
+        colN,
+        colSerNum,
+        colVertOffset
+    };
 };
 
 class CDezDbxAntennas {

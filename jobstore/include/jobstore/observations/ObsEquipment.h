@@ -54,8 +54,7 @@ int insertEquipment(TObsEquipmentCache& cache, SQLite::CDbConnection& connection
 int getOrCreateEquipment(TObsEquipmentCache& cache, SQLite::CDbConnection& connection,
                          const TRawDataEquipment& equipment);
 // Reads one row again into the cache; a key not cached is added only when asked.
-bool refreshCachedEquipment(TObsEquipmentCache& cache, int key, SQLite::CDbConnection& connection,
-                            bool addIfMissing);
+bool refreshCachedEquipment(TObsEquipmentCache& cache, int key, SQLite::CDbConnection& connection, bool addIfMissing);
 // The controller itself, built on the first call and kept for the process.
 const TRawDataEquipment& getControllerEquipment();
 

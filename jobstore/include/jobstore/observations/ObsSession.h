@@ -112,8 +112,7 @@ bool makeUniqueSessionName(VeltraJob* job, zul_text::CZulString& out, const zul_
 
 // Writes one complete total-station session (its equipment found or added); its key, or 0.
 int createTsSession(VeltraJob* job, const TObsSessionInfo& info, double start, double end,
-                    const TRawDataEquipment& instrument, const TRawDataEquipment& controller,
-                    const TObsSessionTs* ts);
+                    const TRawDataEquipment& instrument, const TRawDataEquipment& controller, const TObsSessionTs* ts);
 
 // Reads session rows of a job into a row of values for the job-copy side.
 class CObsSessionRowReader {

@@ -63,7 +63,16 @@ enum TRawMeasCategory : int {
 
 // Signed 4-bit fields of a shot's flags.
 enum TTsShotRole : int { e_BKB = 0, e_BS = 1, e_FS = 2, e_SS = 3, e_BSCHECK = 4 };
-enum TTsShotContent : int { e_HV = 0, e_HVS = 1, e_HVD = 2, e_NEU = 3, e_Offset = 4, e_BRGAZ = 5, e_Sd = 6, e_HdVd = 7 };
+enum TTsShotContent : int {
+    e_HV = 0,
+    e_HVS = 1,
+    e_HVD = 2,
+    e_NEU = 3,
+    e_Offset = 4,
+    e_BRGAZ = 5,
+    e_Sd = 6,
+    e_HdVd = 7
+};
 enum TTsOffsetMethod : int {
     e_offsetnull = 0,
     e_linearoffset = 1,
@@ -126,9 +135,9 @@ int InsertRawMeasRecord(std::unique_ptr<zul_job::CDbQuery>& statement, SQLite::C
 // A hub row and its detail row as one change: both are written in a job transaction (nested
 // in the caller's when there is one), and a failing detail writer takes the hub row back
 // with it, since hub rows can never be deleted afterwards. The hub key, or 0.
-int WriteRawMeasWithDetail(VeltraJob& job, std::unique_ptr<zul_job::CDbQuery>& statement,
-                           DezDb_tblCrdRawMeas_row& row, int kind, double time, int timeSystem, int sessionKey,
-                           double depth, bool hasDepth, const std::function<bool(int hubKey)>& writeDetail);
+int WriteRawMeasWithDetail(VeltraJob& job, std::unique_ptr<zul_job::CDbQuery>& statement, DezDb_tblCrdRawMeas_row& row,
+                           int kind, double time, int timeSystem, int sessionKey, double depth, bool hasDepth,
+                           const std::function<bool(int hubKey)>& writeDetail);
 
 // One hub row apart from any cursor.
 class CDezDbxRawMeasRecord {
