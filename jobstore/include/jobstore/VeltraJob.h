@@ -11,6 +11,7 @@
 #include "jobstore/core/JobRegistries.h"
 #include "jobstore/codes/DezDbxCtrlCode.h"
 #include "jobstore/core/JobStores.h"
+#include "jobstore/observations/ObsEquipment.h"
 
 class CDezDbxProperties;
 class DezJobOptions;
@@ -24,6 +25,8 @@ class CRecordDbJob;
 class CTsSurvStatus;
 class CLocalization;
 class GisSettingList;
+class CObsSessionManager;
+struct TObsSession;
 
 class VeltraJob : public CDezDbxJobMsgs, public IJobBackupHooks {
 public:
@@ -178,6 +181,32 @@ public:
     bool reloadIfStale();
     int getReloadCount() const { return m_reloadCount; }
 
+    // Observation sessions and equipment. The current-session keys open a session row on
+    // first demand; 0 when there is none.
+    int getCurrentTsSessionKey();
+    int getCurrentGnssSessionKey();
+    int getEquipmentKey(const TRawDataEquipment& equipment);
+    bool getEquipmentRecord(int key, TRawDataEquipment& out);
+    // Hands the instrument (its ObsType the kind: 1 GNSS, 2 total station) to its recorder.
+    bool startObsSession(const TRawDataEquipment& equipment);
+    void endGnssSession();
+    void endTsSession();
+    int getGnssSessionId();
+    int getTsSessionId();
+    // The current session's head; false, with `out` a new head, when there is none.
+    bool getGnssSessionRecord(TObsSession& out);
+    bool getTsSessionRecord(TObsSession& out);
+    // The day's conditions from the job options to both recorders.
+    bool writeSessionInfo(bool integrated);
+    bool writeTsSessionInfo();
+    bool getEquipmentName(int key, zul_text::CZulString& out);
+    bool refreshEquipment(int key);
+    int findOrAddEquipment(const TRawDataEquipment& equipment);
+    bool hasRawObservations();
+    bool hasShotsToTargetsFrom(int pointId);
+    bool isBacksightTarget(int pointId);
+    CObsSessionManager* getObsSessionManager() const { return m_obsSessionStore.get(); }
+
     // The template "initial.ti0" in the program data folder.
     static zul_text::CZulString GetTemplatePath();
     // True when the template is a sound database of the required version; an unsound one is deleted.
@@ -185,6 +214,9 @@ public:
 
 private:
     bool ensureJobStyles();
+    // Made and loaded by the initialisation, inside its transaction.
+    bool loadObsSessions();
+    void releaseObsSessions();
     void renameCsName(bool projection, const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
 
     bool m_initialising = false;
@@ -194,6 +226,8 @@ private:
     std::unique_ptr<CDezDbxStoreHub> m_storeHub;
     std::unique_ptr<CDezDbxDatasets> m_datasets;
     std::unique_ptr<CDezDbxCtrlCode> m_ctrlCodes;
+    std::unique_ptr<TObsEquipmentCache> m_obsSessionList;
+    std::unique_ptr<CObsSessionManager> m_obsSessionStore;
     // Owned; freed through releaseProperties, so this header needs no store declarations.
     CDezDbxProperties* m_properties = nullptr;
     std::shared_ptr<DezJobOptions> m_optionsSnapshot;

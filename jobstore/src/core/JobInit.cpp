@@ -74,7 +74,7 @@ bool VeltraJob::initAfterOpen(bool fromOpen) {
     setOpenFailureStage(ok, 1);
     ok = ok && m_ctrlCodes->load();
     // Their stores load here, in this transaction, once their subsystems exist.
-    ZUL_SUBSYSTEM_MISSING("observation sessions", kSource);
+    ok = ok && loadObsSessions();
     ZUL_SUBSYSTEM_MISSING("GNSS base stations", kSource);
     if (ok) SetOpenJobIdPair(0, 0);
     if (ok) ok = ensureJobStyles();

@@ -9,6 +9,7 @@
 #include "baseutil/zul_trace.h"
 #include "corekit/zul_folders.h"
 #include "jobstore/core/AngleSetClasses.h"
+#include "jobstore/observations/SessionRecorder.h"
 #include "jobstore/core/JobRegistries.h"
 #include "jobstore/core/JobStores.h"
 #include "sqlcore/db_file_utils.h"
@@ -164,6 +165,7 @@ bool VeltraJob::create(const wchar_t* path) {
 
 // Runs inside close while the connection is still open: the stores read through it.
 void VeltraJob::releaseRecordDb() {
+    releaseObsSessions();
     m_jobFileStale = true;
     std::shared_ptr<Jox::CPointCache> cache;
     if (GetJobPointCache(this, cache, false)) cache->clear();

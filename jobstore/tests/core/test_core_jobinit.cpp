@@ -271,12 +271,13 @@ TEST(JobInit, EveryOpenNamesTheStoresItCannotLoadYet) {
     zul_trace::CLogCapture log;
     VeltraJob job;
     ASSERT_TRUE(job.open(W(zultest::FreshDir() / "n.vqr").c_str()));
-    for (const wchar_t* subsystem : {L"observation sessions", L"GNSS base stations"})
+    for (const wchar_t* subsystem : {L"GNSS base stations"})
         EXPECT_EQ(log.Count(std::wstring(L"SUBSYSTEM NOT BUILT: ") + subsystem + L" (JobInit"), 1u) << subsystem;
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: observation sessions"), 0u) << "loaded with the job";
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: layers (JobAccessors"), 1u) << "the background drawings";
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point cache (JobRegistries"), 1u) << "asked for by the constructor";
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: control codes"), 0u) << "loaded by the open";
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 4u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 3u);
     job.close();
 }
 

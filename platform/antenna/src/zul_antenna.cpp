@@ -24,11 +24,40 @@ constexpr unsigned kPemora = 1u << zul_df::RECEIVER_PEMORA;
 constexpr unsigned kNmea = 1u << zul_df::RECEIVER_GENERIC_NMEA;
 constexpr unsigned kAll = kOrvane | kSimulation | kPemora | kNmea;
 
+// L2 phase centres of the catalogue sit this much above the L1 one.
+constexpr double kL2Above = 0.0030;
+constexpr double kL1Mhz = 1575.42;
+constexpr double kL2Mhz = 1227.60;
+
 class CAntennaModel final : public IAntennaModel {
 public:
-    CAntennaModel(const wchar_t* name, double l1Offset, double slantRadius, unsigned receivers)
-        : m_name(name), m_l1Offset(l1Offset), m_slantRadius(slantRadius), m_receivers(receivers) {}
+    CAntennaModel(const wchar_t* name, const wchar_t* shortDescription, const wchar_t* description, double l1Offset,
+                  double slantRadius, double aOffset, unsigned receivers)
+        : m_name(name),
+          m_shortDescription(shortDescription),
+          m_description(description),
+          m_l1Offset(l1Offset),
+          m_slantRadius(slantRadius),
+          m_receivers(receivers) {
+        m_geometry.radius = slantRadius;
+        m_geometry.aL1 = aOffset;
+        m_geometry.aL2 = aOffset;
+        m_geometry.cL1 = l1Offset;
+        m_geometry.cL2 = l1Offset + (l1Offset > 0.0 ? kL2Above : 0.0);
+    }
     const zul_text::CZulString& getName() const override { return m_name; }
+    const zul_text::CZulString& getShortDescription() const override { return m_shortDescription; }
+    const zul_text::CZulString& getDescription() const override { return m_description; }
+    const TAntennaGeometry& getGeometry() const override { return m_geometry; }
+    double getVerticalOffset(double frequency) const override {
+        // Nearer to L2 than to L1: the L2 phase centre.
+        if (frequency > 0.0 && std::fabs(frequency - kL2Mhz) < std::fabs(frequency - kL1Mhz)) return m_geometry.cL2;
+        return m_geometry.cL1;
+    }
+    void phaseCenterToArp(const TCoords& phaseCenter, TCoords& arp, double height) const override {
+        arp = phaseCenter;
+        arp.c[2] = phaseCenter.c[2] - height;
+    }
     double getL1VerticalOffset() const override { return m_l1Offset; }
     double getSlantRadius() const override { return m_slantRadius; }
     bool slantToVertical(double slant, double& vertical) const override {
@@ -48,6 +77,9 @@ public:
 
 private:
     zul_text::CZulString m_name;
+    zul_text::CZulString m_shortDescription;
+    zul_text::CZulString m_description;
+    TAntennaGeometry m_geometry;
     double m_l1Offset;
     double m_slantRadius;
     unsigned m_receivers;
@@ -57,14 +89,21 @@ class CAntennaCollection final : public IAntennaCollection {
 public:
     CAntennaCollection() {
         m_models.reserve(8);
-        m_models.emplace_back(codes::kUnknown, 0.0, 0.0, kAll);
-        m_models.emplace_back(codes::kStandard, 0.0655, 0.0840, kOrvane | kSimulation | kNmea);
-        m_models.emplace_back(codes::kSmartAntenna, 0.0710, 0.0925, kOrvane | kSimulation | kNmea);
-        m_models.emplace_back(codes::kMapping, 0.0450, 0.0600, kOrvane | kSimulation | kNmea);
-        m_models.emplace_back(codes::kHandheldA, 0.0250, 0.0400, kOrvane | kSimulation);
-        m_models.emplace_back(codes::kHandheldB, 0.0300, 0.0450, kOrvane | kSimulation);
-        m_models.emplace_back(codes::kBrand2Integrated, 0.0780, 0.0950, kPemora | kSimulation);
-        m_models.emplace_back(codes::kBrand2Compact, 0.0620, 0.0800, kPemora | kSimulation);
+        m_models.emplace_back(codes::kUnknown, L"Unknown", L"Unknown antenna", 0.0, 0.0, 0.0, kAll);
+        m_models.emplace_back(codes::kStandard, L"Standard", L"Geodetic rover antenna", 0.0655, 0.0840, 0.0345,
+                              kOrvane | kSimulation | kNmea);
+        m_models.emplace_back(codes::kSmartAntenna, L"Smart", L"Smart antenna with built-in receiver", 0.0710, 0.0925,
+                              0.0400, kOrvane | kSimulation | kNmea);
+        m_models.emplace_back(codes::kMapping, L"Mapping", L"Mapping antenna", 0.0450, 0.0600, 0.0250,
+                              kOrvane | kSimulation | kNmea);
+        m_models.emplace_back(codes::kHandheldA, L"Handheld A", L"Handheld antenna, first series", 0.0250, 0.0400,
+                              0.0120, kOrvane | kSimulation);
+        m_models.emplace_back(codes::kHandheldB, L"Handheld B", L"Handheld antenna, second series", 0.0300, 0.0450,
+                              0.0150, kOrvane | kSimulation);
+        m_models.emplace_back(codes::kBrand2Integrated, L"Integrated", L"Integrated receiver antenna", 0.0780, 0.0950,
+                              0.0420, kPemora | kSimulation);
+        m_models.emplace_back(codes::kBrand2Compact, L"Compact", L"Compact rover antenna", 0.0620, 0.0800, 0.0330,
+                              kPemora | kSimulation);
     }
     int getCount() const override { return static_cast<int>(m_models.size()); }
     const IAntennaModel* getAt(int index) const override {
@@ -121,6 +160,15 @@ const zul_antenna::IAntennaModel* AntennaHtInfo::getAntModel() const {
 
 void AntennaHtInfo::setAntModel(const zul_antenna::IAntennaModel* model) {
     antennaType = model ? model->getName() : zul_text::CZulString(zul_antenna::codes::kUnknown);
+}
+
+bool AntennaHtInfo::getVerticalHeight(double& vertical) const {
+    if (antennaHeightType != 1) {
+        vertical = antennaHeight;
+        return true;
+    }
+    const zul_antenna::IAntennaModel* model = getAntModel();
+    return model && model->slantToVertical(antennaHeight, vertical);
 }
 
 bool operator==(const AntennaHtInfo& a, const AntennaHtInfo& b) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "baseutil/zul_string.h"
+#include "common/tcoords.h"
 
 namespace zul_df {
 
@@ -38,11 +39,31 @@ enum EReceiverModel : int32_t {
 
 namespace zul_antenna {
 
+// Catalogue geometry of a model, metres: the radius to the slant-height mark, the A and C
+// offsets for L1 and L2, and the horizontal offsets of the phase centre from the axis.
+struct TAntennaGeometry {
+    double radius = 0.0;
+    double aL1 = 0.0, aL2 = 0.0;
+    double cL1 = 0.0, cL2 = 0.0;
+    double east = 0.0, north = 0.0;
+};
+
 class IAntennaModel {
 public:
     virtual ~IAntennaModel() = default;
     // Catalogue name: 16 characters of model and 4 of radome, as the exchange formats write it.
     virtual const zul_text::CZulString& getName() const = 0;
+    // The name the RINEX and IGS files use: the catalogue name itself.
+    const zul_text::CZulString& getRinexName() const { return getName(); }
+    virtual const zul_text::CZulString& getShortDescription() const = 0;
+    virtual const zul_text::CZulString& getDescription() const = 0;
+    virtual const TAntennaGeometry& getGeometry() const = 0;
+    // Vertical distance from the reference point to the phase centre of a frequency in MHz;
+    // 0 asks for the L1 phase centre.
+    virtual double getVerticalOffset(double frequency) const = 0;
+    // The reference point under a phase-centre position, `height` further down. The phase
+    // centres of the catalogue lie on the antenna axis, so only heights move.
+    virtual void phaseCenterToArp(const TCoords& phaseCenter, TCoords& arp, double height) const = 0;
     // Vertical distance from the antenna reference point to the L1 phase centre, metres.
     virtual double getL1VerticalOffset() const = 0;
     // Radius from the antenna's centre to the slant-height measuring mark, metres.
@@ -103,6 +124,12 @@ public:
     void setAntModel(const zul_antenna::IAntennaModel* model);
     const zul_text::CZulString& getAntSerialNumber() const { return antSerialNumber; }
     void setAntSerialNumber(const wchar_t* serial) { antSerialNumber = serial; }
+    int32_t getHeightKind() const { return antennaHeightType; }
+    double getHeight() const { return antennaHeight; }
+    double getAdapterHeight() const { return adapterHeight; }
+    // The height as a vertical one: a slant height goes through the model; false when the
+    // model is unknown or the slant height is shorter than the model's radius.
+    bool getVerticalHeight(double& vertical) const;
 
     friend bool operator==(const AntennaHtInfo& a, const AntennaHtInfo& b);
     friend bool operator!=(const AntennaHtInfo& a, const AntennaHtInfo& b) { return !(a == b); }

@@ -1,0 +1,33 @@
+// Statement helpers the observation stores share: the job's connection, inserts that hand
+// back their key and updates that tell how many rows they changed.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "jobstore/core/DbBase.h"
+
+class VeltraJob;
+
+namespace zul_obs {
+
+// The open connection of the job; null, traced with the caller's source, when there is none.
+SQLite::CDbConnection* JobConnection(VeltraJob* job, const char* source, int line);
+
+// Runs an update of the assigned columns for `id`; `changed` is the count of rows the
+// database reports as changed by it. False when the statement failed.
+bool UpdateCountingChanges(zul_job::CDbQuery& update, SQLite::CDbConnection& connection,
+                           const DbCommonTypes::CFieldValues& row, const std::vector<int>& assigned, int id,
+                           unsigned& changed);
+
+// The first row of a select for one key into `row`; false when there is none.
+bool FetchById(zul_job::CDbSelectItr& select, int id, DbCommonTypes::CFieldValues& row);
+
+// A statement template with its "@name" placeholders replaced by the given table and
+// column names (the program's own, never outside input).
+zul_text::CZulString FillNameTemplate(std::wstring text,
+                                      std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> names);
+
+} // namespace zul_obs
