@@ -73,6 +73,16 @@ bool SpiralDeltas(double u, double b, double tolerance, double& x, double& y) {
 
 } // namespace zul_math
 
+const MathClassName CMathAlignElement::kClassName = L"CMathAlignElement";
+const MathClassName CMathAlntHeSegment::kClassName = L"CMathAlntHeSegment";
+const MathClassName CMathAlntHeArc::kClassName = L"CMathAlntHeArc";
+const MathClassName CMathAlntHeSpiral::kClassName = L"CMathAlntHeSpiral";
+const MathClassName CMathAlntHeIp::kClassName = L"CMathAlntHeIp";
+
+void* CMathAlignElement::castByClassName(MathClassName name) {
+    return name == kClassName ? this : nullptr;
+}
+
 bool CMathAlignElement::SetStart(double north, double east, double directionDegrees) {
     if (!Finite(north, east, directionDegrees)) return false;
     m_startNorth = north;
@@ -82,7 +92,37 @@ bool CMathAlignElement::SetStart(double north, double east, double directionDegr
 }
 
 bool CMathAlignElement::SetAzimuth(double directionDegrees) {
-    return SetStart(m_startNorth, m_startEast, directionDegrees);
+    if (!SetStart(m_startNorth, m_startEast, directionDegrees)) return false;
+    m_hasAzimuth = true;
+    return true;
+}
+
+double CMathAlignElement::RadiusAt(double length) const {
+    if (!m_hasShape || !std::isfinite(length)) return kNaN;
+    double k = m_startCurvature;
+    if (m_length > 0.0) k += (m_endCurvature - m_startCurvature) * length / m_length;
+    return k == 0.0 ? kNaN : 1.0 / k;
+}
+
+bool CMathAlignElement::StationOffset(double north, double east, double& length, double& offset) const {
+    if (!m_hasShape || !Finite(north, east)) return false;
+    // Newton steps along the tangent: the along-tangent distance of the point from the
+    // foot guess is the next correction; curvature makes it converge within a few steps.
+    double s = m_length / 2.0;
+    for (int i = 0; i < 50; ++i) {
+        double n, e, degrees;
+        if (!PointAtLength(s, n, e) || !DirectionAt(s, degrees)) return false;
+        const double a = Radians(degrees);
+        const double dn = north - n, de = east - e;
+        const double along = dn * std::cos(a) + de * std::sin(a);
+        if (std::fabs(along) < 1e-10) {
+            length = s;
+            offset = -dn * std::sin(a) + de * std::cos(a);
+            return true;
+        }
+        s += along;
+    }
+    return false;
 }
 
 bool CMathAlignElement::SetShape(double length, double startCurvature, double endCurvature) {
@@ -245,4 +285,22 @@ bool CMathAlntHeSpiral::LocalOffset(double length, double& along, double& right)
     along = dx * std::cos(phi) - dy * std::sin(phi);
     right = dx * std::sin(phi) + dy * std::cos(phi);
     return true;
+}
+
+bool CMathAlntHeIp::SetIpValues(double x, double y, double spiralIn, double radius, double spiralOut) {
+    if (!Finite(x, y) || !Finite(spiralIn, radius, spiralOut) || spiralIn < 0.0 || spiralOut < 0.0) return false;
+    m_x = x;
+    m_y = y;
+    m_spiralIn = spiralIn;
+    m_radius = radius;
+    m_spiralOut = spiralOut;
+    return true;
+}
+
+void CMathAlntHeIp::GetIpValues(double& x, double& y, double& spiralIn, double& radius, double& spiralOut) const {
+    x = m_x;
+    y = m_y;
+    spiralIn = m_spiralIn;
+    radius = m_radius;
+    spiralOut = m_spiralOut;
 }

@@ -1,0 +1,296 @@
+// Alignment objects of the road code: class identity, clothoid queries, vertical
+// elements, station equation zones, alignments and geodesics.
+#include "mathlib/zul_mathalignment.h"
+#include "mathlib/zul_mathangles.h"
+#include "mathlib/zul_mathellipsoid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+CMathAlntHeSpiral EntrySpiral(bool clockwise) {
+    CMathAlntHeSpiral spiral;
+    EXPECT_TRUE(spiral.SetArc(50.0, 100.0, clockwise, true));
+    EXPECT_TRUE(spiral.SetStart(0.0, 0.0, 0.0));
+    return spiral;
+}
+} // namespace
+
+TEST(MathClassIdentity, CastAnswersTheChainByConstantOnly) {
+    CMathAlntHeArc arc;
+    IMathClassInfo* info = &arc;
+    EXPECT_EQ(info->getClassName(), CMathAlntHeArc::kClassName);
+    EXPECT_EQ(MathCastTo<CMathAlntHeArc>(info), &arc);
+    EXPECT_EQ(MathCastTo<CMathAlignElement>(info), static_cast<CMathAlignElement*>(&arc));
+    EXPECT_EQ(MathCastTo<CMathAlntHeSegment>(info), nullptr);
+    EXPECT_EQ(MathCastTo<CMathAlntHeArc>(nullptr), nullptr);
+    // Another text with the same characters is another identity.
+    const wchar_t sameText[] = L"CMathAlntHeArc";
+    EXPECT_EQ(info->castByClassName(sameText), nullptr);
+
+    CMathAlntVeLsWithArc lsArc;
+    EXPECT_EQ(MathCastTo<CMathVerticalLSElement>(&lsArc), static_cast<CMathVerticalLSElement*>(&lsArc));
+    EXPECT_EQ(MathCastTo<CMathVerticalElement>(&lsArc), nullptr);
+}
+
+TEST(MathClothoid, EntrySpiralFromAStraight) {
+    const CMathAlntHeSpiral right = EntrySpiral(true);
+    double north = 0.0, east = 0.0;
+    ASSERT_TRUE(right.Solve(north, east));
+    EXPECT_NEAR(north, 49.688, 5e-4);
+    EXPECT_NEAR(east, 4.148, 5e-4);
+    EXPECT_NEAR(right.GetEndDirection().Radians(), 0.25, 1e-12);
+    EXPECT_NEAR(right.RadiusAt(25.0), 200.0, 1e-9);
+    EXPECT_TRUE(std::isnan(right.RadiusAt(0.0)));
+    double degrees = 0.0;
+    ASSERT_TRUE(right.DirectionAt(25.0, degrees));
+    EXPECT_NEAR(zul_math::DegreesToRadians(degrees, true), 0.0625, 1e-12);
+
+    const CMathAlntHeSpiral left = EntrySpiral(false);
+    ASSERT_TRUE(left.Solve(north, east));
+    EXPECT_NEAR(east, -4.148, 5e-4);
+    EXPECT_NEAR(left.GetEndDirection().Radians(), 2 * kPi - 0.25, 1e-12);
+    EXPECT_NEAR(left.RadiusAt(25.0), -200.0, 1e-9);
+}
+
+TEST(MathClothoid, PointsBesideTheSpiralProjectBack) {
+    const CMathAlntHeSpiral spiral = EntrySpiral(true);
+    double n, e, degrees;
+    ASSERT_TRUE(spiral.PointAtLength(25.0, n, e));
+    ASSERT_TRUE(spiral.DirectionAt(25.0, degrees));
+    const double a = zul_math::DegreesToRadians(degrees, true);
+    struct {
+        double side, offset;
+    } const cases[] = {{1.0, 10.0}, {-1.0, -10.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        // 10 m along the normal to the right (+) or left (-) of the tangent.
+        const double tn = n - c.side * 10.0 * std::sin(a), te = e + c.side * 10.0 * std::cos(a);
+        double station = 0.0, offset = 0.0;
+        ASSERT_TRUE(spiral.StationOffset(tn, te, station, offset));
+        EXPECT_NEAR(station, 25.0, 1e-6);
+        EXPECT_NEAR(offset, c.offset, 1e-6);
+    }
+    // Behind the start the search runs on along the clothoid's continuation.
+    double station = 0.0, offset = 0.0;
+    ASSERT_TRUE(spiral.StationOffset(-5.0, 1.0, station, offset));
+    EXPECT_LT(station, 0.0);
+}
+
+TEST(MathVerticalElements, CurvesArcsAndLongSectionPoints) {
+    CMathVerticalElement curve;
+    ASSERT_TRUE(curve.SetCurve(40.0, 0.02, -0.01));
+    EXPECT_EQ(curve.GetKind(), MATH_VE_CURVE);
+    EXPECT_NEAR(curve.RiseAt(40.0), 40.0 * (0.02 - 0.01) / 2.0, 1e-12);
+    EXPECT_NEAR(curve.GradeAt(20.0), 0.005, 1e-12);
+    EXPECT_FALSE(curve.SetCurve(-1.0, 0.0, 0.0));
+    EXPECT_EQ(curve.GetLength(), 40.0);
+
+    CMathAlntVeArc arc;
+    ASSERT_TRUE(arc.Set(0.02, -0.01, -2000.0));
+    EXPECT_EQ(arc.GetKind(), MATH_VE_ARC);
+    EXPECT_EQ(arc.GetRadius(), 2000.0);
+    // A crest: the circle tangent to both grades is R (sin a2 - sin a1) long.
+    const double length = 2000.0 * (std::sin(std::atan(0.02)) - std::sin(std::atan(-0.01)));
+    EXPECT_NEAR(arc.GetLength(), length, 1e-9);
+    EXPECT_NEAR(arc.GradeAt(0.0), 0.02, 1e-12);
+    EXPECT_NEAR(arc.GradeAt(length), -0.01, 1e-9);
+    EXPECT_NEAR(arc.RiseAt(0.0), 0.0, 1e-9);
+    EXPECT_FALSE(arc.Set(0.01, 0.01, 100.0));
+
+    LsPoint point;
+    point.init(100.0, 50.0, 40.0);
+    EXPECT_EQ(point.startStation, 80.0);
+    EXPECT_EQ(point.radius, 0.0);
+    EXPECT_FALSE(point.hasRadius());
+    point.radius = 1e-13;
+    EXPECT_FALSE(point.hasRadius());
+    point.radius = -1e-11;
+    EXPECT_TRUE(point.hasRadius());
+
+    CMathAlntVeLsWithArc lsArc;
+    ASSERT_TRUE(lsArc.Set(200.0, 12.0, -800.0));
+    lsArc.GetPoint(point);
+    EXPECT_EQ(point.radius, -800.0);
+    EXPECT_EQ(point.length, 0.0);
+    EXPECT_EQ(lsArc.GetKind(), MATH_VE_LS_ARC);
+    EXPECT_FALSE(lsArc.Set(200.0, 12.0, 0.0));
+}
+
+namespace {
+// A set over equations the test keeps.
+class CTestEquationSet : public CMathGeomObjectG {
+public:
+    void Add(CMathStationEquation& equation) {
+        m_index.push_back(&equation);
+        Refresh(1);
+    }
+};
+} // namespace
+
+TEST(MathStationEquations, ZonesOfATypedStation) {
+    struct TCase {
+        const char* name;
+        double back, ahead, typed;
+        int result;
+        std::vector<TMathStationCandidate> candidates;
+        double shown; // the station shown at the candidates' chainage
+    };
+    const TCase cases[] = {
+        {"after a backward jump", 1200.0, 1100.0, 1250.0, MATH_STATION_OK, {{1350.0, 0}}, 1250.0},
+        {"on both sides of a backward jump", 1200.0, 1100.0, 1150.0, MATH_STATION_OK, {{1150.0, -1}, {1250.0, 0}},
+         1150.0},
+        {"before the jump", 1200.0, 1100.0, 900.0, MATH_STATION_OK, {{900.0, -1}}, 900.0},
+        {"in the gap of a forward jump", 1100.0, 1200.0, 1150.0, MATH_STATION_OUTSIDE, {}, 0.0},
+        {"after a forward jump", 1100.0, 1200.0, 1300.0, MATH_STATION_OK, {{1200.0, 0}}, 1300.0},
+        // The point of the equation itself shows the ahead station.
+        {"on the back station", 1100.0, 1200.0, 1100.0, MATH_STATION_OK, {{1100.0, -1}}, 1200.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMathStationEquation equation(L"E1", c.back, c.ahead);
+        CTestEquationSet set;
+        set.Add(equation);
+        EXPECT_EQ(set.GetPosition(0), c.back);
+        std::vector<TMathStationCandidate> got;
+        EXPECT_EQ(set.ResolveStation(c.typed, got), c.result);
+        ASSERT_EQ(got.size(), c.candidates.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].chainage, c.candidates[i].chainage);
+            EXPECT_EQ(got[i].equation, c.candidates[i].equation);
+            int zone = -2;
+            EXPECT_EQ(set.ToStation(got[i].chainage, &zone), c.shown);
+            if (c.shown == c.typed) EXPECT_EQ(zone, got[i].equation);
+        }
+    }
+}
+
+TEST(MathStationEquations, TwoEquationsChainTheirPositions) {
+    CMathStationEquation second(L"B", 2000.0, 2500.0), first(L"A", 1000.0, 1500.0);
+    CTestEquationSet set;
+    set.Add(second);
+    set.Add(first);
+    EXPECT_EQ(set.GetEquation(0), &first);
+    EXPECT_EQ(set.GetEquation(2), nullptr);
+    EXPECT_EQ(set.FindByName(L"B"), &second);
+    EXPECT_EQ(set.FindByName(L"b"), nullptr);
+    // 1000 + (2000 - 1500): the second jump lies 500 past the first.
+    EXPECT_EQ(set.GetPosition(1), 1500.0);
+    std::vector<TMathStationCandidate> got;
+    ASSERT_EQ(set.ResolveStation(2600.0, got), MATH_STATION_OK);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].chainage, 1600.0);
+    EXPECT_EQ(got[0].equation, 1);
+    EXPECT_EQ(set.ResolveStation(2200.0, got), MATH_STATION_OUTSIDE);
+    EXPECT_TRUE(CMathStationEquation::IsBefore(first, second));
+    EXPECT_FALSE(CMathStationEquation::IsBefore(second, first));
+    EXPECT_FALSE(CMathStationEquation::IsBefore(first, first));
+}
+
+TEST(MathAlignments, UpdatesRecomputeOnceAndChainTheElements) {
+    CMathRoadHal hal;
+    hal.BeginUpdate();
+    hal.SetStartPosition(1000.0, 2000.0, 0.0);
+    hal.SetStartStation(500.0);
+    CMathAlntHeSegment straight;
+    ASSERT_TRUE(straight.SetLength(100.0));
+    hal.AddElement(straight);
+    hal.AddElement(EntrySpiral(true));
+    EXPECT_EQ(hal.GetRecomputeCount(), 0);
+    hal.EndUpdate();
+    EXPECT_EQ(hal.GetRecomputeCount(), 1);
+    EXPECT_EQ(hal.GetElementCount(), 2);
+    EXPECT_EQ(hal.GetLength(), 150.0);
+
+    double n, e, degrees;
+    ASSERT_TRUE(hal.PointAtChainage(650.0, n, e, &degrees));
+    EXPECT_NEAR(n, 1000.0 + 100.0 + 49.688, 5e-4);
+    EXPECT_NEAR(e, 2000.0 + 4.148, 5e-4);
+    EXPECT_NEAR(degrees, 0.25 * 180.0 / kPi, 1e-9);
+    EXPECT_FALSE(hal.PointAtChainage(499.0, n, e));
+    double chainage, offset;
+    ASSERT_TRUE(hal.ChainageOffset(1050.0, 2003.0, chainage, offset));
+    EXPECT_NEAR(chainage, 550.0, 1e-9);
+    EXPECT_NEAR(offset, 3.0, 1e-9);
+
+    // An element with its own azimuth keeps it; a change outside a bracket recomputes at once.
+    CMathAlntHeSegment turned;
+    ASSERT_TRUE(turned.SetLength(10.0));
+    ASSERT_TRUE(turned.SetAzimuth(90.0));
+    ASSERT_TRUE(hal.ReplaceElement(1, turned));
+    EXPECT_EQ(hal.GetRecomputeCount(), 2);
+    ASSERT_TRUE(hal.PointAtChainage(610.0, n, e));
+    EXPECT_NEAR(n, 1100.0, 1e-9);
+    EXPECT_NEAR(e, 2010.0, 1e-9);
+    EXPECT_FALSE(hal.ReplaceElement(2, turned));
+
+    // Copies own their elements.
+    CMathRoadHal copy(hal);
+    ASSERT_TRUE(copy.ReplaceElement(0, turned));
+    EXPECT_EQ(hal.GetElement(0)->GetLength(), 100.0);
+    EXPECT_EQ(MathCastTo<CMathAlignment>(&copy), static_cast<CMathAlignment*>(&copy));
+    EXPECT_EQ(MathCastTo<CMathAlnt>(&copy), nullptr);
+}
+
+TEST(MathAlignments, VerticalAlignmentCopiesItsElements) {
+    CMathRoadVal val;
+    val.SetStartElevation(12.5);
+    CMathVerticalElement grade;
+    ASSERT_TRUE(grade.SetGradeLine(100.0, 0.02));
+    val.AddElement(grade);
+    CMathRoadVal copy;
+    copy = val;
+    EXPECT_EQ(copy.GetStartElevation(), 12.5);
+    ASSERT_EQ(copy.GetElementCount(), 1);
+    EXPECT_NE(copy.GetElement(0), val.GetElement(0));
+    EXPECT_EQ(copy.GetElement(0)->GetKind(), MATH_VE_GRADE);
+    EXPECT_EQ(copy.GetElement(1), nullptr);
+}
+
+TEST(MathEllipsoid, DirectAndInverseAgree) {
+    const double a = 6378137.0, invF = 298.257223563;
+    double distance, az1, az2;
+    ASSERT_TRUE(zul_math::EllipsoidInverse(a, invF, 0.0, 0.0, 0.0, 1.0, distance, az1, az2));
+    // One degree of the equator: a * pi / 180.
+    EXPECT_NEAR(distance, a * kPi / 180.0, 1e-6);
+    EXPECT_NEAR(az1, 90.0, 1e-12);
+    double lat, lon, az;
+    ASSERT_TRUE(zul_math::EllipsoidDirect(a, invF, 60.0, 25.0, 30.0, 10000.0, lat, lon, az));
+    ASSERT_TRUE(zul_math::EllipsoidInverse(a, invF, 60.0, 25.0, lat, lon, distance, az1, az2));
+    EXPECT_NEAR(distance, 10000.0, 1e-8);
+    EXPECT_NEAR(az1, 30.0, 1e-9);
+    EXPECT_NEAR(az2, az, 1e-9);
+    // A sphere: a quarter meridian.
+    ASSERT_TRUE(zul_math::EllipsoidInverse(1000.0, 0.0, 0.0, 0.0, 90.0, 0.0, distance, az1, az2));
+    EXPECT_NEAR(distance, 1000.0 * kPi / 2.0, 1e-9);
+    EXPECT_FALSE(zul_math::EllipsoidInverse(a, 0.5, 0.0, 0.0, 1.0, 1.0, distance, az1, az2));
+    EXPECT_FALSE(zul_math::EllipsoidInverse(a, invF, 91.0, 0.0, 1.0, 1.0, distance, az1, az2));
+    EXPECT_FALSE(zul_math::EllipsoidDirect(-1.0, invF, 0.0, 0.0, 0.0, 1.0, lat, lon, az));
+}
+
+TEST(MathObjectNames, NormalisedAndChecked) {
+    EXPECT_EQ(zul_math::NormaliseObjectName(L" \tMain   Road\t "), zul_text::CZulString(L"Main Road"));
+    struct {
+        const wchar_t* name;
+        bool valid;
+    } const cases[] = {
+        {L"", false},
+        {L"Road 1", true},
+        {L"1234567890123456789012345678901234567890", true},
+        {L"12345678901234567890123456789012345678901", false},
+        {L"A|B", false},
+        {L"A,B", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zul_math::IsValidObjectName(c.name), c.valid) << c.name;
+
+    CMathPtrMap map;
+    map.SetAt(12, 112);
+    EXPECT_EQ(map.Lookup(12), 112);
+    EXPECT_EQ(map.Lookup(13), 0);
+    const CMathIntArray ids{4, 8, 8};
+    EXPECT_EQ(ids.Find(8), 1);
+    EXPECT_EQ(ids.Find(5), -1);
+}
