@@ -61,6 +61,29 @@ TClothoid ClothoidOf(double length, double startCurvature, double endCurvature) 
     return {c, startCurvature / c, 2.0 / std::fabs(c)};
 }
 
+// Offset along the start tangent and to its right after `length` on a curve whose
+// curvature starts at k0 and changes by dk per metre: the integral of the direction
+// by five-point Gauss-Legendre over panels short and straight enough to be exact.
+void IntegrateDirection(double k0, double dk, double length, double& along, double& right) {
+    static const double kNodes[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                     0.9061798459386640};
+    static const double kWeights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                       0.4786286704993665, 0.2369268850561891};
+    const double turn = std::fabs(k0 * length) + std::fabs(dk * length * length / 2.0);
+    const int panels = static_cast<int>(std::min(100000.0, std::ceil(std::max({1.0, turn / 0.05, std::fabs(length) / 20.0}))));
+    const double h = length / panels;
+    along = right = 0.0;
+    for (int p = 0; p < panels; ++p) {
+        const double mid = (p + 0.5) * h;
+        for (int i = 0; i < 5; ++i) {
+            const double t = mid + kNodes[i] * h / 2.0;
+            const double phi = k0 * t + dk * t * t / 2.0;
+            along += kWeights[i] * std::cos(phi) * h / 2.0;
+            right += kWeights[i] * std::sin(phi) * h / 2.0;
+        }
+    }
+}
+
 } // namespace
 
 namespace zul_math {
@@ -237,12 +260,11 @@ bool CMathAlntHeArc::LocalOffset(double length, double& along, double& right) co
 
 bool CMathAlntHeSpiral::SetCurvatures(double length, double startCurvature, double endCurvature) {
     if (!Finite(length) || length <= 0.0 || startCurvature == endCurvature) return false;
-    // Refuse a spiral whose far end the series cannot reach, so every set-up spiral
-    // has an end point.
-    const TClothoid clothoid = ClothoidOf(length, startCurvature, endCurvature);
+    // Refuse a spiral that turns further than the series reaches from a straight, so
+    // every set-up spiral has an end point however far out on its clothoid it lies.
+    const double turn = std::fabs((startCurvature + endCurvature) / 2.0 * length);
     double x, y;
-    const double farthest = std::max(std::fabs(clothoid.u0), std::fabs(clothoid.u0 + length));
-    if (!zul_math::SpiralDeltas(farthest, clothoid.b, kSeriesTolerance, x, y)) return false;
+    if (turn > 0.0 && !zul_math::SpiralDeltas(length, length * length / turn, kSeriesTolerance, x, y)) return false;
     return SetShape(length, startCurvature, endCurvature);
 }
 
@@ -275,8 +297,12 @@ bool CMathAlntHeSpiral::LocalOffset(double length, double& along, double& right)
     const TClothoid clothoid = ClothoidOf(GetLength(), StartCurvature(), EndCurvature());
     double x0, y0, x, y;
     if (!SignedSpiralDeltas(clothoid.u0, clothoid.b, x0, y0) ||
-        !SignedSpiralDeltas(clothoid.u0 + length, clothoid.b, x, y))
-        return false;
+        !SignedSpiralDeltas(clothoid.u0 + length, clothoid.b, x, y)) {
+        // A spiral between two close radii lies far out on its clothoid, where the series
+        // no longer settles; there its direction is integrated along the spiral itself.
+        IntegrateDirection(StartCurvature(), (EndCurvature() - StartCurvature()) / GetLength(), length, along, right);
+        return true;
+    }
     // The series works in the frame of the tangent at the zero-curvature point,
     // with y towards the turn; turn it into the frame of the start tangent.
     const double dx = x - x0;

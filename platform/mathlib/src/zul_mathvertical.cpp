@@ -47,8 +47,7 @@ double CMathVerticalElement::GradeAt(double distance) const {
 }
 
 bool CMathAlntVeArc::Set(double startGrade, double finalGrade, double radius) {
-    if (!Finite(startGrade, finalGrade, radius) || radius == 0.0 || std::fabs(finalGrade - startGrade) < kZero)
-        return false;
+    if (!Finite(startGrade, finalGrade, radius) || radius == 0.0) return false;
     const double r = std::fabs(radius);
     const double sense = finalGrade > startGrade ? 1.0 : -1.0; // sag: the centre lies above
     const double length = sense * r * (std::sin(std::atan(finalGrade)) - std::sin(std::atan(startGrade)));

@@ -99,7 +99,10 @@ TEST(MathVerticalElements, CurvesArcsAndLongSectionPoints) {
     EXPECT_NEAR(arc.GradeAt(0.0), 0.02, 1e-12);
     EXPECT_NEAR(arc.GradeAt(length), -0.01, 1e-9);
     EXPECT_NEAR(arc.RiseAt(0.0), 0.0, 1e-9);
-    EXPECT_FALSE(arc.Set(0.01, 0.01, 100.0));
+    EXPECT_FALSE(arc.Set(0.01, -0.01, 0.0));
+    EXPECT_EQ(arc.GetLength(), length);
+    ASSERT_TRUE(arc.Set(0.01, 0.01, 100.0));
+    EXPECT_EQ(arc.GetLength(), 0.0);
 
     LsPoint point;
     point.init(100.0, 50.0, 40.0);
@@ -293,4 +296,37 @@ TEST(MathObjectNames, NormalisedAndChecked) {
     const CMathIntArray ids{4, 8, 8};
     EXPECT_EQ(ids.Find(8), 1);
     EXPECT_EQ(ids.Find(5), -1);
+}
+
+TEST(MathClothoid, SpiralBetweenCloseRadiiLiesBetweenTheirArcs) {
+    // Far out on its clothoid (about ten radians from the straight), where the series
+    // does not settle: the end must still lie between the ends of the two arcs.
+    CMathAlntHeSpiral spiral;
+    ASSERT_TRUE(spiral.SetRadii(20.0, 100.0, 1.0 / 0.0101, true));
+    ASSERT_TRUE(spiral.SetStart(0.0, 0.0, 0.0));
+    double n, e;
+    ASSERT_TRUE(spiral.Solve(n, e));
+    CMathAlntHeArc wide, tight;
+    ASSERT_TRUE(wide.Set(20.0, 100.0, true));
+    ASSERT_TRUE(tight.Set(20.0, 1.0 / 0.0101, true));
+    double wn, we, tn, te;
+    ASSERT_TRUE(wide.Solve(wn, we));
+    ASSERT_TRUE(tight.Solve(tn, te));
+    EXPECT_GT(e, we);
+    EXPECT_LT(e, te);
+    EXPECT_NEAR(std::hypot(n, e), std::hypot(wn, we), 1e-3);
+    // Its turn is the mean curvature times the length.
+    EXPECT_NEAR(spiral.GetEndDirection().Radians(), (0.01 + 0.0101) / 2.0 * 20.0, 1e-12);
+    // Against Simpson's rule over the direction, 20000 steps.
+    double refN = 0.0, refE = 0.0;
+    const int steps = 20000;
+    const double h = 20.0 / steps;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = i * h, phi = 0.01 * t + (0.0001 / 20.0) * t * t / 2.0;
+        const double w = (i == 0 || i == steps) ? 1.0 : (i % 2 ? 4.0 : 2.0);
+        refN += w * std::cos(phi) * h / 3.0;
+        refE += w * std::sin(phi) * h / 3.0;
+    }
+    EXPECT_NEAR(n, refN, 1e-9);
+    EXPECT_NEAR(e, refE, 1e-9);
 }

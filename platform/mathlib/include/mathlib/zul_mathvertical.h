@@ -54,8 +54,8 @@ class CMathAlntVeArc : public CMathVerticalElement {
 
 public:
     CMathAlntVeArc() { SetValues(MATH_VE_ARC, 0.0, 0.0, 0.0); }
-    // The radius's sign is ignored: the grades tell crest or sag. False for equal
-    // grades, a radius that is not positive and finite, or non-finite grades.
+    // The radius's sign is ignored: the grades tell crest or sag; equal grades give an
+    // arc of length 0. False for a radius of zero or non-finite values.
     bool Set(double startGrade, double finalGrade, double radius);
     double GetRadius() const { return m_radius; }
     double RiseAt(double distance) const override;
