@@ -1,5 +1,7 @@
 #include "jobstore/core/DbObject.h"
 
+#include <cmath>
+
 const MathClassName CDbObject::kClassName = L"CDbObject";
 const MathClassName CNamedDbObject::kClassName = L"CNamedDbObject";
 
@@ -27,4 +29,33 @@ bool CNamedDbObject::setNumberedName(int n) {
     zul_text::CZulString name;
     name.Format(L"!%06d", n);
     return SetNameRaw(name);
+}
+
+void CCoordsDelta::set(double north, double east, double height) {
+    m_north = north;
+    m_east = east;
+    m_height = height;
+    resetAngles();
+}
+
+const CMathAngle& CCoordsDelta::direction() {
+    if (m_direction.IsUndefined()) m_direction.SetFromComponents(m_east, m_north);
+    return m_direction;
+}
+
+const CMathAngle& CCoordsDelta::verticalAngle() {
+    if (m_vertical.IsUndefined() && length() > 0.0)
+        m_vertical.SetValue(std::atan2(std::hypot(m_north, m_east), m_height));
+    return m_vertical;
+}
+
+double CCoordsDelta::length() {
+    if (std::isnan(m_length)) m_length = std::sqrt(m_north * m_north + m_east * m_east + m_height * m_height);
+    return m_length;
+}
+
+void CCoordsDelta::resetAngles() {
+    m_direction.SetUndefined();
+    m_vertical.SetUndefined();
+    m_length = std::numeric_limits<double>::quiet_NaN();
 }

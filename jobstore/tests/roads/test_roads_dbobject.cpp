@@ -3,6 +3,8 @@
 
 #include "jobstore/core/DbObject.h"
 
+#include <cmath>
+
 using zul_text::CZulString;
 
 TEST(NamedDbObjects, NameRules) {
@@ -57,4 +59,33 @@ TEST(NamedDbObjects, ToleranceIsStrict) {
     EXPECT_FALSE(IsWithinTolerance(1e-12, 1e-12));
     EXPECT_FALSE(IsWithinTolerance(-1e-12, 1e-12));
     EXPECT_TRUE(IsWithinTolerance(-1e-13, 1e-12));
+}
+
+TEST(ChangeStamps, RaiseOnceUntilSeen) {
+    CChangeStamp stamp;
+    EXPECT_FALSE(stamp.isChanged());
+    stamp.markChanged();
+    stamp.markChanged();
+    EXPECT_EQ(stamp.getRevision(), 1u);
+    EXPECT_TRUE(stamp.isChanged());
+    stamp.acknowledge();
+    EXPECT_FALSE(stamp.isChanged());
+    stamp.markChanged();
+    EXPECT_EQ(stamp.getRevision(), 2u);
+    EXPECT_EQ(stamp.getSeenRevision(), 1u);
+}
+
+TEST(CoordsDeltas, AnglesAndLengthOnDemand) {
+    CCoordsDelta delta;
+    EXPECT_TRUE(delta.direction().IsUndefined());
+    EXPECT_EQ(delta.length(), 0.0);
+    EXPECT_TRUE(delta.verticalAngle().IsUndefined());
+    delta.set(-3.0, -3.0, 0.0);
+    EXPECT_DOUBLE_EQ(delta.direction().Degrees(), 225.0);
+    EXPECT_DOUBLE_EQ(delta.verticalAngle().Degrees(), 90.0);
+    EXPECT_DOUBLE_EQ(delta.length(), std::sqrt(18.0));
+    delta.set(0.0, 4.0, 3.0);
+    EXPECT_EQ(delta.length(), 5.0);
+    EXPECT_EQ(delta.direction().Degrees(), 90.0);
+    EXPECT_DOUBLE_EQ(delta.verticalAngle().Radians(), std::atan2(4.0, 3.0));
 }

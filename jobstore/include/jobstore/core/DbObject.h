@@ -2,7 +2,10 @@
 // math library's geometry classes, and the named object with its name rules.
 #pragma once
 
+#include <limits>
+
 #include "baseutil/zul_string.h"
+#include "mathlib/zul_mathangle.h"
 #include "mathlib/zul_mathclass.h"
 
 // -tolerance < value < tolerance; the road code passes 1e-12.
@@ -65,4 +68,47 @@ public:
 
 private:
     zul_text::CZulString m_name;
+};
+
+// The change stamp of a cached container: a change raises the revision only once until
+// it has been seen.
+class CChangeStamp {
+public:
+    void markChanged() {
+        if (m_revision == m_seen) ++m_revision;
+    }
+    void acknowledge() { m_seen = m_revision; }
+    bool isChanged() const { return m_revision != m_seen; }
+    unsigned getRevision() const { return m_revision; }
+    unsigned getSeenRevision() const { return m_seen; }
+
+private:
+    unsigned m_revision = 0;
+    unsigned m_seen = 0;
+};
+
+// A coordinate difference with its direction, vertical angle and three-dimensional length,
+// computed on first request.
+class CCoordsDelta {
+public:
+    CCoordsDelta() = default;
+    CCoordsDelta(double north, double east, double height) : m_north(north), m_east(east), m_height(height) {}
+
+    double north() const { return m_north; }
+    double east() const { return m_east; }
+    double height() const { return m_height; }
+    void set(double north, double east, double height);
+
+    // Clockwise from north; undefined for a zero horizontal difference.
+    const CMathAngle& direction();
+    // Zenith angle of the difference (0 straight up); undefined for a zero difference.
+    const CMathAngle& verticalAngle();
+    double length();
+    // Both angles undefined and the length unknown again.
+    void resetAngles();
+
+private:
+    double m_north = 0.0, m_east = 0.0, m_height = 0.0;
+    CMathAngle m_direction, m_vertical;
+    double m_length = std::numeric_limits<double>::quiet_NaN();
 };
