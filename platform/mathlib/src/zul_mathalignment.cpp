@@ -1,5 +1,6 @@
 #include "mathlib/zul_mathalignment.h"
 
+#include <algorithm>
 #include <cmath>
 
 const MathClassName CMathAlignment::kClassName = L"CMathAlignment";
@@ -175,4 +176,75 @@ bool CMathRoadVal::ReplaceElement(int index, const CMathValElement& element) {
 void CMathRoadVal::SetStartElevation(double z) {
     m_startElevation = z;
     Changed();
+}
+
+namespace {
+
+// Elevation on a profile through long-section points.
+bool LongSectionElevation(std::vector<LsPoint> points, double chainage, double& z) {
+    if (points.empty()) return false;
+    std::sort(points.begin(), points.end(), [](const LsPoint& a, const LsPoint& b) { return a.station < b.station; });
+    if (chainage < points.front().station || chainage > points.back().station) return false;
+    const size_t n = points.size();
+    std::vector<double> grades(n > 1 ? n - 1 : 0);
+    for (size_t i = 0; i + 1 < n; ++i)
+        grades[i] = zul_math::GradeAngle(points[i + 1].station - points[i].station,
+                                         points[i + 1].height - points[i].height);
+    // On a curve of an inner point?
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const LsPoint& p = points[i];
+        const double g1 = grades[i - 1], g2 = grades[i];
+        if (p.hasRadius()) {
+            CMathAlntVeArc arc;
+            if (!arc.Set(std::tan(g1), std::tan(g2), p.radius)) continue;
+            // The arc touches the incoming grade where the tangent length ends.
+            const double tangent = std::fabs(p.radius * std::tan((g2 - g1) / 2.0));
+            const double start = p.station - tangent * std::cos(g1);
+            if (chainage >= start && chainage <= start + arc.GetLength()) {
+                z = p.height - tangent * std::sin(g1) + arc.RiseAt(chainage - start);
+                return true;
+            }
+        } else if (p.length > 0.0 && chainage >= p.station - p.length / 2.0 && chainage <= p.station + p.length / 2.0) {
+            double a, b, c;
+            zul_math::ParabolaCoefficients(g1, g2, p.height, p.length, a, b, c);
+            const double x = chainage - (p.station - p.length / 2.0);
+            z = a * x * x + b * x + c;
+            return true;
+        }
+    }
+    // On a grade line.
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (chainage <= points[i + 1].station) {
+            z = points[i].height + (chainage - points[i].station) * std::tan(grades[i]);
+            return true;
+        }
+    z = points.back().height;
+    return true;
+}
+
+} // namespace
+
+bool CMathRoadVal::ElevationAt(double chainage, double& z) const {
+    if (!std::isfinite(chainage)) return false;
+    std::vector<LsPoint> points;
+    for (const auto& element : m_elements)
+        if (const auto* ls = MathCastTo<CMathVerticalLSElement>(element.get())) {
+            LsPoint point;
+            ls->GetPoint(point);
+            points.push_back(point);
+        }
+    if (!points.empty()) return LongSectionElevation(std::move(points), chainage, z);
+    double from = GetStartStation(), height = m_startElevation;
+    for (const auto& element : m_elements) {
+        const auto* vertical = MathCastTo<CMathVerticalElement>(element.get());
+        if (!vertical) continue;
+        const double to = from + vertical->GetLength();
+        if (chainage >= from && chainage <= to) {
+            z = height + vertical->RiseAt(chainage - from);
+            return true;
+        }
+        height += vertical->RiseAt(vertical->GetLength());
+        from = to;
+    }
+    return false;
 }

@@ -97,3 +97,19 @@ bool CMathAlntVeLsWithArc::Set(double station, double height, double radius) {
     point.radius = radius;
     return CMathVerticalLSElement::Set(point);
 }
+
+namespace zul_math {
+
+double GradeAngle(double ds, double dz) {
+    constexpr double kQuarter = 1.57079632679489661923;
+    return ds >= 0.0001 ? std::atan(dz / ds) : (dz > 0.0 ? kQuarter : -kQuarter);
+}
+
+void ParabolaCoefficients(double gradeIn, double gradeOut, double pviElevation, double length, double& a, double& b,
+                          double& c) {
+    a = (std::tan(gradeOut) - std::tan(gradeIn)) / (2.0 * length);
+    b = std::tan(gradeIn);
+    c = pviElevation - length * b / 2.0;
+}
+
+} // namespace zul_math

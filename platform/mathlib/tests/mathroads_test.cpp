@@ -330,3 +330,91 @@ TEST(MathClothoid, SpiralBetweenCloseRadiiLiesBetweenTheirArcs) {
     EXPECT_NEAR(n, refN, 1e-9);
     EXPECT_NEAR(e, refE, 1e-9);
 }
+
+TEST(MathVerticalProfile, ElementsFollowOneAnother) {
+    CMathRoadVal val;
+    val.SetStartStation(100.0);
+    val.SetStartElevation(10.0);
+    CMathVerticalElement grade, curve;
+    ASSERT_TRUE(grade.SetGradeLine(50.0, 0.02));
+    ASSERT_TRUE(curve.SetCurve(40.0, 0.02, -0.01));
+    val.AddElement(grade);
+    val.AddElement(curve);
+    struct {
+        double chainage, z;
+    } const cases[] = {{100.0, 10.0}, {150.0, 11.0}, {170.0, 11.25}, {190.0, 11.2}};
+    for (const auto& c : cases) {
+        double z = 0.0;
+        ASSERT_TRUE(val.ElevationAt(c.chainage, z)) << c.chainage;
+        EXPECT_NEAR(z, c.z, 1e-12) << c.chainage;
+    }
+    double z = 0.0;
+    EXPECT_FALSE(val.ElevationAt(99.0, z));
+    EXPECT_FALSE(val.ElevationAt(190.5, z));
+}
+
+TEST(MathVerticalProfile, LongSectionPointsWithAParabola) {
+    CMathRoadVal val;
+    const double points[3][3] = {{0.0, 10.0, 0.0}, {100.0, 12.0, 40.0}, {200.0, 11.0, 0.0}};
+    // Added out of order: the profile sorts them by station.
+    for (int i : {2, 0, 1}) {
+        LsPoint point;
+        point.init(points[i][0], points[i][1], points[i][2]);
+        CMathVerticalLSElement element;
+        ASSERT_TRUE(element.Set(point));
+        val.AddElement(element);
+    }
+    // Grades +2 % and -1 %: the curve runs from 80 to 120 with a = -0.03 / 80, c = 12 - 0.4.
+    struct {
+        double chainage, z;
+    } const cases[] = {{0.0, 10.0},   {50.0, 11.0}, {80.0, 11.6},   {100.0, -0.000375 * 400.0 + 0.4 + 11.6},
+                       {120.0, 11.8}, {150.0, 11.5}, {200.0, 11.0}};
+    for (const auto& c : cases) {
+        double z = 0.0;
+        ASSERT_TRUE(val.ElevationAt(c.chainage, z)) << c.chainage;
+        EXPECT_NEAR(z, c.z, 1e-9) << c.chainage;
+    }
+    double z = 0.0;
+    EXPECT_FALSE(val.ElevationAt(-1.0, z));
+    EXPECT_FALSE(val.ElevationAt(200.5, z));
+}
+
+TEST(MathVerticalProfile, LongSectionPointWithAnArc) {
+    CMathRoadVal val;
+    LsPoint first, last;
+    first.init(0.0, 10.0, 0.0);
+    last.init(200.0, 11.0, 0.0);
+    CMathVerticalLSElement a, c;
+    ASSERT_TRUE(a.Set(first));
+    ASSERT_TRUE(c.Set(last));
+    CMathAlntVeLsWithArc arc;
+    ASSERT_TRUE(arc.Set(100.0, 12.0, 2000.0));
+    val.AddElement(a);
+    val.AddElement(arc);
+    val.AddElement(c);
+    // A crest of radius 2000 between +2 % and -1 %: about R * 0.03^2 / 8 below the point.
+    double z = 0.0;
+    ASSERT_TRUE(val.ElevationAt(100.0, z));
+    EXPECT_NEAR(z, 12.0 - 0.225, 2e-3);
+    // The arc meets the grade lines where they would be (about 30 m either side).
+    const double g1 = std::atan(0.02), g2 = std::atan(-0.01);
+    const double tangent = 2000.0 * std::tan((g1 - g2) / 2.0);
+    const double start = 100.0 - tangent * std::cos(g1), end = 100.0 + tangent * std::cos(g2);
+    ASSERT_TRUE(val.ElevationAt(start, z));
+    EXPECT_NEAR(z, 10.0 + start * 0.02, 1e-9);
+    ASSERT_TRUE(val.ElevationAt(end, z));
+    EXPECT_NEAR(z, 12.0 - (end - 100.0) * 0.01, 1e-9);
+    ASSERT_TRUE(val.ElevationAt(start - 1.0, z));
+    EXPECT_NEAR(z, 10.0 + (start - 1.0) * 0.02, 1e-12);
+}
+
+TEST(MathVerticalProfile, GradeAnglesAndParabolas) {
+    EXPECT_EQ(zul_math::GradeAngle(100.0, 2.0), std::atan(0.02));
+    EXPECT_EQ(zul_math::GradeAngle(0.00005, 1.0), kPi / 2.0);
+    EXPECT_EQ(zul_math::GradeAngle(0.0, 0.0), -kPi / 2.0);
+    double a, b, c;
+    zul_math::ParabolaCoefficients(std::atan(0.02), std::atan(-0.01), 12.0, 40.0, a, b, c);
+    EXPECT_NEAR(a, -0.000375, 1e-15);
+    EXPECT_NEAR(b, 0.02, 1e-15);
+    EXPECT_NEAR(c, 11.6, 1e-12);
+}

@@ -147,6 +147,12 @@ public:
     void SetStartElevation(double z);
     double GetStartElevation() const { return m_startElevation; }
 
+    // Elevation at an internal chainage. With long-section elements the profile runs
+    // through their points in station order, with a parabola of the given length or a
+    // circular arc of the given radius at each inner point; otherwise the elements follow
+    // one another from the start station and elevation. False outside the profile.
+    bool ElevationAt(double chainage, double& z) const;
+
 protected:
     void Recompute() override {}
 

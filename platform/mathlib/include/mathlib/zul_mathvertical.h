@@ -101,3 +101,15 @@ public:
     // False for non-finite values or a radius of zero.
     bool Set(double station, double height, double radius);
 };
+
+namespace zul_math {
+
+// Grade angle (radians) from one vertical intersection point to the next: atan(dz / ds);
+// points closer than 0.0001 give a quarter turn up (dz > 0) or down.
+double GradeAngle(double ds, double dz);
+// The symmetric parabola of length L centred on an intersection point between two grade
+// angles: elevation a x^2 + b x + c at x from the curve's start.
+void ParabolaCoefficients(double gradeIn, double gradeOut, double pviElevation, double length, double& a, double& b,
+                          double& c);
+
+} // namespace zul_math
