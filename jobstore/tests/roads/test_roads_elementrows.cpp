@@ -89,8 +89,12 @@ TEST(RoadElementRows, CurvaturesChooseTheElement) {
         if (auto* spiral = CDbAlntHeSpiral::isKindOf(read.element.get())) {
             EXPECT_EQ(std::isnan(spiral->GetStartRadius()), std::isnan(c.startRadius));
             EXPECT_EQ(std::isnan(spiral->GetEndRadius()), std::isnan(c.endRadius));
-            if (!std::isnan(c.startRadius)) EXPECT_NEAR(spiral->GetStartRadius(), c.startRadius, 1e-9);
-            if (!std::isnan(c.endRadius)) EXPECT_NEAR(spiral->GetEndRadius(), c.endRadius, 1e-9);
+            if (!std::isnan(c.startRadius)) {
+                EXPECT_NEAR(spiral->GetStartRadius(), c.startRadius, 1e-9);
+            }
+            if (!std::isnan(c.endRadius)) {
+                EXPECT_NEAR(spiral->GetEndRadius(), c.endRadius, 1e-9);
+            }
             EXPECT_EQ(spiral->IsStartStraight(), c.startStraight);
         }
     }

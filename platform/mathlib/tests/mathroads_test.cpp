@@ -166,7 +166,9 @@ TEST(MathStationEquations, ZonesOfATypedStation) {
             EXPECT_EQ(got[i].equation, c.candidates[i].equation);
             int zone = -2;
             EXPECT_EQ(set.ToStation(got[i].chainage, &zone), c.shown);
-            if (c.shown == c.typed) EXPECT_EQ(zone, got[i].equation);
+            if (c.shown == c.typed) {
+                EXPECT_EQ(zone, got[i].equation);
+            }
         }
     }
 }
@@ -417,4 +419,27 @@ TEST(MathVerticalProfile, GradeAnglesAndParabolas) {
     EXPECT_NEAR(a, -0.000375, 1e-15);
     EXPECT_NEAR(b, 0.02, 1e-15);
     EXPECT_NEAR(c, 11.6, 1e-12);
+}
+
+TEST(MathFaces, ReductionToTheFirstFace) {
+    struct {
+        double hz, zenith;
+        bool face2;
+        double hz1, zenith1;
+    } const cases[] = {
+        {10.0, 85.0, false, 10.0, 85.0},
+        {190.0, 275.0, true, 10.0, 85.0},
+        {350.0, 180.5, true, 170.0, 179.5},
+        {-10.0, 90.0, false, 350.0, 90.0},
+        {0.0, -85.0, true, 180.0, 85.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zenith);
+        EXPECT_EQ(math_is_face2(c.zenith), c.face2);
+        EXPECT_DOUBLE_EQ(math_face1_zenith(c.zenith), c.zenith1);
+        EXPECT_DOUBLE_EQ(math_face1_horizontal_angle(c.hz, c.zenith), c.hz1);
+    }
+    EXPECT_DOUBLE_EQ(math_angle_difference(10.0, 350.0), 20.0);
+    EXPECT_DOUBLE_EQ(math_angle_difference(350.0, 10.0), -20.0);
+    EXPECT_DOUBLE_EQ(math_angle_difference(0.0, 180.0), 180.0);
 }
