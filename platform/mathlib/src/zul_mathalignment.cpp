@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 const MathClassName CMathAlignment::kClassName = L"CMathAlignment";
 const MathClassName CMathPlanAlignment::kClassName = L"CMathPlanAlignment";
@@ -82,34 +83,150 @@ void CMathPlanAlignment::SetStartPosition(double x, double y, double z) {
     Changed();
 }
 
-void CMathPlanAlignment::Recompute() {
-    double north = m_startX, east = m_startY, direction = 0.0;
-    for (const auto& element : m_elements) {
-        // An intersection point has no shape of its own: its curve is solved from its
-        // neighbours, so the chain passes it by.
-        if (element->GetKind() == MATH_HE_IP) continue;
-        const double own = element->GetStartDirection().Degrees();
-        element->SetStart(north, east, element->HasAzimuth() && !std::isnan(own) ? own : direction);
-        double degrees;
-        if (!element->Solve(north, east) || !element->DirectionAt(element->GetLength(), degrees)) continue;
-        direction = degrees;
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double DegreesOf(double radians) { return radians * 180.0 / kPi; }
+
+// Azimuth in radians from one point to another; NaN for one point twice.
+double AzimuthOf(double n0, double e0, double n1, double e1) {
+    if (n0 == n1 && e0 == e1) return std::numeric_limits<double>::quiet_NaN();
+    return std::atan2(e1 - e0, n1 - n0);
+}
+
+// Shift p and abscissa k of the circle a spiral of length l leads into (radius r): the
+// offsets of the shifted arc's tangent point from the straight's tangent point.
+bool SpiralShift(double l, double r, double& p, double& k) {
+    p = k = 0.0;
+    if (l <= 0.0) return true;
+    double x, y;
+    if (!zul_math::SpiralDeltas(l, 2.0 * r * l, 1e-9, x, y)) return false;
+    const double theta = l / (2.0 * r);
+    p = y - r * (1.0 - std::cos(theta));
+    k = x - r * std::sin(theta);
+    return true;
+}
+
+} // namespace
+
+void CMathPlanAlignment::AddSolved(std::unique_ptr<CMathAlignElement> element, double& north, double& east,
+                                   double& direction) {
+    element->SetStart(north, east, direction);
+    double degrees;
+    if (element->Solve(north, east) && element->DirectionAt(element->GetLength(), degrees)) direction = degrees;
+    m_solved.push_back(std::move(element));
+}
+
+// Straights between the intersection points, each inner one with its entry spiral, arc
+// and exit spiral; the last point of the run ends the line.
+bool CMathPlanAlignment::SolveIps(const std::vector<const CMathAlntHeIp*>& ips, double& north, double& east,
+                                  double& direction) {
+    std::vector<double> pn{north}, pe{east};
+    for (const auto* ip : ips) {
+        double x, y, l1, r, l2;
+        ip->GetIpValues(x, y, l1, r, l2);
+        pn.push_back(x);
+        pe.push_back(y);
     }
+    bool solved = true;
+    for (size_t j = 1; j < pn.size(); ++j) {
+        const double in = AzimuthOf(pn[j - 1], pe[j - 1], pn[j], pe[j]);
+        if (std::isnan(in)) continue;
+        double tn = pn[j], te = pe[j]; // where the straight towards this point ends
+        double l1 = 0.0, radius = 0.0, l2 = 0.0, out = in, delta = 0.0;
+        if (j + 1 < pn.size()) {
+            double x, y;
+            ips[j - 1]->GetIpValues(x, y, l1, radius, l2);
+            out = AzimuthOf(pn[j], pe[j], pn[j + 1], pe[j + 1]);
+            delta = std::remainder(out - in, 2.0 * kPi);
+        }
+        const double r = std::fabs(radius);
+        const bool curve = r > 0.0 && std::isfinite(out) && std::fabs(delta) > 1e-12;
+        double p1 = 0.0, k1 = 0.0, p2 = 0.0, k2 = 0.0, t1 = 0.0, arc = 0.0;
+        if (curve) {
+            const double d = std::fabs(delta);
+            arc = r * (d - l1 / (2.0 * r) - l2 / (2.0 * r));
+            if (arc < -1e-9 || !SpiralShift(l1, r, p1, k1) || !SpiralShift(l2, r, p2, k2)) {
+                solved = false; // the spirals turn further than the points do
+            } else {
+                t1 = k1 + (r + p1) * std::tan(d / 2.0) - (p1 - p2) / std::sin(d);
+                tn = pn[j] - t1 * std::cos(in);
+                te = pe[j] - t1 * std::sin(in);
+            }
+        }
+        CMathAlntHeSegment straight;
+        const double length = std::hypot(tn - north, te - east);
+        // A tangent point behind the current position: the curves overlap.
+        if (length > 1e-9 && std::fabs(std::remainder(AzimuthOf(north, east, tn, te) - in, 2.0 * kPi)) > 1e-6)
+            solved = false;
+        straight.SetLength(length);
+        direction = DegreesOf(in);
+        AddSolved(std::unique_ptr<CMathAlignElement>(straight.clone()), north, east, direction);
+        if (!curve || !solved) continue;
+        const bool clockwise = delta > 0.0;
+        if (l1 > 0.0) {
+            auto spiral = std::make_unique<CMathAlntHeSpiral>();
+            spiral->SetArc(l1, r, clockwise, true);
+            AddSolved(std::move(spiral), north, east, direction);
+        }
+        if (arc > 1e-9) {
+            auto circular = std::make_unique<CMathAlntHeArc>();
+            circular->Set(arc, r, clockwise);
+            AddSolved(std::move(circular), north, east, direction);
+        }
+        if (l2 > 0.0) {
+            auto spiral = std::make_unique<CMathAlntHeSpiral>();
+            spiral->SetArc(l2, r, clockwise, false);
+            AddSolved(std::move(spiral), north, east, direction);
+        }
+    }
+    return solved;
+}
+
+void CMathPlanAlignment::Recompute() {
+    m_solved.clear();
+    m_solvedAll = true;
+    double north = m_startX, east = m_startY, direction = 0.0;
+    std::vector<const CMathAlntHeIp*> ips;
+    for (size_t i = 0; i <= m_elements.size(); ++i) {
+        CMathAlignElement* element = i < m_elements.size() ? m_elements[i].get() : nullptr;
+        if (element && element->GetKind() == MATH_HE_IP) {
+            ips.push_back(static_cast<const CMathAlntHeIp*>(element));
+            continue;
+        }
+        if (!ips.empty()) {
+            m_solvedAll = SolveIps(ips, north, east, direction) && m_solvedAll;
+            ips.clear();
+        }
+        if (!element) break;
+        const double own = element->GetStartDirection().Degrees();
+        if (element->HasAzimuth() && !std::isnan(own)) direction = own;
+        element->SetStart(north, east, direction);
+        AddSolved(std::unique_ptr<CMathAlignElement>(element->clone()), north, east, direction);
+    }
+}
+
+CMathAlignElement* CMathPlanAlignment::GetSolvedElement(int index) const {
+    return index >= 0 && index < GetSolvedElementCount() ? m_solved[static_cast<size_t>(index)].get() : nullptr;
 }
 
 double CMathPlanAlignment::GetLength() const {
     double length = 0.0;
-    for (const auto& element : m_elements)
-        if (element->GetKind() != MATH_HE_IP) length += element->GetLength();
+    for (const auto& element : m_solved) length += element->GetLength();
     return length;
 }
 
 bool CMathPlanAlignment::PointAtChainage(double chainage, double& north, double& east,
                                          double* directionDegrees) const {
+    // The end as summed by GetLength may differ from the running sum in the last digit.
+    const double slack = 1e-12 * std::max(1.0, std::fabs(chainage));
     double from = GetStartStation();
-    for (const auto& element : m_elements) {
-        if (element->GetKind() == MATH_HE_IP) continue;
+    for (size_t i = 0; i < m_solved.size(); ++i) {
+        const auto& element = m_solved[i];
         const double to = from + element->GetLength();
-        if (chainage >= from && chainage <= to) {
+        if (chainage >= from && (chainage <= to || (i + 1 == m_solved.size() && chainage <= to + slack))) {
+            chainage = std::min(chainage, to);
             double degrees;
             if (!element->PointAtLength(chainage - from, north, east) ||
                 !element->DirectionAt(chainage - from, degrees))
@@ -125,8 +242,7 @@ bool CMathPlanAlignment::PointAtChainage(double chainage, double& north, double&
 bool CMathPlanAlignment::ChainageOffset(double north, double east, double& chainage, double& offset) const {
     constexpr double kEnds = 1e-9;
     double from = GetStartStation();
-    for (const auto& element : m_elements) {
-        if (element->GetKind() == MATH_HE_IP) continue;
+    for (const auto& element : m_solved) {
         double length, right;
         if (element->StationOffset(north, east, length, right) && length >= -kEnds &&
             length <= element->GetLength() + kEnds) {

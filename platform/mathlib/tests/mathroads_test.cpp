@@ -443,3 +443,77 @@ TEST(MathFaces, ReductionToTheFirstFace) {
     EXPECT_DOUBLE_EQ(math_angle_difference(350.0, 10.0), -20.0);
     EXPECT_DOUBLE_EQ(math_angle_difference(0.0, 180.0), 180.0);
 }
+
+namespace {
+CMathAlntHeIp IpAt(double n, double e, double l1, double r, double l2) {
+    CMathAlntHeIp ip;
+    EXPECT_TRUE(ip.SetIpValues(n, e, l1, r, l2));
+    return ip;
+}
+
+double EndDistance(const CMathPlanAlignment& alignment, double n, double e) {
+    double en, ee;
+    if (!alignment.PointAtChainage(alignment.GetStartStation() + alignment.GetLength(), en, ee)) return -1.0;
+    return std::hypot(en - n, ee - e);
+}
+} // namespace
+
+TEST(MathAlignments, IntersectionPointsBecomeStraightsSpiralsAndArcs) {
+    struct TCase {
+        const char* name;
+        double l1, radius, l2;
+        int kinds; // solved elements of the curve
+        double deflectionDegrees;
+    };
+    const TCase cases[] = {
+        {"arc only", 0.0, 300.0, 0.0, 1, 90.0},
+        {"symmetric spirals", 60.0, 300.0, 60.0, 3, 90.0},
+        {"asymmetric spirals", 40.0, 250.0, 90.0, 3, 90.0},
+        {"to the left", 50.0, 400.0, 30.0, 3, -90.0},
+        {"spirals only", 100.0, 100.0, 200.0 * (kPi / 2.0 - 0.5), 2, 90.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMathRoadHal hal;
+        hal.BeginUpdate();
+        hal.SetStartPosition(0.0, 0.0, 0.0);
+        hal.SetStartStation(1000.0);
+        hal.AddElement(IpAt(1000.0, 0.0, c.l1, c.radius, c.l2));
+        const double endEast = c.deflectionDegrees > 0.0 ? 800.0 : -800.0;
+        hal.AddElement(IpAt(1000.0, endEast, 0.0, 0.0, 0.0));
+        hal.EndUpdate();
+        ASSERT_TRUE(hal.IsSolved());
+        // Straight, the curve's parts, straight.
+        ASSERT_EQ(hal.GetSolvedElementCount(), 2 + c.kinds);
+        // The chain closes on the last point only when the tangent lengths fit the spirals.
+        EXPECT_NEAR(EndDistance(hal, 1000.0, endEast), 0.0, 1e-6);
+        const CMathAlignElement* last = hal.GetSolvedElement(hal.GetSolvedElementCount() - 1);
+        EXPECT_NEAR(last->GetEndDirection().Degrees(), c.deflectionDegrees > 0.0 ? 90.0 : 270.0, 1e-9);
+        EXPECT_NEAR(hal.GetSolvedElement(1)->RadiusAt(c.l1 > 0.0 ? c.l1 : 0.0),
+                    c.deflectionDegrees > 0.0 ? c.radius : -c.radius, 1e-6);
+        // The curve cuts the corner: shorter than the two straights.
+        EXPECT_LT(hal.GetLength(), 1800.0);
+    }
+}
+
+TEST(MathAlignments, CurvesThatDoNotFitAreReported) {
+    CMathRoadHal hal;
+    hal.BeginUpdate();
+    // Spirals turning 1 + 1 radians at a 90 degree corner.
+    hal.AddElement(IpAt(1000.0, 0.0, 200.0, 100.0, 200.0));
+    hal.AddElement(IpAt(1000.0, 800.0, 0.0, 0.0, 0.0));
+    hal.EndUpdate();
+    EXPECT_FALSE(hal.IsSolved());
+    // Two corners too close for their curves: the second straight would run backwards.
+    CMathRoadHal tight;
+    tight.AddElement(IpAt(1000.0, 0.0, 0.0, 900.0, 0.0));
+    tight.AddElement(IpAt(1000.0, 50.0, 0.0, 900.0, 0.0));
+    tight.AddElement(IpAt(0.0, 50.0, 0.0, 0.0, 0.0));
+    EXPECT_FALSE(tight.IsSolved());
+    CMathRoadHal plain;
+    plain.AddElement(IpAt(1000.0, 0.0, 0.0, 0.0, 0.0));
+    plain.AddElement(IpAt(1000.0, 800.0, 0.0, 0.0, 0.0));
+    EXPECT_TRUE(plain.IsSolved());
+    EXPECT_EQ(plain.GetSolvedElementCount(), 2);
+    EXPECT_NEAR(plain.GetLength(), 1800.0, 1e-9);
+}

@@ -71,9 +71,15 @@ public:
     double GetStartY() const { return m_startY; }
     double GetStartZ() const { return m_startZ; }
 
+    // The elements as solved: intersection points give way to their straights, spirals
+    // and arcs. False from IsSolved when an intersection point's curve does not fit.
+    int GetSolvedElementCount() const { return static_cast<int>(m_solved.size()); }
+    CMathAlignElement* GetSolvedElement(int index) const;
+    bool IsSolved() const { return m_solvedAll; }
+
     double GetLength() const;
-    // Plan point and direction at an internal chainage; false outside the shaped
-    // elements or before the first one.
+    // Plan point and direction at an internal chainage; false outside the solved
+    // elements.
     bool PointAtChainage(double chainage, double& north, double& east, double* directionDegrees = nullptr) const;
     // Chainage and offset (right positive) of a point, on the element whose foot lies
     // within it; false when none.
@@ -86,7 +92,12 @@ protected:
     void Recompute() override;
 
 private:
+    void AddSolved(std::unique_ptr<CMathAlignElement> element, double& north, double& east, double& direction);
+    bool SolveIps(const std::vector<const CMathAlntHeIp*>& ips, double& north, double& east, double& direction);
+
     std::vector<std::unique_ptr<CMathAlignElement>> m_elements;
+    std::vector<std::unique_ptr<CMathAlignElement>> m_solved;
+    bool m_solvedAll = true;
     double m_startX = 0.0, m_startY = 0.0, m_startZ = 0.0;
 };
 
