@@ -28,6 +28,29 @@ void CMathAlignment::SetStartStation(double station) {
     Changed();
 }
 
+int CMathAlignment::ResolveStation(double station, std::vector<TMathStationCandidate>& candidates) const {
+    candidates.clear();
+    if (m_equations)
+        m_equations->ResolveStation(station, candidates);
+    else
+        candidates.push_back({station, -1});
+    double first, last;
+    if (GetChainageRange(first, last)) {
+        // The ends count as inside, as the zones' own limits do.
+        const double slack = 1e-9 * std::max(1.0, std::fabs(last));
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                        [&](const TMathStationCandidate& c) {
+                                            return c.chainage < first - slack || c.chainage > last + slack;
+                                        }),
+                         candidates.end());
+    }
+    return candidates.empty() ? MATH_STATION_OUTSIDE : MATH_STATION_OK;
+}
+
+double CMathAlignment::ToStation(double chainage) const {
+    return m_equations ? m_equations->ToStation(chainage) : chainage;
+}
+
 void CMathAlignment::CopyBase(const CMathAlignment& other) {
     m_startStation = other.m_startStation;
     m_equations = other.m_equations;
@@ -207,6 +230,13 @@ void CMathPlanAlignment::Recompute() {
     }
 }
 
+bool CMathPlanAlignment::GetChainageRange(double& first, double& last) const {
+    if (m_solved.empty()) return false;
+    first = GetStartStation();
+    last = first + GetLength();
+    return true;
+}
+
 CMathAlignElement* CMathPlanAlignment::GetSolvedElement(int index) const {
     return index >= 0 && index < GetSolvedElementCount() ? m_solved[static_cast<size_t>(index)].get() : nullptr;
 }
@@ -339,6 +369,28 @@ bool LongSectionElevation(std::vector<LsPoint> points, double chainage, double& 
 }
 
 } // namespace
+
+bool CMathRoadVal::GetChainageRange(double& first, double& last) const {
+    bool any = false, longSection = false;
+    double length = 0.0;
+    for (const auto& element : m_elements) {
+        if (const auto* ls = MathCastTo<CMathVerticalLSElement>(element.get())) {
+            LsPoint point;
+            ls->GetPoint(point);
+            first = any && longSection ? std::min(first, point.station) : point.station;
+            last = any && longSection ? std::max(last, point.station) : point.station;
+            any = longSection = true;
+        } else if (const auto* vertical = MathCastTo<CMathVerticalElement>(element.get())) {
+            length += vertical->GetLength();
+            if (!longSection) any = true;
+        }
+    }
+    if (any && !longSection) {
+        first = GetStartStation();
+        last = first + length;
+    }
+    return any;
+}
 
 bool CMathRoadVal::ElevationAt(double chainage, double& z) const {
     if (!std::isfinite(chainage)) return false;

@@ -517,3 +517,66 @@ TEST(MathAlignments, CurvesThatDoNotFitAreReported) {
     EXPECT_EQ(plain.GetSolvedElementCount(), 2);
     EXPECT_NEAR(plain.GetLength(), 1800.0, 1e-9);
 }
+
+TEST(MathAlignments, TypedStationsWithinTheAlignment) {
+    CTestEquationSet set;
+    CMathStationEquation equation(L"E1", 1200.0, 1100.0);
+    set.Add(equation);
+    CMathRoadHal hal;
+    hal.SetStartStation(1000.0);
+    CMathAlntHeSegment straight;
+    ASSERT_TRUE(straight.SetLength(300.0)); // chainage 1000 to 1300
+    hal.AddElement(straight);
+    struct TCase {
+        const char* name;
+        bool equations;
+        double typed;
+        int result;
+        std::vector<double> chainages;
+    };
+    const TCase cases[] = {
+        {"plain", false, 1150.0, MATH_STATION_OK, {1150.0}},
+        {"plain beyond the end", false, 1300.5, MATH_STATION_OUTSIDE, {}},
+        {"plain on the end", false, 1300.0, MATH_STATION_OK, {1300.0}},
+        {"both zones", true, 1150.0, MATH_STATION_OK, {1150.0, 1250.0}},
+        {"after the jump", true, 1190.0, MATH_STATION_OK, {1190.0, 1290.0}},
+        {"second zone runs past the end", true, 1210.0, MATH_STATION_OUTSIDE, {}},
+        {"before the start", true, 900.0, MATH_STATION_OUTSIDE, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hal.SetStationEquationSet(c.equations ? &set : nullptr);
+        std::vector<TMathStationCandidate> got;
+        EXPECT_EQ(hal.ResolveStation(c.typed, got), c.result);
+        ASSERT_EQ(got.size(), c.chainages.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].chainage, c.chainages[i]);
+            EXPECT_EQ(hal.ToStation(got[i].chainage), c.typed);
+        }
+    }
+    CMathRoadHal empty;
+    double first, last;
+    EXPECT_FALSE(empty.GetChainageRange(first, last));
+    std::vector<TMathStationCandidate> got;
+    EXPECT_EQ(empty.ResolveStation(5.0, got), MATH_STATION_OK);
+
+    CMathRoadVal val;
+    val.SetStartStation(10.0);
+    CMathVerticalElement grade;
+    ASSERT_TRUE(grade.SetGradeLine(40.0, 0.0));
+    val.AddElement(grade);
+    ASSERT_TRUE(val.GetChainageRange(first, last));
+    EXPECT_EQ(first, 10.0);
+    EXPECT_EQ(last, 50.0);
+    LsPoint point;
+    point.init(70.0, 1.0, 0.0);
+    CMathVerticalLSElement ls;
+    ASSERT_TRUE(ls.Set(point));
+    val.AddElement(ls);
+    point.init(20.0, 1.0, 0.0);
+    ASSERT_TRUE(ls.Set(point));
+    val.AddElement(ls);
+    ASSERT_TRUE(val.GetChainageRange(first, last));
+    EXPECT_EQ(first, 20.0);
+    EXPECT_EQ(last, 70.0);
+}

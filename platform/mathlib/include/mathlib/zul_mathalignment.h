@@ -29,6 +29,15 @@ public:
     void SetStationEquationSet(CMathGeomObjectG* set) { m_equations = set; }
     CMathGeomObjectG* GetStationEquationSet() const { return m_equations; }
 
+    // First and last internal chainage; false while the alignment has no extent.
+    virtual bool GetChainageRange(double& first, double& last) const = 0;
+    // The positions a typed station may stand for on this alignment: through its
+    // equations (the typed value itself without any), kept to its extent when it has
+    // one. MATH_STATION_OUTSIDE when none is left.
+    int ResolveStation(double station, std::vector<TMathStationCandidate>& candidates) const;
+    // The station shown at an internal chainage.
+    double ToStation(double chainage) const;
+
 protected:
     CMathAlignment() = default;
     CMathAlignment(const CMathAlignment&) = default;
@@ -78,6 +87,7 @@ public:
     bool IsSolved() const { return m_solvedAll; }
 
     double GetLength() const;
+    bool GetChainageRange(double& first, double& last) const override;
     // Plan point and direction at an internal chainage; false outside the solved
     // elements.
     bool PointAtChainage(double chainage, double& north, double& east, double* directionDegrees = nullptr) const;
@@ -163,6 +173,7 @@ public:
     // circular arc of the given radius at each inner point; otherwise the elements follow
     // one another from the start station and elevation. False outside the profile.
     bool ElevationAt(double chainage, double& z) const;
+    bool GetChainageRange(double& first, double& last) const override;
 
 protected:
     void Recompute() override {}
