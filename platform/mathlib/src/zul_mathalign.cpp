@@ -9,9 +9,10 @@
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-// Metres; well below any survey precision, yet reached within the nine series terms
-// for every spiral that turns less than about two radians from its straight.
-constexpr double kSeriesTolerance = 1e-9;
+// The last series term taken is below this (metres); the terms fall so fast that the
+// error left is far smaller still. Reached within nine terms up to about 3.5 radians
+// of turn from the straight, as the road model's spirals are.
+constexpr double kSeriesTolerance = 1e-5;
 // Tangents closer to parallel than this meet too far away to be a PI.
 constexpr double kParallel = 1e-12;
 
