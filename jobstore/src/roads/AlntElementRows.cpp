@@ -45,8 +45,9 @@ std::unique_ptr<CMathAlignElement> HElementOf(int id, double length, double k0, 
         const double r = IsZero(k0) ? 1.0 / k1 : 1.0 / k0;
         spiral->SetArc(length, r, r >= 0.0, IsZero(k0));
     } else {
-        const double r1 = 1.0 / k0, r2 = 1.0 / k1;
-        spiral->SetRadii(length, std::fabs(r1), std::fabs(r2), r1 > 0.0 && r2 > 0.0);
+        // Signed, so that a spiral whose curvature changes sign is read as it was stored
+        // rather than folded to one side (and written back so).
+        spiral->SetSignedRadii(length, 1.0 / k0, 1.0 / k1);
     }
     return spiral;
 }

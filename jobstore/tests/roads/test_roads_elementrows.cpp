@@ -71,6 +71,8 @@ TEST(RoadElementRows, CurvaturesChooseTheElement) {
         {0.0, -0.002, CDbAlntHeSpiral::kClassName, Nan(), -500.0, false, true},
         {0.004, 0.0, CDbAlntHeSpiral::kClassName, 250.0, Nan(), true, false},
         {-0.01, -0.02, CDbAlntHeSpiral::kClassName, -100.0, -50.0, false, false},
+        // A reverse curve keeps both signs.
+        {0.002, -0.004, CDbAlntHeSpiral::kClassName, 500.0, -250.0, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.k0 << " / " << c.k1);
@@ -207,8 +209,9 @@ TEST(RoadElementRows, WrittenCurvaturesAndTypes) {
 }
 
 TEST(RoadElementRows, ReadThenWrittenRowsKeepTheirValues) {
-    const CFieldValues rows[] = {HRow(0.0, 0.0, 1.0, true), HRow(0.0005, 0.0005), HRow(-0.0005, -0.0005),
-                                 HRow(0.0, -0.002), HRow(0.004, 0.0, 0.5, true), HRow(-0.01, -0.02)};
+    const CFieldValues rows[] = {HRow(0.0, 0.0, 1.0, true), HRow(0.0005, 0.0005),      HRow(-0.0005, -0.0005),
+                                 HRow(0.0, -0.002),         HRow(0.004, 0.0, 0.5, true), HRow(-0.01, -0.02),
+                                 HRow(0.002, -0.004)};
     for (const auto& row : rows) {
         const auto read = ReadHElementRow(row);
         ASSERT_NE(read.element, nullptr);

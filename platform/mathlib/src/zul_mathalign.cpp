@@ -281,6 +281,11 @@ bool CMathAlntHeSpiral::SetRadii(double length, double startRadius, double endRa
     return SetCurvatures(length, sense / std::fabs(startRadius), sense / std::fabs(endRadius));
 }
 
+bool CMathAlntHeSpiral::SetSignedRadii(double length, double startRadius, double endRadius) {
+    if (!Finite(startRadius, endRadius) || startRadius == 0.0 || endRadius == 0.0) return false;
+    return SetCurvatures(length, 1.0 / startRadius, 1.0 / endRadius);
+}
+
 double CMathAlntHeSpiral::GetStartRadius() const {
     return HasShape() && StartCurvature() != 0.0 ? 1.0 / StartCurvature() : kNaN;
 }

@@ -127,6 +127,9 @@ public:
     bool SetArc(double length, double radius, bool clockwise, bool fromStraight);
     // Between two unequal radii turning the same way; signs ignored.
     bool SetRadii(double length, double startRadius, double endRadius, bool clockwise);
+    // Between two signed radii (positive clockwise); of opposite signs the spiral turns
+    // through a straight point on its way (a reverse curve).
+    bool SetSignedRadii(double length, double startRadius, double endRadius);
 
     // Signed, positive clockwise; NaN for an end on a straight and before set-up.
     double GetStartRadius() const;
