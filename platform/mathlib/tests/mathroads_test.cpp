@@ -3,6 +3,7 @@
 #include "mathlib/zul_mathalignment.h"
 #include "mathlib/zul_mathangles.h"
 #include "mathlib/zul_mathellipsoid.h"
+#include "mathlib/zul_mathlinegeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -579,4 +580,43 @@ TEST(MathAlignments, TypedStationsWithinTheAlignment) {
     ASSERT_TRUE(val.GetChainageRange(first, last));
     EXPECT_EQ(first, 20.0);
     EXPECT_EQ(last, 70.0);
+}
+
+TEST(MathLineGeometry, ChordsStayWithinTheTolerance) {
+    CMathRoadHal hal;
+    hal.BeginUpdate();
+    hal.SetStartStation(100.0);
+    CMathAlntHeSegment straight;
+    ASSERT_TRUE(straight.SetLength(50.0));
+    hal.AddElement(straight);
+    CMathAlntHeArc arc;
+    ASSERT_TRUE(arc.Set(100.0, 200.0, true));
+    hal.AddElement(arc);
+    hal.AddElement(EntrySpiral(false));
+    hal.EndUpdate();
+    for (double tolerance : {0.1, 0.01, 0.001}) {
+        SCOPED_TRACE(tolerance);
+        CMathLineGeometry line;
+        ASSERT_TRUE(line.Build(hal, tolerance));
+        const auto& points = line.GetPoints();
+        // One point for the straight's start and end, the arc in chords of sqrt(8 r t).
+        const int arcChords = static_cast<int>(std::ceil(100.0 / std::sqrt(8.0 * 200.0 * tolerance)));
+        const int spiralChords = static_cast<int>(std::ceil(50.0 / std::sqrt(8.0 * 100.0 * tolerance)));
+        ASSERT_EQ(points.size(), static_cast<size_t>(2 + arcChords + spiralChords));
+        EXPECT_EQ(points.front().chainage, 100.0);
+        EXPECT_NEAR(points.back().chainage, 300.0, 1e-12);
+        // The middle of each chord lies within the tolerance of the line.
+        for (size_t i = 1; i < points.size(); ++i) {
+            const double mid = (points[i - 1].chainage + points[i].chainage) / 2.0;
+            double n, e;
+            ASSERT_TRUE(hal.PointAtChainage(mid, n, e));
+            const double cn = (points[i - 1].north + points[i].north) / 2.0;
+            const double ce = (points[i - 1].east + points[i].east) / 2.0;
+            EXPECT_LE(std::hypot(n - cn, e - ce), tolerance * 1.0001);
+        }
+    }
+    CMathLineGeometry line;
+    EXPECT_FALSE(line.Build(hal, 0.0));
+    EXPECT_FALSE(line.Build(CMathRoadHal(), 0.1));
+    EXPECT_TRUE(line.GetPoints().empty());
 }
