@@ -2,8 +2,9 @@
 // (source, target) pair inside that context, never any network access.
 #include "geodesy/geodesy.h"
 
-#include <geodesic.h>
 #include <proj.h>
+
+#include "mathlib/zul_mathellipsoid.h"
 
 #include <cmath>
 #include <filesystem>
@@ -225,15 +226,15 @@ bool PointScaleFactor(const std::string& projectedCrs, double latRad, double lon
     return true;
 }
 
+// The geodesics are the math library's; here in radians, azimuths within one turn.
 bool GeodesicInverse(double a, double invf, double lat1, double lon1, double lat2, double lon2, double& distance,
                      double& azimuth1, double* azimuth2) {
     if (!(a > 0.0) || !(invf > 1.0) || std::fabs(lat1) > M_PI / 2 || std::fabs(lat2) > M_PI / 2) return false;
-    geod_geodesic g;
-    geod_init(&g, a, 1.0 / invf);
-    double s12 = 0, az1 = 0, az2 = 0;
     constexpr double deg = 180.0 / M_PI;
-    geod_inverse(&g, lat1 * deg, lon1 * deg, lat2 * deg, lon2 * deg, &s12, &az1, &az2);
-    if (!std::isfinite(s12)) return false;
+    double s12 = 0, az1 = 0, az2 = 0;
+    if (!zul_math::EllipsoidInverse(a, invf, lat1 * deg, lon1 * deg, lat2 * deg, lon2 * deg, s12, az1, az2) ||
+        !std::isfinite(s12))
+        return false;
     distance = s12;
     azimuth1 = std::fmod(az1 / deg + 2 * M_PI, 2 * M_PI);
     if (azimuth2) *azimuth2 = std::fmod(az2 / deg + 2 * M_PI, 2 * M_PI);
@@ -243,12 +244,11 @@ bool GeodesicInverse(double a, double invf, double lat1, double lon1, double lat
 bool GeodesicDirect(double a, double invf, double lat1, double lon1, double azimuth1, double distance, double& lat2,
                     double& lon2) {
     if (!(a > 0.0) || !(invf > 1.0) || std::fabs(lat1) > M_PI / 2 || !std::isfinite(distance)) return false;
-    geod_geodesic g;
-    geod_init(&g, a, 1.0 / invf);
     constexpr double deg = 180.0 / M_PI;
-    double la = 0, lo = 0;
-    geod_direct(&g, lat1 * deg, lon1 * deg, azimuth1 * deg, distance, &la, &lo, nullptr);
-    if (!std::isfinite(la) || !std::isfinite(lo)) return false;
+    double la = 0, lo = 0, az2 = 0;
+    if (!zul_math::EllipsoidDirect(a, invf, lat1 * deg, lon1 * deg, azimuth1 * deg, distance, la, lo, az2) ||
+        !std::isfinite(la) || !std::isfinite(lo))
+        return false;
     lat2 = la / deg;
     lon2 = lo / deg;
     return true;

@@ -9,9 +9,10 @@
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-// Metres; well below any survey precision, yet reached within the nine series terms
-// for every spiral that turns less than about two radians from its straight.
-constexpr double kSeriesTolerance = 1e-9;
+// The last series term taken is below this (metres); the terms fall so fast that the
+// error left is far smaller still. Reached within nine terms up to about 3.5 radians
+// of turn from the straight, as the road model's spirals are.
+constexpr double kSeriesTolerance = 1e-5;
 // Tangents closer to parallel than this meet too far away to be a PI.
 constexpr double kParallel = 1e-12;
 
@@ -61,6 +62,29 @@ TClothoid ClothoidOf(double length, double startCurvature, double endCurvature) 
     return {c, startCurvature / c, 2.0 / std::fabs(c)};
 }
 
+// Offset along the start tangent and to its right after `length` on a curve whose
+// curvature starts at k0 and changes by dk per metre: the integral of the direction
+// by five-point Gauss-Legendre over panels short and straight enough to be exact.
+void IntegrateDirection(double k0, double dk, double length, double& along, double& right) {
+    static const double kNodes[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                     0.9061798459386640};
+    static const double kWeights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                       0.4786286704993665, 0.2369268850561891};
+    const double turn = std::fabs(k0 * length) + std::fabs(dk * length * length / 2.0);
+    const int panels = static_cast<int>(std::min(100000.0, std::ceil(std::max({1.0, turn / 0.05, std::fabs(length) / 20.0}))));
+    const double h = length / panels;
+    along = right = 0.0;
+    for (int p = 0; p < panels; ++p) {
+        const double mid = (p + 0.5) * h;
+        for (int i = 0; i < 5; ++i) {
+            const double t = mid + kNodes[i] * h / 2.0;
+            const double phi = k0 * t + dk * t * t / 2.0;
+            along += kWeights[i] * std::cos(phi) * h / 2.0;
+            right += kWeights[i] * std::sin(phi) * h / 2.0;
+        }
+    }
+}
+
 } // namespace
 
 namespace zul_math {
@@ -73,6 +97,16 @@ bool SpiralDeltas(double u, double b, double tolerance, double& x, double& y) {
 
 } // namespace zul_math
 
+const MathClassName CMathAlignElement::kClassName = L"CMathAlignElement";
+const MathClassName CMathAlntHeSegment::kClassName = L"CMathAlntHeSegment";
+const MathClassName CMathAlntHeArc::kClassName = L"CMathAlntHeArc";
+const MathClassName CMathAlntHeSpiral::kClassName = L"CMathAlntHeSpiral";
+const MathClassName CMathAlntHeIp::kClassName = L"CMathAlntHeIp";
+
+void* CMathAlignElement::castByClassName(MathClassName name) {
+    return name == kClassName ? this : nullptr;
+}
+
 bool CMathAlignElement::SetStart(double north, double east, double directionDegrees) {
     if (!Finite(north, east, directionDegrees)) return false;
     m_startNorth = north;
@@ -82,7 +116,37 @@ bool CMathAlignElement::SetStart(double north, double east, double directionDegr
 }
 
 bool CMathAlignElement::SetAzimuth(double directionDegrees) {
-    return SetStart(m_startNorth, m_startEast, directionDegrees);
+    if (!SetStart(m_startNorth, m_startEast, directionDegrees)) return false;
+    m_hasAzimuth = true;
+    return true;
+}
+
+double CMathAlignElement::RadiusAt(double length) const {
+    if (!m_hasShape || !std::isfinite(length)) return kNaN;
+    double k = m_startCurvature;
+    if (m_length > 0.0) k += (m_endCurvature - m_startCurvature) * length / m_length;
+    return k == 0.0 ? kNaN : 1.0 / k;
+}
+
+bool CMathAlignElement::StationOffset(double north, double east, double& length, double& offset) const {
+    if (!m_hasShape || !Finite(north, east)) return false;
+    // Newton steps along the tangent: the along-tangent distance of the point from the
+    // foot guess is the next correction; curvature makes it converge within a few steps.
+    double s = m_length / 2.0;
+    for (int i = 0; i < 50; ++i) {
+        double n, e, degrees;
+        if (!PointAtLength(s, n, e) || !DirectionAt(s, degrees)) return false;
+        const double a = Radians(degrees);
+        const double dn = north - n, de = east - e;
+        const double along = dn * std::cos(a) + de * std::sin(a);
+        if (std::fabs(along) < 1e-10) {
+            length = s;
+            offset = -dn * std::sin(a) + de * std::cos(a);
+            return true;
+        }
+        s += along;
+    }
+    return false;
 }
 
 bool CMathAlignElement::SetShape(double length, double startCurvature, double endCurvature) {
@@ -197,12 +261,11 @@ bool CMathAlntHeArc::LocalOffset(double length, double& along, double& right) co
 
 bool CMathAlntHeSpiral::SetCurvatures(double length, double startCurvature, double endCurvature) {
     if (!Finite(length) || length <= 0.0 || startCurvature == endCurvature) return false;
-    // Refuse a spiral whose far end the series cannot reach, so every set-up spiral
-    // has an end point.
-    const TClothoid clothoid = ClothoidOf(length, startCurvature, endCurvature);
+    // Refuse a spiral that turns further than the series reaches from a straight, so
+    // every set-up spiral has an end point however far out on its clothoid it lies.
+    const double turn = std::fabs((startCurvature + endCurvature) / 2.0 * length);
     double x, y;
-    const double farthest = std::max(std::fabs(clothoid.u0), std::fabs(clothoid.u0 + length));
-    if (!zul_math::SpiralDeltas(farthest, clothoid.b, kSeriesTolerance, x, y)) return false;
+    if (turn > 0.0 && !zul_math::SpiralDeltas(length, length * length / turn, kSeriesTolerance, x, y)) return false;
     return SetShape(length, startCurvature, endCurvature);
 }
 
@@ -216,6 +279,11 @@ bool CMathAlntHeSpiral::SetRadii(double length, double startRadius, double endRa
     if (!Finite(startRadius, endRadius) || startRadius == 0.0 || endRadius == 0.0) return false;
     const double sense = clockwise ? 1.0 : -1.0;
     return SetCurvatures(length, sense / std::fabs(startRadius), sense / std::fabs(endRadius));
+}
+
+bool CMathAlntHeSpiral::SetSignedRadii(double length, double startRadius, double endRadius) {
+    if (!Finite(startRadius, endRadius) || startRadius == 0.0 || endRadius == 0.0) return false;
+    return SetCurvatures(length, 1.0 / startRadius, 1.0 / endRadius);
 }
 
 double CMathAlntHeSpiral::GetStartRadius() const {
@@ -235,8 +303,12 @@ bool CMathAlntHeSpiral::LocalOffset(double length, double& along, double& right)
     const TClothoid clothoid = ClothoidOf(GetLength(), StartCurvature(), EndCurvature());
     double x0, y0, x, y;
     if (!SignedSpiralDeltas(clothoid.u0, clothoid.b, x0, y0) ||
-        !SignedSpiralDeltas(clothoid.u0 + length, clothoid.b, x, y))
-        return false;
+        !SignedSpiralDeltas(clothoid.u0 + length, clothoid.b, x, y)) {
+        // A spiral between two close radii lies far out on its clothoid, where the series
+        // no longer settles; there its direction is integrated along the spiral itself.
+        IntegrateDirection(StartCurvature(), (EndCurvature() - StartCurvature()) / GetLength(), length, along, right);
+        return true;
+    }
     // The series works in the frame of the tangent at the zero-curvature point,
     // with y towards the turn; turn it into the frame of the start tangent.
     const double dx = x - x0;
@@ -245,4 +317,22 @@ bool CMathAlntHeSpiral::LocalOffset(double length, double& along, double& right)
     along = dx * std::cos(phi) - dy * std::sin(phi);
     right = dx * std::sin(phi) + dy * std::cos(phi);
     return true;
+}
+
+bool CMathAlntHeIp::SetIpValues(double x, double y, double spiralIn, double radius, double spiralOut) {
+    if (!Finite(x, y) || !Finite(spiralIn, radius, spiralOut) || spiralIn < 0.0 || spiralOut < 0.0) return false;
+    m_x = x;
+    m_y = y;
+    m_spiralIn = spiralIn;
+    m_radius = radius;
+    m_spiralOut = spiralOut;
+    return true;
+}
+
+void CMathAlntHeIp::GetIpValues(double& x, double& y, double& spiralIn, double& radius, double& spiralOut) const {
+    x = m_x;
+    y = m_y;
+    spiralIn = m_spiralIn;
+    radius = m_radius;
+    spiralOut = m_spiralOut;
 }

@@ -125,3 +125,19 @@ double HzFromAlternative(double degrees) { return WrapTurn(360.0 - degrees, 360.
 } // namespace zul_math
 
 double math_normalise_angle(double degrees) { return zul_math::WrapTurn(degrees, 360.0); }
+
+bool math_is_face2(double zenithDegrees) { return math_normalise_angle(zenithDegrees) > 180.0; }
+
+double math_face1_zenith(double zenithDegrees) {
+    const double z = math_normalise_angle(zenithDegrees);
+    return z > 180.0 ? 360.0 - z : z;
+}
+
+double math_face1_horizontal_angle(double hzDegrees, double zenithDegrees) {
+    return math_normalise_angle(math_is_face2(zenithDegrees) ? hzDegrees + 180.0 : hzDegrees);
+}
+
+double math_angle_difference(double aDegrees, double bDegrees) {
+    const double d = math_normalise_angle(aDegrees - bDegrees);
+    return d > 180.0 ? d - 360.0 : d;
+}

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "baseutil/zul_trace.h"
+#include "mathlib/zul_mathalign.h"
 #include "tarvogeom/geom/CGeoArc.h"
 #include "tarvogeom/geom/CGeoLine.h"
 #include "tarvogeom/geom/geo_functions.h"
@@ -14,37 +15,10 @@ constexpr uint64_t kInputs = kEntryAzimuth | kLength | kRadii | kDirection | kSt
 constexpr double kChordTolerance = 1e-05;
 } // namespace
 
+// The clothoid series is the math library's; a series that does not settle gives
+// GEO_NULL here instead of NaN.
 void geo_spiral_deltas(double u, double b, double tolerance, double& x, double& y) {
-    const double t = u * u * u * u / (b * b);
-    double term = u;
-    double sign = -1.0;
-    x = u;
-    bool settled = false;
-    for (int i = 2; i <= 18; i += 2) {
-        const double d = 2.0 * i + 1.0;
-        term = term * t / (i * (i - 1.0));
-        x += sign * term / d;
-        sign = -sign;
-        if (std::fabs(term / d) < tolerance) {
-            settled = true;
-            break;
-        }
-    }
-    if (!settled) {
-        x = y = GEO_NULL;
-        return;
-    }
-    term = u * u * u / b;
-    y = term / 3.0;
-    sign = -1.0;
-    for (int j = 3; j <= 19; j += 2) {
-        const double d = 2.0 * j + 1.0;
-        term = term * t / (j * (j - 1.0));
-        y += sign * term / d;
-        sign = -sign;
-        if (std::fabs(term / d) < tolerance) return;
-    }
-    x = y = GEO_NULL;
+    if (!zul_math::SpiralDeltas(u, b, tolerance, x, y)) x = y = GEO_NULL;
 }
 
 double geo_spiral_deflection(double u, double b) { return u < 0.0 ? 0.0 : (u / b) * u; }

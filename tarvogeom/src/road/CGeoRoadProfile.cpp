@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "baseutil/zul_trace.h"
+#include "mathlib/zul_mathvertical.h"
 #include "tarvogeom/geom/geo_functions.h"
 #include "tarvogeom/road/CGeoRoad.h"
 
@@ -154,7 +155,7 @@ void CGeoRoad::UpdateVerticalElements(int first) {
         VertElement& prev = vert[k - 1];
         const double ds = v.pviStation - prev.pviStation;
         const double dz = v.pviElevation - prev.pviElevation;
-        const double g = ds >= 0.0001 ? std::atan(dz / ds) : (dz > 0 ? GEO_HALF_PI : -GEO_HALF_PI);
+        const double g = zul_math::GradeAngle(ds, dz);
         v.gradeIn = g;
         prev.gradeOut = g;
         v.startElevation = (v.startStation - prev.pviStation) * std::tan(g) + prev.pviElevation;
@@ -163,9 +164,8 @@ void CGeoRoad::UpdateVerticalElements(int first) {
             prev.endStation = prev.pviStation + pl / 2;
             prev.endElevation = (prev.endStation - prev.pviStation) * std::tan(g) + prev.pviElevation;
             if (prev.kind == georoad_VertParabola) {
-                prev.a = (std::tan(prev.gradeOut) - std::tan(prev.gradeIn)) / (2 * pl);
-                prev.b = std::tan(prev.gradeIn);
-                prev.c = prev.pviElevation - pl * prev.b / 2;
+                zul_math::ParabolaCoefficients(prev.gradeIn, prev.gradeOut, prev.pviElevation, pl, prev.a, prev.b,
+                                               prev.c);
             } else {
                 const double m = (prev.gradeIn + prev.gradeOut) / 2;
                 prev.b = m;

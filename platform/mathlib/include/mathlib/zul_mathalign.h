@@ -6,19 +6,34 @@
 // (to the right). A spiral end that meets a straight has no radius (NaN).
 #pragma once
 
+#include <memory>
+
 #include "mathlib/zul_mathangle.h"
+#include "mathlib/zul_mathclass.h"
 
-enum EMathAlntHeKind : int { MATH_HE_SEGMENT = 0, MATH_HE_ARC = 1, MATH_HE_SPIRAL = 2 };
+enum EMathAlntHeKind : int { MATH_HE_SEGMENT = 0, MATH_HE_ARC = 1, MATH_HE_SPIRAL = 2, MATH_HE_IP = 3 };
 
-class CMathAlignElement {
+class CMathAlignElement : public virtual IMathClassInfo {
 public:
-    virtual ~CMathAlignElement() = default;
+    static const MathClassName kClassName;
+    ~CMathAlignElement() override = default;
 
     virtual int GetKind() const = 0;
+    // A copy of the same class; the caller owns it.
+    virtual CMathAlignElement* clone() const = 0;
+    MathClassName getClassName() const override { return kClassName; }
+    void* castByClassName(MathClassName name) override;
 
     // False, and nothing changed, for a value that is not finite.
     bool SetStart(double north, double east, double directionDegrees);
+    // Marks the direction as given: the alignment keeps it instead of following the
+    // element before.
     bool SetAzimuth(double directionDegrees);
+    bool HasAzimuth() const { return m_hasAzimuth; }
+    void ClearAzimuth() { m_hasAzimuth = false; }
+    // How the element was entered; kept for the exchange formats, no effect on geometry.
+    int GetRepresentationType() const { return m_representationType; }
+    void SetRepresentationType(int type) { m_representationType = type; }
 
     double GetStartNorth() const { return m_startNorth; }
     double GetStartEast() const { return m_startEast; }
@@ -38,6 +53,11 @@ public:
     // Where the start and end tangents meet ahead of the start and behind the end;
     // false when they are parallel or meet elsewhere.
     bool GetPI(double& north, double& east) const;
+    // Signed radius at a length (positive clockwise); NaN on a straight part.
+    double RadiusAt(double length) const;
+    // The foot of a point on the element (length along it, may lie outside [0, length])
+    // and its offset, positive to the right. False when the search does not settle.
+    bool StationOffset(double north, double east, double& length, double& offset) const;
 
 protected:
     // Length and signed curvatures at both ends; false (nothing changed) for a
@@ -58,11 +78,15 @@ private:
     double m_length = 0.0;
     double m_startCurvature = 0.0;
     double m_endCurvature = 0.0;
+    int m_representationType = 0;
     bool m_hasShape = false;
+    bool m_hasAzimuth = false;
 };
 
 // A straight; new, it has length 0 and points north.
 class CMathAlntHeSegment : public CMathAlignElement {
+    MATH_CLASS_IDENTITY(CMathAlntHeSegment, CMathAlignElement)
+
 public:
     CMathAlntHeSegment();
 
@@ -77,6 +101,8 @@ protected:
 
 // A circular arc; it has no shape until `Set`.
 class CMathAlntHeArc : public CMathAlignElement {
+    MATH_CLASS_IDENTITY(CMathAlntHeArc, CMathAlignElement)
+
 public:
     int GetKind() const override { return MATH_HE_ARC; }
     // The sign of the radius is ignored: the flag gives the sense. False for a
@@ -92,6 +118,8 @@ protected:
 
 // A clothoid: the curvature changes linearly along it. It has no shape until set.
 class CMathAlntHeSpiral : public CMathAlignElement {
+    MATH_CLASS_IDENTITY(CMathAlntHeSpiral, CMathAlignElement)
+
 public:
     int GetKind() const override { return MATH_HE_SPIRAL; }
     // Between a straight and the radius: from the straight when `fromStraight`,
@@ -99,6 +127,9 @@ public:
     bool SetArc(double length, double radius, bool clockwise, bool fromStraight);
     // Between two unequal radii turning the same way; signs ignored.
     bool SetRadii(double length, double startRadius, double endRadius, bool clockwise);
+    // Between two signed radii (positive clockwise); of opposite signs the spiral turns
+    // through a straight point on its way (a reverse curve).
+    bool SetSignedRadii(double length, double startRadius, double endRadius);
 
     // Signed, positive clockwise; NaN for an end on a straight and before set-up.
     double GetStartRadius() const;
@@ -113,6 +144,32 @@ protected:
 
 private:
     bool SetCurvatures(double length, double startCurvature, double endCurvature);
+};
+
+// An intersection point with its curve (spiral in, arc, spiral out). Its plan shape
+// depends on the tangents of its neighbours, so on its own it has none.
+class CMathAlntHeIp : public CMathAlignElement {
+    MATH_CLASS_IDENTITY(CMathAlntHeIp, CMathAlignElement)
+
+public:
+    int GetKind() const override { return MATH_HE_IP; }
+    // Position (first and second coordinate), entry spiral length, radius, exit spiral
+    // length; false (nothing changed) for a value that is not finite or a negative length.
+    bool SetIpValues(double x, double y, double spiralIn, double radius, double spiralOut);
+    void GetIpValues(double& x, double& y, double& spiralIn, double& radius, double& spiralOut) const;
+    double GetSpiralIn() const { return m_spiralIn; }
+    double GetRadius() const { return m_radius; }
+    double GetSpiralOut() const { return m_spiralOut; }
+    // The job point the position was taken from; 0 when it was keyed in.
+    int GetPointId() const { return m_pointId; }
+    void SetPointId(int id) { m_pointId = id; }
+
+protected:
+    bool LocalOffset(double, double&, double&) const override { return false; }
+
+private:
+    double m_x = 0.0, m_y = 0.0, m_spiralIn = 0.0, m_radius = 0.0, m_spiralOut = 0.0;
+    int m_pointId = 0;
 };
 
 namespace zul_math {

@@ -40,3 +40,11 @@ double HzFromAlternative(double degrees);
 
 // Degrees brought into one turn, [0, 360).
 double math_normalise_angle(double degrees);
+// Face reduction: a zenith angle past 180 was read on the second face. Degrees.
+bool math_is_face2(double zenithDegrees);
+// The zenith angle as read on the first face.
+double math_face1_zenith(double zenithDegrees);
+// The horizontal angle as read on the first face, within one turn.
+double math_face1_horizontal_angle(double hzDegrees, double zenithDegrees);
+// a - b the short way round, in (-180, 180].
+double math_angle_difference(double aDegrees, double bDegrees);
