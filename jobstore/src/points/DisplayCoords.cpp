@@ -243,6 +243,34 @@ CZulString& GetSystemUnitCaption(CZulString& out, const CCs& system) {
     return GetJobCoordinateUnitCaption(out);
 }
 
+// ------------------------------------------------ ground projection values
+
+namespace {
+const zul::csx::CGroundDef* GroundProjection() {
+    VeltraJob* job = VeltraJob::instance();
+    const CCs* ground = job && job->isOpen() ? job->getDatasets()->getSystemOfKind(5, true) : nullptr;
+    return ground ? ground->GetProjection() : nullptr;
+}
+} // namespace
+
+double ToGroundValue(double value) {
+    const zul::csx::CGroundDef* projection = GroundProjection();
+    if (!projection) {
+        zul_AssertFailed(kCaptions, __LINE__, L"no ground projection");
+        return value;
+    }
+    return projection->ForwardValue(value);
+}
+
+double FromGroundValue(double value) {
+    const zul::csx::CGroundDef* projection = GroundProjection();
+    if (!projection) {
+        zul_AssertFailed(kCaptions, __LINE__, L"no ground projection");
+        return value;
+    }
+    return projection->BackwardValue(value);
+}
+
 // -------------------------------------------------------- system names
 
 CZulString& GetSystemName(CZulString& out, const CCs& system) {

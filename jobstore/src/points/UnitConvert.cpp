@@ -12,6 +12,7 @@
 #include "jobstore/core/JobDatasets.h"
 #include "jobstore/core/JobProperties.h"
 #include "jobstore/roads/RoadDirTexts.h"
+#include "mathlib/zul_mathalignment.h"
 #include "mathlib/zul_mathangles.h"
 #include "mathlib/zul_mathunits.h"
 
@@ -345,6 +346,10 @@ CZulString& FormatStation(CZulString& out, double metres) {
     const TUnitSettings s = GetUnitSettings();
     return FormatStationText(out, metres, s.display.stationFormat, s.units.distancePrecision, GetDistanceUnit(false, 0),
                              s.customStationLength());
+}
+
+CZulString& FormatStationOnAlignment(CZulString& out, double chainage, const CMathAlignment* alignment) {
+    return FormatStation(out, alignment ? alignment->ToStation(chainage) : chainage);
 }
 
 // --------------------------------------------------------------- captions

@@ -242,3 +242,19 @@ TEST_F(DisplayValues, Wgs84PositionsAreShownInTheCurrentSystemOrAsLatitudeAndLon
     EXPECT_NEAR(Number(plane.values[1]), expected[0], 0.0005);
     EXPECT_EQ(FormatCurrentSecondValue(text, wgs84), plane.values[1]);
 }
+
+TEST_F(DisplayValues, GroundValuesGoThroughTheGroundSystemsScale) {
+    zul_trace::CLogCapture log;
+    EXPECT_EQ(ToGroundValue(100.0), 100.0) << "no grid named: no ground system";
+    EXPECT_EQ(FromGroundValue(100.0), 100.0);
+    EXPECT_EQ(log.Count(L"CrdCnvrt"), 2u);
+
+    zul::csx::TGroundParams ground;
+    ground.enabled = 1;
+    ground.flags = 1;
+    ground.scaleFactor = 1.5;
+    ASSERT_TRUE(job->getDatasets()->setGridDefinition(L"WGS84", L"UTM32N", &ground));
+    EXPECT_DOUBLE_EQ(ToGroundValue(100.0), 150.0);
+    EXPECT_DOUBLE_EQ(FromGroundValue(150.0), 100.0);
+    EXPECT_EQ(log.Count(L"CrdCnvrt"), 2u);
+}

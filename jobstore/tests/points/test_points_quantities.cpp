@@ -6,6 +6,8 @@
 #include "corekit/zul_edition.h"
 #include "jobstore/points/UnitConvert.h"
 #include "jobstore/roads/RoadDirTexts.h"
+#include "jobstore/roads/StationEquations.h"
+#include "mathlib/zul_mathalignment.h"
 #include "points_test_job.h"
 
 using namespace zul_units;
@@ -45,6 +47,24 @@ TEST_F(Quantities, StationsOfAMetricJobInEachFormat) {
         setDisplay(c.format, c.length);
         EXPECT_EQ(Station(c.metres), CZulString(c.text)) << c.format << " " << c.metres;
     }
+}
+
+TEST_F(Quantities, StationsOnAnAlignmentGoThroughItsEquations) {
+    setUnits(0, 2);
+    setDisplay(0, 100.0);
+    StationEquationSet equations;
+    ASSERT_TRUE(equations.add(StationEquationEntry(L"E1", 1200.0, 1100.0)));
+    CMathRoadHal alignment;
+    alignment.SetStartStation(1000.0);
+    CMathAlntHeSegment straight;
+    ASSERT_TRUE(straight.SetLength(300.0));
+    alignment.AddElement(straight);
+    CZulString s;
+    EXPECT_EQ(FormatStationOnAlignment(s, 1250.0, nullptr), CZulString(L"12+50.00")) << "no alignment: as is";
+    EXPECT_EQ(FormatStationOnAlignment(s, 1250.0, &alignment), CZulString(L"12+50.00")) << "no equations";
+    alignment.SetStationEquationSet(&equations);
+    EXPECT_EQ(FormatStationOnAlignment(s, 1150.0, &alignment), CZulString(L"11+50.00")) << "before the equation";
+    EXPECT_EQ(FormatStationOnAlignment(s, 1250.0, &alignment), CZulString(L"11+50.00")) << "after it: back 100";
 }
 
 TEST_F(Quantities, FeetAndInchesAndChainsByQuantityKind) {

@@ -72,6 +72,11 @@ bool CGridDef::GetDatumName(CZulString& name) const {
 
 bool CGroundDef::operator==(const CGroundDef& o) const { return grid == o.grid && ground == o.ground; }
 
+double CGroundDef::BackwardValue(double groundValue) const {
+    const double k = ground.GroundScale();
+    return k != 0.0 ? groundValue / k : groundValue;
+}
+
 // ---- Systems ----
 CCs::~CCs() = default;
 

@@ -44,6 +44,12 @@ CZulString& GetCoordinateUnitCaption(CZulString& out, int unit);
 CZulString& GetJobCoordinateUnitCaption(CZulString& out);
 CZulString& GetSystemUnitCaption(CZulString& out, const zul::csx::CCs& system);
 
+// ---- Ground projection values ----
+// A grid value through the ground system's projection and back; without a ground system the
+// value unchanged (traced).
+double ToGroundValue(double value);
+double FromGroundValue(double value);
+
 // ---- System names ----
 CZulString& GetSystemName(CZulString& out, const zul::csx::CCs& system);
 CZulString& GetCoordTypeSystemName(CZulString& out, int type, VeltraJob* job);

@@ -15,6 +15,8 @@
 
 class VeltraJob;
 
+class CMathAlignment;
+
 namespace zul_units {
 
 using zul_text::CZulString;
@@ -94,6 +96,8 @@ CZulString& FormatAngleWithDecimals(CZulString& out, double degrees, int kind, i
 CZulString& FormatAngleAsDms(CZulString& out, double degrees, int textForm, int decimals);
 CZulString& FormatDirection(CZulString& out, double northAzimuth, int latLonSelector, int kind, bool cogo);
 CZulString& FormatStation(CZulString& out, double metres);
+// The internal chainage shown through the alignment's station equations first (none: as is).
+CZulString& FormatStationOnAlignment(CZulString& out, double chainage, const CMathAlignment* alignment);
 
 // ---- Captions ----
 bool IsStationWording();

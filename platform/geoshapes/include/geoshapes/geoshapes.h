@@ -63,6 +63,10 @@ public:
     TGroundParams ground;
     bool operator==(const CGroundDef& o) const;
     bool GetDatumName(CZulString& name) const { return grid.GetDatumName(name); }
+    // A grid length as a ground length and back (the ground scale only; origin and rotation
+    // do not apply to a single value).
+    double ForwardValue(double gridValue) const { return gridValue * ground.GroundScale(); }
+    double BackwardValue(double groundValue) const;
 };
 
 // What a system is: its kind, names, ground record and localization.
