@@ -119,14 +119,15 @@ void CGeoTINIterator::FastIntersection(CGeoPoint& position, double direction, CG
 
 double CGeoTINIterator::PlaneZ(uint32_t triangle, double north, double east) const {
     const geotin_Triangle& t = m_surface->nthTriangle(triangle);
-    geo_nee v0 = PointOf(*m_surface, t.v[0]);
+    const geo_nee v0 = PointOf(*m_surface, t.v[0]);
     const geo_nee v1 = PointOf(*m_surface, t.v[1]), v2 = PointOf(*m_surface, t.v[2]);
-    v0.elevation += m_additionalOffset;
     const geo_nee u{v1.north - v0.north, v1.east - v0.east, v1.elevation - v0.elevation};
     const geo_nee w{v2.north - v0.north, v2.east - v0.east, v2.elevation - v0.elevation};
     const geo_nee n{w.east * u.elevation - u.east * w.elevation, w.elevation * u.north - w.north * u.elevation,
                     u.east * w.north - w.east * u.north};
-    const double d = -(n.north * v0.north + n.east * v0.east + n.elevation * v0.elevation);
+    // The whole plane is raised by the offset: the sides keep their slopes.
+    const double d =
+        -(n.north * v0.north + n.east * v0.east + n.elevation * (v0.elevation + m_additionalOffset));
     return -(n.north * north + n.east * east + d) / n.elevation;
 }
 
