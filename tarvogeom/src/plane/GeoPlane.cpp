@@ -174,13 +174,11 @@ int CGeoPlane::Read(const wchar_t* path, geoplane_Error* error) {
         return 0;
     }
     file.Close();
-    const int result = ReadImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), error);
-    if (result || !name.IsEmpty()) SetFilePath(path);
-    return result;
+    return ReadImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), error, path);
 }
 
 // Every count, length and offset is checked against the image before a byte is taken.
-int CGeoPlane::ReadImage(const uint8_t* data, size_t size, geoplane_Error* error) {
+int CGeoPlane::ReadImage(const uint8_t* data, size_t size, geoplane_Error* error, const wchar_t* path) {
     Reset();
     auto fail = [&](geoplane_Error e) {
         if (error) *error = e;
@@ -198,6 +196,7 @@ int CGeoPlane::ReadImage(const uint8_t* data, size_t size, geoplane_Error* error
     char16_t field[GEO_NAME_UNITS];
     for (int i = 0; i < GEO_NAME_UNITS; ++i) field[i] = GetU16(data + 30 + 2 * i);
     field[GEO_NAME_UNITS - 1] = 0;
+    if (path) SetFilePath(path);
     SetName(geo_NameFieldText(field));
     const uint32_t major = GetU32(data + 16), minor = GetU32(data + 20);
     auto atLeast = [&](uint32_t m) { return major > 1 || minor >= m; };
@@ -326,8 +325,8 @@ int CGeoPlane::Write(const wchar_t* path, geoplane_Error* error) {
 
 // A diagnostic dump of the equation; it goes to the trace, never to a fixed file.
 void CGeoPlane::WritePlaneParameters(int append) {
-    zul_TraceW(L"Plane parameters%ls: %10.6lf %10.6lf %10.6lf %10.6lf\n", append ? L" (appended)" : L"", planeA,
-               planeB, planeC, planeD);
+    (void)append; // there is no file to append to
+    zul_TraceW(L"Plane parameters: %10.6lf %10.6lf %10.6lf %10.6lf\n", planeA, planeB, planeC, planeD);
 }
 
 int geoplane_GetInternalName(const wchar_t* path, wchar_t* name) {

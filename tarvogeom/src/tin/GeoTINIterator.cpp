@@ -149,7 +149,8 @@ double CGeoTINIterator::RobustElevation(CGeoPoint& position) {
     if (z != GEO_NULL || !m_surface) return z;
     const unsigned long point = m_surface->ClosestPointWithinTolerance(position, 1e-8, 1);
     if (point != GEOTIN_NONE && point < m_surface->NumberOfPoints()) return m_surface->nthPoint(point).elevation;
-    const unsigned long e = m_surface->ClosestBdyWithinTolerance(position, 1e-8);
+    unsigned long e = m_surface->ClosestBdyWithinTolerance(position, 1e-8);
+    if (e == GEOTIN_NONE && m_surface->NumberOfRegions() == 0) e = OutlineEdgeWithin(position, 1e-8);
     if (e == GEOTIN_NONE || e >= m_surface->NumberOfEdges()) return GEO_NULL;
     const geotin_Edge& edge = m_surface->nthEdge(e);
     const uint32_t t = edge.t1 != GEOTIN_NONE ? edge.t1 : edge.t2;
@@ -162,6 +163,20 @@ double CGeoTINIterator::RobustElevation(CGeoPoint& position) {
     CGeoPoint on;
     line.GridHorzPoint(s, on);
     return on.Elevation();
+}
+
+// Without a region the outline is the set of edges with a triangle on one side only.
+unsigned long CGeoTINIterator::OutlineEdgeWithin(CGeoPoint& position, double tolerance) const {
+    for (uint32_t e = 0; e < m_surface->NumberOfEdges(); ++e) {
+        const geotin_Edge& edge = m_surface->nthEdge(e);
+        if ((edge.t1 == GEOTIN_NONE) == (edge.t2 == GEOTIN_NONE)) continue;
+        CGeoLine line(PointOf(*m_surface, edge.p1), PointOf(*m_surface, edge.p2));
+        const double station = line.GridStation(position);
+        if (station == GEO_NULL) return e;
+        if (station < -tolerance || station > line.GridHDistance() + tolerance) continue;
+        if (std::fabs(line.GridOffset(position)) <= tolerance) return e;
+    }
+    return GEOTIN_NONE;
 }
 
 unsigned long CGeoTINIterator::FindNextTriangle(unsigned long a, unsigned long v, double bearing) {

@@ -64,8 +64,9 @@ public:
 
     int Read(const wchar_t* path, geoplane_Error* error);
     int Write(const wchar_t* path, geoplane_Error* error);
-    // Reads a PL3 image from memory with the same checks as Read.
-    int ReadImage(const uint8_t* data, size_t size, geoplane_Error* error);
+    // Reads a PL3 image from memory with the same checks as Read; once the header is
+    // accepted the plane takes path (when given) as its file path.
+    int ReadImage(const uint8_t* data, size_t size, geoplane_Error* error, const wchar_t* path = nullptr);
     void WritePlaneParameters(int append);
 
 private:

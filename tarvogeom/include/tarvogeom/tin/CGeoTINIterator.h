@@ -56,6 +56,7 @@ protected:
 
 private:
     unsigned long CurrentIndex() const;
+    unsigned long OutlineEdgeWithin(CGeoPoint& position, double tolerance) const;
     bool Holds(uint32_t triangle, const geo_nee& p, bool useTolerance, double tolerance) const;
     uint32_t Scan(const geo_nee& p, bool useTolerance, double tolerance) const;
     uint32_t Locate(const geo_nee& p, bool useTolerance, double tolerance) const;
