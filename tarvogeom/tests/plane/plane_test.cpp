@@ -310,3 +310,40 @@ TEST(PlaneIterator, IntersectionOnTheRisingPlane) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlaneFile, AnUndefinedPlaneWritesItsPerimeterInTheSecondEntry) {
+    const auto dir = zultest::FreshDir("pl3");
+    CGeoPlane plane;
+    CGeoPolyLine perimeter;
+    perimeter.Add(CGeoPoint(1, 2, 3));
+    plane.SetPerimeter(perimeter);
+    const auto file = dir / "undefined.pl3";
+    ASSERT_EQ(plane.Write(file.wstring().c_str(), nullptr), 1);
+    const std::string bytes = zultest::ReadFileBytes(file);
+    EXPECT_EQ(uint8_t(bytes[98 + 10]), 5);
+    EXPECT_EQ(uint8_t(bytes[98 + 20]), 0);
+    CGeoPlane copy;
+    copy = plane;
+    EXPECT_EQ(copy.IsModified(), 1);
+    EXPECT_EQ(copy.Perimeter().GetSize(), 1);
+}
+
+TEST(GeoSection, ElevationAlongTheSegments) {
+    CGeoSection section(geo_nee{0, 0, 10}, geo_nee{0, 30, 0});
+    section.AddSegment(10, 20, 0, L"", geosect_OnSurface);
+    section.AddSegment(20, 20, 0, L"", geosect_OffSurface);
+    section.AddSegment(30, 40, 0, L"", geosect_OnSurface);
+    struct Case {
+        double station, elevation;
+    };
+    const Case cases[] = {{-1, GEO_NULL}, {0, 10}, {5, 15}, {10, 20}, {15, GEO_NULL}, {25, 30}, {31, GEO_NULL}};
+    for (const Case& c : cases) EXPECT_EQ(section.Elevation(c.station), c.elevation) << c.station;
+    geo_nee p;
+    ASSERT_EQ(section.GetNthSegmentPoint(2, p), 1);
+    EXPECT_NEAR(p.east, 30.0, 1e-12);
+    EXPECT_EQ(section.GetNthSegmentPoint(3, p), 0);
+}
+
+} // namespace

@@ -260,3 +260,55 @@ TEST(OrvaneTinEdges, ExclusionAreasDeleteTrianglesByTheirCentroid) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OrvaneTinEdges, ConsolidatingATinWithoutLiveTrianglesKeepsItsLines) {
+    OrvaneTIN tin;
+    const double points[] = {0, 0, 1, 10, 0, 2, 10, 10, 3, 0, 10, 4};
+    const int triangles[] = {0, 1, 2, 0, 2, 3};
+    const int lines[] = {0, 1};
+    orvanetin_Error error = ORVANETIN_InvalidInput;
+    ASSERT_EQ(tin.SetTINData(L"C", 4, points, 2, triangles, 1, lines, error), 1);
+    ASSERT_EQ(tin.NumberOfLines(), 1);
+    zul_templ::CZulArray<unsigned long, const unsigned long&> all;
+    all.Add(0);
+    all.Add(1);
+    tin.getGeoTIN()->DeleteTriangles(all);
+    EXPECT_EQ(tin.ConsolidateTIN(0.001, error), 1);
+    EXPECT_EQ(error, ORVANETIN_NoError);
+    EXPECT_EQ(tin.NumberOfTriangles(), 0);
+    EXPECT_EQ(tin.NumberOfLines(), 1);
+    EXPECT_EQ(tin.GetName(), L"C");
+}
+
+TEST(TinToolsEdges, CrossingNodes) {
+    tetrada node;
+    EXPECT_FALSE(static_cast<bool>(node));
+    EXPECT_TRUE(node.IsTreated());
+    node.Set_geotin_Point({1, 2, 3}, 0);
+    node.Set_geotin_Point({1, 2, 5}, 1);
+    EXPECT_TRUE(static_cast<bool>(node));
+    EXPECT_EQ(node.DeltaH(), -2.0);
+    EXPECT_EQ(node[0], 1.0);
+    EXPECT_EQ(node[1], 2.0);
+    node.SetFalse();
+    EXPECT_FALSE(static_cast<bool>(node));
+    node.height1 = GEO_NULL;
+    EXPECT_FALSE(node.IsTreated());
+    tetrada station;
+    station.north = 256.0 * 0.5;
+    station.east = 256.0 * 1.0;
+    const TTgeo_nee ort = station.GetOrt(0.25);
+    EXPECT_NEAR(ort.north, std::cos(0.5) * std::cos(1.25), 1e-15);
+    EXPECT_NEAR(ort.east, std::cos(0.5) * std::sin(1.25), 1e-15);
+    EXPECT_NEAR(ort.height, std::sin(0.5), 1e-15);
+    TTgeo_nee v{2, 4, 8};
+    v /= 0.0;
+    EXPECT_TRUE(std::isinf(v.north));
+    const TTgeo_nee c = Cross({1, 0, 0}, {0, 1, 0});
+    EXPECT_EQ(c.height, 1.0);
+    EXPECT_EQ(PlanCross({1, 0, 0}, {0, 1, 0}), 1.0);
+}
+
+} // namespace
