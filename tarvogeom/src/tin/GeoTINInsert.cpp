@@ -413,6 +413,10 @@ void CGeoTIN::trySwapEdge(int e, zul_vector<EdgeCandidate>& candidates, Modified
     int a3, a0, a1, b3, b0, b1;
     getNeighborTriangleInfo(old, triangles[A], a3, a0, a1);
     getNeighborTriangleInfo(old, triangles[B], b3, b0, b1);
+    if (a0 < 0 || a1 < 0 || b0 < 0 || b1 < 0) {
+        zul_AssertFailed(kGeoTIN, __LINE__);
+        return;
+    }
     if (!isNeedEdgeSwap(static_cast<int>(old.p1), static_cast<int>(old.p2), a3, b3)) return;
     zul_vector<int> freeEdges, freeTriangles;
     tr.Record(A, triangles[A]);
@@ -428,7 +432,8 @@ void CGeoTIN::trySwapEdge(int e, zul_vector<EdgeCandidate>& candidates, Modified
     tr.Record(n1, triangles[n1]);
     const int n2 = addTriangle(a1, b1, f, freeTriangles);
     tr.Record(n2, triangles[n2]);
-    for (int k : {a0, a1, b0, b1}) candidates.push_back({k, versions[k]});
+    for (int k : {a0, a1, b0, b1})
+        if (k >= 0) candidates.push_back({k, versions[k]});
 }
 
 bool CGeoTIN::insertPoint(const geo_nee& point, geotin_Error* error) {

@@ -11,6 +11,7 @@ public:
     using CGeoTIN::findInvalidTriangles;
     using CGeoTIN::getConnectedRegions;
     using CGeoTIN::isAllInLine;
+    using CGeoTIN::isNeedEdgeSwap;
     using CGeoTIN::isPointInside;
     using CGeoTIN::MarkBoundaryPoints;
     using CGeoTIN::RebuildTinQuadTree;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <type_traits>
 
 #include "tarvogeom/geom/geo_functions.h"
@@ -309,6 +310,53 @@ TEST(TinToolsEdges, CrossingNodes) {
     const TTgeo_nee c = Cross({1, 0, 0}, {0, 1, 0});
     EXPECT_EQ(c.height, 1.0);
     EXPECT_EQ(PlanCross({1, 0, 0}, {0, 1, 0}), 1.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TinInsertionEdges, InsertionsKeepTheTriangulationDelaunay) {
+    TestTIN tin;
+    AddAll(tin, SkewedGrid());
+    ASSERT_EQ(tin.Triangulate(66, 0, 0, nullptr, nullptr), 1);
+    const geo_nee added[] = {{0.4, 0.45, 1}, {1.2, 2.3, 2}, {2.6, 0.7, 3}, {1.5, 1.52, 4}, {0.3, 2.9, 5}, {2.2, 2.1, 6}};
+    for (const geo_nee& p : added) ASSERT_TRUE(tin.insertPoint(p, nullptr));
+    EXPECT_EQ(tin.NumberOfPoints(), 22u);
+    int interior = 0;
+    for (unsigned long e = 0; e < tin.NumberOfEdges(); ++e) {
+        const geotin_Edge& edge = tin.nthEdge(e);
+        if (edge.t1 == GEOTIN_NONE || edge.t2 == GEOTIN_NONE) continue;
+        ++interior;
+        auto third = [&](uint32_t t) {
+            const geotin_Triangle& tri = tin.nthTriangle(t);
+            return static_cast<int>(tri.v[0] + tri.v[1] + tri.v[2] - edge.p1 - edge.p2);
+        };
+        EXPECT_FALSE(tin.isNeedEdgeSwap(static_cast<int>(edge.p1), static_cast<int>(edge.p2), third(edge.t1),
+                                        third(edge.t2)))
+            << e;
+    }
+    // Euler: a triangulated disc of V points, B of them on the outline, has 2V - B - 2 triangles.
+    EXPECT_EQ(tin.NumberOfTriangles(), 2u * 22 - tin.NthBoundary(0)->numVertices - 2);
+    EXPECT_EQ(interior, static_cast<int>(3 * tin.NumberOfTriangles() - tin.NthBoundary(0)->numVertices) / 2);
+    for (unsigned long t = 0; t < tin.NumberOfTriangles(); ++t) {
+        const geotin_Triangle& tri = tin.nthTriangle(t);
+        std::set<uint32_t> corners(tri.v, tri.v + 3), ends;
+        for (uint32_t e : tri.e) ends.insert({tin.nthEdge(e).p1, tin.nthEdge(e).p2});
+        EXPECT_EQ(corners, ends) << t;
+    }
+}
+
+TEST(TinInsertionEdges, TheEmptyCircleTest) {
+    TestTIN tin;
+    // Points 0 to 3 lie on the unit circle; 4 inside it, 5 outside.
+    AddAll(tin, {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {0.2, 0.1, 0}, {0, 3, 0}});
+    struct Case {
+        int a, b, c, d;
+        bool swap;
+    };
+    const Case cases[] = {{0, 2, 1, 3, false}, {0, 2, 1, 4, true}, {0, 2, 1, 5, false}, {2, 0, 1, 4, true}};
+    for (const Case& c : cases) EXPECT_EQ(tin.isNeedEdgeSwap(c.a, c.b, c.c, c.d), c.swap) << c.d;
 }
 
 } // namespace
