@@ -98,6 +98,7 @@ void CGeoTIN::resetTriangulation() {
     tinQuadTree->Reset(nullptr);
     zul_free(gridPoints);
     gridPoints = nullptr;
+    sections.clear();
     SetRebuildFlags();
     triangleCount = 0;
     edgeCount = 0;

@@ -44,9 +44,8 @@ TEST(TinPolygons, SeparateGroupsAreSeparateComponents) {
 
 TEST(TinPolygons, HoleMakesAnInnerRing) {
     TestTIN tin;
-    AddAll(tin, SkewedGrid());
-    const unsigned long ring[] = {5, 6, 10, 9};
-    ASSERT_EQ(tin.CreateHole(4, ring), 1);
+    SkewedGridWithHole(tin);
+    ASSERT_EQ(tin.NumberOfHoles(), 1u);
     ASSERT_EQ(tin.Triangulate(66, 0, 0, nullptr, nullptr), 1);
     CGeoTIN whole;
     AddAll(whole, SkewedGrid());
@@ -73,7 +72,7 @@ TEST(TinPolygons, HoleMakesAnInnerRing) {
     // A vertex of a polygon: outside by this test, inside by the plain polygon test.
     EXPECT_FALSE(tin.isPointInside(*tin.NthHole(0), onInner));
     std::vector<geo_nee> corners;
-    for (unsigned long v : ring) corners.push_back({tin.nthPoint(v).north, tin.nthPoint(v).east, 0});
+    for (unsigned long v : {5ul, 6ul, 10ul, 9ul}) corners.push_back({tin.nthPoint(v).north, tin.nthPoint(v).east, 0});
     EXPECT_EQ(geo_point_in_poly(4, corners.data(), &onInner), 1);
     EXPECT_TRUE(tin.isPointInside(*tin.NthHole(0), inHole));
     // A seed inside the inner ring but the hole given by its seed only.

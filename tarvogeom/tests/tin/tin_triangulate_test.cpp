@@ -111,10 +111,7 @@ TEST(TinTriangulate, WithoutConvexHullUnprotectedHullIsCarved) {
 
     CGeoTIN fenced;
     AddAll(fenced, SkewedGrid());
-    for (unsigned long s : {0ul, 1ul, 2ul}) fenced.AddSegment(s, s + 1, GEOTIN_BreakLineSegment);
-    for (unsigned long s : {3ul, 7ul, 11ul}) fenced.AddSegment(s, s + 4, GEOTIN_BreakLineSegment);
-    for (unsigned long s : {15ul, 14ul, 13ul}) fenced.AddSegment(s, s - 1, GEOTIN_BreakLineSegment);
-    for (unsigned long s : {12ul, 8ul, 4ul}) fenced.AddSegment(s, s - 4, GEOTIN_BreakLineSegment);
+    FenceSkewedGrid(fenced);
     ASSERT_EQ(fenced.Triangulate(64, 0, 0, &error, nullptr), 1);
     CGeoTIN hull;
     AddAll(hull, SkewedGrid());

@@ -7,6 +7,8 @@
 
 #include "baseutil/zul_memory.h"
 #include "tarvogeom/geom/CGeoPoint.h"
+#include "tarvogeom/geom/CGeoPointArray.h"
+#include "tarvogeom/geom/CGeoSection.h"
 #include "tarvogeom/geom/CGeoPolyLine.h"
 #include "tarvogeom/index/CGeoQuadTree.h"
 #include "tarvogeom/road/CGeoSurfaceImpl.h"
@@ -14,6 +16,15 @@
 #include "tarvogeom/tin/geotin_types.h"
 
 class CGeo7PTrans;
+// The caller's progress display: the range, the position and one step forward.
+class CGeoProgressCtrl {
+public:
+    virtual ~CGeoProgressCtrl() = default;
+    virtual void SetRange(int low, int high) = 0;
+    virtual void SetPos(int position) = 0;
+    virtual void StepIt() = 0;
+};
+class CGeoTINIterator;
 
 using geotin_Progress = int (*)(void* context, double percent);
 
@@ -58,7 +69,31 @@ public:
     void Free(void* block) override { CGeoTinMemoryHeap::Free(block); }
 };
 
+// What one point insertion changed: the value each edge or triangle had before its first
+// change, in the order of first change.
+template <class T>
+struct ModifiedItems {
+    zul_vector<bool> recorded;
+    zul_vector<int> indices;
+    zul_vector<T> values;
+    explicit ModifiedItems(size_t count) : recorded(count, false) {}
+    void Record(int index, const T& value) {
+        if (static_cast<size_t>(index) >= recorded.size()) recorded.resize(static_cast<size_t>(index) + 1, false);
+        if (recorded[index]) return;
+        recorded[index] = true;
+        indices.push_back(index);
+        values.push_back(value);
+    }
+};
+
+struct EdgeCandidate {
+    int edge;
+    int version;
+};
+
 class CGeoTIN : public CGeoSurfaceImpl {
+    friend class CGeoTINIterator;
+
 public:
     TARVOGEOM_HEAP_OPERATORS
     static void* operator new(size_t, void* where) noexcept { return where; }
@@ -107,6 +142,8 @@ public:
     TinQuadTree* GetTinQuadTree() { return tinQuadTree; }
     const CGeoQuadTree* GetPointIndex() const { return pointIndex; }
     unsigned long NumberOfGridPoints() const { return gridPointCount; }
+    unsigned long NumberOfSections() const { return static_cast<unsigned long>(sections.size()); }
+    CGeoSection* Section(unsigned long i) { return &sections[i]; }
     geo_nee* GridPoint(unsigned long i) { return &gridPoints[i]; }
     unsigned long TriangleColor() const { return triangleColor; }
     unsigned long ContourColor() const { return contourColor; }
@@ -183,6 +220,17 @@ public:
     bool getComponentBoundary(int n, zul_vector<unsigned long>& out) const;
     int InTriangulatedRegion(geo_nee& position, bool useTolerance, double tolerance);
 
+    // Incremental insertion
+    bool insertPoint(const geo_nee& point, geotin_Error* error);
+    static double triangleProjectionAreaX2(const geo_nee& a, const geo_nee& b, const geo_nee& c);
+
+    // Grid, sections and the cut and fill of one triangle
+    void BuildGrid(double spacing, CGeoProgressCtrl* progress);
+    void BuildSections(double spacing, CGeoProgressCtrl* progress);
+    void CalcPointsOnGrid(CGeoPoint& origin, double angle, double spacing, CGeoPointArray& out,
+                          CGeoProgressCtrl* progress);
+    static void triangleCutFill(const geo_nee& a, const geo_nee& b, const geo_nee& c, double& cut, double& fill);
+
     // Queries and selection
     unsigned long ClosestPointWithinTolerance(CGeoPoint& position, double tolerance, unsigned short type);
     unsigned long ClosestLineWithinTolerance(CGeoPoint& position, double tolerance, geotin_SegmentMarker marker);
@@ -197,6 +245,34 @@ public:
     zul_vector<unsigned long>& SelectedTriangles() { return selectedTriangles; }
 
 protected:
+    // Incremental insertion steps
+    void addLastInternalPoint(int triangle, zul_vector<EdgeCandidate>& candidates,
+                              ModifiedItems<geotin_Edge>& edgeRecord, ModifiedItems<geotin_Triangle>& triangleRecord);
+    void addLastPointOnEdge(int edge, zul_vector<EdgeCandidate>& candidates, ModifiedItems<geotin_Edge>& edgeRecord,
+                            ModifiedItems<geotin_Triangle>& triangleRecord);
+    bool addLastExternalPoint(zul_vector<EdgeCandidate>& candidates, ModifiedItems<geotin_Edge>& edgeRecord,
+                              ModifiedItems<geotin_Triangle>& triangleRecord);
+    void trySwapEdge(int edge, zul_vector<EdgeCandidate>& candidates, ModifiedItems<geotin_Edge>& edgeRecord,
+                     ModifiedItems<geotin_Triangle>& triangleRecord, zul_vector<int>& versions);
+    bool isNeedEdgeSwap(int a, int b, int c, int d) const;
+    void allocateEdges(int newCount, zul_vector<int>& freeList, ModifiedItems<geotin_Edge>& record);
+    void allocateTriangles(int newCount, zul_vector<int>& freeList, ModifiedItems<geotin_Triangle>& record);
+    int addEdge(int p0, int p1, zul_vector<int>& freeList);
+    int addTriangle(int e0, int e1, int e2, zul_vector<int>& freeList);
+    void deleteEdge(int edge, zul_vector<int>& freeList);
+    void deleteTriangle(int triangle, zul_vector<int>& freeList);
+    unsigned long getEdge(unsigned long p, unsigned long q, geotin_Triangle triangle) const;
+    int getThirdPoint(int triangle, unsigned long p, unsigned long q) const;
+    void getNeighborTriangleInfo(const geotin_Edge& edge, const geotin_Triangle& triangle, int& third, int& edgeAtFirst,
+                                 int& edgeAtSecond) const;
+    int isPointOnEdge(int triangle, double tolerance, const geo_nee& point) const;
+    void removeEdgeFromTinQuadTree(unsigned long edge, const geotin_Edge& old);
+    void removeTriangleFromTinQuadTree(unsigned long triangle, const geotin_Triangle& old);
+    void insertEdgeToTinQuadTree(unsigned long index);
+    void insertTriangleToTinQuadTree(unsigned long index);
+    // One column's cross-section from south to north at easting x.
+    void ColumnSection(double x, CGeoSection& out);
+
     void resetTriangulation();
     void UpdatePlaneEquation(geotin_Triangle* t);
     static void SetPlane(geotin_Triangle& t, const geo_nee& p0, const geo_nee& p1, const geo_nee& p2);
@@ -279,6 +355,7 @@ protected:
     uint32_t segmentColor = 0x000000FF;
     int sectionsRebuild = 1;
     double sectionSpacing = 0.0;
+    zul_vector<CGeoSection> sections;
     char signature[30] = {};
     int modified = 0;
     bool convexHull = false;
