@@ -6,7 +6,9 @@
 
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_string.h"
+#include "mfcce/mfc_commctrl.h"
 #include "mfcce/mfc_template.h"
+#include "mfcce/mfc_tree.h"
 
 namespace {
 #ifndef FIELDHOSTRES_NAME
@@ -34,6 +36,37 @@ TMfcBitmapRes ReadPicture(const std::string& path, int size) {
     return b;
 }
 
+// The menu configuration: the list of the main menu's submenus, the tree of the selected
+// one's items, and the six buttons below them.
+void RegisterMenuConfiguration(const wchar_t* lib) {
+    zul_mfc::CDialogDecl d(L"Configure Menus", 160, 200);
+    d.Id(0, 14908).Id(1, 14906).Id(2, 14910).Id(3, 29003);
+    d.Size(1, 150, 140).Size(3, 200, 140).Size(2, 300, 160);
+    d.Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | WS_CAPTION);
+    d.CustomControl(20012, L"SysListView32", L"",
+                    LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | WS_BORDER)
+        .CustomControl(34655, L"SysTreeView32", L"",
+                       TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER,
+                       zul_mfc::ERow::Fill);
+    const struct {
+        int id;
+        const wchar_t* label;
+    } buttons[] = {{34660, L"Up"},    {34661, L"Down"}, {34658, L"Cut"},
+                   {34659, L"Paste"}, {34662, L"Edit"}, {20018, L"Lock"}};
+    for (const auto& b : buttons) d.Control(b.id, zul_mfc::ECtlKind::PushButton, b.label, 0, zul_mfc::ERow::Bottom);
+    MfcRegisterDialog(lib, d);
+}
+
+// The privacy policy: one read-only text.
+void RegisterPrivacyPolicy(const wchar_t* lib) {
+    zul_mfc::CDialogDecl d(L"Privacy Policy", 160, 200);
+    d.Id(0, 14918).Id(1, 14917).Id(3, 14919).Id(2, 14920);
+    d.Size(1, 150, 140).Size(3, 200, 140).Size(2, 300, 160);
+    d.Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | WS_CAPTION);
+    d.Control(15243, zul_mfc::ECtlKind::MultiLineEdit, L"", ES_READONLY | WS_VSCROLL, zul_mfc::ERow::Fill);
+    MfcRegisterDialog(lib, d);
+}
+
 void Register() {
     const bool qvga = std::wstring(FIELDHOSTRES_NAME).find(L"QVGA") != std::wstring::npos;
     const std::string folder = zul_text::ToUtf8(zul_util::GetExeDir()).str() + "/zuldata/icons/fieldhost/";
@@ -48,6 +81,8 @@ void Register() {
         MfcRegisterBitmap(lib, 4001 + 3 * n, vga);
         MfcRegisterBitmap(lib, 4002 + 3 * n, ReadPicture(folder + name, small));
     }
+    RegisterMenuConfiguration(lib);
+    RegisterPrivacyPolicy(lib);
     TMfcBitmapRes hl = ReadPicture(folder + "highlight.png", big);
     if (!hl.rgb.empty()) {
         MfcRegisterBitmap(lib, 3357, hl);

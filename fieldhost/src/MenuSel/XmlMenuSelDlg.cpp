@@ -1,0 +1,223 @@
+#include "MenuSel/XmlMenuSelDlg.h"
+
+#include "MenuSel/MenuPassword.h"
+#include "MenuSel/MenuRules.h"
+#include "baseutil/zul_paths.h"
+#include "baseutil/zul_texts.h"
+#include "baseutil/zul_trace.h"
+#include "corekit/zul_folders.h"
+#include "uikit/help.h"
+#include "uikit/msgbox.h"
+#include "uikit/sounds.h"
+
+using zul_text::CZulString;
+
+namespace {
+constexpr const char* kSource = ".\\MenuSel\\XmlMenuSelDlg";
+constexpr int kErrorSound = 13;
+} // namespace
+
+CXmlMenuSelDlg::CXmlMenuSelDlg(CWnd* parent, XmlMenuFile& file)
+    : CDlgBase(ResDefSet(14908, 29003, 14906, 14910), parent, true), m_file(file) {
+    // The password is kept: the command asked for it before opening, the lock button
+    // defines a new one.
+}
+
+bool CXmlMenuSelDlg::IsShown(const XmlMenuNode* node) const {
+    return node && node->GetState() != MENU_STATE_HIDDEN && IsNodeVisible(node, true);
+}
+
+BOOL CXmlMenuSelDlg::OnInitDialog() {
+    CDlgBase::OnInitDialog();
+    UseCancelButton();
+    HMENU menu = GetTitleBar().GetButtonMenu('A');
+    if (menu) {
+        // Inserted before Help, in this order.
+        int at = 0;
+        GetTitleBar().InsertMenuItem('A', zul_text::Translate(L"Load...").c_str(), CMD_MENU_LOAD, at++, MF_BYPOSITION);
+        GetTitleBar().InsertMenuItem('A', zul_text::Translate(L"Save As...").c_str(), CMD_MENU_SAVE_AS, at++,
+                                     MF_BYPOSITION);
+        GetTitleBar().InsertMenuSeparator('A', at++);
+        GetTitleBar().InsertMenuItem('A', zul_text::Translate(L"Reset To Default").c_str(), CMD_MENU_RESET, at++,
+                                     MF_BYPOSITION);
+    }
+    m_list.SubclassDlgItem(IDC_MENU_LIST, this);
+    m_tree.SubclassDlgItem(IDC_MENU_TREE, this);
+    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    RECT r{};
+    m_list.GetClientRect(&r);
+    m_list.InsertColumn(0, zul_text::Translate(L"Menu").c_str(), LVCFMT_LEFT,
+                        r.right - r.left - GetSystemMetrics(SM_CXVSCROLL) - 4);
+    FillList(-1);
+    return TRUE;
+}
+
+int CXmlMenuSelDlg::GetRowCount() const { return m_list.GetSafeHwnd() ? m_list.GetItemCount() : 0; }
+
+XmlMenuNode* CXmlMenuSelDlg::GetRowNode(int row) const {
+    if (row < 0 || row >= GetRowCount()) return nullptr;
+    return reinterpret_cast<XmlMenuNode*>(m_list.GetItemData(row));
+}
+
+int CXmlMenuSelDlg::GetSelectedRow() const { return m_selected; }
+
+bool CXmlMenuSelDlg::IsRowChecked(int row) const { return m_list.GetCheck(row); }
+
+int CXmlMenuSelDlg::GetTreeItemCount() const { return m_tree.GetSafeHwnd() ? static_cast<int>(m_tree.GetCount()) : 0; }
+
+void CXmlMenuSelDlg::FillList(int select) {
+    m_filling = true;
+    m_list.DeleteAllItems();
+    XmlMenu& root = m_file.GetRoot();
+    int row = 0;
+    for (int i = 0; i < root.GetChildCount(); ++i) {
+        XmlMenuNode* node = root.GetChild(i);
+        if (!IsShown(node)) continue;
+        m_list.InsertItem(row, node->GetDisplayName().c_str());
+        m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(node));
+        const int state = node->GetState();
+        m_list.SetCheck(row, state == MENU_STATE_ENABLED || state == MENU_STATE_ALWAYS_ON);
+        ++row;
+    }
+    m_filling = false;
+    m_selected = -1;
+    SelectRow(select >= 0 && select < row ? select : (row > 0 ? 0 : -1));
+}
+
+void CXmlMenuSelDlg::FillTreeLevel(XmlMenuNode* menu, HTREEITEM parent) {
+    for (int i = 0; i < menu->GetChildCount(); ++i) {
+        XmlMenuNode* child = menu->GetChild(i);
+        if (!IsShown(child) || child->GetDisplayName().IsEmpty()) continue;
+        HTREEITEM item = m_tree.InsertItem(child->GetDisplayName().c_str(), parent);
+        m_tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(child));
+        if (child->GetChildCount() > 0) FillTreeLevel(child, item);
+    }
+}
+
+void CXmlMenuSelDlg::FillTree(XmlMenuNode* menu) {
+    m_tree.DeleteAllItems();
+    if (menu) FillTreeLevel(menu, TVI_ROOT);
+}
+
+void CXmlMenuSelDlg::SelectRow(int row) {
+    if (row >= 0) {
+        m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        m_list.EnsureVisible(row, FALSE);
+    }
+    if (row != m_selected) FillTree(GetRowNode(row));
+    m_selected = row;
+    UpdateButtons();
+}
+
+void CXmlMenuSelDlg::UpdateButtons() {
+    const int count = GetRowCount();
+    EnableDlgItem(IDC_MENU_UP, m_selected > 0);
+    EnableDlgItem(IDC_MENU_DOWN, m_selected >= 0 && m_selected < count - 1);
+}
+
+void CXmlMenuSelDlg::Edited() {
+    if (m_resetPending) m_editedAfterReset = true;
+}
+
+void CXmlMenuSelDlg::MoveRow(int delta) {
+    const int other = m_selected + delta;
+    XmlMenuNode* a = GetRowNode(m_selected);
+    XmlMenuNode* b = GetRowNode(other);
+    // The first row cannot go up, the last one not down.
+    if (!a || !b) return;
+    if (!SwapNodes(m_file, a, b)) {
+        PlaySoundById(kErrorSound);
+        return;
+    }
+    Edited();
+    FillList(other);
+}
+
+bool CXmlMenuSelDlg::SetChecked(XmlMenuNode* node, bool checked) {
+    // A node that is always on keeps its check box as it is.
+    if (!node || node->GetState() == MENU_STATE_ALWAYS_ON) return false;
+    node->SetState(checked ? MENU_STATE_ENABLED : MENU_STATE_DISABLED);
+    m_file.SetModified();
+    Edited();
+    return true;
+}
+
+void CXmlMenuSelDlg::Report(const wchar_t* text) {
+    CZulString caption;
+    GetProductName(caption);
+    ShowMessageBox(GetSafeHwnd(), zul_text::Translate(text).c_str(), caption.c_str(), MB_ICONWARNING, MsgBoxOptions());
+}
+
+void CXmlMenuSelDlg::ResetToDefault() {
+    // Only the document changes now; Cancel still finds the user's file.
+    if (!LoadDefaultMenu(m_file)) {
+        Report(L"The default menu cannot be loaded.");
+        return;
+    }
+    m_file.SetModified();
+    m_resetPending = true;
+    m_editedAfterReset = false;
+    FillList(0);
+}
+
+void CXmlMenuSelDlg::Lock() {
+    // The lock defines the password; with one set the dialog closes as with OK.
+    if (AskMenuPassword(GetSafeHwnd(), kPasswordDefine) == 1 && IsMenuPasswordSet()) OnOK();
+}
+
+void CXmlMenuSelDlg::OnOK() {
+    if (m_resetPending && !m_editedAfterReset) {
+        // The default menu as it stands: the user's file goes, so the default is read next time.
+        if (!DeleteUserMenu()) {
+            Report(L"The menu cannot be saved.");
+            return;
+        }
+        m_file.SetModified(false);
+    } else if (!m_file.SaveIfModified()) {
+        // Nothing is lost: the dialog stays open with the user's changes.
+        Report(L"The menu cannot be saved.");
+        return;
+    }
+    m_resetPending = false;
+    CDlgBase::OnOK();
+}
+
+void CXmlMenuSelDlg::OnCancel() {
+    if (m_file.IsModified() && !LoadUserOrDefaultMenu(m_file))
+        zul_AssertFailed(kSource, __LINE__, L"neither the user's nor the default menu loads");
+    m_file.SetModified(false);
+    CDlgBase::OnCancel();
+}
+
+BOOL CXmlMenuSelDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    switch (LOWORD(wParam)) {
+    case IDC_MENU_UP: MoveRow(-1); return TRUE;
+    case IDC_MENU_DOWN: MoveRow(1); return TRUE;
+    case IDC_MENU_LOCK: Lock(); return TRUE;
+    case CMD_MENU_RESET: ResetToDefault(); return TRUE;
+    case ZUL_CMD_HELP: ShowHelpTopic(L"vdhHelpMenu.htm#MenuDisplay"); return TRUE;
+    case IDC_MENU_CUT:
+    case IDC_MENU_PASTE:
+    case IDC_MENU_EDIT:
+    case CMD_MENU_LOAD:
+    case CMD_MENU_SAVE_AS: ZUL_SUBSYSTEM_MISSING("menu cut, paste, rename, load and save as", kSource); return TRUE;
+    default: return CDlgBase::OnCommand(wParam, lParam);
+    }
+}
+
+LRESULT CXmlMenuSelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case MSG_MENU_CHECK:
+    case MSG_MENU_CHECK_TREE: return SetChecked(reinterpret_cast<XmlMenuNode*>(lParam), wParam != 0) ? 1 : 0;
+    case WM_NOTIFY: {
+        const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (!m_filling && hdr && hdr->idFrom == IDC_MENU_LIST && hdr->code == LVN_ITEMCHANGED) {
+            const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
+            if (row != m_selected) SelectRow(row);
+        }
+        break;
+    }
+    default: break;
+    }
+    return CDlgBase::WindowProc(message, wParam, lParam);
+}
