@@ -2,6 +2,7 @@
 // install data) and the highlight behind a pressed icon, registered when it is opened.
 #include <cairo.h>
 
+#include <iterator>
 #include <string>
 
 #include "baseutil/zul_paths.h"
@@ -37,31 +38,43 @@ TMfcBitmapRes ReadPicture(const std::string& path, int size) {
 }
 
 // The menu configuration: the list of the main menu's submenus, the tree of the selected
-// one's items, and the six buttons below them.
+// one's items, and the six buttons below them; one layout per display mode, below the
+// title bar.
 void RegisterMenuConfiguration(const wchar_t* lib) {
-    zul_mfc::CDialogDecl d(L"Configure Menus", 160, 200);
-    d.Id(0, 14908).Id(1, 14906).Id(2, 14910).Id(3, 29003);
-    d.Size(1, 150, 140).Size(3, 200, 140).Size(2, 300, 160);
-    d.Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | WS_CAPTION);
-    d.CustomControl(20012, L"SysListView32", L"",
-                    LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | WS_BORDER)
-        .CustomControl(34655, L"SysTreeView32", L"",
-                       TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER,
-                       zul_mfc::ERow::Fill);
+    const struct {
+        int mode, id, cx, cy, top;
+    } layouts[] = {
+        {0, 14908, 137, 183, 16}, {1, 14906, 183, 137, 16}, {2, 14910, 292, 171, 16}, {3, 29003, 183, 137, 16}};
     const struct {
         int id;
         const wchar_t* label;
     } buttons[] = {{34660, L"Up"},    {34661, L"Down"}, {34658, L"Cut"},
                    {34659, L"Paste"}, {34662, L"Edit"}, {20018, L"Lock"}};
-    for (const auto& b : buttons) d.Control(b.id, zul_mfc::ECtlKind::PushButton, b.label, 0, zul_mfc::ERow::Bottom);
-    MfcRegisterDialog(lib, d);
+    for (const auto& l : layouts) {
+        zul_mfc::CDialogDecl d(L"Configure Menus", l.cx, l.cy);
+        d.Id(l.mode, l.id);
+        d.Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | WS_CAPTION);
+        const int margin = 4, buttonHeight = 14, width = l.cx - 2 * margin;
+        const int area = l.cy - l.top - buttonHeight - 3 * margin;
+        const int listHeight = area * 2 / 5;
+        d.CustomControlAt(20012, L"SysListView32", margin, l.top, width, listHeight,
+                          LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | WS_BORDER);
+        d.CustomControlAt(34655, L"SysTreeView32", margin, l.top + listHeight + margin, width, area - listHeight,
+                          TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER);
+        const int n = static_cast<int>(std::size(buttons)), gap = 2;
+        const int w = (width - (n - 1) * gap) / n;
+        for (int k = 0; k < n; ++k)
+            d.ControlAt(buttons[k].id, zul_mfc::ECtlKind::PushButton, buttons[k].label, margin + k * (w + gap),
+                        l.cy - margin - buttonHeight, w, buttonHeight);
+        MfcRegisterDialog(lib, d);
+    }
 }
 
 // The privacy policy: one read-only text.
 void RegisterPrivacyPolicy(const wchar_t* lib) {
-    zul_mfc::CDialogDecl d(L"Privacy Policy", 160, 200);
+    zul_mfc::CDialogDecl d(L"Privacy Policy", 137, 183);
     d.Id(0, 14918).Id(1, 14917).Id(3, 14919).Id(2, 14920);
-    d.Size(1, 150, 140).Size(3, 200, 140).Size(2, 300, 160);
+    d.Size(0, 137, 183).Size(1, 183, 137).Size(3, 183, 137).Size(2, 292, 171);
     d.Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | WS_CAPTION);
     d.Control(15243, zul_mfc::ECtlKind::MultiLineEdit, L"", ES_READONLY | WS_VSCROLL, zul_mfc::ERow::Fill);
     MfcRegisterDialog(lib, d);
