@@ -14,6 +14,7 @@
 #include "jobstore/serializer/SecretText.h"
 #include "jobstore/styles/DezDbxStyles.h"
 #include "uikit/dlgdef.h"
+#include "win32ce/wce_gdi.h"
 
 using zul_text::CZulString;
 
@@ -77,6 +78,16 @@ void CVlxMainFrame::OnStartupDone() {
     m_newsPeriod = kNewsFirstProbeMs;
     SetTimer(TIMER_NEWS, kNewsFirstProbeMs, nullptr);
     RefreshCaption();
+    // Without a display a person asks for a picture of the menus instead: taken once the
+    // start-up has finished, then the program ends normally.
+    const char* picture = std::getenv("ZUL_SCREENSHOT");
+    if (picture && *picture) {
+        UpdateWindow();
+        const CZulString path = zul_text::FromUtf8(picture);
+        if (RenderToPng(GetSafeHwnd(), path.c_str())) zul_LogW(0, L"screenshot written to %s", path.c_str());
+        else zul_LogW(0, L"screenshot %s cannot be written", path.c_str());
+        PostMessage(WM_COMMAND, kCmdAppExit, 0);
+    }
 }
 
 void CVlxMainFrame::RefreshCaption() {
