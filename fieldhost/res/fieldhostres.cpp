@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <iterator>
+#include <utility>
 #include <string>
 
 #include "baseutil/zul_paths.h"
@@ -80,6 +81,32 @@ void RegisterPrivacyPolicy(const wchar_t* lib) {
     MfcRegisterDialog(lib, d);
 }
 
+// The battery pictures of the title bar, empty (3317) to full (3321), for each display mode:
+// level + 2000 in VGA, level - 5 in QVGA, the level itself in the 1024 x 600 layout.
+void RegisterBatteryPictures(const wchar_t* lib) {
+    for (int level = 3317; level <= 3321; ++level) {
+        const int steps = level - 3317;
+        for (const auto& [id, scale] : {std::pair{level + 2000, 2}, std::pair{level - 5, 1}, std::pair{level, 2}}) {
+            TMfcBitmapRes b;
+            b.width = 22 * scale;
+            b.height = 12 * scale;
+            b.rgb.assign(static_cast<size_t>(b.width * b.height), 0x202020);
+            const int body = 20 * scale, fillRight = scale + (body - 2 * scale) * steps / 4;
+            for (int y = 0; y < b.height; ++y)
+                for (int x = 0; x < b.width; ++x) {
+                    const bool outline =
+                        x < body && (x < scale || x >= body - scale || y < scale || y >= b.height - scale);
+                    const bool tip = x >= body && y >= 3 * scale && y < b.height - 3 * scale;
+                    const bool fill = x >= 2 * scale && x < fillRight && y >= 2 * scale && y < b.height - 2 * scale;
+                    uint32_t& px = b.rgb[static_cast<size_t>(y * b.width + x)];
+                    if (outline || tip) px = 0xF0F0F0;
+                    else if (fill) px = steps <= 1 ? 0xE04020 : 0x40C040;
+                }
+            MfcRegisterBitmap(lib, id, b);
+        }
+    }
+}
+
 void Register() {
     const bool qvga = std::wstring(FIELDHOSTRES_NAME).find(L"QVGA") != std::wstring::npos;
     const std::string folder = zul_text::ToUtf8(zul_util::GetExeDir()).str() + "/zuldata/icons/fieldhost/";
@@ -95,6 +122,7 @@ void Register() {
         MfcRegisterBitmap(lib, 4002 + 3 * n, ReadPicture(folder + name, small));
     }
     RegisterMenuConfiguration(lib);
+    RegisterBatteryPictures(lib);
     RegisterPrivacyPolicy(lib);
     TMfcBitmapRes hl = ReadPicture(folder + "highlight.png", big);
     if (!hl.rgb.empty()) {

@@ -13,7 +13,6 @@
 #include "corekit/zul_controller.h"
 #include "corekit/zul_folders.h"
 #include "uikit/help.h"
-#include "uikit/keyboard.h"
 #include "uikit/msgbox.h"
 
 using zul_text::CZulString;
@@ -135,7 +134,6 @@ bool CAppCommands::OnCommand(UINT command) {
         return true;
     case CMD_TARVO_INBOX: OpenInbox(); return true;
     case CMD_HELP: Help(); return true;
-    case CMD_KEYBOARD: SetAutoKeyboardEnabled(!IsAutoKeyboardEnabled()); return true;
     default: return false;
     }
 }

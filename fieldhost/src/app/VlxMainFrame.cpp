@@ -14,6 +14,7 @@
 #include "jobstore/serializer/SecretText.h"
 #include "jobstore/styles/DezDbxStyles.h"
 #include "uikit/dlgdef.h"
+#include "uikit/keyboard.h"
 #include "win32ce/wce_gdi.h"
 
 using zul_text::CZulString;
@@ -50,7 +51,8 @@ CZulString GetNewsFeedUrl() {
     return url && *url ? zul_text::FromUtf8(url) : CZulString(kDefaultNewsFeedUrl);
 }
 
-CVlxMainFrame::CVlxMainFrame() : DrevikMenu(this), m_commandTarget(this) {}
+CVlxMainFrame::CVlxMainFrame()
+    : DrevikMenu(this), m_commandTarget(this), m_interface(std::make_unique<CInterfaceManager>(this)) {}
 
 CVlxMainFrame::~CVlxMainFrame() {
     CloseVez();
@@ -62,7 +64,11 @@ int CVlxMainFrame::OnCreateFrame() {
     if (GetDisplayMode() != 0) GetProductFullName(title);
     else GetProductName(title);
     SetWindowText(title.c_str());
+    m_interface->OnFrameCreated();
+    // The menus below the title bar.
+    SetTitleBarHeight(CTitleBar::GetHeight());
     Rebuild();
+    m_interface->UpdateButtons();
     // The cloud login at start when the current style asks for it.
     CDezDbxStyles* styles = CDezDbxStyles::instance();
     if (styles && styles->isOpen) {
@@ -97,6 +103,7 @@ void CVlxMainFrame::RefreshCaption() {
         job->getJobName(name);
         SetWindowText(name.c_str());
     }
+    m_interface->UpdateButtons();
     Invalidate(TRUE);
 }
 
@@ -104,6 +111,7 @@ void CVlxMainFrame::UpdateBattery() {
     PowerStatus status;
     const bool read = ReadPowerStatus(status);
     m_batteryBitmap = BatteryBitmapId(BatteryLevel(read, status), GetDisplayMode());
+    m_interface->SetBatteryBitmap(m_batteryBitmap);
 }
 
 void CVlxMainFrame::CheckNews() {
@@ -207,7 +215,12 @@ bool CVlxMainFrame::OnFrameCommand(UINT command) {
         Rebuild();
         RefreshCaption();
         return true;
-    case kCmdMenuChanged: return true;
+    case kCmdMenuChanged: m_interface->UpdateButtons(); return true;
+    case CMD_TITLE_MENU: m_interface->GetTitleBar().OpenMenu(TITLE_ITEM_MENU); return true;
+    case CMD_KEYBOARD:
+        SetAutoKeyboardEnabled(!IsAutoKeyboardEnabled());
+        m_interface->BuildTitleMenu();
+        return true;
     case CMD_ABOUT:
         if (CVlxMainApp* app = dynamic_cast<CVlxMainApp*>(AfxGetApp())) app->OnAppAbout();
         else ZUL_SUBSYSTEM_MISSING("About dialog (appmodules)", ".\\vlxMain");
@@ -232,7 +245,15 @@ LRESULT CVlxMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_HELP: PostMessage(WM_COMMAND, CMD_HELP, 0); return 0;
     case WM_TIMER: OnTimerTick(static_cast<UINT_PTR>(wParam)); return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(GetSafeHwnd(), &ps);
+        m_interface->Paint(dc);
+        EndPaint(GetSafeHwnd(), &ps);
+        return 0;
+    }
     case WM_ACTIVATE:
+        m_interface->Activate(LOWORD(wParam) != WA_INACTIVE);
         if (LOWORD(wParam) == WA_INACTIVE) {
             KillTimer(TIMER_BATTERY);
         } else {

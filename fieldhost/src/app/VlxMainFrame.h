@@ -8,6 +8,7 @@
 
 #include "DrevikMenu/DrevikMenu.h"
 #include "app/AppCommands.h"
+#include "app/InterfaceManager.h"
 #include "mfcce/mfc_app.h"
 
 constexpr UINT kMsgMenuChange = 0xA356;
@@ -54,6 +55,7 @@ public:
     int GetNewsProbes() const { return m_newsProbes; }
     uintptr_t GetVezHandle() const { return m_vez; }
     bool IsPositionTimerArmed() const { return m_positionTimer; }
+    CInterfaceManager& GetInterfaceManager() { return *m_interface; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -72,6 +74,7 @@ private:
 
     std::vector<int> m_commands;
     CAppCommands m_commandTarget;
+    std::unique_ptr<CInterfaceManager> m_interface;
     int m_batteryBitmap = 0;
     uint32_t m_lastNewsCheck = 0;
     bool m_newsChecked = false;
