@@ -12,6 +12,7 @@
 #include "corekit/zul_settings_store.h"
 #include "mfcce/mfc_commctrl.h"
 #include "uitest/uitest.h"
+#include "win32ce/wce_host.h"
 #include "zultest/zultest.h"
 
 using zul_text::CZulString;
@@ -170,6 +171,42 @@ TEST_F(MenuConfiguration, AnAlwaysOnNodeKeepsItsCheck) {
     ASSERT_TRUE(Configure(s));
     // Cancel read the menu file again: the node objects are new ones.
     EXPECT_EQ(File().GetRoot().GetChild(1)->GetState(), MENU_STATE_ENABLED);
+}
+
+// Taps the check box of a row of the list.
+zul_uitest::CUiScript& TapCheckBox(zul_uitest::CUiScript& s, int row) {
+    return s.Check("tap check box " + std::to_string(row), [row](HWND d) {
+        HWND list = GetDlgItem(d, IDC_MENU_LIST);
+        RECT r{};
+        if (!SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r))) return false;
+        POINT p{5, (r.top + r.bottom) / 2};
+        ClientToScreen(list, &p);
+        return WcePostMouse(WM_LBUTTONDOWN, p.x, p.y) && WcePostMouse(WM_LBUTTONUP, p.x, p.y);
+    });
+}
+
+TEST_F(MenuConfiguration, CheckBoxTapsShowAndHideSubmenusButNotAlwaysOnOnes) {
+    XmlMenuNode* second = File().GetRoot().GetChild(1);
+    XmlMenuNode* third = File().GetRoot().GetChild(2);
+    third->SetState(MENU_STATE_ALWAYS_ON);
+    const auto checked = [](HWND d, int row) {
+        return (SendMessage(GetDlgItem(d, IDC_MENU_LIST), LVM_GETITEMSTATE, static_cast<WPARAM>(row),
+                            LVIS_STATEIMAGEMASK) >>
+                12) == 2;
+    };
+    zul_uitest::CUiScript s;
+    s.ExpectDialog(14908).Check("all ticked", [&](HWND d) { return checked(d, 1) && checked(d, 2); });
+    TapCheckBox(s, 1).Check("cleared", [&](HWND d) {
+        return !checked(d, 1) && second->GetState() == MENU_STATE_DISABLED && File().IsModified();
+    });
+    TapCheckBox(s, 2).Check("refused",
+                            [&](HWND d) { return checked(d, 2) && third->GetState() == MENU_STATE_ALWAYS_ON; });
+    Press(s, IDOK);
+    ASSERT_TRUE(Configure(s));
+    XmlMenuFile saved;
+    ASSERT_TRUE(saved.Load(GetUserMenuPath()));
+    EXPECT_EQ(saved.GetRoot().GetChild(1)->GetState(), MENU_STATE_DISABLED);
+    EXPECT_EQ(saved.GetRoot().GetChild(2)->GetState(), MENU_STATE_ALWAYS_ON);
 }
 
 TEST_F(MenuConfiguration, TheLockDefinesThePasswordAndTheCheckKeepsIt) {

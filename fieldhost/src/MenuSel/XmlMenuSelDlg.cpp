@@ -43,7 +43,10 @@ BOOL CXmlMenuSelDlg::OnInitDialog() {
     }
     m_list.SubclassDlgItem(IDC_MENU_LIST, this);
     m_tree.SubclassDlgItem(IDC_MENU_TREE, this);
-    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    m_list.SetCheckBoxStyle();
+    // The list asks before a check changes; a click never toggles row 0's check box.
+    m_list.SetAskParent(true);
+    m_list.AddLockedItem(0);
     RECT r{};
     m_list.GetClientRect(&r);
     m_list.InsertColumn(0, zul_text::Translate(L"Menu").c_str(), LVCFMT_LEFT,
@@ -73,10 +76,10 @@ void CXmlMenuSelDlg::FillList(int select) {
     for (int i = 0; i < root.GetChildCount(); ++i) {
         XmlMenuNode* node = root.GetChild(i);
         if (!IsShown(node)) continue;
-        m_list.InsertItem(row, node->GetDisplayName().c_str());
-        m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(node));
         const int state = node->GetState();
-        m_list.SetCheck(row, state == MENU_STATE_ENABLED || state == MENU_STATE_ALWAYS_ON);
+        m_list.InsertCheckedItem(row, node->GetDisplayName().c_str(),
+                                 state == MENU_STATE_ENABLED || state == MENU_STATE_ALWAYS_ON,
+                                 reinterpret_cast<LPARAM>(node));
         ++row;
     }
     m_filling = false;
@@ -208,7 +211,10 @@ BOOL CXmlMenuSelDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 LRESULT CXmlMenuSelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case MSG_MENU_CHECK:
-    case MSG_MENU_CHECK_TREE: return SetChecked(reinterpret_cast<XmlMenuNode*>(lParam), wParam != 0) ? 1 : 0;
+    case MSG_MENU_CHECK_TREE:
+        // The list's own filling sets the checks the nodes already have.
+        if (m_filling) return 1;
+        return SetChecked(reinterpret_cast<XmlMenuNode*>(lParam), wParam != 0) ? 1 : 0;
     case WM_NOTIFY: {
         const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (!m_filling && hdr && hdr->idFrom == IDC_MENU_LIST && hdr->code == LVN_ITEMCHANGED) {

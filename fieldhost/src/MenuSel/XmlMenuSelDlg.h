@@ -5,6 +5,7 @@
 
 #include "DrevikMenu/XmlMenu.h"
 #include "mfcce/mfc_commctrl.h"
+#include "uikit/checklist.h"
 #include "mfcce/mfc_tree.h"
 #include "uikit/dlgbase.h"
 
@@ -20,9 +21,10 @@ enum : UINT {
     CMD_MENU_RESET = 50156,
     CMD_MENU_LOAD = 50157,
     CMD_MENU_SAVE_AS = 50158,
-    // A check box of the list or the tree toggled: wParam the new state, lParam the node.
-    MSG_MENU_CHECK = 35569,
-    MSG_MENU_CHECK_TREE = 35570,
+    // A check box of the tree or the list about to change: wParam the new state, lParam the
+    // node; zero refuses.
+    MSG_MENU_CHECK_TREE = 35569,
+    MSG_MENU_CHECK = ZUL_WM_CHECK_CHANGING,
 };
 
 class CXmlMenuSelDlg : public CDlgBase {
@@ -61,7 +63,7 @@ private:
     void Report(const wchar_t* text);
 
     XmlMenuFile& m_file;
-    CListCtrl m_list;
+    CCheckListCtrl m_list;
     CTreeCtrl m_tree;
     int m_selected = -1;
     bool m_filling = false;
