@@ -71,6 +71,23 @@ void RegisterMenuConfiguration(const wchar_t* lib) {
     }
 }
 
+// A menu node's own caption: its icon, its name and the edit box.
+void RegisterMenuItemEdit(const wchar_t* lib) {
+    const struct {
+        int mode, id, cx, cy;
+    } layouts[] = {{0, 29019, 137, 183}, {1, 29018, 183, 137}, {2, 29021, 292, 171}, {3, 29020, 183, 137}};
+    for (const auto& l : layouts) {
+        zul_mfc::CDialogDecl d(L"Edit Menu Item", l.cx, l.cy);
+        d.Id(l.mode, l.id);
+        d.Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | WS_CAPTION);
+        const int top = 18, icon = 20, width = l.cx - 8;
+        d.ControlAt(30800, zul_mfc::ECtlKind::Static, L"", 4, top, icon, icon);
+        d.ControlAt(30802, zul_mfc::ECtlKind::Static, L"", 4, top + icon + 2, width, 10);
+        d.ControlAt(34732, zul_mfc::ECtlKind::Edit, L"", 4, top + icon + 16, width, 14);
+        MfcRegisterDialog(lib, d);
+    }
+}
+
 // The privacy policy: one read-only text.
 void RegisterPrivacyPolicy(const wchar_t* lib) {
     zul_mfc::CDialogDecl d(L"Privacy Policy", 137, 183);
@@ -122,6 +139,7 @@ void Register() {
         MfcRegisterBitmap(lib, 4002 + 3 * n, ReadPicture(folder + name, small));
     }
     RegisterMenuConfiguration(lib);
+    RegisterMenuItemEdit(lib);
     RegisterBatteryPictures(lib);
     RegisterPrivacyPolicy(lib);
     TMfcBitmapRes hl = ReadPicture(folder + "highlight.png", big);

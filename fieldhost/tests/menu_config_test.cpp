@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "DrevikMenu/XmlMenu.h"
+#include "MenuSel/MenuEditItemDlg.h"
 #include "MenuSel/MenuPassword.h"
 #include "MenuSel/XmlMenuSelDlg.h"
 #include "app_fixture.h"
@@ -11,6 +12,7 @@
 #include "corekit/zul_edition.h"
 #include "corekit/zul_settings_store.h"
 #include "mfcce/mfc_commctrl.h"
+#include "mfcce/mfc_filedlg.h"
 #include "uitest/uitest.h"
 #include "win32ce/wce_host.h"
 #include "zultest/zultest.h"
@@ -29,6 +31,14 @@ std::wstring RowText(HWND dialog, int row) {
     SendMessage(GetDlgItem(dialog, IDC_MENU_LIST), LVM_GETITEMTEXT, static_cast<WPARAM>(row),
                 reinterpret_cast<LPARAM>(&it));
     return buf;
+}
+
+void SelectRowOf(HWND dialog, int row) {
+    LVITEM it{};
+    it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    it.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(GetDlgItem(dialog, IDC_MENU_LIST), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                reinterpret_cast<LPARAM>(&it));
 }
 
 int RowCount(HWND dialog) {
@@ -207,6 +217,87 @@ TEST_F(MenuConfiguration, CheckBoxTapsShowAndHideSubmenusButNotAlwaysOnOnes) {
     ASSERT_TRUE(saved.Load(GetUserMenuPath()));
     EXPECT_EQ(saved.GetRoot().GetChild(1)->GetState(), MENU_STATE_DISABLED);
     EXPECT_EQ(saved.GetRoot().GetChild(2)->GetState(), MENU_STATE_ALWAYS_ON);
+}
+
+TEST_F(MenuConfiguration, EditGivesTheSelectedSubmenuACaption) {
+    XmlMenuNode* first = File().GetRoot().GetChild(0);
+    const std::wstring name = first->GetName().str();
+    zul_uitest::CUiScript s;
+    s.ExpectDialog(14908);
+    Press(s, IDC_MENU_EDIT);
+    s.ExpectDialog(29019).Check("name shown", [&](HWND d) {
+        wchar_t text[64] = {};
+        GetDlgItemText(d, IDC_EDIT_ITEM_NAME, text, 64);
+        return std::wstring(text) == name;
+    });
+    // An empty box changes nothing.
+    Press(s, IDOK);
+    s.ExpectDialog(14908).Check("unchanged", [&](HWND) { return !first->HasTranslated() && !File().IsModified(); });
+    Press(s, IDC_MENU_EDIT);
+    s.ExpectDialog(29019).Type(IDC_EDIT_ITEM_CAPTION, L"My exchange");
+    Press(s, IDOK);
+    s.ExpectDialog(14908).Check("renamed", [&](HWND d) {
+        return RowText(d, 0) == L"My exchange" && first->GetDisplayName() == L"My exchange" && File().IsModified();
+    });
+    Press(s, IDOK);
+    ASSERT_TRUE(Configure(s));
+    XmlMenuFile saved;
+    ASSERT_TRUE(saved.Load(GetUserMenuPath()));
+    EXPECT_EQ(saved.GetRoot().GetChild(0)->GetDisplayName().str(), L"My exchange");
+}
+
+TEST_F(MenuConfiguration, CutAndPasteMoveASubmenuIntoAnother) {
+    const int before = File().GetRoot().GetChildCount();
+    XmlMenuNode* second = File().GetRoot().GetChild(1);
+    XmlMenuNode* first = File().GetRoot().GetChild(0);
+    zul_uitest::CUiScript s;
+    s.ExpectDialog(14908).Check("paste off", [](HWND d) { return !IsWindowEnabled(GetDlgItem(d, IDC_MENU_PASTE)); });
+    // Paste with nothing cut changes nothing.
+    s.Check("paste nothing", [&](HWND d) {
+        SendMessage(d, WM_COMMAND, IDC_MENU_PASTE, 0);
+        return File().GetRoot().GetChildCount() == before;
+    });
+    s.Check("pick second", [](HWND d) {
+        SelectRowOf(d, 1);
+        return true;
+    });
+    Press(s, IDC_MENU_CUT).Check("paste on", [](HWND d) { return IsWindowEnabled(GetDlgItem(d, IDC_MENU_PASTE)); });
+    s.Check("pick first", [](HWND d) {
+        SelectRowOf(d, 0);
+        return true;
+    });
+    Press(s, IDC_MENU_PASTE).Check("moved", [&](HWND d) {
+        return File().GetRoot().GetChildCount() == before - 1 && first->GetChild(0) == second &&
+               RowCount(d) == before - 1;
+    });
+    Press(s, IDCANCEL);
+    ASSERT_TRUE(Configure(s));
+    EXPECT_EQ(File().GetRoot().GetChildCount(), before);
+}
+
+TEST_F(MenuConfiguration, SaveAsAndLoadUseTheSettingsFolder) {
+    const std::wstring first = FirstName(), second = SecondName();
+    zul_uitest::CUiScript s;
+    s.ExpectDialog(14908);
+    Press(s, IDC_MENU_DOWN);
+    Press(s, CMD_MENU_SAVE_AS);
+    s.ExpectDialogCaption(L"Save Menu").SetText(kFileDlgName, L"swapped.xml").Tap(IDOK);
+    s.ExpectDialog(14908);
+    Press(s, IDCANCEL);
+    ASSERT_TRUE(Configure(s));
+    EXPECT_EQ(FirstName(), first);
+    const std::filesystem::path saved = UserMenu().parent_path() / "swapped.xml";
+    ASSERT_TRUE(std::filesystem::exists(saved));
+
+    zul_uitest::CUiScript load;
+    load.ExpectDialog(14908);
+    Press(load, CMD_MENU_LOAD);
+    load.ExpectDialogCaption(L"Load Menu").SetText(kFileDlgName, L"swapped.xml").Tap(IDOK);
+    load.ExpectDialog(14908).Check("loaded", [&](HWND d) { return RowText(d, 0) == second && File().IsModified(); });
+    Press(load, IDOK);
+    ASSERT_TRUE(Configure(load));
+    EXPECT_EQ(FirstName(), second);
+    EXPECT_EQ(zultest::ReadFileBytes(UserMenu()), zultest::ReadFileBytes(saved));
 }
 
 TEST_F(MenuConfiguration, TheLockDefinesThePasswordAndTheCheckKeepsIt) {

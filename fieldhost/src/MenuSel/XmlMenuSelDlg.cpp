@@ -1,11 +1,13 @@
 #include "MenuSel/XmlMenuSelDlg.h"
 
+#include "MenuSel/MenuEditItemDlg.h"
 #include "MenuSel/MenuPassword.h"
 #include "MenuSel/MenuRules.h"
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_texts.h"
 #include "baseutil/zul_trace.h"
 #include "corekit/zul_folders.h"
+#include "mfcce/mfc_filedlg.h"
 #include "uikit/help.h"
 #include "uikit/msgbox.h"
 #include "uikit/sounds.h"
@@ -116,6 +118,9 @@ void CXmlMenuSelDlg::UpdateButtons() {
     const int count = GetRowCount();
     EnableDlgItem(IDC_MENU_UP, m_selected > 0);
     EnableDlgItem(IDC_MENU_DOWN, m_selected >= 0 && m_selected < count - 1);
+    EnableDlgItem(IDC_MENU_CUT, FocusedNode() != nullptr);
+    EnableDlgItem(IDC_MENU_EDIT, FocusedNode() != nullptr);
+    EnableDlgItem(IDC_MENU_PASTE, m_pending != nullptr);
 }
 
 void CXmlMenuSelDlg::Edited() {
@@ -163,6 +168,97 @@ void CXmlMenuSelDlg::ResetToDefault() {
     FillList(0);
 }
 
+XmlMenuNode* CXmlMenuSelDlg::FocusedNode() const {
+    if (m_treeFocus) {
+        HTREEITEM item = m_tree.GetSelectedItem();
+        return item ? reinterpret_cast<XmlMenuNode*>(m_tree.GetItemData(item)) : nullptr;
+    }
+    return GetRowNode(m_selected);
+}
+
+void CXmlMenuSelDlg::EditNode() {
+    XmlMenuNode* node = FocusedNode();
+    if (!node) {
+        PlaySoundById(kErrorSound);
+        return;
+    }
+    CMenuEditItemDlg dialog(this, node, m_file);
+    if (dialog.DoModal() != IDOK) return;
+    Edited();
+    const int row = m_selected;
+    m_selected = -1;
+    FillList(row);
+}
+
+void CXmlMenuSelDlg::Cut() {
+    XmlMenuNode* node = FocusedNode();
+    if (!node) {
+        zul_AssertFailed(kSource, 452, L"nothing selected to cut");
+        return;
+    }
+    m_pending = node;
+    m_pendingFromTree = m_treeFocus;
+    UpdateButtons();
+}
+
+void CXmlMenuSelDlg::Paste() {
+    if (!m_pending) {
+        zul_AssertFailed(kSource, m_treeFocus ? 563 : 526, L"nothing cut to paste");
+        PlaySoundById(kErrorSound);
+        return;
+    }
+    XmlMenuNode* target = nullptr;
+    if (m_treeFocus) {
+        HTREEITEM item = m_tree.GetSelectedItem();
+        target = item ? reinterpret_cast<XmlMenuNode*>(m_tree.GetItemData(item)) : nullptr;
+    } else {
+        target = GetRowNode(m_selected);
+        if (!target) target = &m_file.GetRoot();
+    }
+    // Into a menu before its first child; an item takes the pasted node before itself.
+    if (target && target->GetChildCount() > 0) target = target->GetChild(0);
+    XmlMenuNode* moved = m_pending;
+    m_pending = nullptr;
+    if (!target || !MoveNode(m_file, moved, target)) {
+        PlaySoundById(kErrorSound);
+        UpdateButtons();
+        return;
+    }
+    Edited();
+    const int row = m_selected;
+    m_selected = -1;
+    FillList(row);
+}
+
+CZulString CXmlMenuSelDlg::AskMenuPath(bool open) {
+    CZulString folder;
+    GetFieldSettingsFolder(folder);
+    folder += L"/";
+    const CZulString title = zul_text::Translate(open ? L"Load Menu" : L"Save Menu");
+    CFileDialog dialog(open, L"xml", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       zul_text::Translate(L"VELTRA Terra Menu (*.xml)|*.xml||").c_str(), this);
+    dialog.m_ofn.lpstrInitialDir = folder.c_str();
+    dialog.m_ofn.lpstrTitle = title.c_str();
+    if (dialog.DoModal() != IDOK) return {};
+    CZulString path(dialog.GetPathName().c_str());
+    path.Replace(L"\\", L"/");
+    return path;
+}
+
+void CXmlMenuSelDlg::LoadMenu() {
+    const CZulString path = AskMenuPath(true);
+    // A file that does not load leaves the document as it was.
+    if (path.IsEmpty() || !m_file.Load(path)) return;
+    m_file.SetModified();
+    Edited();
+    FillList(0);
+}
+
+void CXmlMenuSelDlg::SaveMenuAs() {
+    const CZulString path = AskMenuPath(false);
+    if (!path.IsEmpty() && !m_file.SaveAs(path)) Report(L"The menu cannot be saved.");
+}
+
 void CXmlMenuSelDlg::Lock() {
     // The lock defines the password; with one set the dialog closes as with OK.
     if (AskMenuPassword(GetSafeHwnd(), kPasswordDefine) == 1 && IsMenuPasswordSet()) OnOK();
@@ -199,11 +295,11 @@ BOOL CXmlMenuSelDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_MENU_LOCK: Lock(); return TRUE;
     case CMD_MENU_RESET: ResetToDefault(); return TRUE;
     case ZUL_CMD_HELP: ShowHelpTopic(L"vdhHelpMenu.htm#MenuDisplay"); return TRUE;
-    case IDC_MENU_CUT:
-    case IDC_MENU_PASTE:
-    case IDC_MENU_EDIT:
-    case CMD_MENU_LOAD:
-    case CMD_MENU_SAVE_AS: ZUL_SUBSYSTEM_MISSING("menu cut, paste, rename, load and save as", kSource); return TRUE;
+    case IDC_MENU_CUT: Cut(); return TRUE;
+    case IDC_MENU_PASTE: Paste(); return TRUE;
+    case IDC_MENU_EDIT: EditNode(); return TRUE;
+    case CMD_MENU_LOAD: LoadMenu(); return TRUE;
+    case CMD_MENU_SAVE_AS: SaveMenuAs(); return TRUE;
     default: return CDlgBase::OnCommand(wParam, lParam);
     }
 }
@@ -219,7 +315,17 @@ LRESULT CXmlMenuSelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (!m_filling && hdr && hdr->idFrom == IDC_MENU_LIST && hdr->code == LVN_ITEMCHANGED) {
             const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
-            if (row != m_selected) SelectRow(row);
+            if (row != m_selected) {
+                m_treeFocus = false;
+                SelectRow(row);
+            }
+        }
+        if (hdr && hdr->idFrom == IDC_MENU_TREE && (hdr->code == TVN_SELCHANGED || hdr->code == NM_CLICK))
+            m_treeFocus = true;
+        // A double tap renames, as the edit button does.
+        if (hdr && (hdr->idFrom == IDC_MENU_LIST || hdr->idFrom == IDC_MENU_TREE) && hdr->code == NM_DBLCLK) {
+            m_treeFocus = hdr->idFrom == IDC_MENU_TREE;
+            EditNode();
         }
         break;
     }

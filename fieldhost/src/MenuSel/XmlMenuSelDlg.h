@@ -43,6 +43,7 @@ public:
     // Items shown in the tree for the selected row.
     int GetTreeItemCount() const;
     bool IsResetPending() const { return m_resetPending; }
+    XmlMenuNode* GetPendingNode() const { return m_pending; }
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -57,6 +58,15 @@ private:
     void UpdateButtons();
     void MoveRow(int delta);
     void ResetToDefault();
+    // The node of the focused row or tree item; null when nothing is selected there.
+    XmlMenuNode* FocusedNode() const;
+    void EditNode();
+    void Cut();
+    void Paste();
+    void LoadMenu();
+    void SaveMenuAs();
+    // The path picked in the file dialog, empty when cancelled.
+    zul_text::CZulString AskMenuPath(bool open);
     void Lock();
     bool SetChecked(XmlMenuNode* node, bool checked);
     void Edited();
@@ -70,4 +80,8 @@ private:
     // "Reset To Default" loaded the default menu; the user's file goes only with OK.
     bool m_resetPending = false;
     bool m_editedAfterReset = false;
+    // The tree was touched last (else the list).
+    bool m_treeFocus = false;
+    XmlMenuNode* m_pending = nullptr;
+    bool m_pendingFromTree = false;
 };
