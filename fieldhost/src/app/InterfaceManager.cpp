@@ -35,6 +35,8 @@ HBITMAP LoadProgramBitmap(UINT id) {
 
 } // namespace
 
+CTitleBar& CInterfaceManager::GetTitleBar() { return m_frame->GetTitleBar(); }
+
 char CInterfaceManager::TitleBarItem(int kind) {
     static const char kItems[] = {TITLE_ITEM_MENU, TITLE_ITEM_BATTERY,   TITLE_ITEM_STATUS, TITLE_ITEM_STATUS,
                                   TITLE_ITEM_BACK, TITLE_ITEM_CLOSE_ALL, TITLE_ITEM_HOME};
@@ -46,28 +48,28 @@ char CInterfaceManager::TitleBarItem(int kind) {
 }
 
 void CInterfaceManager::OnFrameCreated() {
-    m_titleBar.RemoveAllItems();
-    m_titleBar.AddBitmapMenuButton(TITLE_ITEM_MENU, zul_text::Translate(L"Menu").c_str(), kCmdTitleMenu, nullptr,
-                                   nullptr, true, nullptr);
-    m_titleBar.AddCaptionItem(TITLE_ITEM_CAPTION);
-    m_titleBar.Attach(m_frame, GetDialogFont(), TITLEBAR_FRAME);
+    GetTitleBar().RemoveAllItems();
+    GetTitleBar().AddBitmapMenuButton(TITLE_ITEM_MENU, zul_text::Translate(L"Menu").c_str(), kCmdTitleMenu, nullptr,
+                                      nullptr, true, nullptr);
+    GetTitleBar().AddCaptionItem(TITLE_ITEM_CAPTION);
+    GetTitleBar().Attach(m_frame, GetDialogFont(), TITLEBAR_FRAME);
     BuildTitleMenu();
     SetTitleBarBitmaps();
 }
 
 void CInterfaceManager::BuildTitleMenu() {
-    HMENU menu = m_titleBar.GetButtonMenu(TITLE_ITEM_MENU);
+    HMENU menu = GetTitleBar().GetButtonMenu(TITLE_ITEM_MENU);
     if (!menu) {
         zul_AssertFailed(kSource, 433, L"the menu button has no menu");
         return;
     }
-    m_titleBar.RemoveMenuItems(TITLE_ITEM_MENU, 0, 0);
+    GetTitleBar().RemoveMenuItems(TITLE_ITEM_MENU, 0, 0);
     int at = 0;
     const auto add = [&](const wchar_t* text, UINT command) {
-        m_titleBar.InsertMenuItem(TITLE_ITEM_MENU, zul_text::Translate(text).c_str(), command, at++, MF_BYPOSITION);
+        GetTitleBar().InsertMenuItem(TITLE_ITEM_MENU, zul_text::Translate(text).c_str(), command, at++, MF_BYPOSITION);
     };
     add(L"Help", CMD_HELP);
-    m_titleBar.InsertMenuSeparator(TITLE_ITEM_MENU, at++);
+    GetTitleBar().InsertMenuSeparator(TITLE_ITEM_MENU, at++);
     add(L"Keyboard", CMD_KEYBOARD);
     CheckMenuItem(menu, CMD_KEYBOARD, MF_BYCOMMAND | (IsAutoKeyboardEnabled() ? MF_CHECKED : MF_UNCHECKED));
     // The chats submenu belongs to the connection status bar, which this program lacks.
@@ -79,34 +81,35 @@ void CInterfaceManager::BuildTitleMenu() {
 
 void CInterfaceManager::SetTitleBarBitmaps() {
     SetBatteryBitmap(ForMode(5317, 3312, 3317));
-    m_titleBar.AddButton(TITLE_ITEM_BACK, zul_text::Translate(L"Back").c_str(), CMD_BACK, nullptr, nullptr, nullptr,
-                         true, nullptr);
-    m_titleBar.AddButton(TITLE_ITEM_CLOSE_ALL, zul_text::Translate(L"Main").c_str(), CMD_CLOSE_ALL, nullptr, nullptr,
-                         nullptr, true, nullptr);
-    m_titleBar.AddButton(TITLE_ITEM_HOME, zul_text::Translate(L"Back").c_str(), CMD_BACK, nullptr, nullptr, nullptr,
-                         true, nullptr);
+    GetTitleBar().AddButton(TITLE_ITEM_BACK, zul_text::Translate(L"Back").c_str(), CMD_BACK, nullptr, nullptr, nullptr,
+                            true, nullptr);
+    GetTitleBar().AddButton(TITLE_ITEM_CLOSE_ALL, zul_text::Translate(L"Main").c_str(), CMD_CLOSE_ALL, nullptr, nullptr,
+                            nullptr, true, nullptr);
+    GetTitleBar().AddButton(TITLE_ITEM_HOME, zul_text::Translate(L"Back").c_str(), CMD_BACK, nullptr, nullptr, nullptr,
+                            true, nullptr);
     SetButtonLayout(1, true);
 }
 
 void CInterfaceManager::SetBatteryBitmap(int bitmapId) {
     HBITMAP bitmap = LoadProgramBitmap(static_cast<UINT>(bitmapId));
-    if (!m_titleBar.SetItemBitmap(TITLE_ITEM_BATTERY, bitmap)) m_titleBar.AddBitmapItem(TITLE_ITEM_BATTERY, bitmap);
-    m_titleBar.InvalidateItem(TITLE_ITEM_BATTERY);
+    if (!GetTitleBar().SetItemBitmap(TITLE_ITEM_BATTERY, bitmap))
+        GetTitleBar().AddBitmapItem(TITLE_ITEM_BATTERY, bitmap);
+    GetTitleBar().InvalidateItem(TITLE_ITEM_BATTERY);
 }
 
 void CInterfaceManager::SetButtonLayout(int layout, bool force) {
-    if ((layout == m_layout && !force) || !m_titleBar.HasItem(TITLE_ITEM_HOME)) return;
-    m_titleBar.ShowItem(TITLE_ITEM_HOME, layout == 1);
-    m_titleBar.ShowItem(TITLE_ITEM_CLOSE_ALL, layout != 1);
-    m_titleBar.ShowItem(TITLE_ITEM_BACK, layout != 1);
+    if ((layout == m_layout && !force) || !GetTitleBar().HasItem(TITLE_ITEM_HOME)) return;
+    GetTitleBar().ShowItem(TITLE_ITEM_HOME, layout == 1);
+    GetTitleBar().ShowItem(TITLE_ITEM_CLOSE_ALL, layout != 1);
+    GetTitleBar().ShowItem(TITLE_ITEM_BACK, layout != 1);
     m_layout = layout;
-    m_titleBar.Layout();
+    GetTitleBar().Layout();
 }
 
 void CInterfaceManager::ShowBackButton(bool show) {
-    if (m_titleBar.IsItemVisible(TITLE_ITEM_BACK) == show) return;
-    m_titleBar.ShowItem(TITLE_ITEM_BACK, show);
-    m_titleBar.Layout();
+    if (GetTitleBar().IsItemVisible(TITLE_ITEM_BACK) == show) return;
+    GetTitleBar().ShowItem(TITLE_ITEM_BACK, show);
+    GetTitleBar().Layout();
 }
 
 void CInterfaceManager::UpdateButtons() {
@@ -114,6 +117,6 @@ void CInterfaceManager::UpdateButtons() {
     ShowBackButton(m_frame->GetManager() && m_frame->GetCurrentDepth() > 1);
 }
 
-void CInterfaceManager::Paint(HDC dc) { m_titleBar.Paint(CDC::FromHandle(dc), true); }
+void CInterfaceManager::Paint(HDC dc) { GetTitleBar().Paint(CDC::FromHandle(dc), true); }
 
-void CInterfaceManager::Activate(bool active) { m_titleBar.Activate(active); }
+void CInterfaceManager::Activate(bool active) { GetTitleBar().Activate(active); }

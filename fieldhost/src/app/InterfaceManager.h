@@ -36,11 +36,10 @@ public:
     void Paint(HDC dc);
     void Activate(bool active);
 
-    CTitleBar& GetTitleBar() { return m_titleBar; }
+    CTitleBar& GetTitleBar();
     int GetButtonLayout() const { return m_layout; }
 
 private:
     CVlxMainFrame* m_frame;
-    CTitleBar m_titleBar;
     int m_layout = 0;
 };

@@ -229,10 +229,10 @@ bool CVlxMainFrame::OnFrameCommand(UINT command) {
     }
 }
 
-LRESULT CVlxMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CVlxMainFrame::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: {
-        const LRESULT r = CFrameWnd::WindowProc(message, wParam, lParam);
+        const LRESULT r = CFrameWndBase::GuardedWindowProc(message, wParam, lParam);
         if (r == -1) return r;
         return OnCreateFrame();
     }
@@ -282,7 +282,7 @@ LRESULT CVlxMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: PostQuitMessage(0); break;
     default: break;
     }
-    return CFrameWnd::WindowProc(message, wParam, lParam);
+    return CFrameWndBase::GuardedWindowProc(message, wParam, lParam);
 }
 
 void CVlxMainFrame::PostNcDestroy() {

@@ -10,6 +10,7 @@
 #include "app/AppCommands.h"
 #include "app/InterfaceManager.h"
 #include "mfcce/mfc_app.h"
+#include "uikit/framebase.h"
 
 constexpr UINT kMsgMenuChange = 0xA356;
 constexpr UINT kMsgBringToFront = 0xA362;
@@ -37,7 +38,7 @@ constexpr UINT kPositionMaxAgeMs = 60000;
 // The news feed of the deployment: ZUL_NEWS_FEED_URL, else the built-in address.
 zul_text::CZulString GetNewsFeedUrl();
 
-class CVlxMainFrame : public CFrameWnd, public DrevikMenu {
+class CVlxMainFrame : public CFrameWndBase, public DrevikMenu {
 public:
     CVlxMainFrame();
     ~CVlxMainFrame() override;
@@ -58,7 +59,7 @@ public:
     CInterfaceManager& GetInterfaceManager() { return *m_interface; }
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
 
 private:
