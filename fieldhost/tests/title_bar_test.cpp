@@ -76,6 +76,31 @@ TEST_F(TitleBar, ButtonsFollowTheMenuLevel) {
     EXPECT_EQ(std::wstring(title), L"VX");
 }
 
+TEST_F(TitleBar, TurningTheControllerChangesTheDisplayOnce) {
+    RECT r{};
+    GetClientRect(Frame().GetSafeHwnd(), &r);
+    const int w = r.right, h = r.bottom;
+    ASSERT_LT(w, h);
+    const int before = Frame().GetDisplayChanges();
+    Frame().SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(h, w));
+    EXPECT_EQ(Frame().GetDisplayChanges(), before + 1);
+    Frame().SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(h, w));
+    EXPECT_EQ(Frame().GetDisplayChanges(), before + 1);
+    // A size in the same orientation is no turn.
+    Frame().SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(h - 10, w));
+    EXPECT_EQ(Frame().GetDisplayChanges(), before + 1);
+    Frame().SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
+    EXPECT_EQ(Frame().GetDisplayChanges(), before + 2);
+    EXPECT_EQ(Entries().size(), 6u);
+    // The buttons were made again, once each.
+    int buttons = 0;
+    for (int slot = 0; slot < 18; ++slot) {
+        const char letter = CTitleBar::LetterFromSlot(slot);
+        if (Bar().HasItem(letter) && Bar().GetButtonCommand(letter) == 50013) ++buttons;
+    }
+    EXPECT_EQ(buttons, 2);
+}
+
 TEST_F(TitleBar, TheMenuButtonOpensItsEntries) {
     const std::filesystem::path help = zultest::FreshDir("help");
     SetHelpFolderOverride(zul_text::FromUtf8(help.string()));

@@ -81,6 +81,8 @@ void CInterfaceManager::BuildTitleMenu() {
 
 void CInterfaceManager::SetTitleBarBitmaps() {
     SetBatteryBitmap(ForMode(5317, 3312, 3317));
+    // Made afresh after a display change: each in its own slot, never a second copy.
+    for (char letter : {TITLE_ITEM_BACK, TITLE_ITEM_CLOSE_ALL, TITLE_ITEM_HOME}) GetTitleBar().RemoveItem(letter);
     GetTitleBar().AddButton(TITLE_ITEM_BACK, zul_text::Translate(L"Back").c_str(), CMD_BACK, nullptr, nullptr, nullptr,
                             true, nullptr);
     GetTitleBar().AddButton(TITLE_ITEM_CLOSE_ALL, zul_text::Translate(L"Main").c_str(), CMD_CLOSE_ALL, nullptr, nullptr,

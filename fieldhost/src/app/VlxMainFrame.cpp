@@ -59,11 +59,15 @@ CVlxMainFrame::~CVlxMainFrame() {
     GetCloudBridge()->StopTcpClient();
 }
 
-int CVlxMainFrame::OnCreateFrame() {
+void CVlxMainFrame::SetProductTitle() {
     CZulString title;
     if (GetDisplayMode() != 0) GetProductFullName(title);
     else GetProductName(title);
     SetWindowText(title.c_str());
+}
+
+int CVlxMainFrame::OnCreateFrame() {
+    SetProductTitle();
     m_interface->OnFrameCreated();
     // The menus below the title bar.
     SetTitleBarHeight(CTitleBar::GetHeight());
@@ -187,6 +191,22 @@ void CVlxMainFrame::OnConnectionProgress(WPARAM state) {
     zul_Log(2, "VEZOpenDevice handle = %d.", static_cast<int>(m_vez));
 }
 
+void CVlxMainFrame::OnSizeChanged(int width, int height) {
+    // A turn of the controller between portrait and landscape changes the display mode.
+    const bool turned = m_lastWidth && (m_lastWidth < m_lastHeight) != (width < height);
+    m_lastWidth = width;
+    m_lastHeight = height;
+    if (turned) {
+        ++m_displayChanges;
+        SetProductTitle();
+        m_interface->BuildTitleMenu();
+        m_interface->SetTitleBarBitmaps();
+        UpdateBattery();
+        RefreshCaption();
+    }
+    Refresh(true);
+}
+
 void CVlxMainFrame::OnTimerTick(UINT_PTR id) {
     switch (id) {
     case TIMER_BATTERY: UpdateBattery(); break;
@@ -278,6 +298,14 @@ LRESULT CVlxMainFrame::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lPa
     case kMsgBringToFront:
         if (IsWindow(reinterpret_cast<HWND>(lParam))) SetForegroundWindow(reinterpret_cast<HWND>(lParam));
         return 0;
+    case WM_SIZE: {
+        const int width = LOWORD(lParam), height = HIWORD(lParam);
+        // The same size again changes nothing.
+        if (width == m_lastWidth && height == m_lastHeight) return 0;
+        const LRESULT r = CFrameWndBase::GuardedWindowProc(message, wParam, lParam);
+        OnSizeChanged(width, height);
+        return r;
+    }
     case WM_CLOSE: OnCloseFrame(); break;
     case WM_DESTROY: PostQuitMessage(0); break;
     default: break;

@@ -57,6 +57,8 @@ public:
     uintptr_t GetVezHandle() const { return m_vez; }
     bool IsPositionTimerArmed() const { return m_positionTimer; }
     CInterfaceManager& GetInterfaceManager() { return *m_interface; }
+    // Orientation changes handled since the window was made.
+    int GetDisplayChanges() const { return m_displayChanges; }
 
 protected:
     LRESULT GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -71,6 +73,8 @@ private:
     void OnConnectionProgress(WPARAM state);
     void CloseVez();
     void OnCloseFrame();
+    void OnSizeChanged(int width, int height);
+    void SetProductTitle();
     bool OnFrameCommand(UINT command);
 
     std::vector<int> m_commands;
@@ -85,4 +89,6 @@ private:
     uint32_t m_lastPositionSent = 0;
     bool m_positionSent = false;
     bool m_positionTimer = false;
+    int m_lastWidth = 0, m_lastHeight = 0;
+    int m_displayChanges = 0;
 };
