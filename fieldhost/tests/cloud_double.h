@@ -24,6 +24,14 @@ public:
     void AnnounceDevice(const VezDeviceRecord& device) override { devices.push_back(device); }
     void SendPosition(double lat, double lon, int64_t ms) override { positions.push_back({lat, lon, ms}); }
     void StopTcpClient() override { ++stops; }
+    bool InitializeExchange(HWND window) override {
+        exchangeWindows.push_back(window);
+        return exchangeReady;
+    }
+    void ExchangeLogin(const zul_text::CZulString& name, const zul_text::CZulString& password) override {
+        exchangeLogins.push_back(name + L"/" + password);
+    }
+    void ReleaseExchange() override { ++exchangeReleases; }
     bool RunExchangeWizard(HWND parent) override {
         wizardParents.push_back(parent);
         return true;
@@ -43,6 +51,10 @@ public:
     std::vector<Position> positions;
     std::vector<HWND> wizardParents;
     int stops = 0;
+    bool exchangeReady = false;
+    std::vector<HWND> exchangeWindows;
+    std::vector<zul_text::CZulString> exchangeLogins;
+    int exchangeReleases = 0;
 };
 
 // A receiver whose fix is `age` ms old; the driver refuses fixes older than asked for.

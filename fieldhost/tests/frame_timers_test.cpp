@@ -14,6 +14,8 @@
 #include "baseutil/zul_trace.h"
 #include "cloud_double.h"
 #include "common/exit_codes.h"
+#include "jobstore/serializer/SecretText.h"
+#include "jobstore/styles/DezDbxStyles.h"
 #include "zultest/zultest.h"
 
 namespace {
@@ -177,6 +179,45 @@ TEST_F(FrameTimers, WithoutModuleOneTheDeviceStaysClosed) {
     EXPECT_TRUE(m_bridge.devices.empty());
     Frame().OnTimerTick(TIMER_POSITION);
     EXPECT_TRUE(m_driver.maxAges.empty());
+}
+
+TEST_F(FrameTimers, TheStyleDecidesTheLoginsAtStart) {
+    CDezDbxStyles* styles = CDezDbxStyles::instance();
+    ASSERT_TRUE(styles && styles->isOpen);
+    const StylePreferences kept = styles->getCurrentStyle();
+    StylePreferences style = kept;
+    style.cloud.cloudLogin = L"surveyor";
+    ASSERT_TRUE(zul_serializer::ProtectSecret(L"cloud-secret", style.cloud.cloudPassword));
+    style.exchange.exchangeLogin = L"crew";
+    ASSERT_TRUE(zul_serializer::ProtectSecret(L"files-secret", style.exchange.exchangePassword));
+    const struct Case {
+        bool cloud, exchange, exchangeReady;
+        size_t logins, exchangeLogins;
+    } cases[] = {
+        {false, false, true, 0, 0}, {true, false, true, 1, 0}, {false, true, true, 0, 1}, {true, true, false, 1, 0}};
+    for (const Case& c : cases) {
+        style.cloud.cloudConnectOnStartup = c.cloud;
+        style.exchange.exchangeConnectOnStartup = c.exchange;
+        ASSERT_TRUE(styles->setCurrentStyle(style));
+        m_bridge.logins.clear();
+        m_bridge.exchangeLogins.clear();
+        m_bridge.exchangeReady = c.exchangeReady;
+        Frame().ConnectAtStart();
+        ASSERT_EQ(m_bridge.logins.size(), c.logins);
+        ASSERT_EQ(m_bridge.exchangeLogins.size(), c.exchangeLogins);
+        if (c.logins) {
+            EXPECT_EQ(m_bridge.logins[0], L"surveyor");
+        }
+        if (c.exchangeLogins) {
+            EXPECT_EQ(m_bridge.exchangeLogins[0], L"crew/files-secret");
+        }
+    }
+    styles->setCurrentStyle(kept);
+    // Closing the window releases the file-exchange service and stops the cloud link.
+    const int stops = m_bridge.stops;
+    Frame().SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_bridge.exchangeReleases, 1);
+    EXPECT_EQ(m_bridge.stops, stops + 1);
 }
 
 TEST(Battery, LevelsAndPictures) {

@@ -20,6 +20,9 @@ public:
     void AnnounceDevice(const VezDeviceRecord&) override { Missing(); }
     void SendPosition(double, double, int64_t) override { Missing(); }
     void StopTcpClient() override { Missing(); }
+    bool InitializeExchange(HWND) override { return Missing(); }
+    void ExchangeLogin(const zul_text::CZulString&, const zul_text::CZulString&) override { Missing(); }
+    void ReleaseExchange() override { Missing(); }
     bool RunExchangeWizard(HWND) override { return Missing(); }
 
 private:

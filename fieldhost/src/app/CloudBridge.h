@@ -31,6 +31,10 @@ public:
     // Latitude and longitude in degrees, time in milliseconds since 1970.
     virtual void SendPosition(double latitude, double longitude, int64_t utcMilliseconds) = 0;
     virtual void StopTcpClient() = 0;
+    // The file-exchange service: prepared for the main window, its login, its release.
+    virtual bool InitializeExchange(HWND window) = 0;
+    virtual void ExchangeLogin(const zul_text::CZulString& name, const zul_text::CZulString& password) = 0;
+    virtual void ReleaseExchange() = 0;
     // The data exchange wizard, modal over `parent`.
     virtual bool RunExchangeWizard(HWND parent) = 0;
 };

@@ -9,6 +9,7 @@
 #include "app/VlxMainApp.h"
 #include "baseutil/zul_trace.h"
 #include "communication/communication.h"
+#include "corekit/zul_edition.h"
 #include "corekit/zul_folders.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/serializer/SecretText.h"
@@ -73,14 +74,21 @@ int CVlxMainFrame::OnCreateFrame() {
     SetTitleBarHeight(CTitleBar::GetHeight());
     Rebuild();
     m_interface->UpdateButtons();
-    // The cloud login at start when the current style asks for it.
-    CDezDbxStyles* styles = CDezDbxStyles::instance();
-    if (styles && styles->isOpen) {
-        const StylePreferences& style = styles->getCurrentStyle();
-        if (style.cloud.cloudConnectOnStartup)
-            GetCloudBridge()->Login(style.cloud.cloudLogin, zul_serializer::UnprotectSecret(style.cloud.cloudPassword));
-    }
+    if (GetProductEdition() == 3) GetCloudBridge()->InitializeExchange(GetSafeHwnd());
+    ConnectAtStart();
     return 0;
+}
+
+void CVlxMainFrame::ConnectAtStart() {
+    CDezDbxStyles* styles = CDezDbxStyles::instance();
+    if (!styles || !styles->isOpen) return;
+    const StylePreferences& style = styles->getCurrentStyle();
+    ICloudBridge* bridge = GetCloudBridge();
+    if (style.cloud.cloudConnectOnStartup)
+        bridge->Login(style.cloud.cloudLogin, zul_serializer::UnprotectSecret(style.cloud.cloudPassword));
+    if (style.exchange.exchangeConnectOnStartup && bridge->InitializeExchange(GetSafeHwnd()))
+        bridge->ExchangeLogin(style.exchange.exchangeLogin,
+                              zul_serializer::UnprotectSecret(style.exchange.exchangePassword));
 }
 
 void CVlxMainFrame::OnStartupDone() {
@@ -220,6 +228,7 @@ void CVlxMainFrame::OnCloseFrame() {
     GetCloudBridge()->StopTcpClient();
     KillTimer(TIMER_BATTERY);
     CloseVez();
+    GetCloudBridge()->ReleaseExchange();
     KillTimer(TIMER_NEWS);
     m_newsPeriod = 0;
 }

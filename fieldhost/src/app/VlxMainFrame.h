@@ -47,6 +47,9 @@ public:
 
     // The open job's name as the title, the product name while none is open.
     void RefreshCaption();
+    // The logins the current survey style asks for at start: the cloud service and, when
+    // the file-exchange service can be prepared, that one too.
+    void ConnectAtStart();
     // The timer handler, as the window's WM_TIMER runs it.
     void OnTimerTick(UINT_PTR id);
 
