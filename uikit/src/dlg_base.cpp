@@ -381,14 +381,7 @@ void CDlgBase::RecreateLayout() {
 }
 
 LRESULT CDlgBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        return GuardedWindowProc(message, wParam, lParam);
-    } catch (const std::exception& e) {
-        zul_AssertFailed(kSource, 1164, e.what());
-    } catch (...) {
-        zul_AssertFailed(kSource, 1164, L"unknown exception in a message handler");
-    }
-    return 0;
+    return zul_ui_detail::GuardedCall(kSource, 1164, [&] { return GuardedWindowProc(message, wParam, lParam); });
 }
 
 LRESULT CDlgBase::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

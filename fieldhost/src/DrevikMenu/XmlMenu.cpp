@@ -423,9 +423,9 @@ bool LoadUserOrDefaultMenu(XmlMenuFile& file) {
     return file.Load(GetDefaultMenuPath());
 }
 
-bool ResetToDefaultMenu(XmlMenuFile& file) {
-    const bool ok = file.Load(GetDefaultMenuPath());
+bool LoadDefaultMenu(XmlMenuFile& file) { return file.Load(GetDefaultMenuPath()); }
+
+bool DeleteUserMenu() {
     const CZulString user = GetUserMenuPath();
-    if (ok && zul_util::FileExists(user)) zul_util::DeleteFile(user);
-    return ok;
+    return !zul_util::FileExists(user) || zul_util::DeleteFile(user);
 }

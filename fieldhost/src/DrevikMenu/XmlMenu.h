@@ -162,4 +162,7 @@ zul_text::CZulString GetUserMenuPath();
 zul_text::CZulString GetDefaultMenuPath();
 // The user's menu file when there is one, else the edition's default.
 bool LoadUserOrDefaultMenu(XmlMenuFile& file);
-bool ResetToDefaultMenu(XmlMenuFile& file);
+// The edition's default menu into the document; the user's file stays until it is deleted.
+bool LoadDefaultMenu(XmlMenuFile& file);
+// Removes the user's menu file; true when none is left.
+bool DeleteUserMenu();

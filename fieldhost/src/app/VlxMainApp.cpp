@@ -2,10 +2,13 @@
 
 #include <sys/sysinfo.h>
 
+#include <exception>
+
 #include "DrevikMenu/XmlMenu.h"
 #include "MenuSel/MenuRules.h"
 #include "SplashWnd.h"
 #include "app/VlxMainFrame.h"
+#include "common/exit_codes.h"
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_texts.h"
 #include "baseutil/zul_trace.h"
@@ -310,9 +313,15 @@ int CVlxMainApp::Run() {
     try {
         return CWinApp::Run();
     } catch (...) {
+        // Never a normal end: the launcher offers the restart.
         zul_AssertFailed(".\\vlxMain", 434, L"exception escaped the message loop");
-        return 0;
+        return zul_exit::StatusFromCode(zul_exit::kRestartWithSupportInfo);
     }
+}
+
+void CVlxMainApp::OnAppAbout() {
+    // The About dialog is the modules library's; its privacy policy is ours (CPrivacyPolicyDlg).
+    ZUL_SUBSYSTEM_MISSING("About dialog (appmodules)", ".\\vlxMain");
 }
 
 int CVlxMainApp::ExitInstance() {
@@ -350,12 +359,21 @@ int CVlxMainApp::ExitInstance() {
 }
 
 int RunVlxApp(CVlxMainApp& app) {
-    if (!app.InitInstance()) {
+    // The run guard: whatever escapes the program's own handling ends it with the code the
+    // launcher answers with a restart, never with a normal end.
+    try {
+        if (!app.InitInstance()) {
+            app.ExitInstance();
+            // A second copy ends quietly; a failed start-up must be seen by the launcher.
+            return app.IsSecondCopy() ? 0 : 1;
+        }
+        const int code = app.Run();
         app.ExitInstance();
-        // A second copy ends quietly; a failed start-up must be seen by the launcher.
-        return app.IsSecondCopy() ? 0 : 1;
+        return code;
+    } catch (const std::exception& e) {
+        zul_Log(0, "unhandled failure: %s", e.what());
+    } catch (...) {
+        zul_Log(0, "unhandled failure");
     }
-    const int code = app.Run();
-    app.ExitInstance();
-    return code;
+    return zul_exit::StatusFromCode(zul_exit::kRestartWithSupportInfo);
 }

@@ -34,6 +34,9 @@ public:
     int Run() override;
     int ExitInstance() override;
 
+    // The About command (57664).
+    void OnAppAbout();
+
     bool IsSecondCopy() const { return m_secondCopy; }
     unsigned GetProgress() const { return m_progress; }
     // What the exit did, in order (for the log and the tests).
@@ -66,5 +69,6 @@ private:
 void InstallSplashHost();
 
 // The whole life of the program: start-up, message loop, exit. The result is the process
-// exit code: 0 after a normal run or for a second copy, 1 when the start-up failed.
+// exit code: 0 after a normal run or for a second copy, 1 when the start-up failed, and the
+// status of 0xBADE0000 (restart) when a failure escaped.
 int RunVlxApp(CVlxMainApp& app);

@@ -1,21 +1,97 @@
-// The main window: hosts the icon menus below the title bar and receives their commands.
+// The main window: hosts the icon menus below the title bar, hands their commands to the
+// command handlers, and runs the battery, news and position-report timers.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "DrevikMenu/DrevikMenu.h"
+#include "app/AppCommands.h"
+#include "app/InterfaceManager.h"
 #include "mfcce/mfc_app.h"
+#include "uikit/framebase.h"
 
-class CVlxMainFrame : public CFrameWnd, public DrevikMenu {
+constexpr UINT kMsgMenuChange = 0xA356;
+constexpr UINT kMsgBringToFront = 0xA362;
+constexpr UINT kMsgConnectionProgress = 0xA39E;
+constexpr UINT kMsgChat = 0xA39F;
+constexpr UINT kMsgChat2 = 0xA3C4;
+
+enum : UINT_PTR {
+    TIMER_BATTERY = 1,
+    TIMER_CLOUD_LOGIN = 3,
+    TIMER_EXCHANGE_LOGIN = 4,
+    TIMER_NEWS = 12,
+    TIMER_POSITION = 13,
+};
+
+constexpr UINT kBatteryPeriodMs = 5000;
+// The first probe of the news feed's host a minute after start-up; after the first
+// successful one the check runs every six hours, and never more often.
+constexpr UINT kNewsFirstProbeMs = 60000;
+constexpr UINT kNewsPeriodMs = 21600000;
+constexpr UINT kPositionTimerMs = 60000;
+constexpr UINT kPositionPeriodMs = 600000;
+constexpr UINT kPositionMaxAgeMs = 60000;
+
+// The news feed of the deployment: ZUL_NEWS_FEED_URL, else the built-in address.
+zul_text::CZulString GetNewsFeedUrl();
+
+class CVlxMainFrame : public CFrameWndBase, public DrevikMenu {
 public:
     CVlxMainFrame();
-    // Commands that reached the frame, in order (the screens they open are not built yet).
+    ~CVlxMainFrame() override;
+    // Commands that reached the frame, in order.
     const std::vector<int>& GetReceivedCommands() const { return m_commands; }
 
+    // The open job's name as the title, the product name while none is open.
+    void RefreshCaption();
+    // The logins the current survey style asks for at start: the cloud service and, when
+    // the file-exchange service can be prepared, that one too.
+    void ConnectAtStart();
+    // The timer handler, as the window's WM_TIMER runs it.
+    void OnTimerTick(UINT_PTR id);
+
+    int GetBatteryBitmapId() const { return m_batteryBitmap; }
+    // Period of the news timer, 0 while it is not armed.
+    UINT GetNewsTimerPeriod() const { return m_newsPeriod; }
+    int GetNewsProbes() const { return m_newsProbes; }
+    uintptr_t GetVezHandle() const { return m_vez; }
+    bool IsPositionTimerArmed() const { return m_positionTimer; }
+    CInterfaceManager& GetInterfaceManager() { return *m_interface; }
+    // Orientation changes handled since the window was made.
+    int GetDisplayChanges() const { return m_displayChanges; }
+
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
 
 private:
+    int OnCreateFrame();
+    void OnStartupDone();
+    void UpdateBattery();
+    void CheckNews();
+    void ReportPosition();
+    void OnConnectionProgress(WPARAM state);
+    void CloseVez();
+    void OnCloseFrame();
+    void OnSizeChanged(int width, int height);
+    void SetProductTitle();
+    bool OnFrameCommand(UINT command);
+
     std::vector<int> m_commands;
+    CAppCommands m_commandTarget;
+    std::unique_ptr<CInterfaceManager> m_interface;
+    int m_batteryBitmap = 0;
+    uint32_t m_lastNewsCheck = 0;
+    bool m_newsChecked = false;
+    UINT m_newsPeriod = 0;
+    int m_newsProbes = 0;
+    uintptr_t m_vez = 0;
+    uint32_t m_lastPositionSent = 0;
+    bool m_positionSent = false;
+    bool m_positionTimer = false;
+    int m_lastWidth = 0, m_lastHeight = 0;
+    int m_displayChanges = 0;
 };

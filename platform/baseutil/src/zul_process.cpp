@@ -156,12 +156,14 @@ std::vector<CZulString> SplitCommandLine(const CZulString& commandLine) {
 }
 
 bool RunProcess(const TRunOptions& options, const CZulString& program, const std::vector<CZulString>& arguments,
-                int* exitCode) {
+                int* exitCode, int* endSignal) {
+    if (endSignal) *endSignal = 0;
     const pid_t pid = Spawn(options, program, arguments);
     if (pid == 0) {
         if (exitCode) *exitCode = ZUL_PROCESS_NOT_STARTED;
         return false;
     }
+    if (options.onStarted) options.onStarted();
     if (!options.wait) {
         // Nobody waits for it, so a helper reaps it when it ends.
         std::thread([pid] {
@@ -182,6 +184,7 @@ bool RunProcess(const TRunOptions& options, const CZulString& program, const std
         return false;
     }
     if (exitCode) *exitCode = DecodeStatus(status);
+    if (endSignal && WIFSIGNALED(status)) *endSignal = WTERMSIG(status);
     return true;
 }
 

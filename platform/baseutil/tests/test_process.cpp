@@ -49,6 +49,36 @@ TEST(Process, ExitCodesComeBack) {
     EXPECT_EQ(4, code);
 }
 
+// A status of 137 and a kill by signal 9 read alike as codes; the signal number tells them apart.
+TEST(Process, EndSignalTellsAKillFromAnExitStatus) {
+    const struct Case {
+        const wchar_t* script;
+        int code;
+        int signal;
+    } cases[] = {{L"exit 137", 137, 0}, {L"kill -9 $$", 137, 9}, {L"kill -TERM $$", 128 + 15, 15}, {L"exit 0", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(zul_text::ToUtf8(CZulString(c.script)).str());
+        int code = -5, signal = -5;
+        EXPECT_TRUE(RunProcess(TRunOptions{}, L"/bin/sh", std::vector<CZulString>{L"-c", c.script}, &code, &signal));
+        EXPECT_EQ(c.code, code);
+        EXPECT_EQ(c.signal, signal);
+    }
+}
+
+TEST(Process, OnStartedRunsOnlyForAProgramThatStarted) {
+    const auto dir = zultest::FreshDir();
+    int calls = 0;
+    TRunOptions options;
+    options.onStarted = [&] { ++calls; };
+    int code = -5;
+    EXPECT_TRUE(RunProcess(options, L"/bin/sh", std::vector<CZulString>{L"-c", L"exit 3"}, &code));
+    EXPECT_EQ(3, code);
+    EXPECT_EQ(1, calls);
+    EXPECT_FALSE(RunProcess(options, Wide(dir / "missing"), std::vector<CZulString>{}, &code));
+    EXPECT_EQ(ZUL_PROCESS_NOT_STARTED, code);
+    EXPECT_EQ(1, calls);
+}
+
 TEST(Process, ArgumentsArriveVerbatim) {
     const auto dir = zultest::FreshDir();
     const std::vector<CZulString> tricky = {

@@ -23,6 +23,7 @@ struct TRunOptions {
     bool wait = true;                      // return only after the program ended
     uint32_t timeoutMs = ZUL_WAIT_FOREVER; // with wait: stop waiting (and end the program) after this
     CZulString workingDir;                 // empty: the caller's working folder
+    std::function<void()> onStarted;       // runs once the program has started, before the wait
 };
 
 // Exit code of a program that could not be started, or that did not end in time.
@@ -36,9 +37,10 @@ int LaunchProcess(const CZulString& program, const std::vector<CZulString>& argu
 int LaunchProcess(const CZulString& program, const CZulString& commandLine);
 
 // True when the program ran: started, and with wait ended within the timeout (otherwise it
-// is killed and the result is false). `exitCode` receives the code when it is known.
+// is killed and the result is false). `exitCode` receives the code when it is known;
+// `endSignal` the number of the signal that ended the program, 0 when it exited.
 bool RunProcess(const TRunOptions& options, const CZulString& program, const std::vector<CZulString>& arguments,
-                int* exitCode = nullptr);
+                int* exitCode = nullptr, int* endSignal = nullptr);
 bool RunProcess(const TRunOptions& options, const CZulString& program, const CZulString& commandLine,
                 int* exitCode = nullptr);
 
