@@ -178,7 +178,10 @@ CZulString SqliteDatabase::buildSetList(const DbTable& table) {
 void SqliteDatabase::select(DbTable& table, const CZulString& criteria) {
     if (!table.anyFieldEnabled() && !table.hasAutoColumns())
         throw SqliteException(CZulString(L"Select from table with no fields enabled."));
-    CZulString sql = L"SELECT " + selectColumnList(table) + L" FROM " + table.getName();
+    CZulString columns = selectColumnList(table);
+    // A descriptor that takes its fields from the result asks for every column.
+    if (columns.IsEmpty()) columns = L"*";
+    CZulString sql = L"SELECT " + columns + L" FROM " + table.getName();
     if (!criteria.IsEmpty()) sql += L" WHERE " + criteria;
     std::unique_ptr<SqliteTable> recordSet(prepare(sql));
     DbFieldBinder binder(*recordSet);

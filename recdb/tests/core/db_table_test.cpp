@@ -228,6 +228,21 @@ TEST(DbTableTest, AutoColumnsAddOwnedFieldsForUndescribedColumns) {
     EXPECT_EQ(3, fields);
 }
 
+TEST(DbTableTest, AnAutoColumnsDescriptorWithoutFieldsSelectsEveryColumn) {
+    SqliteDatabase db(L":memory:", true);
+    db.execute("CREATE TABLE T (Id INTEGER PRIMARY KEY, Size REAL);"
+               "INSERT INTO T VALUES (4, 1.5);");
+    DbTable table(L"T");
+    EXPECT_THROW(db.selectWhere(table), SqliteException);
+    table.setAutoColumns(true);
+    db.selectWhere(table);
+    EXPECT_EQ(L"SELECT * FROM T", table.getRecordSet().getSql());
+    auto* size = dynamic_cast<DbDoubleField*>(table.findField(L"Size"));
+    ASSERT_NE(nullptr, size);
+    EXPECT_EQ(1.5, size->getDouble());
+    EXPECT_NE(nullptr, dynamic_cast<DbIntField*>(table.findField(L"Id")));
+}
+
 TEST(DbTableTest, JoinLinksTwoRingsIntoOne) {
     TextStyleTable a, b, c;
     b.join(c);
@@ -247,4 +262,40 @@ TEST(DbTableTest, BoolAndByteKindsOfDeclaredIntegerColumns) {
     ASSERT_FALSE(attribute.eof());
     EXPECT_TRUE(attribute.SortMenuItems.getBool());
     EXPECT_EQ(1, attribute.SortMenuItems.getByte());
+}
+
+namespace {
+
+// A record set that counts the reads of column values.
+class CountingRecordSet : public SqliteTable {
+public:
+    using SqliteTable::SqliteTable;
+    CZulString getString(int index) const override {
+        ++reads;
+        return SqliteTable::getString(index);
+    }
+    mutable int reads = 0;
+};
+
+} // namespace
+
+TEST(DbTableTest, AFieldReadTwiceOnOneRowAsksTheRecordSetOnce) {
+    SqliteDatabase db(L":memory:", true);
+    db.execute("CREATE TABLE T (Id INTEGER PRIMARY KEY, Name TEXT, Owner_Id INTEGER);"
+               "INSERT INTO T VALUES (1, 'a', NULL); INSERT INTO T VALUES (2, 'b', NULL);");
+    const char* sql = "SELECT Id, Name, Owner_Id FROM T ORDER BY Id";
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db.getHandle(), sql, -1, &statement, nullptr));
+    auto* recordSet = new CountingRecordSet(db.getHandle(), statement, L"SELECT Id, Name, Owner_Id FROM T");
+    OwnedRow row;
+    int counter = 0;
+    row.assignValueIndexes(counter);
+    recordSet->step();
+    row.setRecordSet(recordSet);
+    EXPECT_EQ(L"a", row.Name.getString());
+    EXPECT_EQ(L"a", row.Name.getString());
+    EXPECT_EQ(1, recordSet->reads);
+    row.next();
+    EXPECT_EQ(L"b", row.Name.getString());
+    EXPECT_EQ(2, recordSet->reads);
 }
