@@ -1,5 +1,4 @@
 // SELECT, INSERT, UPDATE and DELETE written from table descriptors.
-#include <cwctype>
 #include <memory>
 #include <string>
 
@@ -31,10 +30,15 @@ CZulString joinFields(const DbTable& table, const wchar_t* separator, Select sel
     return text;
 }
 
+// SQL names are matched without case, as SQLite does, in ASCII whatever the locale.
+wchar_t upperAscii(wchar_t c) { return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c; }
+bool isLetter(wchar_t c) { return (upperAscii(c) >= L'A' && upperAscii(c) <= L'Z') || c == L'_'; }
+bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
 bool equalsNoCase(const std::wstring& a, const wchar_t* b) {
     size_t i = 0;
     for (; i < a.size() && b[i]; ++i)
-        if (std::towupper(a[i]) != std::towupper(b[i])) return false;
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
     return i == a.size() && !b[i];
 }
 
@@ -70,15 +74,15 @@ void checkCriteriaText(const CZulString& text, std::initializer_list<const DbTab
             if (end == std::wstring::npos) refuse();
             if (!knownName(s.substr(i + 1, end - i - 1), tables)) refuse();
             i = end + 1;
-        } else if (std::iswalpha(c) || c == L'_') {
+        } else if (isLetter(c)) {
             size_t end = i;
-            while (end < s.size() && (std::iswalnum(s[end]) || s[end] == L'_')) ++end;
+            while (end < s.size() && (isLetter(s[end]) || isDigit(s[end]))) ++end;
             if (!knownName(s.substr(i, end - i), tables)) refuse();
             i = end;
-        } else if (std::iswdigit(c) || c == L'?') {
+        } else if (isDigit(c) || c == L'?') {
             ++i;
-            while (i < s.size() && (std::iswdigit(s[i]) || s[i] == L'.')) ++i;
-            if (i < s.size() && std::iswalpha(s[i])) refuse(); // no hex, no exponent, no names glued on
+            while (i < s.size() && (isDigit(s[i]) || s[i] == L'.')) ++i;
+            if (i < s.size() && isLetter(s[i])) refuse(); // no hex, no exponent, no names glued on
         } else if (c == L'-' && i + 1 < s.size() && s[i + 1] == L'-') {
             refuse();
         } else if (std::wstring(L"=<>!(),.-+").find(c) != std::wstring::npos) {

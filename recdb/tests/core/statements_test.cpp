@@ -234,7 +234,7 @@ TEST_F(PointStatementsTest, FreeCriteriaTextTakesOnlyProgramMadeText) {
     // Values in the text would bypass binding: they are refused before anything runs.
     const wchar_t* const refused[] = {
         L"[Name]='P1'", L"Name = \"P1\"", L"[Id]=1; DROP TABLE Point", L"[Id]=1 -- x", L"[Id]=1 /* x */",
-        L"[Unknown]=1", L"Nope IS NULL", L"[Id]=0x10",
+        L"[Unknown]=1", L"Nope IS NULL", L"[Id]=0x10", L"[Id]=1 OR Näme IS NULL", L"[Id]=1e3",
     };
     for (const wchar_t* text : refused) {
         PointTable point;
