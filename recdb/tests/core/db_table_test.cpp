@@ -299,3 +299,29 @@ TEST(DbTableTest, AFieldReadTwiceOnOneRowAsksTheRecordSetOnce) {
     EXPECT_EQ(L"b", row.Name.getString());
     EXPECT_EQ(2, recordSet->reads);
 }
+
+TEST(DbFieldTest, ComparisonsTreatNullAsAbsent) {
+    TextStyleTable a, b;
+    a.Size.assignDouble(std::optional<double>());
+    b.Size.assignDouble(2.0);
+    EXPECT_TRUE(a.Size == std::optional<double>());
+    EXPECT_FALSE(a.Size.notEqualOptionalDouble(std::optional<double>()));
+    EXPECT_TRUE(a.Size.notEqualOptionalDouble(2.0));
+    EXPECT_THROW(a.Size.notEqualDouble(2.0), DbException);
+    EXPECT_FALSE(a.Size == b.Size);
+    EXPECT_FALSE(b.Size.notEqualDouble(2.0));
+    b.Name.setNull();
+    EXPECT_TRUE(b.Name == L""); // a NULL text compares as empty
+    EXPECT_TRUE(b.Name.notEqualString(L"x"));
+    MediaNoteTable note;
+    note.TimeStamp.assignDateTime(DateTime2());
+    EXPECT_TRUE(note.TimeStamp.isNull());
+    EXPECT_FALSE(note.TimeStamp.notEqualDateTime(DateTime2()));
+    note.Media.assignBlob(Blob());
+    EXPECT_TRUE(note.Media.isNull());
+    const uint8_t bytes[] = {1, 2};
+    note.Media.assignBlob(Blob(bytes, 2, true));
+    EXPECT_TRUE(note.Media == Blob(bytes, 2, true));
+    EXPECT_EQ(L"NULL", note.TimeStamp.valueTextOrNull());
+    EXPECT_THROW(note.Media.valueText(), DbException);
+}

@@ -207,3 +207,12 @@ TEST_F(SchemaGroupsTest, TheScriptsKeepTheirConstraints) {
     for (const char* sql : refused) EXPECT_THROW(db.execute(sql), SqliteException) << sql;
     EXPECT_EQ(2, scalar(db, L"SELECT count(*) FROM ConfigGroup"));
 }
+
+TEST_F(SchemaGroupsTest, AGroupNumberOutsideTheSchemaRaisesAndBeginsNothing) {
+    SqliteDatabase db(file.wstring().c_str(), true);
+    for (int group : {-1, 28}) {
+        Transaction transaction;
+        EXPECT_THROW(db.ensureTableGroup(group, transaction), SqliteException) << group;
+        EXPECT_FALSE(transaction) << group;
+    }
+}
