@@ -22,9 +22,15 @@ private:
     CZulStringA m_what;
 };
 
+class DbTable;
+class DbField;
+
 class DbException : public Exception {
 public:
     explicit DbException(const CZulString& message) : Exception(message) {}
+    // The message, then "Table: " and, with a field, "Field: " lines.
+    DbException(const CZulString& message, const DbTable& table);
+    DbException(const CZulString& message, const DbTable& table, const DbField& field);
 };
 
 class SqliteException : public DbException {

@@ -1,0 +1,128 @@
+CREATE TABLE CadEntityOrder (
+  Id INTEGER PRIMARY KEY,
+  EmptyField INTEGER NULL
+);
+CREATE TABLE CadPoint (
+  Id INTEGER PRIMARY KEY,
+  Layer_Id INTEGER NOT NULL REFERENCES Layer(Id),
+  CoordinateSystem_Id INTEGER NOT NULL REFERENCES CoordinateSystem(Id),
+  Dimensions INTEGER NOT NULL,
+  Color INTEGER NOT NULL,
+  North DOUBLE NOT NULL,
+  East DOUBLE NOT NULL,
+  Elevation DOUBLE NULL,
+  PointMarkerStyle INTEGER NOT NULL
+);
+CREATE TABLE CadPolyline (
+  Id INTEGER PRIMARY KEY,
+  Layer_Id INTEGER NOT NULL REFERENCES Layer(Id),
+  CoordinateSystem_Id INTEGER NOT NULL REFERENCES CoordinateSystem(Id),
+  Dimensions INTEGER NOT NULL,
+  Color INTEGER NOT NULL,
+  LineStyle INTEGER NOT NULL,
+  LineWidth INTEGER NOT NULL,
+  PointMarkerStyle INTEGER NOT NULL,
+  PointColor INTEGER NOT NULL,
+  DataVersion INTEGER NOT NULL,
+  Data BLOB NOT NULL,
+  IsClosed BOOLEAN NULL
+);
+CREATE TABLE CadPolygon (
+  Id INTEGER PRIMARY KEY,
+  Layer_Id INTEGER NOT NULL REFERENCES Layer(Id),
+  CoordinateSystem_Id INTEGER NOT NULL REFERENCES CoordinateSystem(Id),
+  Dimensions INTEGER NOT NULL,
+  Color INTEGER NOT NULL,
+  LineStyle INTEGER NOT NULL,
+  LineWidth INTEGER NOT NULL,
+  PointMarkerStyle INTEGER NOT NULL,
+  PointColor INTEGER NOT NULL,
+  DataVersion INTEGER NOT NULL,
+  Data BLOB NOT NULL,
+  FillColor INTEGER NULL,
+  FillStyle INTEGER NULL,
+  FillTransparency INTEGER NULL
+);
+CREATE TABLE CadLineDimension (
+  Id INTEGER PRIMARY KEY,
+  Layer_Id INTEGER NOT NULL REFERENCES Layer(Id),
+  CoordinateSystem_Id INTEGER NOT NULL REFERENCES CoordinateSystem(Id),
+  Dimensions INTEGER NOT NULL,
+  Color INTEGER NOT NULL,
+  LineStyle INTEGER NOT NULL,
+  LineWidth INTEGER NOT NULL,
+  ArrowHeadLength DOUBLE NULL,
+  ArrowHeadAngle DOUBLE NULL,
+  ArrowHeadStyle INTEGER NOT NULL,
+  NorthEnd DOUBLE NOT NULL,
+  EastEnd DOUBLE NOT NULL,
+  ElevationEnd DOUBLE NULL,
+  NorthStart DOUBLE NOT NULL,
+  EastStart DOUBLE NOT NULL,
+  ElevationStart DOUBLE NULL,
+  Style INTEGER NULL
+);
+CREATE TABLE CadFreeFormArrow (
+  Id INTEGER PRIMARY KEY,
+  Layer_Id INTEGER NOT NULL REFERENCES Layer(Id),
+  CoordinateSystem_Id INTEGER NOT NULL REFERENCES CoordinateSystem(Id),
+  Dimensions INTEGER NOT NULL,
+  Color INTEGER NOT NULL,
+  LineStyle INTEGER NOT NULL,
+  LineWidth INTEGER NOT NULL,
+  DataVersion INTEGER NOT NULL,
+  Nodes BLOB NOT NULL,
+  ArrowHeadLength DOUBLE NULL,
+  ArrowHeadAngle DOUBLE NULL,
+  ArrowHeadStyle INTEGER NOT NULL,
+  IsBiDirectional BOOLEAN NOT NULL
+);
+CREATE TABLE CadText (
+  Id INTEGER PRIMARY KEY,
+  Layer_Id INTEGER NOT NULL REFERENCES Layer(Id),
+  CoordinateSystem_Id INTEGER NOT NULL REFERENCES CoordinateSystem(Id),
+  Dimensions INTEGER NOT NULL,
+  Color INTEGER NOT NULL,
+  North DOUBLE NOT NULL,
+  East DOUBLE NOT NULL,
+  Elevation DOUBLE NULL,
+  Rotation DOUBLE NOT NULL,
+  Font TEXT NOT NULL,
+  CharHeight INTEGER NOT NULL,
+  Flag INTEGER NOT NULL,
+  TextStyle_Id INTEGER,
+  InsertionStyle INTEGER NOT NULL,
+  Text TEXT NOT NULL
+);
+CREATE TABLE CadAttribute (
+  Id INTEGER PRIMARY KEY,
+  Layer_Id INTEGER NOT NULL REFERENCES Layer(Id),
+  CoordinateSystem_Id INTEGER NOT NULL REFERENCES CoordinateSystem(Id),
+  Dimensions INTEGER NOT NULL,
+  Color INTEGER NOT NULL,
+  North DOUBLE NOT NULL,
+  East DOUBLE NOT NULL,
+  Elevation DOUBLE NULL,
+  Rotation DOUBLE NOT NULL,
+  Font TEXT NOT NULL,
+  CharHeight INTEGER NOT NULL,
+  Flag INTEGER NOT NULL,
+  TextStyle_Id INTEGER,
+  InsertionStyle INTEGER NOT NULL,
+  AttributeDef_id INTEGER NOT NULL REFERENCES AttributeDef(Id)
+);
+CREATE TABLE CadSymbolInsert (
+  Id INTEGER PRIMARY KEY,
+  Layer_Id INTEGER NOT NULL REFERENCES Layer(Id),
+  CoordinateSystem_Id INTEGER NOT NULL REFERENCES CoordinateSystem(Id),
+  Dimensions INTEGER NOT NULL,
+  Color INTEGER NOT NULL,
+  North DOUBLE NOT NULL,
+  East DOUBLE NOT NULL,
+  Elevation DOUBLE NOT NULL,
+  Rotation DOUBLE NOT NULL,
+  ScaleEast DOUBLE NOT NULL,
+  ScaleNorth DOUBLE NOT NULL,
+  InsertedSymbol_Id INTEGER NOT NULL REFERENCES Symbol(Id)
+);
+CREATE VIRTUAL TABLE CadEntity_index USING rtree(Id, MinC1, MaxC1, MinC2, MaxC2, MinC3, MaxC3);

@@ -1,0 +1,42 @@
+CREATE TABLE Camera (
+  Id INTEGER PRIMARY KEY,
+  Description VARCHAR(255) NOT NULL,
+  DistortionModel INTEGER NULL,
+  FocalLength REAL NOT NULL,
+  PrincipalPointX REAL NOT NULL,
+  PrincipalPointY REAL NOT NULL,
+  ResolutionX REAL NOT NULL,
+  ResolutionY REAL NOT NULL
+);
+CREATE TABLE CameraParameter (
+  Id INTEGER PRIMARY KEY,
+  Camera_Id INTEGER NOT NULL REFERENCES Camera(Id) ON DELETE CASCADE,
+  ParamId INTEGER NOT NULL,
+  Value REAL NOT NULL
+);
+CREATE UNIQUE INDEX IX_CameraParameter_ParamId ON CameraParameter (Camera_Id, ParamId);
+CREATE TABLE Photo (
+  Id INTEGER PRIMARY KEY,
+  Camera_Id INTEGER NOT NULL REFERENCES Camera(Id),
+  [Image] BLOB NOT NULL
+);
+CREATE TABLE PhotoControlPoint (
+  Id INTEGER PRIMARY KEY,
+  Photo_Id INTEGER NOT NULL REFERENCES Photo(Id) ON DELETE CASCADE,
+  Point_Id INTEGER NOT NULL REFERENCES Point(Id),
+  ImagePosX REAL NOT NULL,
+  ImagePosY REAL NOT NULL
+);
+CREATE UNIQUE INDEX IX_PhotoControlPoint_Point ON PhotoControlPoint (Photo_Id, Point_Id);
+CREATE TABLE PhotoPolygon (
+  Id INTEGER PRIMARY KEY,
+  Photo_Id INTEGER NOT NULL REFERENCES Photo(Id) ON DELETE CASCADE
+);
+CREATE TABLE PhotoPolygonPoint (
+  Id INTEGER PRIMARY KEY,
+  Polygon_Id INTEGER NOT NULL REFERENCES PhotoPolygon(Id) ON DELETE CASCADE,
+  [Order] REAL NOT NULL,
+  ImagePosX REAL NOT NULL,
+  ImagePosY REAL NOT NULL
+);
+CREATE UNIQUE INDEX IX_PhotoPolygonPoint_Order ON PhotoPolygonPoint (Polygon_Id, [Order]);

@@ -1,0 +1,89 @@
+CREATE TABLE Point (
+  Id INTEGER PRIMARY KEY,
+  Name VARCHAR(80),
+  Layer_Id INTEGER NOT NULL REFERENCES Layer(Id),
+  ExtraTypeFlags INTEGER NOT NULL,
+  DefaultPosition_Id INTEGER NOT NULL REFERENCES Position(Id),
+  DeletedFlag BOOLEAN NOT NULL
+);
+CREATE UNIQUE INDEX IX_Point_Name ON Point (Name ASC);
+CREATE TABLE PointCode (
+  Id INTEGER PRIMARY KEY,
+  Point_Id INTEGER NOT NULL REFERENCES Point(Id),
+  CodeDef_Id INTEGER NOT NULL REFERENCES CodeDef(Id),
+  ControlCode_Id_1 INTEGER REFERENCES ControlCode(Id),
+  ControlCode_Id_2 INTEGER REFERENCES ControlCode(Id),
+  CodeString_Id INTEGER REFERENCES CodeString(Id)
+);
+CREATE TABLE PointCodeAttr (
+  Id INTEGER PRIMARY KEY,
+  Parent_Id INTEGER REFERENCES PointCodeAttr(Id) ON DELETE CASCADE,
+  PointCode_Id INTEGER NOT NULL REFERENCES PointCode(Id),
+  AttrDef_Id INTEGER NOT NULL REFERENCES AttributeDef(Id),
+  [Index] INTEGER NOT NULL,
+  AttrMenuItem_Id INTEGER REFERENCES AttrDefMenuItem(Id),
+  Data BLOB,
+  CHECK(AttrMenuItem_Id IS NULL OR Data IS NULL),
+  UNIQUE (PointCode_Id, AttrDef_Id, [Index]) ON CONFLICT FAIL
+);
+CREATE TABLE Position (
+  Id INTEGER PRIMARY KEY,
+  Point_Id INTEGER REFERENCES Point(Id),
+  [Type] TINYINT NOT NULL,
+  Source TINYINT NOT NULL,
+  CoordinateSystem_Id INTEGER NOT NULL REFERENCES CoordinateSystem(Id),
+  C1 REAL,
+  C2 REAL,
+  C3 REAL,
+  Note VARCHAR(255),
+  DeletedFlag BOOLEAN NOT NULL DEFAULT 0,
+  [TimeStamp] INTEGER NOT NULL,
+  TimeSource TINYINT NOT NULL,
+  UseInWeightedAverage BOOLEAN NOT NULL,
+  WaSwitchEnabled BOOLEAN NOT NULL
+);
+CREATE TABLE Ptroster (
+  Id INTEGER PRIMARY KEY,
+  Name VARCHAR(80) NOT NULL CONSTRAINT UQ_Ptroster_Name UNIQUE,
+  Flags INTEGER NOT NULL,
+  CHECK (Name <> '')
+);
+CREATE TABLE PtrosterPoint (
+  Id INTEGER PRIMARY KEY,
+  Ptroster_Id INTEGER NOT NULL REFERENCES Ptroster(Id) ON DELETE CASCADE,
+  [Order] REAL NOT NULL,
+  Point_Id INTEGER NOT NULL REFERENCES Point(Id) ON DELETE CASCADE
+);
+CREATE UNIQUE INDEX IX_PtrosterPoint_Point ON PtrosterPoint (Ptroster_Id, Point_Id);
+CREATE UNIQUE INDEX IX_PtrosterPoint_Order ON PtrosterPoint (Ptroster_Id, [Order]);
+CREATE TABLE StakedPosition (
+  StakedPosition_Id INTEGER PRIMARY KEY REFERENCES Position(Id) ON DELETE CASCADE,
+  DesignPoint_Id INTEGER NOT NULL REFERENCES Point(Id) ON DELETE CASCADE
+);
+CREATE TABLE PointToLinePoint (
+  Position_Id INTEGER NOT NULL PRIMARY KEY REFERENCES Position(Id),
+  LineDirectionPoint_Id INTEGER NOT NULL REFERENCES Point(Id),
+  LineStartPoint_Id INTEGER NOT NULL REFERENCES Point(Id),
+  Across DOUBLE NOT NULL,
+  Along DOUBLE NOT NULL,
+  VerticalDistance DOUBLE NOT NULL
+);
+CREATE TABLE LineString (
+  Id INTEGER PRIMARY KEY,
+  Name VARCHAR(80) NOT NULL CONSTRAINT UQ_LineString_Name UNIQUE,
+  Layer_Id INTEGER NOT NULL REFERENCES Layer(Id),
+  PointColor INTEGER NOT NULL,
+  PointMarkerStyle INTEGER NOT NULL,
+  LineColor INTEGER NOT NULL,
+  LineStyle INTEGER NOT NULL,
+  LineWidth INTEGER NOT NULL,
+  Flags INTEGER NULL,
+  CHECK (Name <> '')
+);
+CREATE TABLE LineStringPoint (
+  Id INTEGER PRIMARY KEY,
+  LineString_Id INTEGER NOT NULL REFERENCES LineString(Id) ON DELETE CASCADE,
+  Point_Id INTEGER NOT NULL REFERENCES Point(Id) ON DELETE CASCADE,
+  [Order] DOUBLE NOT NULL
+);
+CREATE UNIQUE INDEX IX_LineStringPoint_Order ON LineStringPoint (LineString_Id, [Order]);

@@ -1,0 +1,30 @@
+CREATE TABLE ReportConfig (
+  Id INTEGER PRIMARY KEY,
+  ReportType INTEGER NOT NULL,
+  Name VARCHAR(80) NOT NULL,
+  UNIQUE (ReportType,Name) ON CONFLICT FAIL
+);
+CREATE TABLE ReportConfigColumn (
+  Id INTEGER PRIMARY KEY,
+  ReportConfig_Id INTEGER NOT NULL REFERENCES ReportConfig(Id),
+  ColumnId INTEGER NOT NULL,
+  Name VARCHAR(80) NOT NULL,
+  Caption VARCHAR(80) NOT NULL,
+  IsVisible BOOLEAN NOT NULL,
+  [Order] REAL NOT NULL,
+  UNIQUE (ReportConfig_Id,Name) ON CONFLICT FAIL
+);
+CREATE UNIQUE INDEX IX_ReportConfigColumn_ColumnId ON ReportConfigColumn (ReportConfig_Id, ColumnId);
+CREATE TABLE Report (
+  Id INTEGER PRIMARY KEY,
+  ReportConfig_Id INTEGER NOT NULL REFERENCES ReportConfig(Id),
+  ReportType INTEGER NOT NULL,
+  Name VARCHAR(80) NOT NULL,
+  IsCurrent BOOLEAN NOT NULL,
+  UNIQUE (ReportType,Name) ON CONFLICT FAIL
+);
+CREATE TABLE ReportRow (
+  Id INTEGER PRIMARY KEY,
+  Report_Id INTEGER NOT NULL REFERENCES Report(Id),
+  Data BLOB NOT NULL
+);
