@@ -135,18 +135,7 @@ TEST(JobObsSessions, RawObservationsOfAnyKind) {
 // A point with a backsight shot and one with a foresight shot on it, from one occupation.
 TEST(JobObsSessions, BacksightTargetsAndShotsFromAnOccupation) {
     ObsJob j;
-    ASSERT_TRUE(j.exec(L"insert into tblDatasets(CsType) values (0)"));
-    auto point = [&](const wchar_t* name) {
-        EXPECT_TRUE(j.exec(L"insert into tblStations(Name) values ('" + std::wstring(name) + L"')"));
-        const int station = j.scalar(L"select max(keyStation) from tblStations");
-        EXPECT_TRUE(j.exec(L"insert into tblSoPoints(Name, fkeyStationDef, fkeyDataset) values ('" +
-                           std::wstring(name) + L"', " + std::to_wstring(station) +
-                           L", (select min(keyDataset) from tblDatasets))"));
-        const int key = j.scalar(L"select max(keySoPoint) from tblSoPoints");
-        EXPECT_TRUE(j.exec(L"update tblStations set fkeySoPoint=" + std::to_wstring(key) + L" where keyStation=" +
-                           std::to_wstring(station)));
-        return std::pair{key, station};
-    };
+    auto point = [&](const wchar_t* name) { return j.addPoint(name); };
     const auto [occupied, occupiedStation] = point(L"OCC");
     const auto [backsight, backsightStation] = point(L"BS");
     const auto [foresight, foresightStation] = point(L"FS");

@@ -1,0 +1,672 @@
+#include "jobstore/observations/Offsets.h"
+
+#include <cmath>
+
+#include "ObsSql.h"
+#include "baseutil/zul_trace.h"
+#include "jobstore/VeltraJob.h"
+#include "jobstore/observations/TsShots.h"
+#include "mathlib/zul_mathellipsoid.h"
+
+using zul::csx::CCs;
+using zul_job::CDbCondition;
+using zul_job::CDbTableDef;
+using zul_text::CZulString;
+
+namespace {
+constexpr const char* kSource = "DezDbxOffsets";
+constexpr const char* kTwoDistSource = "DezDbxTwoDistOffset";
+constexpr double kDegPerRad = 57.29577951308232;
+constexpr double kRadPerDeg = 0.017453292519943295;
+
+} // namespace
+
+const CDbTableDef& AadOffsetTableDef() {
+    static const CDbTableDef def{L"tblCrdGnssOffset",
+                                 {L"fkeyStation", L"fkeyStationOrg", L"Azimuth", L"VAngle", L"Distance", L"Slope",
+                                  L"fkeyAzPt", L"RepresentationType", L"fkeyCrdRawMeas"},
+                                 true};
+    return def;
+}
+const CDbTableDef& PtlOffsetTableDef() {
+    static const CDbTableDef def{L"tblCrdGnssPtlOffset",
+                                 {L"fkeyStation", L"fkeyStation1", L"fkeyStation2", L"CrdAlong", L"CrdAcross",
+                                  L"CrdHgt", L"fkeyCrdRawMeas"},
+                                 true};
+    return def;
+}
+namespace {
+const CDbTableDef& LaserTableDef() {
+    static const CDbTableDef def{L"tblCrdLaserOffset",
+                                 {L"keyCrdLaserOffset", L"fkeyOccPt", L"fkeyTargetStation", L"fkeyAzPt", L"Azimuth",
+                                  L"HI", L"HA", L"VA", L"SD", L"BSVA", L"BSHA", L"BSSD"},
+                                 true};
+    return def;
+}
+const CDbTableDef& TwoDistTableDef() {
+    static const CDbTableDef def{L"tblCrdTwoDistOffset",
+                                 {L"keyTargetStation", L"fkeyRefStation1", L"fkeyRefStation2", L"Distance1",
+                                  L"Distance2", L"Right", L"fkeyCrdRawMeas"},
+                                 true};
+    return def;
+}
+
+// The row of `def` whose hub key column equals the key, into `row`.
+bool SeekByHub(VeltraJob* job, std::unique_ptr<zul_job::CDbTableCursor>& select, const CDbTableDef& def, int hubKey,
+               DbCommonTypes::CFieldValues& row, const char* source) {
+    SQLite::CDbConnection* connection = zul_obs::JobConnection(job, source, __LINE__);
+    if (!connection) return false;
+    if (!select)
+        select = std::make_unique<zul_job::CDbTableCursor>(*connection, def, CDbCondition::equals(L"fkeyCrdRawMeas"));
+    DbCommonTypes::CFieldValues found(row.count());
+    if (!zul_obs::FetchById(*select, hubKey, found)) {
+        CZulString what;
+        what.Format(L"no %ls row of hub row %d", def.table.c_str(), hubKey);
+        zul_AssertFailed(source, __LINE__, what.c_str());
+        return false;
+    }
+    row = found;
+    return true;
+}
+
+// An update of the listed columns addressed by the hub key; true only when a row changed.
+bool UpdateByHub(VeltraJob* job, std::unique_ptr<zul_job::CDbTextQuery>& update, const wchar_t* table,
+                 const wchar_t* assignments, const std::vector<int>& columns, const DbCommonTypes::CFieldValues& row,
+                 int hubColumn, const wchar_t* keyColumn = L"fkeyCrdRawMeas") {
+    SQLite::CDbConnection* connection = zul_obs::JobConnection(job, kSource, __LINE__);
+    if (!connection) return false;
+    if (!update) {
+        auto where = CDbCondition::equals(keyColumn);
+        CZulString sql;
+        zul_job::BuildUpdateSql(sql, table, assignments, where->render());
+        update = std::make_unique<zul_job::CDbTextQuery>(*connection, sql, where, static_cast<int>(columns.size()));
+    }
+    int key = 0;
+    unsigned changed = 0;
+    if (!zul_obs::ReadInt(row, hubColumn, key) ||
+        !zul_obs::UpdateCountingChanges(*update, *connection, row, columns, key, changed) || changed == 0) {
+        CZulString what;
+        what.Format(L"%ls row %d not updated", table, key);
+        zul_AssertFailed(kSource, __LINE__, what.c_str());
+        return false;
+    }
+    return true;
+}
+
+int KeyColumn(const DbCommonTypes::CFieldValues& row, int column, const char* source, int line) {
+    int v = 0;
+    if (!zul_obs::ReadInt(row, column, v) || v == 0) {
+        zul_AssertFailed(source, line);
+        return 0;
+    }
+    return v;
+}
+
+// A hub row and the detail row of a table that names it.
+bool InsertHubAndDetail(VeltraJob* job, std::unique_ptr<zul_job::CDbQuery>& hubInsert,
+                        std::unique_ptr<zul_job::CDbQuery>& insert, const CDbTableDef& def, int kind,
+                        DbCommonTypes::CFieldValues& row, int hubColumn) {
+    SQLite::CDbConnection* connection = zul_obs::JobConnection(job, kSource, __LINE__);
+    if (!connection) return false;
+    const int hub = InsertRawMeasRecord(hubInsert, *connection, kind, GetCurrentTimeSeconds(),
+                                        0, job->getCurrentGnssSessionKey());
+    if (hub == 0) return false;
+    row[hubColumn].setInt(hub);
+    if (!insert) insert = zul_job::MakeInsertQuery(*connection, def);
+    if (!insert->insertRow(row, nullptr)) {
+        zul_AssertFailed(kSource, __LINE__, connection->getLastError().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool EllipsoidOf(const CCs& cs, double& a, double& invf) {
+    cs.GetEllipsoidValues(a, invf);
+    return a > 0.0;
+}
+
+// The coordinates of a job point; the point cursors belong to the points subsystem.
+bool PointCoords(VeltraJob* job, int pointKey, CPointCoords& out) {
+    (void)pointKey;
+    (void)out;
+    if (!job || !job->getPointCursorById()) return false;
+    ZUL_SUBSYSTEM_MISSING("point cursors", kSource);
+    return false;
+}
+} // namespace
+
+
+bool SeekOffsetByHub(VeltraJob* job, std::unique_ptr<zul_job::CDbTableCursor>& select, const CDbTableDef& def,
+                     int hubKey, DbCommonTypes::CFieldValues& row) {
+    return SeekByHub(job, select, def, hubKey, row, kSource);
+}
+
+// ---- Geometry ----
+bool ComputePolarPoint(const CPointCoords& station, CPointCoords& out, TPolarObservation& observation, const CCs& cs) {
+    const CCs* own = station.getCs();
+    CPointCoords s;
+    if (!own || !station.convertTo(s, cs)) return false;
+    CPointCoords target = s;
+    if (cs.IsGeographic()) {
+        double a = 0.0, invf = 0.0, lat = 0.0, lon = 0.0, az2 = 0.0;
+        if (!EllipsoidOf(cs, a, invf) ||
+            !zul_math::EllipsoidDirect(a, invf, s[0], s[1], observation.GetDirection().Degrees(),
+                                       observation.GetHorizontalDistance(), lat, lon, az2))
+            return false;
+        target[0] = lat;
+        target[1] = lon;
+    } else {
+        target[0] += observation.North();
+        target[1] += observation.East();
+    }
+    target[2] += observation.Height();
+    CPointCoords back;
+    if (!target.convertTo(back, *own)) return false;
+    out = back;
+    return true;
+}
+
+bool GetGridAzimuth(const CPointCoords& from, double& azimuth, const CPointCoords& to) {
+    const CCs* cs = from.getCs();
+    CPointCoords t;
+    if (!cs || !to.convertTo(t, *cs)) return false;
+    CMathAngle angle;
+    angle.SetFromComponents(t[1] - from[1], t[0] - from[0]);
+    if (angle.IsUndefined()) return false;
+    azimuth = angle.Degrees();
+    return true;
+}
+
+bool GetHorizontalDistance(const CPointCoords& from, double& distance, const CPointCoords& to, const CCs* cs) {
+    const CCs* system = cs ? cs : from.getCs();
+    CPointCoords f, t;
+    if (!system || !from.convertTo(f, *system) || !to.convertTo(t, *system)) return false;
+    if (system->IsGeographic()) {
+        double a = 0.0, invf = 0.0, az1 = 0.0, az2 = 0.0;
+        return EllipsoidOf(*system, a, invf) && zul_math::EllipsoidInverse(a, invf, f[0], f[1], t[0], t[1], distance,
+                                                                            az1, az2);
+    }
+    distance = VectorLength(t[0] - f[0], t[1] - f[1]);
+    return true;
+}
+
+bool GetHeightDifference(const CPointCoords& a, double& difference, const CPointCoords& b, const CCs* cs) {
+    const CCs* system = cs ? cs : a.getCs();
+    CPointCoords ca, cb;
+    if (!system || !a.convertTo(ca, *system) || !b.convertTo(cb, *system) || !ca.Has3rdCoord() || !cb.Has3rdCoord())
+        return false;
+    difference = cb[2] - ca[2];
+    return true;
+}
+
+// ---- Azimuth-distance offsets ----
+double TAadOffset::GetAzimuth() const {
+    if (azimuthPoint != 0) {
+        zul_AssertFailed(kSource, __LINE__, L"azimuth of an offset oriented by a point");
+        return 0.0;
+    }
+    return azimuth;
+}
+
+int CDbxAadOffset_r::GetStationKey() const { return KeyColumn(m_row, 0, kSource, __LINE__); }
+int CDbxAadOffset_r::GetOriginStationKey() const { return KeyColumn(m_row, 1, kSource, __LINE__); }
+
+bool CDbxAadOffset_r::GetRecord(TAadOffset& out) const {
+    TAadOffset r;
+    double vangle = 0.0, slope = 0.0;
+    bool ok = true;
+    if (m_row[6].isNull()) {
+        ok = zul_obs::ReadDouble(m_row, 2, r.azimuth);
+    } else {
+        ok = zul_obs::ReadInt(m_row, 6, r.azimuthPoint);
+    }
+    ok = ok && zul_obs::ReadDouble(m_row, 3, vangle) && zul_obs::ReadDouble(m_row, 4, r.distance) &&
+         zul_obs::ReadDouble(m_row, 5, slope) && zul_obs::ReadInt(m_row, 7, r.representation);
+    if (!ok) {
+        zul_AssertFailed(kSource, __LINE__, L"azimuth-distance offset row");
+        return false;
+    }
+    r.zenith = 90.0 - vangle;
+    r.slope = slope != 0.0;
+    out = r;
+    return true;
+}
+
+bool CDbxAadOffset_r::SetRecord(const TAadOffset& record) {
+    if (record.azimuthPoint != 0) {
+        m_row[2].setDouble(0.0);
+        m_row[6].setInt(record.azimuthPoint);
+    } else {
+        m_row[2].setDouble(record.GetAzimuth());
+        m_row[6].setNull();
+    }
+    m_row[3].setDouble(90.0 - record.zenith);
+    m_row[4].setDouble(record.distance);
+    m_row[5].setInt(record.slope ? 1 : 0);
+    m_row[7].setInt(record.representation);
+    return true;
+}
+
+bool CDbxAadOffset_r::Update() {
+    return UpdateByHub(m_job, m_update, L"tblCrdGnssOffset",
+                       L"fkeyStationOrg=?,Azimuth=?,VAngle=?,Distance=?,Slope=?,fkeyAzPt=?,RepresentationType=?",
+                       {1, 2, 3, 4, 5, 6, 7}, m_row, 8);
+}
+
+bool CDbxAadOffset_rw::Add(int station, int origin, const TAadOffset& record) {
+    if (station == 0 || origin == 0) {
+        zul_AssertFailed(kSource, __LINE__, L"offset without station or origin");
+        return false;
+    }
+    m_row.reset();
+    m_row[0].setInt(station);
+    m_row[1].setInt(origin);
+    SetRecord(record);
+    return InsertHubAndDetail(m_job, m_hubInsert, m_insert, AadOffsetTableDef(), ERawMeasShotAzDOffset, m_row, 8);
+}
+
+int CDbxAadOffset_rw::SavePoint(int mode, int origin, const TAadOffset& record, const CZulString& name,
+                                int stationKind, const CZulString& code, int further) {
+    (void)record, (void)name, (void)stationKind, (void)code, (void)further, (void)origin;
+    if (mode == 3) return 0;
+    if (mode < 0 || mode > 3) {
+        zul_AssertFailed(kSource, __LINE__, L"unknown save mode");
+        return 0;
+    }
+    // The origin, the new point and the replaced one all come through the point cursors.
+    if (!m_job || !m_job->getStationCursorById()) return 0;
+    ZUL_SUBSYSTEM_MISSING("point cursors", kSource);
+    return 0;
+}
+
+bool MakeAadObservation(TPolarObservation& out, const TAadOffset& record, const CPointCoords& origin, VeltraJob* job) {
+    double direction = 0.0;
+    if (record.azimuthPoint == 0) {
+        direction = record.GetAzimuth();
+    } else {
+        const CCs* cs = origin.getCsOrNull();
+        CPointCoords point, inOrigin;
+        if (!cs || !PointCoords(job, record.azimuthPoint, point) || !point.convertTo(inOrigin, *cs)) {
+            zul_AssertFailed(kSource, __LINE__, L"azimuth point cannot be used");
+            return false;
+        }
+        bool ok = false;
+        if (cs->IsGeographic()) {
+            double a = 0.0, invf = 0.0, d = 0.0, az2 = 0.0;
+            ok = EllipsoidOf(*cs, a, invf) &&
+                 zul_math::EllipsoidInverse(a, invf, origin[0], origin[1], inOrigin[0], inOrigin[1], d, direction, az2);
+        } else {
+            ok = GetGridAzimuth(origin, direction, inOrigin);
+        }
+        if (!ok) {
+            zul_AssertFailed(kSource, __LINE__, L"direction to the azimuth point");
+            return false;
+        }
+    }
+    out.Set(direction, record.zenith, record.distance, record.slope);
+    return true;
+}
+
+bool ComputeAadTarget(const CPointCoords& origin, const TAadOffset& record, VeltraJob* job, CPointCoords& target,
+                      const CCs* cs) {
+    TPolarObservation observation;
+    if (!MakeAadObservation(observation, record, origin, job)) return false;
+    const CCs* system = cs ? cs : (job ? job->getCurrentCs() : nullptr);
+    return system && ComputePolarPoint(origin, target, observation, *system);
+}
+
+bool ConvertAadOffset(VeltraJob* job, const CPointCoords& origin, const CCs& a, const CCs& b, TAadOffset& record) {
+    const double azimuth = record.azimuthPoint != 0 ? 0.0 : record.azimuth;
+    const double elevation = (90.0 - record.zenith) * kRadPerDeg;
+    // The inner step works with a horizontal distance: a slope distance is reduced first.
+    const double d = record.slope ? record.distance * std::sin(record.zenith * kRadPerDeg) : record.distance;
+    double u = 0.0, w = 0.0;
+    switch (record.representation) {
+    case 0: u = record.zenith; break;
+    case 1: u = 90.0 - record.zenith; break;
+    case 2: w = record.slope ? record.distance * std::sin(elevation) : record.distance * std::tan(elevation); break;
+    default: zul_AssertFailed(kSource, __LINE__, L"offset without representation"); break;
+    }
+    TAadOffset out;
+    if (!ConvertAadOffsetValues(record.azimuthPoint, azimuth, d, u, w, record.representation, job, origin, a, b, out))
+        return false;
+    record = out;
+    return true;
+}
+
+bool ConvertAadOffsetValues(int azimuthPoint, double azimuth, double d, double u, double w, int representation,
+                            VeltraJob* job, CPointCoords origin, const CCs& a, const CCs& b, TAadOffset& out) {
+    if (representation < 0 || representation > 2) return false;
+    CPointCoords originA, originB;
+    if (!origin.convertTo(originA, a) || !origin.convertTo(originB, b)) return false;
+    for (int pass = 1;; ++pass) {
+        TAadOffset r;
+        r.azimuthPoint = azimuthPoint;
+        r.azimuth = azimuthPoint != 0 ? 0.0 : azimuth;
+        r.distance = d;
+        r.slope = std::fabs(d) <= 1e-12;
+        r.representation = representation;
+        switch (representation) {
+        case 0: r.zenith = u; break;
+        case 1: r.zenith = 90.0 - u; break;
+        default:
+            if (std::fabs(d) <= 1e-12) {
+                r.distance = w;
+                r.zenith = 0.0;
+            } else {
+                r.zenith = 90.0 - std::atan2(w, d) * kDegPerRad;
+            }
+        }
+        // A distance with the zenith straight up or down has no horizontal direction.
+        if (representation != 2 && std::fabs(d) > 1e-12 &&
+            (std::fabs(r.zenith) <= 1e-12 || std::fabs(r.zenith - 180.0) <= 1e-12))
+            return false;
+        if (pass == 2 || (std::fabs(d) <= 1e-12 && !(representation == 2 && std::fabs(w) > 1e-12))) {
+            out = r;
+            return true;
+        }
+        CPointCoords target, targetB;
+        if (!ComputeAadTarget(originA, r, job, target, &a) || !target.convertTo(targetB, b)) return false;
+        if (azimuthPoint == 0) {
+            double az = 0.0;
+            if (b.IsGeographic()) {
+                double ea = 0.0, invf = 0.0, dist = 0.0, az2 = 0.0;
+                if (!EllipsoidOf(b, ea, invf) ||
+                    !zul_math::EllipsoidInverse(ea, invf, originB[0], originB[1], targetB[0], targetB[1], dist, az, az2))
+                    return false;
+            } else if (!GetGridAzimuth(originB, az, targetB)) {
+                // Straight up or down: the direction stays as given.
+                az = azimuth;
+            }
+            azimuth = az;
+        }
+        if (!GetHorizontalDistance(originB, d, targetB, &b)) return false;
+        double dh = 0.0;
+        if (!GetHeightDifference(originB, dh, targetB, &b)) return false;
+        if (representation != 2 && std::fabs(d) <= 1e-12) representation = 2;
+        switch (representation) {
+        case 0: u = 90.0 - std::atan2(dh, d) * kDegPerRad; break;
+        case 1: u = std::atan2(dh, d) * kDegPerRad; break;
+        default: w = dh; break;
+        }
+    }
+}
+
+// ---- Point-to-line offsets ----
+int CDbxPtlOffset_r::GetStationKey() const { return KeyColumn(m_row, 0, kSource, __LINE__); }
+int CDbxPtlOffset_r::GetLineStation1Key() const { return KeyColumn(m_row, 1, kSource, __LINE__); }
+int CDbxPtlOffset_r::GetLineStation2Key() const { return KeyColumn(m_row, 2, kSource, __LINE__); }
+
+bool CDbxPtlOffset_r::GetOffsets(TPtlOffsets& out) const {
+    TPtlOffsets r;
+    if (!zul_obs::ReadDouble(m_row, 3, r.along) || !zul_obs::ReadDouble(m_row, 4, r.across) ||
+        (!m_row[5].isNull() && !zul_obs::ReadDouble(m_row, 5, r.height))) {
+        zul_AssertFailed(kSource, __LINE__, L"point-to-line offset row");
+        return false;
+    }
+    out = r;
+    return true;
+}
+
+bool CDbxPtlOffset_r::Update() {
+    return UpdateByHub(m_job, m_update, L"tblCrdGnssPtlOffset", L"fkeyStation1=?,fkeyStation2=?,CrdAlong=?,CrdAcross=?,CrdHgt=?",
+                       {1, 2, 3, 4, 5}, m_row, 6);
+}
+
+bool CDbxPtlOffset_rw::Add(int station, int line1, int line2, double along, double across, double height) {
+    if (station == 0 || line1 == 0 || line2 == 0) {
+        zul_AssertFailed(kSource, __LINE__, L"point-to-line offset without its stations");
+        return false;
+    }
+    m_row.reset();
+    m_row[0].setInt(station);
+    m_row[1].setInt(line1);
+    m_row[2].setInt(line2);
+    m_row[3].setDouble(along);
+    m_row[4].setDouble(across);
+    m_row[5].setDouble(height);
+    return InsertHubAndDetail(m_job, m_hubInsert, m_insert, PtlOffsetTableDef(), ERawMeasShotPtlOffset, m_row, 6);
+}
+
+// ---- Laser offsets ----
+bool ReadLaserOffsetRow(const DezDb_tblCrdLaserOffset_row& row, TLaserOffset& out) {
+    TLaserOffset r;
+    bool ok = zul_obs::ReadInt(row, 0, r.key) && zul_obs::ReadInt(row, 1, r.occupiedPoint);
+    zul_obs::ReadOpt(row, 3, r.azimuthPoint);
+    zul_obs::ReadOpt(row, 4, r.azimuth);
+    if (r.azimuthPoint.HasValue()) r.azimuth.Reset();
+    if (!r.azimuthPoint.HasValue() && !r.azimuth.HasValue()) {
+        zul_AssertFailed(kSource, __LINE__, L"laser offset without orientation");
+        return false;
+    }
+    ok = zul_obs::ReadInt(row, 2, r.targetStation) && zul_obs::ReadDouble(row, 5, r.instrumentHeight) &&
+         zul_obs::ReadDouble(row, 8, r.slopeDistance) && zul_obs::ReadDouble(row, 7, r.verticalAngle) && ok;
+    zul_obs::ReadOpt(row, 6, r.horizontalAngle);
+    zul_obs::ReadOpt(row, 10, r.bsHorizontalAngle);
+    zul_obs::ReadOpt(row, 9, r.bsVerticalAngle);
+    zul_obs::ReadOpt(row, 11, r.bsSlopeDistance);
+    if (!ok) return false;
+    r.loaded = true;
+    out = r;
+    return true;
+}
+
+struct CDbxLaserOffset_rwc::Impl {
+    VeltraJob* job;
+    DezDb_tblCrdLaserOffset_row row;
+    std::unique_ptr<zul_job::CDbQuery> insert;
+    std::unique_ptr<zul_job::CDbTableCursor> select;
+    std::unique_ptr<zul_job::CDbTextQuery> update;
+    ~Impl() {
+        insert.reset();
+        select.reset();
+        update.reset();
+    }
+};
+
+CDbxLaserOffset_rwc::CDbxLaserOffset_rwc(VeltraJob* job) : m_impl(std::make_unique<Impl>()) { m_impl->job = job; }
+CDbxLaserOffset_rwc::~CDbxLaserOffset_rwc() = default;
+VeltraJob* CDbxLaserOffset_rwc::GetJob() const { return m_impl ? m_impl->job : nullptr; }
+
+bool CDbxLaserOffset_rwc::Seek(int key) {
+    if (!m_impl) return false;
+    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_impl->job, kSource, __LINE__);
+    if (!connection) return false;
+    if (!m_impl->select)
+        m_impl->select = std::make_unique<zul_job::CDbTableCursor>(*connection, LaserTableDef(),
+                                                                   CDbCondition::equals(L"keyCrdLaserOffset"));
+    DezDb_tblCrdLaserOffset_row found;
+    if (!zul_obs::FetchById(*m_impl->select, key, found)) return false;
+    m_impl->row = found;
+    return true;
+}
+
+bool CDbxLaserOffset_rwc::GetRecord(TLaserOffset& out) const {
+    return m_impl && ReadLaserOffsetRow(m_impl->row, out);
+}
+
+bool CDbxLaserOffset_rwc::change(const std::function<void(DezDb_tblCrdLaserOffset_row&)>& edit) {
+    if (!m_impl) return false;
+    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_impl->job, kSource, __LINE__);
+    if (!connection) return false;
+    db_handle pin = connection->Pin_DB_Handle();
+    if (!pin) return false;
+    int key = 0;
+    if (!zul_obs::ReadInt(m_impl->row, 0, key) || key == 0) return false;
+    DezDb_tblCrdLaserOffset_row changed = m_impl->row;
+    edit(changed);
+    // The row in memory follows the table: a refused change leaves the stored values.
+    if (!UpdateByHub(m_impl->job, m_impl->update, L"tblCrdLaserOffset", L"fkeyOccPt=?,fkeyAzPt=?,Azimuth=?,HI=?",
+                     {1, 3, 4, 5}, changed, 0, L"keyCrdLaserOffset"))
+        return false;
+    m_impl->row = changed;
+    return true;
+}
+
+bool CDbxLaserOffset_rwc::SetAzimuth(double azimuth) {
+    return change([&](DezDb_tblCrdLaserOffset_row& r) {
+        r[3].setNull();
+        r[4].setDouble(azimuth);
+    });
+}
+bool CDbxLaserOffset_rwc::SetAzimuthPoint(int key) {
+    return change([&](DezDb_tblCrdLaserOffset_row& r) {
+        r[4].setNull();
+        r[3].setInt(key);
+    });
+}
+bool CDbxLaserOffset_rwc::SetInstrumentHeight(double height) {
+    return change([&](DezDb_tblCrdLaserOffset_row& r) { r[5].setDouble(height); });
+}
+bool CDbxLaserOffset_rwc::SetOccupiedPoint(int key) {
+    return change([&](DezDb_tblCrdLaserOffset_row& r) { r[1].setInt(key); });
+}
+
+int CDbxLaserOffset_rwc::Add(const TLaserOffset& record) {
+    if (!m_impl || !m_impl->job) return 0;
+    VeltraJob& job = *m_impl->job;
+    SQLite::CDbConnection* connection = zul_obs::JobConnection(&job, kSource, __LINE__);
+    if (!connection) return 0;
+    std::unique_ptr<zul_job::CDbQuery> hubInsert;
+    DezDb_tblCrdRawMeas_row hub;
+    return WriteRawMeasWithDetail(
+        job, hubInsert, hub, ERawMeasShotLaserOffset, GetCurrentTimeSeconds(), 0, job.getCurrentGnssSessionKey(), 0.0,
+        false, [&](int key) {
+            DezDb_tblCrdLaserOffset_row row;
+            row[0].setInt(key);
+            row[1].setInt(record.occupiedPoint);
+            if (record.azimuthPoint.HasValue()) {
+                row[3].setInt(record.azimuthPoint.Value());
+            } else if (record.azimuth.HasValue()) {
+                row[4].setDouble(record.azimuth.Value());
+            } else {
+                zul_AssertFailed(kSource, __LINE__, L"laser offset without orientation");
+                return false;
+            }
+            row[2].setInt(record.targetStation);
+            zul_obs::WriteOpt(row, 6, record.horizontalAngle);
+            row[5].setDouble(record.instrumentHeight);
+            row[7].setDouble(record.verticalAngle);
+            row[8].setDouble(record.slopeDistance);
+            zul_obs::WriteOpt(row, 10, record.bsHorizontalAngle);
+            zul_obs::WriteOpt(row, 9, record.bsVerticalAngle);
+            zul_obs::WriteOpt(row, 11, record.bsSlopeDistance);
+            if (!m_impl->insert) m_impl->insert = zul_job::MakeInsertQuery(*connection, LaserTableDef());
+            if (!m_impl->insert->insertRow(row, nullptr)) {
+                zul_AssertFailed(kSource, __LINE__, connection->getLastError().c_str());
+                return false;
+            }
+            return true;
+        });
+}
+
+// ---- Two-distance offsets ----
+CDbxTwoDistOffset_r::~CDbxTwoDistOffset_r() { m_byRawMeas.reset(); }
+
+bool CDbxTwoDistOffset_r::loadByRawMeas(int hubKey) {
+    return SeekByHub(m_job, m_byRawMeas, TwoDistTableDef(), hubKey, m_row, kTwoDistSource);
+}
+
+bool CDbxTwoDistOffset_r::loadByKey(int targetStation) {
+    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kTwoDistSource, __LINE__);
+    if (!connection) return false;
+    zul_job::CDbTableCursor select(*connection, TwoDistTableDef(), CDbCondition::equals(L"keyTargetStation"));
+    DezDb_tblCrdTwoDistOffset_row found;
+    if (!zul_obs::FetchById(select, targetStation, found)) return false;
+    m_row = found;
+    return true;
+}
+
+int CDbxTwoDistOffset_r::readInt(int column) const {
+    int v = 0;
+    if (!zul_obs::ReadInt(m_row, column, v)) {
+        zul_AssertFailed(kTwoDistSource, __LINE__);
+        return 0;
+    }
+    return v;
+}
+
+double CDbxTwoDistOffset_r::readDouble(int column) const {
+    double v = 0.0;
+    if (!zul_obs::ReadDouble(m_row, column, v)) {
+        zul_AssertFailed(kTwoDistSource, __LINE__);
+        return 0.0;
+    }
+    return v;
+}
+
+int CDbxTwoDistOffset_r::getTargetStation() const { return readInt(0); }
+int CDbxTwoDistOffset_r::getRefStation1() const { return readInt(1); }
+int CDbxTwoDistOffset_r::getRefStation2() const { return readInt(2); }
+double CDbxTwoDistOffset_r::getDistance1() const { return readDouble(3); }
+double CDbxTwoDistOffset_r::getDistance2() const { return readDouble(4); }
+bool CDbxTwoDistOffset_r::isRight() const { return readInt(5) != 0; }
+int CDbxTwoDistOffset_r::getRawMeasKey() const { return readInt(6); }
+
+bool CDbxTwoDistOffset_r::setTargetStation(int key) {
+    m_row[0].setInt(key);
+    return true;
+}
+bool CDbxTwoDistOffset_r::setRefStation1(int key) {
+    m_row[1].setInt(key);
+    return true;
+}
+bool CDbxTwoDistOffset_r::setRefStation2(int key) {
+    m_row[2].setInt(key);
+    return true;
+}
+bool CDbxTwoDistOffset_r::setDistance1(double d) {
+    m_row[3].setDouble(d);
+    return true;
+}
+bool CDbxTwoDistOffset_r::setDistance2(double d) {
+    m_row[4].setDouble(d);
+    return true;
+}
+bool CDbxTwoDistOffset_r::setRight(bool right) {
+    m_row[5].setInt(right ? 1 : 0);
+    return true;
+}
+
+bool CDbxTwoDistOffset_r::update() {
+    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kTwoDistSource, __LINE__);
+    if (!connection) return false;
+    std::unique_ptr<zul_job::CDbTextQuery> statement;
+    return UpdateByHub(m_job, statement, L"tblCrdTwoDistOffset",
+                       L"fkeyRefStation1=?,fkeyRefStation2=?,Distance1=?,Distance2=?,Right=?", {1, 2, 3, 4, 5}, m_row,
+                       0, L"keyTargetStation");
+}
+
+bool CDbxTwoDistOffset_r::create(int target, int ref1, int ref2, double d1, double d2, bool right) {
+    setRefStation1(ref1);
+    setRefStation2(ref2);
+    setDistance1(d1);
+    setDistance2(d2);
+    setRight(right);
+    setTargetStation(target);
+    return save();
+}
+
+bool CDbxTwoDistOffset_r::save() {
+    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kTwoDistSource, __LINE__);
+    if (!connection) return false;
+    std::unique_ptr<zul_job::CDbQuery> hubInsert;
+    DezDb_tblCrdRawMeas_row hub;
+    DezDb_tblCrdTwoDistOffset_row row = m_row;
+    const int key = WriteRawMeasWithDetail(
+        *m_job, hubInsert, hub, ERawMeasShotTwoDistOffset, GetCurrentTimeSeconds(), 0,
+        m_job->getCurrentGnssSessionKey(), 0.0, false, [&](int hubKey) {
+            row[6].setInt(hubKey);
+            auto insert = zul_job::MakeInsertQuery(*connection, TwoDistTableDef());
+            int id = 0;
+            if (!insert->insertRow(row, &id) || id == 0) return false;
+            row[0].setInt(id);
+            return true;
+        });
+    if (key == 0) {
+        zul_AssertFailed(kTwoDistSource, __LINE__, L"two-distance offset not saved");
+        return false;
+    }
+    m_row = row;
+    return true;
+}
