@@ -95,8 +95,9 @@ bool VeltraJob::getEquipmentRecord(int key, TRawDataEquipment& out) {
         return false;
     }
     const int index = findEquipmentIndex(*m_obsSessionList, key);
-    if (index < 0) return false;
-    out = equipmentAt(*m_obsSessionList, index).second;
+    const TObsEquipmentEntry* entry = index < 0 ? nullptr : equipmentAt(*m_obsSessionList, index);
+    if (!entry) return false;
+    out = entry->second;
     return true;
 }
 

@@ -51,57 +51,6 @@ const CDbTableDef& TwoDistTableDef() {
     return def;
 }
 
-// The row of `def` whose hub key column equals the key, into `row`.
-bool SeekByHub(VeltraJob* job, std::unique_ptr<zul_job::CDbTableCursor>& select, const CDbTableDef& def, int hubKey,
-               DbCommonTypes::CFieldValues& row, const char* source) {
-    SQLite::CDbConnection* connection = zul_obs::JobConnection(job, source, __LINE__);
-    if (!connection) return false;
-    if (!select)
-        select = std::make_unique<zul_job::CDbTableCursor>(*connection, def, CDbCondition::equals(L"fkeyCrdRawMeas"));
-    DbCommonTypes::CFieldValues found(row.count());
-    if (!zul_obs::FetchById(*select, hubKey, found)) {
-        CZulString what;
-        what.Format(L"no %ls row of hub row %d", def.table.c_str(), hubKey);
-        zul_AssertFailed(source, __LINE__, what.c_str());
-        return false;
-    }
-    row = found;
-    return true;
-}
-
-// An update of the listed columns addressed by the hub key; true only when a row changed.
-bool UpdateByHub(VeltraJob* job, std::unique_ptr<zul_job::CDbTextQuery>& update, const wchar_t* table,
-                 const wchar_t* assignments, const std::vector<int>& columns, const DbCommonTypes::CFieldValues& row,
-                 int hubColumn, const wchar_t* keyColumn = L"fkeyCrdRawMeas") {
-    SQLite::CDbConnection* connection = zul_obs::JobConnection(job, kSource, __LINE__);
-    if (!connection) return false;
-    if (!update) {
-        auto where = CDbCondition::equals(keyColumn);
-        CZulString sql;
-        zul_job::BuildUpdateSql(sql, table, assignments, where->render());
-        update = std::make_unique<zul_job::CDbTextQuery>(*connection, sql, where, static_cast<int>(columns.size()));
-    }
-    int key = 0;
-    unsigned changed = 0;
-    if (!zul_obs::ReadInt(row, hubColumn, key) ||
-        !zul_obs::UpdateCountingChanges(*update, *connection, row, columns, key, changed) || changed == 0) {
-        CZulString what;
-        what.Format(L"%ls row %d not updated", table, key);
-        zul_AssertFailed(kSource, __LINE__, what.c_str());
-        return false;
-    }
-    return true;
-}
-
-int KeyColumn(const DbCommonTypes::CFieldValues& row, int column, const char* source, int line) {
-    int v = 0;
-    if (!zul_obs::ReadInt(row, column, v) || v == 0) {
-        zul_AssertFailed(source, line);
-        return 0;
-    }
-    return v;
-}
-
 // A hub row and the detail row of a table that names it.
 bool InsertHubAndDetail(VeltraJob* job, std::unique_ptr<zul_job::CDbQuery>& hubInsert,
                         std::unique_ptr<zul_job::CDbQuery>& insert, const CDbTableDef& def, int kind,
@@ -138,7 +87,7 @@ bool PointCoords(VeltraJob* job, int pointKey, CPointCoords& out) {
 
 bool SeekOffsetByHub(VeltraJob* job, std::unique_ptr<zul_job::CDbTableCursor>& select, const CDbTableDef& def,
                      int hubKey, DbCommonTypes::CFieldValues& row) {
-    return SeekByHub(job, select, def, hubKey, row, kSource);
+    return zul_obs::SeekByHubKey(job, select, def, hubKey, row, kSource);
 }
 
 // ---- Geometry ----
@@ -208,8 +157,8 @@ double TAadOffset::GetAzimuth() const {
     return azimuth;
 }
 
-int CDbxAadOffset_r::GetStationKey() const { return KeyColumn(m_row, 0, kSource, __LINE__); }
-int CDbxAadOffset_r::GetOriginStationKey() const { return KeyColumn(m_row, 1, kSource, __LINE__); }
+int CDbxAadOffset_r::GetStationKey() const { return zul_obs::ReadKeyTraced(m_row, 0, kSource, __LINE__); }
+int CDbxAadOffset_r::GetOriginStationKey() const { return zul_obs::ReadKeyTraced(m_row, 1, kSource, __LINE__); }
 
 bool CDbxAadOffset_r::GetRecord(TAadOffset& out) const {
     TAadOffset r;
@@ -248,9 +197,9 @@ bool CDbxAadOffset_r::SetRecord(const TAadOffset& record) {
 }
 
 bool CDbxAadOffset_r::Update() {
-    return UpdateByHub(m_job, m_update, L"tblCrdGnssOffset",
+    return zul_obs::UpdateDetailRow(kSource, m_job, m_update, L"tblCrdGnssOffset",
                        L"fkeyStationOrg=?,Azimuth=?,VAngle=?,Distance=?,Slope=?,fkeyAzPt=?,RepresentationType=?",
-                       {1, 2, 3, 4, 5, 6, 7}, m_row, 8);
+                       {1, 2, 3, 4, 5, 6, 7}, m_row, 8, L"fkeyCrdRawMeas");
 }
 
 bool CDbxAadOffset_rw::Add(int station, int origin, const TAadOffset& record) {
@@ -393,9 +342,9 @@ bool ConvertAadOffsetValues(int azimuthPoint, double azimuth, double d, double u
 }
 
 // ---- Point-to-line offsets ----
-int CDbxPtlOffset_r::GetStationKey() const { return KeyColumn(m_row, 0, kSource, __LINE__); }
-int CDbxPtlOffset_r::GetLineStation1Key() const { return KeyColumn(m_row, 1, kSource, __LINE__); }
-int CDbxPtlOffset_r::GetLineStation2Key() const { return KeyColumn(m_row, 2, kSource, __LINE__); }
+int CDbxPtlOffset_r::GetStationKey() const { return zul_obs::ReadKeyTraced(m_row, 0, kSource, __LINE__); }
+int CDbxPtlOffset_r::GetLineStation1Key() const { return zul_obs::ReadKeyTraced(m_row, 1, kSource, __LINE__); }
+int CDbxPtlOffset_r::GetLineStation2Key() const { return zul_obs::ReadKeyTraced(m_row, 2, kSource, __LINE__); }
 
 bool CDbxPtlOffset_r::GetOffsets(TPtlOffsets& out) const {
     TPtlOffsets r;
@@ -409,8 +358,8 @@ bool CDbxPtlOffset_r::GetOffsets(TPtlOffsets& out) const {
 }
 
 bool CDbxPtlOffset_r::Update() {
-    return UpdateByHub(m_job, m_update, L"tblCrdGnssPtlOffset", L"fkeyStation1=?,fkeyStation2=?,CrdAlong=?,CrdAcross=?,CrdHgt=?",
-                       {1, 2, 3, 4, 5}, m_row, 6);
+    return zul_obs::UpdateDetailRow(kSource, m_job, m_update, L"tblCrdGnssPtlOffset", L"fkeyStation1=?,fkeyStation2=?,CrdAlong=?,CrdAcross=?,CrdHgt=?",
+                       {1, 2, 3, 4, 5}, m_row, 6, L"fkeyCrdRawMeas");
 }
 
 bool CDbxPtlOffset_rw::Add(int station, int line1, int line2, double along, double across, double height) {
@@ -496,7 +445,7 @@ bool CDbxLaserOffset_rwc::change(const std::function<void(DezDb_tblCrdLaserOffse
     DezDb_tblCrdLaserOffset_row changed = m_impl->row;
     edit(changed);
     // The row in memory follows the table: a refused change leaves the stored values.
-    if (!UpdateByHub(m_impl->job, m_impl->update, L"tblCrdLaserOffset", L"fkeyOccPt=?,fkeyAzPt=?,Azimuth=?,HI=?",
+    if (!zul_obs::UpdateDetailRow(kSource, m_impl->job, m_impl->update, L"tblCrdLaserOffset", L"fkeyOccPt=?,fkeyAzPt=?,Azimuth=?,HI=?",
                      {1, 3, 4, 5}, changed, 0, L"keyCrdLaserOffset"))
         return false;
     m_impl->row = changed;
@@ -564,7 +513,7 @@ int CDbxLaserOffset_rwc::Add(const TLaserOffset& record) {
 CDbxTwoDistOffset_r::~CDbxTwoDistOffset_r() { m_byRawMeas.reset(); }
 
 bool CDbxTwoDistOffset_r::loadByRawMeas(int hubKey) {
-    return SeekByHub(m_job, m_byRawMeas, TwoDistTableDef(), hubKey, m_row, kTwoDistSource);
+    return zul_obs::SeekByHubKey(m_job, m_byRawMeas, TwoDistTableDef(), hubKey, m_row, kTwoDistSource);
 }
 
 bool CDbxTwoDistOffset_r::loadByKey(int targetStation) {
@@ -632,7 +581,7 @@ bool CDbxTwoDistOffset_r::update() {
     SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kTwoDistSource, __LINE__);
     if (!connection) return false;
     std::unique_ptr<zul_job::CDbTextQuery> statement;
-    return UpdateByHub(m_job, statement, L"tblCrdTwoDistOffset",
+    return zul_obs::UpdateDetailRow(kTwoDistSource, m_job, statement, L"tblCrdTwoDistOffset",
                        L"fkeyRefStation1=?,fkeyRefStation2=?,Distance1=?,Distance2=?,Right=?", {1, 2, 3, 4, 5}, m_row,
                        0, L"keyTargetStation");
 }

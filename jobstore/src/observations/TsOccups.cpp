@@ -16,7 +16,6 @@ using R = DezDb_tblTsOccups_row;
 
 namespace {
 constexpr const char* kSource = "DezDbxTsOccups";
-constexpr double kNotSet = -2147483648.0;
 
 const CDbTableDef& OccupsTableDef() {
     static const CDbTableDef def{L"tblTsOccups",
@@ -393,23 +392,7 @@ bool CDbxTsOccups_rw::SetAngleSetClass(int key) {
 }
 
 double CDbxTsOccups_rw::GetRawMeasTime() {
-    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kSource, __LINE__);
-    int hubKey = 0;
-    if (!connection || !zul_obs::ReadInt(m_row, R::colRawMeas, hubKey)) {
-        zul_AssertFailed(kSource, __LINE__);
-        return kNotSet;
-    }
-    if (!m_hubSelect)
-        m_hubSelect = std::make_unique<zul_job::CDbTableCursor>(*connection, RawMeasTableDef(),
-                                                                CDbCondition::equals(L"keyCrdRawMeas"));
-    DezDb_tblCrdRawMeas_row hub;
-    double time = kNotSet;
-    int system = 0;
-    if (!zul_obs::FetchById(*m_hubSelect, hubKey, hub) || !hub.getTimeAndSystem(time, system)) {
-        zul_AssertFailed(kSource, __LINE__, L"occupation time");
-        return kNotSet;
-    }
-    return time;
+    return HubRowTime(m_job, m_hubSelect, m_row, R::colRawMeas, kSource);
 }
 
 bool CDbxTsOccups_rw::AddShot(const TTsShotValues& values) {

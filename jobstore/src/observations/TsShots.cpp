@@ -292,16 +292,7 @@ bool CDbxTsShots_rw::loadHub(DezDb_tblCrdRawMeas_row& hub) {
     return zul_obs::FetchById(*m_hubSelect, hubKey, hub);
 }
 
-double CDbxTsShots_rw::GetRawMeasTime() {
-    DezDb_tblCrdRawMeas_row hub;
-    double time = -2147483648.0;
-    int system = 0;
-    if (!loadHub(hub) || !hub.getTimeAndSystem(time, system)) {
-        zul_AssertFailed(kSource, __LINE__, L"hub time of a shot");
-        return -2147483648.0;
-    }
-    return time;
-}
+double CDbxTsShots_rw::GetRawMeasTime() { return HubRowTime(m_job, m_hubSelect, m_row, R::colRawMeas, kSource); }
 
 bool CDbxTsShots_rw::GetRawMeasDepth(double& depth) {
     DezDb_tblCrdRawMeas_row hub;

@@ -31,7 +31,9 @@ struct ObsJob {
     }
     // A point with its own station in the job's first dataset: (point key, station key).
     std::pair<int, int> addPoint(const std::wstring& name) {
-        if (scalar(L"select count(*) from tblDatasets") == 0) EXPECT_TRUE(exec(L"insert into tblDatasets(CsType) values (0)"));
+        if (scalar(L"select count(*) from tblDatasets") == 0) {
+            EXPECT_TRUE(exec(L"insert into tblDatasets(CsType) values (0)"));
+        }
         EXPECT_TRUE(exec(L"insert into tblStations(Name) values ('" + name + L"')"));
         const int station = scalar(L"select max(keyStation) from tblStations");
         EXPECT_TRUE(exec(L"insert into tblSoPoints(Name, fkeyStationDef, fkeyDataset) values ('" + name + L"', " +
