@@ -42,22 +42,27 @@ zul_text::CZulString FillNameTemplate(std::wstring text,
     return zul_text::CZulString(text.c_str());
 }
 
-// The row of `def` whose hub key column equals the key, into `row`.
-bool SeekByHubKey(VeltraJob* job, std::unique_ptr<zul_job::CDbTableCursor>& select, const zul_job::CDbTableDef& def, int hubKey,
-               DbCommonTypes::CFieldValues& row, const char* source) {
+bool SeekRowBy(VeltraJob* job, std::unique_ptr<zul_job::CDbTableCursor>& select, const zul_job::CDbTableDef& def,
+               const wchar_t* column, int key, DbCommonTypes::CFieldValues& row, const char* source, bool traceMissing) {
     SQLite::CDbConnection* connection = JobConnection(job, source, __LINE__);
     if (!connection) return false;
-    if (!select)
-        select = std::make_unique<zul_job::CDbTableCursor>(*connection, def, zul_job::CDbCondition::equals(L"fkeyCrdRawMeas"));
+    if (!select) select = std::make_unique<zul_job::CDbTableCursor>(*connection, def, zul_job::CDbCondition::equals(column));
     DbCommonTypes::CFieldValues found(row.count());
-    if (!FetchById(*select, hubKey, found)) {
-        zul_text::CZulString what;
-        what.Format(L"no %ls row of hub row %d", def.table.c_str(), hubKey);
-        zul_AssertFailed(source, __LINE__, what.c_str());
+    if (!FetchById(*select, key, found)) {
+        if (traceMissing) {
+            zul_text::CZulString what;
+            what.Format(L"no %ls row with %ls %d", def.table.c_str(), column, key);
+            zul_AssertFailed(source, __LINE__, what.c_str());
+        }
         return false;
     }
     row = found;
     return true;
+}
+
+bool SeekByHubKey(VeltraJob* job, std::unique_ptr<zul_job::CDbTableCursor>& select, const zul_job::CDbTableDef& def,
+                  int hubKey, DbCommonTypes::CFieldValues& row, const char* source) {
+    return SeekRowBy(job, select, def, L"fkeyCrdRawMeas", hubKey, row, source, true);
 }
 
 // An update of the listed columns addressed by the hub key; true only when a row changed.

@@ -31,6 +31,10 @@ bool FetchById(zul_job::CDbSelectItr& select, int id, DbCommonTypes::CFieldValue
 zul_text::CZulString FillNameTemplate(std::wstring text,
                                       std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> names);
 
+// The row of `def` whose `column` equals the key, into `row` through a select made on first
+// use; the row is left as it was when there is none (traced when asked).
+bool SeekRowBy(VeltraJob* job, std::unique_ptr<zul_job::CDbTableCursor>& select, const zul_job::CDbTableDef& def,
+               const wchar_t* column, int key, DbCommonTypes::CFieldValues& row, const char* source, bool traceMissing);
 // The detail row of `def` whose fkeyCrdRawMeas equals the hub key, into `row` (left as it
 // was when there is none, traced with `source`).
 bool SeekByHubKey(VeltraJob* job, std::unique_ptr<zul_job::CDbTableCursor>& select, const zul_job::CDbTableDef& def,

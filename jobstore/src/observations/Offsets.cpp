@@ -418,16 +418,8 @@ CDbxLaserOffset_rwc::~CDbxLaserOffset_rwc() = default;
 VeltraJob* CDbxLaserOffset_rwc::GetJob() const { return m_impl ? m_impl->job : nullptr; }
 
 bool CDbxLaserOffset_rwc::Seek(int key) {
-    if (!m_impl) return false;
-    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_impl->job, kSource, __LINE__);
-    if (!connection) return false;
-    if (!m_impl->select)
-        m_impl->select = std::make_unique<zul_job::CDbTableCursor>(*connection, LaserTableDef(),
-                                                                   CDbCondition::equals(L"keyCrdLaserOffset"));
-    DezDb_tblCrdLaserOffset_row found;
-    if (!zul_obs::FetchById(*m_impl->select, key, found)) return false;
-    m_impl->row = found;
-    return true;
+    return m_impl && zul_obs::SeekRowBy(m_impl->job, m_impl->select, LaserTableDef(), L"keyCrdLaserOffset", key,
+                                        m_impl->row, kSource, false);
 }
 
 bool CDbxLaserOffset_rwc::GetRecord(TLaserOffset& out) const {

@@ -134,18 +134,7 @@ bool CDezDbxTapeDimPts::addMeasurement(int targetStation, double distance) {
 }
 
 bool CDezDbxTapeDimPts::loadById(int key) {
-    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kPtsSource, __LINE__);
-    if (!connection) return false;
-    if (!m_byKey)
-        m_byKey = std::make_unique<zul_job::CDbTableCursor>(*connection, PairsDef(),
-                                                            CDbCondition::equals(L"keyTapeDimensionPts"));
-    DezDb_tblTapeDimensionPts_row found;
-    if (!zul_obs::FetchById(*m_byKey, key, found)) {
-        zul_AssertFailed(kPtsSource, __LINE__, L"no such tape reference pair");
-        return false;
-    }
-    m_row = found;
-    return true;
+    return zul_obs::SeekRowBy(m_job, m_byKey, PairsDef(), L"keyTapeDimensionPts", key, m_row, kPtsSource, true);
 }
 
 bool CDezDbxTapeDimPts::save() {

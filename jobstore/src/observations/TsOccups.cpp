@@ -81,15 +81,7 @@ bool CDbx_SkId_ResectionOpts_rwc::IsStorable(const TResectionOpts& o) {
 }
 
 bool CDbx_SkId_ResectionOpts_rwc::Seek(int key) {
-    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kSource, __LINE__);
-    if (!connection) return false;
-    if (!m_select)
-        m_select = std::make_unique<zul_job::CDbTableCursor>(*connection, ResectionTableDef(),
-                                                             CDbCondition::equals(L"keyResectionOpts"));
-    DezDb_tblResectionOpts_row found;
-    if (!zul_obs::FetchById(*m_select, key, found)) return false;
-    m_row = found;
-    return true;
+    return zul_obs::SeekRowBy(m_job, m_select, ResectionTableDef(), L"keyResectionOpts", key, m_row, kSource, false);
 }
 
 bool CDbx_SkId_ResectionOpts_rwc::Read(TResectionOpts& out) const {
@@ -247,20 +239,8 @@ bool CDbxTsOccups_rw::ReadLast(int& key, int& pointKey, TTsOccupSetup& setup) {
 }
 
 bool CDbxTsOccups_rw::ReadByKey(int key, int& pointKey, TTsOccupSetup& setup) {
-    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kSource, __LINE__);
-    if (!connection) return false;
-    if (!m_byKey)
-        m_byKey = std::make_unique<zul_job::CDbTableCursor>(*connection, OccupsTableDef(),
-                                                            CDbCondition::equals(L"keyTsOccupations"));
-    DezDb_tblTsOccups_row found;
-    if (!zul_obs::FetchById(*m_byKey, key, found)) {
-        CZulString what;
-        what.Format(L"no occupation %d", key);
-        zul_AssertFailed(kSource, __LINE__, what.c_str());
-        return false;
-    }
-    m_row = found;
-    return fillSetup(pointKey, setup);
+    return zul_obs::SeekRowBy(m_job, m_byKey, OccupsTableDef(), L"keyTsOccupations", key, m_row, kSource, true) &&
+           fillSetup(pointKey, setup);
 }
 
 int CDbxTsOccups_rw::insertHub(const double* time, const int* session) {

@@ -91,20 +91,7 @@ CDbxTsShots_rw::~CDbxTsShots_rw() {
 }
 
 bool CDbxTsShots_rw::SeekByRawKey(int hubKey) {
-    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kSource, __LINE__);
-    if (!connection) return false;
-    if (!m_byHubKey)
-        m_byHubKey = std::make_unique<zul_job::CDbTableCursor>(*connection, TsShotsTableDef(),
-                                                               CDbCondition::equals(L"fkeyCrdRawMeas"));
-    DezDb_tblTsShots_row found;
-    if (!zul_obs::FetchById(*m_byHubKey, hubKey, found)) {
-        CZulString what;
-        what.Format(L"no shot of hub row %d", hubKey);
-        zul_AssertFailed(kSource, __LINE__, what.c_str());
-        return false;
-    }
-    m_row = found;
-    return true;
+    return zul_obs::SeekByHubKey(m_job, m_byHubKey, TsShotsTableDef(), hubKey, m_row, kSource);
 }
 
 bool CDbxTsShots_rw::Insert(int occupationKey, const TTsShotValues& v) {
@@ -351,15 +338,7 @@ bool CDbx_Itr_TsShotsByOcc_r::loadRow() {
 
 // ---- Residuals ----
 bool CDbxTsShotResiduals_rw::Seek(int shotKey) {
-    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kSource, __LINE__);
-    if (!connection) return false;
-    if (!m_select)
-        m_select = std::make_unique<zul_job::CDbTableCursor>(*connection, ResidualsTableDef(),
-                                                             CDbCondition::equals(L"fkeyTsShot"));
-    DezDb_tblTsShotResiduals_row found;
-    if (!zul_obs::FetchById(*m_select, shotKey, found)) return false;
-    m_row = found;
-    return true;
+    return zul_obs::SeekRowBy(m_job, m_select, ResidualsTableDef(), L"fkeyTsShot", shotKey, m_row, kSource, false);
 }
 
 bool CDbxTsShotResiduals_rw::Get(TTsShotResiduals& out) const {
