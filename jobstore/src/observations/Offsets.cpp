@@ -69,10 +69,6 @@ bool InsertHubAndDetail(VeltraJob* job, std::unique_ptr<zul_job::CDbQuery>& hubI
     return true;
 }
 
-bool EllipsoidOf(const CCs& cs, double& a, double& invf) {
-    cs.GetEllipsoidValues(a, invf);
-    return a > 0.0;
-}
 
 // The coordinates of a job point; the point cursors belong to the points subsystem.
 bool PointCoords(VeltraJob* job, int pointKey, CPointCoords& out) {
@@ -88,64 +84,6 @@ bool PointCoords(VeltraJob* job, int pointKey, CPointCoords& out) {
 bool SeekOffsetByHub(VeltraJob* job, std::unique_ptr<zul_job::CDbTableCursor>& select, const CDbTableDef& def,
                      int hubKey, DbCommonTypes::CFieldValues& row) {
     return zul_obs::SeekByHubKey(job, select, def, hubKey, row, kSource);
-}
-
-// ---- Geometry ----
-bool ComputePolarPoint(const CPointCoords& station, CPointCoords& out, TPolarObservation& observation, const CCs& cs) {
-    const CCs* own = station.getCs();
-    CPointCoords s;
-    if (!own || !station.convertTo(s, cs)) return false;
-    CPointCoords target = s;
-    if (cs.IsGeographic()) {
-        double a = 0.0, invf = 0.0, lat = 0.0, lon = 0.0, az2 = 0.0;
-        if (!EllipsoidOf(cs, a, invf) ||
-            !zul_math::EllipsoidDirect(a, invf, s[0], s[1], observation.GetDirection().Degrees(),
-                                       observation.GetHorizontalDistance(), lat, lon, az2))
-            return false;
-        target[0] = lat;
-        target[1] = lon;
-    } else {
-        target[0] += observation.North();
-        target[1] += observation.East();
-    }
-    target[2] += observation.Height();
-    CPointCoords back;
-    if (!target.convertTo(back, *own)) return false;
-    out = back;
-    return true;
-}
-
-bool GetGridAzimuth(const CPointCoords& from, double& azimuth, const CPointCoords& to) {
-    const CCs* cs = from.getCs();
-    CPointCoords t;
-    if (!cs || !to.convertTo(t, *cs)) return false;
-    CMathAngle angle;
-    angle.SetFromComponents(t[1] - from[1], t[0] - from[0]);
-    if (angle.IsUndefined()) return false;
-    azimuth = angle.Degrees();
-    return true;
-}
-
-bool GetHorizontalDistance(const CPointCoords& from, double& distance, const CPointCoords& to, const CCs* cs) {
-    const CCs* system = cs ? cs : from.getCs();
-    CPointCoords f, t;
-    if (!system || !from.convertTo(f, *system) || !to.convertTo(t, *system)) return false;
-    if (system->IsGeographic()) {
-        double a = 0.0, invf = 0.0, az1 = 0.0, az2 = 0.0;
-        return EllipsoidOf(*system, a, invf) && zul_math::EllipsoidInverse(a, invf, f[0], f[1], t[0], t[1], distance,
-                                                                            az1, az2);
-    }
-    distance = VectorLength(t[0] - f[0], t[1] - f[1]);
-    return true;
-}
-
-bool GetHeightDifference(const CPointCoords& a, double& difference, const CPointCoords& b, const CCs* cs) {
-    const CCs* system = cs ? cs : a.getCs();
-    CPointCoords ca, cb;
-    if (!system || !a.convertTo(ca, *system) || !b.convertTo(cb, *system) || !ca.Has3rdCoord() || !cb.Has3rdCoord())
-        return false;
-    difference = cb[2] - ca[2];
-    return true;
 }
 
 // ---- Azimuth-distance offsets ----
@@ -242,7 +180,7 @@ bool MakeAadObservation(TPolarObservation& out, const TAadOffset& record, const 
         bool ok = false;
         if (cs->IsGeographic()) {
             double a = 0.0, invf = 0.0, d = 0.0, az2 = 0.0;
-            ok = EllipsoidOf(*cs, a, invf) &&
+            ok = GetEllipsoidOf(*cs, a, invf) &&
                  zul_math::EllipsoidInverse(a, invf, origin[0], origin[1], inOrigin[0], inOrigin[1], d, direction, az2);
         } else {
             ok = GetGridAzimuth(origin, direction, inOrigin);
@@ -320,7 +258,7 @@ bool ConvertAadOffsetValues(int azimuthPoint, double azimuth, double d, double u
             double az = 0.0;
             if (b.IsGeographic()) {
                 double ea = 0.0, invf = 0.0, dist = 0.0, az2 = 0.0;
-                if (!EllipsoidOf(b, ea, invf) ||
+                if (!GetEllipsoidOf(b, ea, invf) ||
                     !zul_math::EllipsoidInverse(ea, invf, originB[0], originB[1], targetB[0], targetB[1], dist, az, az2))
                     return false;
             } else if (!GetGridAzimuth(originB, az, targetB)) {

@@ -5,23 +5,10 @@
 
 #include <memory>
 
-#include "jobstore/core/PolarObservation.h"
+#include "jobstore/observations/PolarGeometry.h"
 #include "jobstore/observations/RawMeas.h"
-#include "jobstore/points/CsxCsBase.h"
 
 class VeltraJob;
-
-// ---- Polar geometry in a coordinate system ----
-// The point reached from the station by the observation in `cs`; it carries the station's system.
-bool ComputePolarPoint(const CPointCoords& station, CPointCoords& out, TPolarObservation& observation,
-                       const zul::csx::CCs& cs);
-// Grid azimuth (degrees) from one point to the other in the first point's system.
-bool GetGridAzimuth(const CPointCoords& from, double& azimuth, const CPointCoords& to);
-// Horizontal distance in `cs` (the first point's system when null).
-bool GetHorizontalDistance(const CPointCoords& from, double& distance, const CPointCoords& to,
-                           const zul::csx::CCs* cs);
-// Height of b minus height of a in `cs` (a's system when null).
-bool GetHeightDifference(const CPointCoords& a, double& difference, const CPointCoords& b, const zul::csx::CCs* cs);
 
 // ---- Azimuth-distance offsets ----
 struct TAadOffset {
