@@ -166,8 +166,8 @@ bool CDbxMLM_rw::add(double hd, double vd, double sd, const double* time, int fi
         zul_AssertFailed(kMlmSource, __LINE__, connection->getLastError().c_str());
         return false;
     }
-    // The history log takes the measurement while it records; it has no log before the
-    // history subsystem opens one with the job.
+    IJobHistory* history = m_job->getJobHistory();
+    if (history && history->IsEnabled()) history->RawMLMAdded(hd, vd, sd, firstPoint, secondPoint);
     return true;
 }
 

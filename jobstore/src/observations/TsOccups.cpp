@@ -384,8 +384,12 @@ bool CDbxTsOccups_rw::AddShot(const TTsShotValues& values) {
         return false;
     }
     if (!m_shot.Insert(m_currentKey, values)) return false;
-    // The history log records shots only while it is recording; it has no log before the
-    // history subsystem opens one with the job.
+    IJobHistory* history = m_job->getJobHistory();
+    if (history && history->IsEnabled()) {
+        const double triple[3] = {values.h, values.v, values.d};
+        const int flags = static_cast<int>(values.aFlag);
+        history->RawTSAdded(0, triple, values.targetHeight, values.kind, &flags);
+    }
     return true;
 }
 
