@@ -203,6 +203,9 @@ public:
     // The day's conditions from the job options to both recorders.
     bool writeSessionInfo(bool integrated);
     bool writeTsSessionInfo();
+    // The day's conditions, then the GNSS settings of the options' GNSS style with the base
+    // (first) or rover receiver section, to the GNSS recorder.
+    bool writeGnssSessionInfo(bool firstSection);
     bool getEquipmentName(int key, zul_text::CZulString& out);
     bool refreshEquipment(int key);
     int findOrAddEquipment(const TRawDataEquipment& equipment);

@@ -183,3 +183,44 @@ TEST(JobObsSessions, RolledBackSessionIsNotHandedOut) {
     ASSERT_GT(hub, 0);
     EXPECT_EQ(j.scalar(L"select fkeyObsSession from tblCrdRawMeas"), session);
 }
+
+// The GNSS session takes the options' GNSS style: its kind and corrections, and the
+// elevation mask (and, for post-processing, the minimum satellites) of the chosen section.
+TEST(JobObsSessions, GnssSessionTakesTheStyleAndTheChosenReceiverSection) {
+    struct Case {
+        bool firstSection;
+        int kind;
+        uint8_t postProcessing;
+        double elevation;
+        bool hasMinSvs;
+        int minSvs;
+    } cases[] = {
+        {false, VezSurveyStylePara::KIND_PP_STATIC, 0, 15.0, true, 6},
+        {true, VezSurveyStylePara::KIND_PP_STATIC, 0, 10.0, true, 4},
+        {false, VezSurveyStylePara::KIND_RTK, 0, 15.0, false, 0},
+        {false, VezSurveyStylePara::KIND_RTK, 1, 15.0, true, 6},
+    };
+    for (const auto& c : cases) {
+        ObsJob j;
+        VezSurveyStylePara style = j.job.getProperties()->getOptions().gnss;
+        style.kind = c.kind;
+        style.postProcessing = c.postProcessing;
+        style.roverReceiver.elevationMask = 15.0;
+        style.roverReceiver.ints10[1] = 6;
+        style.baseReceiver.elevationMask = 10.0;
+        style.baseReceiver.ints10[1] = 4;
+        ASSERT_TRUE(j.job.getProperties()->setVezStylePara(style));
+        ASSERT_TRUE(j.job.startObsSession(Instrument(1, L"R9")));
+        ASSERT_TRUE(j.job.writeGnssSessionInfo(c.firstSection));
+        const int session = j.job.getCurrentGnssSessionKey();
+        ASSERT_GT(session, 0);
+        const std::wstring row = L" from tblObsSessionVez where fkeyCrdObsSession=" + std::to_wstring(session);
+        EXPECT_EQ(j.scalar(L"select SurveyType" + row), c.kind);
+        EXPECT_EQ(j.real(L"select ElevMask" + row), c.elevation);
+        EXPECT_EQ(j.real(L"select PdopMask" + row), 0.0);
+        EXPECT_EQ(j.scalar(L"select MeasFreq" + row), 0);
+        EXPECT_TRUE(j.isNull(L"select EpochInterval" + row));
+        EXPECT_EQ(j.isNull(L"select PpMinSVs" + row), !c.hasMinSvs) << c.kind;
+        EXPECT_EQ(j.scalar(L"select ifnull(PpMinSVs, 0)" + row), c.minSvs);
+    }
+}
