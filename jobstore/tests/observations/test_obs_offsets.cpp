@@ -1,7 +1,10 @@
 // Offsets: azimuth-distance, point-to-line, laser and two-distance.
 #include <cmath>
 
+#include <functional>
+
 #include "jobstore/observations/Offsets.h"
+#include "jobstore/observations/TsShots.h"
 #include "obs_test_env.h"
 
 using zul_text::CZulString;
@@ -285,4 +288,37 @@ TEST(TwoDistOffsets, CreateLoadUpdateAndRefusals) {
     EXPECT_EQ(byKey.getRefStation1(), r2);
     EXPECT_EQ(byKey.getRawMeasKey(), hub);
     EXPECT_FALSE(byKey.loadByKey(t2));
+}
+
+// An edit written back to a row that is not stored changes nothing and is reported as
+// failed by every store.
+TEST(ObservationEdits, UpdatesThatReachNoRowFail) {
+    ObsJob j;
+    const auto [pa, a] = j.addPoint(L"A");
+    const auto [pb, b] = j.addPoint(L"B");
+    const auto [pc, c] = j.addPoint(L"C");
+    (void)pa, (void)pb, (void)pc;
+    CDbxTsShots_rw shot(&j.job);
+    shot.row()[DezDb_tblTsShots_row::colRawMeas].setInt(500);
+    CDbxPtlOffset_r ptl(&j.job);
+    ptl.row()[6].setInt(500);
+    CDbxTwoDistOffset_r twoDist(&j.job);
+    twoDist.setTargetStation(c);
+    twoDist.setRefStation1(a);
+    twoDist.setRefStation2(b);
+    twoDist.setDistance1(1.0);
+    twoDist.setDistance2(1.0);
+    twoDist.setRight(true);
+    struct Case {
+        const char* what;
+        std::function<bool()> update;
+    } cases[] = {
+        {"shot", [&] { return shot.Update(); }},
+        {"point-to-line offset", [&] { return ptl.Update(); }},
+        {"two-distance offset", [&] { return twoDist.update(); }},
+    };
+    zul_trace::CLogCapture log;
+    for (const auto& k : cases) EXPECT_FALSE(k.update()) << k.what;
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED"), 3u);
+    EXPECT_EQ(j.scalar(L"select count(*) from tblCrdRawMeas"), 0);
 }

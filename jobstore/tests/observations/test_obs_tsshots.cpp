@@ -168,6 +168,9 @@ TEST(TsShots, InsertStoresNullsMarksAndReadsBack) {
     ASSERT_TRUE(occ.StartOccupation(0, TTsOccupSetup(), false));
     int hub = 0;
     TTsShotValues v = SideShot();
+    CPrismInfo prism;
+    prism.name = L"Round";
+    v.prism = &prism; // prism mode 1 records no prism, whatever is given
     v.outHubKey = &hub;
     v.hasTilt = true;
     v.tilt = true;
