@@ -354,3 +354,31 @@ TEST(ResectionOptions, StartStoresAndReusesMatchingOptions) {
     EXPECT_FALSE(accessor.Insert(0, Computed()));
     EXPECT_EQ(j.scalar(L"select count(*) from tblResectionOpts"), 2);
 }
+
+TEST(TsShots, PrismModeZeroRecordsANamedPrismOnly) {
+    ObsJob j;
+    CDbxTsOccups_rw occ(&j.job);
+    ASSERT_TRUE(occ.StartOccupation(0, TTsOccupSetup(), false));
+    struct Case {
+        const wchar_t* name; // null: no prism record
+        bool tiltStored;
+        size_t missing;
+    } cases[] = {{nullptr, true, 0}, {L"   ", true, 0}, {L"Mini", false, 1}};
+    for (const auto& c : cases) {
+        CPrismInfo prism;
+        if (c.name) prism.name = c.name;
+        TTsShotValues v = SideShot();
+        v.prismMode = 0;
+        v.prism = c.name ? &prism : nullptr;
+        v.hasTilt = true;
+        v.tilt = false;
+        int hub = 0;
+        v.outHubKey = &hub;
+        zul_trace::CLogCapture log;
+        ASSERT_TRUE(occ.AddShot(v));
+        const std::wstring row = L" from tblTsShots where fkeyCrdRawMeas=" + std::to_wstring(hub);
+        EXPECT_TRUE(j.isNull(L"select fkeyPrismInfo" + row));
+        EXPECT_EQ(j.isNull(L"select TiltCorrection" + row), !c.tiltStored);
+        EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: prism records"), c.missing);
+    }
+}
