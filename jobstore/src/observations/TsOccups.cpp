@@ -406,3 +406,57 @@ bool CDbxTsOccups_rw::AddShotWithResiduals(const TTsShotValues& values, const TT
     if (!shot.SeekByRawKey(hubKey)) return false;
     return m_residuals.Insert(shot.GetKey(), residuals);
 }
+
+int GetLastTsOccupationKey(VeltraJob* job) {
+    SQLite::CDbConnection* connection = job && job->isOpen() ? job->getConnection() : nullptr;
+    if (!connection) return 0;
+    zul_job::CDbTableCursor newest(*connection, OccupsTableDef(), nullptr, false, false, 1);
+    int key = 0;
+    if (newest.open() && !newest.isEof()) newest.statement().iterator().getFieldValue(key, 0);
+    return key;
+}
+
+int ClassifyTsShot(const TTsShotFlags& shot, const TTsShotFlags& previous) {
+    auto traced = [](int result, int line) {
+        zul_AssertFailed(kSource, line, L"shot flags of no raw measurement kind");
+        return result;
+    };
+    const int role = shot.role();
+    switch (shot.method()) {
+    case e_offsetnull:
+        if (shot.bit(25) || shot.bit(26)) return ERawMeasShotTsResection;
+        if (shot.bit(kTsFlagReferenceLine)) return ERawMeasShotTsReferenceLineSetup;
+        if (role == e_BKB) return ERawMeasShotTsBacksightBrgShot;
+        if (role == e_FS) return ERawMeasShotTsForeSight;
+        if (role == e_SS) return ERawMeasShotTsSideShot;
+        if (role == e_BS || role == e_BSCHECK) {
+            if (previous.bit(kTsFlagMark)) return ERawMeasShotTsBs;
+            switch (previous.role()) {
+            case e_FS: return ERawMeasShotTsForeSight;
+            case e_SS: return ERawMeasShotTsSideShot;
+            case e_BKB: return traced(ERawMeasShotTsBacksightBrgShot, __LINE__);
+            default: return ERawMeasShotTsBs;
+            }
+        }
+        return traced(0, __LINE__);
+    case e_linearoffset:
+        if (previous.method() == e_offsetnull) return ERawMeasShotTsPtmOffset;
+        if (previous.method() == e_linemeas) return ERawMeasShotTsPtlOffset;
+        return traced(0, __LINE__);
+    case e_centermeas: return ERawMeasShotTs2PtHaDOffset;
+    case e_vertmeas:
+    case e_horvertmeas: return ERawMeasShotTsHaVaOffset;
+    case e_linemeas: return ERawMeasShotTs2LinesOffset;
+    case e_cornermeas:
+        if (previous.method() == e_linemeas) return ERawMeasShotTsLineAndCornerOffset;
+        if (previous.method() == e_planemeas) return ERawMeasShotTsPlaneAndCornerOffset;
+        return traced(0, __LINE__);
+    case e_missingptmeas: return ERawMeasShotTsHiddenPtOffset;
+    default: return traced(0, __LINE__);
+    }
+}
+
+int ClassifyLastTsShot(const TTsShotFlags* flags, int count) {
+    if (!flags || count < 2) return 0;
+    return ClassifyTsShot(flags[count - 1], flags[count - 2]);
+}

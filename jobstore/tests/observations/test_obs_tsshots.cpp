@@ -382,3 +382,54 @@ TEST(TsShots, PrismModeZeroRecordsANamedPrismOnly) {
         EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: prism records"), c.missing);
     }
 }
+
+TEST(TsShotKinds, ClassifiedFromTheShotAndTheOneBefore) {
+    auto flags = [](int role, int method, uint32_t extra = 0) {
+        return TTsShotFlags{(static_cast<uint32_t>(role) & 0xF) | ((static_cast<uint32_t>(method) & 0xF) << 12) | extra,
+                            0};
+    };
+    const TTsShotFlags plain = flags(e_SS, e_offsetnull);
+    struct Case {
+        const char* what;
+        TTsShotFlags shot, previous;
+        int kind;
+        size_t traces;
+    } cases[] = {
+        {"resection whatever the role", flags(e_FS, 0, 1u << 25), plain, ERawMeasShotTsResection, 0},
+        {"reference line", flags(e_SS, 0, 1u << 16), plain, ERawMeasShotTsReferenceLineSetup, 0},
+        {"backsight bearing", flags(e_BKB, 0), plain, ERawMeasShotTsBacksightBrgShot, 0},
+        {"side shot", flags(e_SS, 0), plain, ERawMeasShotTsSideShot, 0},
+        {"backsight after a side shot", flags(e_BS, 0), plain, ERawMeasShotTsSideShot, 0},
+        {"backsight after a foresight", flags(e_BS, 0), flags(e_FS, 0), ERawMeasShotTsForeSight, 0},
+        {"backsight after a marked shot", flags(e_BS, 0), flags(e_FS, 0, 1u << 30), ERawMeasShotTsBs, 0},
+        {"backsight after a bearing shot", flags(e_BS, 0), flags(e_BKB, 0), ERawMeasShotTsBacksightBrgShot, 1},
+        {"check after another check", flags(e_BSCHECK, 0), flags(e_BSCHECK, 0), ERawMeasShotTsBs, 0},
+        {"unknown role", flags(6, 0), plain, 0, 1},
+        {"linear after plain", flags(e_SS, e_linearoffset), plain, ERawMeasShotTsPtmOffset, 0},
+        {"linear after line", flags(e_SS, e_linearoffset), flags(e_SS, e_linemeas), ERawMeasShotTsPtlOffset, 0},
+        {"linear after corner", flags(e_SS, e_linearoffset), flags(e_SS, e_cornermeas), 0, 1},
+        {"corner after plane", flags(e_SS, e_cornermeas), flags(e_SS, e_planemeas),
+         ERawMeasShotTsPlaneAndCornerOffset, 0},
+        {"hidden point", flags(e_SS, e_missingptmeas), plain, ERawMeasShotTsHiddenPtOffset, 0},
+        {"horizontal-vertical", flags(e_SS, e_horvertmeas), plain, ERawMeasShotTsHaVaOffset, 0},
+        {"radial", flags(e_SS, e_radialoffset), plain, 0, 1},
+    };
+    for (const auto& c : cases) {
+        zul_trace::CLogCapture log;
+        EXPECT_EQ(ClassifyTsShot(c.shot, c.previous), c.kind) << c.what;
+        EXPECT_EQ(Asserts(log, L"DezDbxTsOccups"), c.traces) << c.what;
+    }
+    const TTsShotFlags pair[] = {plain, flags(e_FS, 0)};
+    EXPECT_EQ(ClassifyLastTsShot(pair, 1), 0);
+    EXPECT_EQ(ClassifyLastTsShot(pair, 2), ERawMeasShotTsForeSight);
+}
+
+TEST(TsShotKinds, NewestOccupationKey) {
+    ObsJob j;
+    EXPECT_EQ(GetLastTsOccupationKey(&j.job), 0);
+    CDbxTsOccups_rw occ(&j.job);
+    ASSERT_TRUE(occ.StartOccupation(0, TTsOccupSetup(), false));
+    ASSERT_TRUE(occ.StartOccupation(0, TTsOccupSetup(), true));
+    EXPECT_EQ(GetLastTsOccupationKey(&j.job), occ.currentKey());
+    EXPECT_EQ(GetLastTsOccupationKey(&j.job), j.scalar(L"select max(keyTsOccupations) from tblTsOccups"));
+}

@@ -112,3 +112,11 @@ private:
     std::unique_ptr<zul_job::CDbQuery> m_insert;
     std::unique_ptr<zul_job::CDbTableCursor> m_byKey;
 };
+
+// The key of the job's newest occupation; 0 when there is none.
+int GetLastTsOccupationKey(VeltraJob* job);
+// The raw measurement kind of a shot from its flags and those of the shot before it; 0
+// (traced) when they fit no kind.
+int ClassifyTsShot(const TTsShotFlags& shot, const TTsShotFlags& previous);
+// The kind of the last of `count` shots; 0 below two.
+int ClassifyLastTsShot(const TTsShotFlags* flags, int count);
