@@ -4,6 +4,7 @@
 #include "baseutil/zul_time.h"
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
+#include "jobstore/observations/GnssRaw.h"
 #include "mathlib/zul_mathangles.h"
 #include "mathlib/zul_mathpolar.h"
 
@@ -266,7 +267,54 @@ bool CDbxTsShots_rw::SetMeasuredValues(double a, double b, double c) {
     return true;
 }
 
-void CDbxTsShots_rw::SetTargetHeight(double height) { m_row[R::colTargetHeight].setDouble(height); }
+void CDbxTsShots_rw::SetTargetHeight(double height) {
+    m_row[R::colTargetHeight].setDouble(height);
+    if (IsPairedWithGnss() && !CopyTargetHeightToGnss())
+        zul_AssertFailed(kSource, __LINE__, L"target height not carried to the paired GNSS observation");
+}
+
+bool CDbxTsShots_rw::IsPairedWithGnss() {
+    const int target = GetTargetStationKey();
+    if (target == 0) {
+        zul_AssertFailed(kSource, __LINE__, L"shot without a target station");
+        return false;
+    }
+    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kSource, __LINE__);
+    if (!connection) return false;
+    const CDbTableDef stations{L"tblStations", {L"keyStation", L"Name", L"fkeySoPoint"}, false};
+    zul_job::CDbTableCursor select(*connection, stations, CDbCondition::equals(L"keyStation"));
+    StationLookup lookup = [&](int key, CZulString& name, int& point) {
+        DbCommonTypes::CFieldValues row(3);
+        zul_core::nullable<CZulString> text;
+        if (!zul_obs::FetchById(select, key, row) || !zul_obs::ReadOpt(row, 1, text)) return false;
+        name = text.ValueOr(CZulString());
+        return zul_obs::ReadIntOr(row, 2, 0, point);
+    };
+    return isHybridGnssRover(target + 1, lookup);
+}
+
+bool CDbxTsShots_rw::CopyTargetHeightToGnss() {
+    if (!IsPairedWithGnss()) return false;
+    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kSource, __LINE__);
+    double height = 0.0;
+    if (!connection || !zul_obs::ReadDouble(m_row, R::colTargetHeight, height)) {
+        zul_AssertFailed(kSource, __LINE__, L"shot without a target height");
+        return false;
+    }
+    auto where = CDbCondition::equals(L"fkeyRoverStation");
+    CZulString sql;
+    zul_job::BuildUpdateSql(sql, L"tblCrdGnssRaw", L"TargetAntHeight=?", where->render());
+    zul_job::CDbTextQuery update(*connection, sql, where, 1);
+    DbCommonTypes::CFieldValues values(1);
+    values[0].setDouble(height);
+    unsigned changed = 0;
+    if (!zul_obs::UpdateCountingChanges(update, *connection, values, {0}, GetTargetStationKey() + 1, changed) ||
+        changed == 0) {
+        zul_AssertFailed(kSource, __LINE__, L"no GNSS observation of the paired station");
+        return false;
+    }
+    return true;
+}
 
 bool CDbxTsShots_rw::loadHub(DezDb_tblCrdRawMeas_row& hub) {
     SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kSource, __LINE__);
@@ -304,6 +352,49 @@ void CDbxTsShots_rw::MakeObservation(TPolarObservation& out, bool correct, bool 
         ZUL_SUBSYSTEM_MISSING("combined scale factor", kSource);
         ScalePolarObservation(out, 1.0);
     }
+}
+
+// ---- Shots by target and all shots ----
+bool CDbx_SkTarget_TsShots_r::Seek(int stationKey) {
+    // The first row is the lowest key: the cursor orders by the key column.
+    return zul_obs::SeekRowBy(m_job, m_select, TsShotsTableDef(), L"fkeyTargetStation", stationKey, m_row, kSource,
+                              true);
+}
+
+bool CDbx_Itr_TsShots_r::Open(bool ascending) {
+    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kSource, __LINE__);
+    if (!connection) return false;
+    closeQuery();
+    if (!m_query) {
+        zul_job::CDbSelectItr* previous = nullptr;
+        setQuery(new zul_job::CDbTableCursor(*connection, TsShotsTableDef(), nullptr, false, ascending), &previous);
+    }
+    if (!m_query->open()) {
+        zul_AssertFailed(kSource, __LINE__, L"all shots");
+        return false;
+    }
+    return true;
+}
+
+bool CDbx_Itr_TsShots_r::loadRow() {
+    if (!m_query || !m_query->statement().iterator().load_row(m_row)) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+bool ForEachShot(CDbx_Itr_TsShots_r& cursor,
+                 const std::function<bool(VeltraJob* job, const DezDb_tblTsShots_row& row)>& visitor) {
+    if (!cursor.isOpen()) {
+        zul_AssertFailed("DezDbxTsOccups", __LINE__, L"shot cursor not open");
+        return false;
+    }
+    for (; !cursor.isEof(); cursor.moveToNext()) {
+        if (!cursor.ensureCurrentRow()) return false;
+        if (!visitor(cursor.job(), cursor.row())) return true;
+    }
+    return true;
 }
 
 // ---- Shots of an occupation ----

@@ -1,6 +1,8 @@
 // Total-station occupations, resection options, shots and residuals, and the shot vector.
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "jobstore/observations/TsOccups.h"
 #include "obs_test_env.h"
@@ -432,4 +434,73 @@ TEST(TsShotKinds, NewestOccupationKey) {
     ASSERT_TRUE(occ.StartOccupation(0, TTsOccupSetup(), true));
     EXPECT_EQ(GetLastTsOccupationKey(&j.job), occ.currentKey());
     EXPECT_EQ(GetLastTsOccupationKey(&j.job), j.scalar(L"select max(keyTsOccupations) from tblTsOccups"));
+}
+
+TEST(TsShots, ByTargetAllShotsAndTheWalk) {
+    ObsJob j;
+    const auto [p1, s1] = j.addPoint(L"A");
+    const auto [p2, s2] = j.addPoint(L"B");
+    (void)p1, (void)p2;
+    CDbxTsOccups_rw occ(&j.job);
+    ASSERT_TRUE(occ.StartOccupation(0, TTsOccupSetup(), false));
+    for (int target : {s2, s1, s2}) ASSERT_TRUE(occ.AddShot(SideShot(target)));
+    CDbx_SkTarget_TsShots_r byTarget(&j.job);
+    ASSERT_TRUE(byTarget.Seek(s2));
+    EXPECT_EQ(byTarget.row().getKeyTsShot(), j.scalar(L"select min(keyTsShot) from tblTsShots"));
+    zul_trace::CLogCapture log;
+    EXPECT_FALSE(byTarget.Seek(s2 + 100));
+
+    struct Case {
+        bool ascending;
+        int stopAfter;
+        std::vector<int> targets;
+    } cases[] = {{true, 9, {s2, s1, s2}}, {false, 9, {s2, s1, s2}}, {true, 2, {s2, s1}}};
+    for (const auto& c : cases) {
+        CDbx_Itr_TsShots_r all(&j.job);
+        EXPECT_FALSE(ForEachShot(all, [](VeltraJob*, const DezDb_tblTsShots_row&) { return true; }));
+        ASSERT_TRUE(all.Open(c.ascending));
+        std::vector<int> keys, targets;
+        EXPECT_TRUE(ForEachShot(all, [&](VeltraJob* job, const DezDb_tblTsShots_row& row) {
+            EXPECT_EQ(job, &j.job);
+            keys.push_back(row.getKeyTsShot());
+            int t = 0;
+            zul_obs::ReadInt(row, DezDb_tblTsShots_row::colTargetStation, t);
+            targets.push_back(t);
+            return static_cast<int>(keys.size()) < c.stopAfter;
+        }));
+        EXPECT_EQ(targets, c.targets);
+        EXPECT_EQ(std::is_sorted(keys.begin(), keys.end()), c.ascending);
+    }
+}
+
+TEST(TsShots, TargetHeightReachesThePairedGnssObservation) {
+    ObsJob j;
+    const auto [point, station] = j.addPoint(L"H");
+    // The GNSS companion: the next station, without a name, on the same point.
+    ASSERT_TRUE(j.exec(L"insert into tblStations(Name, fkeySoPoint) values ('', " + std::to_wstring(point) + L")"));
+    const int companion = j.scalar(L"select max(keyStation) from tblStations");
+    ASSERT_EQ(companion, station + 1);
+    std::unique_ptr<zul_job::CDbQuery> insert;
+    const int gnssHub = InsertRawMeasRecord(insert, j.conn(), ERawMeasShotGnssTopo, 1.0e9, 1, 0);
+    ASSERT_TRUE(j.exec(L"insert into tblAntennaModels(keyAntennaModel, RinexName) values (5, 'ANT')"));
+    ASSERT_TRUE(j.exec(L"insert into tblCrdGnssRaw(fkeyRoverStation, fkeyCrdRawMeas, fkeyAntennaModel, "
+                       L"TargetAntHeight) values (" +
+                       std::to_wstring(companion) + L", " + std::to_wstring(gnssHub) + L", 5, 1.5)"));
+    CDbxTsOccups_rw occ(&j.job);
+    ASSERT_TRUE(occ.StartOccupation(0, TTsOccupSetup(), false));
+    int hub = 0;
+    TTsShotValues v = SideShot(station);
+    v.outHubKey = &hub;
+    ASSERT_TRUE(occ.AddShot(v));
+    CDbxTsShots_rw shot(&j.job);
+    ASSERT_TRUE(shot.SeekByRawKey(hub));
+    EXPECT_TRUE(shot.IsPairedWithGnss());
+    shot.SetTargetHeight(2.25);
+    EXPECT_EQ(j.real(L"select TargetAntHeight from tblCrdGnssRaw"), 2.25);
+
+    // A companion with a name is no companion.
+    ASSERT_TRUE(j.exec(L"update tblStations set Name='X' where keyStation=" + std::to_wstring(companion)));
+    EXPECT_FALSE(shot.IsPairedWithGnss());
+    shot.SetTargetHeight(3.0);
+    EXPECT_EQ(j.real(L"select TargetAntHeight from tblCrdGnssRaw"), 2.25);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "jobstore/core/PolarObservation.h"
@@ -122,7 +123,12 @@ public:
     void Mark();
     // (along, offset, height difference) into columns 4, 5 and 3; refused on a plain shot.
     bool SetMeasuredValues(double a, double b, double c);
+    // Also carried to the paired GNSS observation of the same point, when there is one.
     void SetTargetHeight(double height);
+    // True when the target station has a GNSS companion: the next station, without a name,
+    // on the same point.
+    bool IsPairedWithGnss();
+    bool CopyTargetHeightToGnss();
     double GetRawMeasTime();
     bool GetRawMeasDepth(double& depth);
     void MakeObservation(TPolarObservation& out, bool correct, bool scale);
@@ -141,6 +147,38 @@ private:
     std::unique_ptr<zul_job::CDbQuery> m_insert;
     std::unique_ptr<zul_job::CDbTableCursor> m_byHubKey;
 };
+
+// The first shot (lowest key) at a target station.
+class CDbx_SkTarget_TsShots_r {
+public:
+    explicit CDbx_SkTarget_TsShots_r(VeltraJob* job) : m_job(job) {}
+    bool Seek(int stationKey);
+    const DezDb_tblTsShots_row& row() const { return m_row; }
+
+private:
+    VeltraJob* m_job;
+    DezDb_tblTsShots_row m_row;
+    std::unique_ptr<zul_job::CDbTableCursor> m_select;
+};
+
+// All shots of the job in key order (descending when asked).
+class CDbx_Itr_TsShots_r : public zul_job::CDbCursor {
+public:
+    explicit CDbx_Itr_TsShots_r(VeltraJob* job) : m_job(job) {}
+    bool Open(bool ascending);
+    bool loadRow() override;
+    VeltraJob* job() const { return m_job; }
+    const DezDb_tblTsShots_row& row() const { return m_row; }
+
+private:
+    VeltraJob* m_job;
+    DezDb_tblTsShots_row m_row;
+};
+
+// Calls the visitor for each shot from the cursor's current one until it answers false.
+// False (traced) when the cursor is not open.
+bool ForEachShot(CDbx_Itr_TsShots_r& cursor,
+                 const std::function<bool(VeltraJob* job, const DezDb_tblTsShots_row& row)>& visitor);
 
 // The shots of one occupation in key order.
 class CDbx_Itr_TsShotsByOcc_r : public zul_job::CDbCursor {
