@@ -361,22 +361,22 @@ bool CDbx_SkTarget_TsShots_r::Seek(int stationKey) {
                               true);
 }
 
-bool CDbx_Itr_TsShots_r::Open(bool ascending) {
+bool CDbxTsShotCursor::run(const zul_job::CDbConditionPtr& condition, bool ascending, const int* id) {
     SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kSource, __LINE__);
     if (!connection) return false;
     closeQuery();
     if (!m_query) {
         zul_job::CDbSelectItr* previous = nullptr;
-        setQuery(new zul_job::CDbTableCursor(*connection, TsShotsTableDef(), nullptr, false, ascending), &previous);
+        setQuery(new zul_job::CDbTableCursor(*connection, TsShotsTableDef(), condition, false, ascending), &previous);
     }
-    if (!m_query->open()) {
-        zul_AssertFailed(kSource, __LINE__, L"all shots");
+    if (!(id ? m_query->openForId(*id) : m_query->open())) {
+        zul_AssertFailed(kSource, __LINE__, L"shots cannot be read");
         return false;
     }
     return true;
 }
 
-bool CDbx_Itr_TsShots_r::loadRow() {
+bool CDbxTsShotCursor::loadRow() {
     if (!m_query || !m_query->statement().iterator().load_row(m_row)) {
         zul_AssertFailed(kSource, __LINE__);
         return false;
@@ -384,7 +384,7 @@ bool CDbx_Itr_TsShots_r::loadRow() {
     return true;
 }
 
-bool ForEachShot(CDbx_Itr_TsShots_r& cursor,
+bool ForEachShot(CDbxTsShotCursor& cursor,
                  const std::function<bool(VeltraJob* job, const DezDb_tblTsShots_row& row)>& visitor) {
     if (!cursor.isOpen()) {
         zul_AssertFailed("DezDbxTsOccups", __LINE__, L"shot cursor not open");
@@ -403,28 +403,7 @@ bool CDbx_Itr_TsShotsByOcc_r::Open(int occupationKey) {
         zul_AssertFailed(kSource, __LINE__, L"shots of occupation 0");
         return false;
     }
-    SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kSource, __LINE__);
-    if (!connection) return false;
-    closeQuery();
-    if (!m_query) {
-        zul_job::CDbSelectItr* previous = nullptr;
-        setQuery(new zul_job::CDbTableCursor(*connection, TsShotsTableDef(),
-                                             CDbCondition::equals(L"fkeyTsOccupations")),
-                 &previous);
-    }
-    if (!m_query->openForId(occupationKey)) {
-        zul_AssertFailed(kSource, __LINE__, L"shots of an occupation");
-        return false;
-    }
-    return true;
-}
-
-bool CDbx_Itr_TsShotsByOcc_r::loadRow() {
-    if (!m_query || !m_query->statement().iterator().load_row(m_row)) {
-        zul_AssertFailed(kSource, __LINE__);
-        return false;
-    }
-    return true;
+    return run(CDbCondition::equals(L"fkeyTsOccupations"), true, &occupationKey);
 }
 
 // ---- Residuals ----

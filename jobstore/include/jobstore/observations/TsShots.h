@@ -161,36 +161,40 @@ private:
     std::unique_ptr<zul_job::CDbTableCursor> m_select;
 };
 
-// All shots of the job in key order (descending when asked).
-class CDbx_Itr_TsShots_r : public zul_job::CDbCursor {
+// A forward cursor over shots that loads the current one into its row.
+class CDbxTsShotCursor : public zul_job::CDbCursor {
 public:
-    explicit CDbx_Itr_TsShots_r(VeltraJob* job) : m_job(job) {}
-    bool Open(bool ascending);
+    explicit CDbxTsShotCursor(VeltraJob* job) : m_job(job) {}
     bool loadRow() override;
     VeltraJob* job() const { return m_job; }
     const DezDb_tblTsShots_row& row() const { return m_row; }
 
-private:
+protected:
+    // Makes the select on first use (the order of the first call stays) and runs it, for
+    // the id when one is given.
+    bool run(const zul_job::CDbConditionPtr& condition, bool ascending, const int* id);
+
     VeltraJob* m_job;
     DezDb_tblTsShots_row m_row;
 };
 
+// All shots of the job in key order (descending when asked).
+class CDbx_Itr_TsShots_r : public CDbxTsShotCursor {
+public:
+    using CDbxTsShotCursor::CDbxTsShotCursor;
+    bool Open(bool ascending) { return run(nullptr, ascending, nullptr); }
+};
+
 // Calls the visitor for each shot from the cursor's current one until it answers false.
 // False (traced) when the cursor is not open.
-bool ForEachShot(CDbx_Itr_TsShots_r& cursor,
+bool ForEachShot(CDbxTsShotCursor& cursor,
                  const std::function<bool(VeltraJob* job, const DezDb_tblTsShots_row& row)>& visitor);
 
 // The shots of one occupation in key order.
-class CDbx_Itr_TsShotsByOcc_r : public zul_job::CDbCursor {
+class CDbx_Itr_TsShotsByOcc_r : public CDbxTsShotCursor {
 public:
-    explicit CDbx_Itr_TsShotsByOcc_r(VeltraJob* job) : m_job(job) {}
+    using CDbxTsShotCursor::CDbxTsShotCursor;
     bool Open(int occupationKey);
-    bool loadRow() override;
-    const DezDb_tblTsShots_row& row() const { return m_row; }
-
-private:
-    VeltraJob* m_job;
-    DezDb_tblTsShots_row m_row;
 };
 
 class CDbxTsShotResiduals_rw {
