@@ -8,6 +8,7 @@
 #include "jobstore/core/JobBase.h"
 #include "jobstore/core/JobCompanions.h"
 #include "jobstore/core/JobDatasets.h"
+#include "jobstore/core/JobHistory.h"
 #include "jobstore/core/JobRegistries.h"
 #include "jobstore/codes/DezDbxCtrlCode.h"
 #include "jobstore/core/JobStores.h"
@@ -51,7 +52,10 @@ public:
     void releaseRecordDb() override;
     // Brings the TIN files of an older job's DTM folder into the record database.
     void loadSurfaces() override;
-    void* getJobHistory() override { return nullptr; }
+    // The history log, made on first request; another one installed replaces it.
+    IJobHistory* getJobHistory() override;
+    void setJobHistory(IJobHistory* history);
+    void closeJobHistory() override;
 
     int getSerial() const { return m_serial; }
     // The calling thread's storage map of this job, made empty on the thread's first call.
@@ -199,6 +203,9 @@ public:
     // The day's conditions from the job options to both recorders.
     bool writeSessionInfo(bool integrated);
     bool writeTsSessionInfo();
+    // The day's conditions, then the GNSS settings of the options' GNSS style with the base
+    // (first) or rover receiver section, to the GNSS recorder.
+    bool writeGnssSessionInfo(bool firstSection);
     bool getEquipmentName(int key, zul_text::CZulString& out);
     bool refreshEquipment(int key);
     int findOrAddEquipment(const TRawDataEquipment& equipment);
@@ -228,6 +235,7 @@ private:
     std::unique_ptr<CDezDbxCtrlCode> m_ctrlCodes;
     std::unique_ptr<TObsEquipmentCache> m_obsSessionList;
     std::unique_ptr<CObsSessionManager> m_obsSessionStore;
+    std::unique_ptr<IJobHistory> m_history;
     // Owned; freed through releaseProperties, so this header needs no store declarations.
     CDezDbxProperties* m_properties = nullptr;
     std::shared_ptr<DezJobOptions> m_optionsSnapshot;

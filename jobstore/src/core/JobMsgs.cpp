@@ -4,6 +4,7 @@
 
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
+#include "jobstore/core/JobHistory.h"
 #include "jobstore/core/JobBase.h"
 
 namespace {
@@ -329,8 +330,9 @@ bool CDezDbxJobMsgs::checkVersionAndUpgrade(const wchar_t* path, bool configureB
         msg.flags |= TJobMsg::CANCELLED;
         close();
     }
-    // The history log writes its "JobOpened" event here.
-    if (!msg.isCancelled()) ZUL_SUBSYSTEM_MISSING("job history", kSource);
+    if (!msg.isCancelled()) {
+        if (IJobHistory* history = getJobHistory()) history->JobOpened();
+    }
     return !msg.isCancelled();
 }
 
@@ -355,5 +357,6 @@ int CDezDbxJobMsgs::close() {
     CDezDbxJobBase::close();
     msg.flags = TJobMsg::DONE;
     if (m_source.send(&msg, this, 0) == JOB_MSG_REFUSED) zul_AssertFailed(kSource, __LINE__);
+    closeJobHistory();
     return 0;
 }

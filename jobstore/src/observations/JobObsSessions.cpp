@@ -1,6 +1,7 @@
 // The open job's observation sessions, equipment and raw-data checks.
 #include "ObsSql.h"
 #include "baseutil/zul_trace.h"
+#include "corekit/zul_controller.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/JobProperties.h"
 #include "jobstore/observations/SessionRecorder.h"
@@ -95,8 +96,9 @@ bool VeltraJob::getEquipmentRecord(int key, TRawDataEquipment& out) {
         return false;
     }
     const int index = findEquipmentIndex(*m_obsSessionList, key);
-    if (index < 0) return false;
-    out = equipmentAt(*m_obsSessionList, index).second;
+    const TObsEquipmentEntry* entry = index < 0 ? nullptr : equipmentAt(*m_obsSessionList, index);
+    if (!entry) return false;
+    out = entry->second;
     return true;
 }
 
@@ -176,6 +178,24 @@ bool VeltraJob::writeTsSessionInfo() {
     default: ts.PPM = atmosphere.f64_3364; break;
     }
     return m_obsSessionStore->setTsSettings(ts);
+}
+
+bool VeltraJob::writeGnssSessionInfo(bool firstSection) {
+    CDezDbxProperties* properties = getProperties();
+    if (!properties) return false;
+    const VezSurveyStylePara& style = properties->getOptions().gnss;
+    const ReceiverSettings& receiver = firstSection ? style.baseReceiver : style.roverReceiver;
+    // The controller's own receiver, unless the section names an outside one.
+    if (!writeSessionInfo(HasBuiltInGnss() && receiver.byte14 == 0)) return false;
+    TObsSessionVez vez;
+    vez.SurveyType = style.kind;
+    vez.CorrectionsType = static_cast<int>(style.correctionsType);
+    vez.ElevMask = receiver.elevationMask;
+    // The style keeps no PDOP mask; the recorder stores the epoch interval as null anyway.
+    vez.PdopMask = 0.0;
+    if (style.usesPostProcessing()) vez.PpMinSVs = receiver.ints10[1];
+    vez.MeasFreq = 0;
+    return m_obsSessionStore->setVezSettings(vez);
 }
 
 bool VeltraJob::getEquipmentName(int key, CZulString& out) {

@@ -133,7 +133,15 @@ int findEquipmentIndex(const TObsEquipmentCache& cache, int key) {
     return static_cast<int>(at - cache.begin());
 }
 
-TObsEquipmentEntry& equipmentAt(TObsEquipmentCache& cache, int index) { return cache[static_cast<size_t>(index)]; }
+TObsEquipmentEntry* equipmentAt(TObsEquipmentCache& cache, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= cache.size()) {
+        CZulString what;
+        what.Format(L"equipment index %d outside the %d cached", index, static_cast<int>(cache.size()));
+        zul_AssertFailed(kSource, __LINE__, what.c_str());
+        return nullptr;
+    }
+    return &cache[static_cast<size_t>(index)];
+}
 
 int findEqualEquipment(const TObsEquipmentCache& cache, const TRawDataEquipment& equipment) {
     for (int i = static_cast<int>(cache.size()) - 1; i >= 0; --i)
@@ -185,8 +193,9 @@ bool refreshCachedEquipment(TObsEquipmentCache& cache, int key, SQLite::CDbConne
     if (!readEquipmentRow(connection, key, entry)) return false;
     const int index = findEquipmentIndex(cache, key);
     if (index < 0) return addIfMissing ? insertEquipmentByKey(cache, entry, nullptr) : true;
-    TObsEquipmentEntry& cached = equipmentAt(cache, index);
-    if (cached.second != entry.second) cached = entry;
+    TObsEquipmentEntry* cached = equipmentAt(cache, index);
+    if (!cached) return false;
+    if (cached->second != entry.second) *cached = entry;
     return true;
 }
 

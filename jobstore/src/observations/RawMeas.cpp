@@ -186,6 +186,30 @@ int WriteRawMeasWithDetail(VeltraJob& job, std::unique_ptr<zul_job::CDbQuery>& s
     return guard.commit() ? key : 0;
 }
 
+double HubRowTime(VeltraJob* job, std::unique_ptr<zul_job::CDbTableCursor>& select,
+                  const DbCommonTypes::CFieldValues& detail, int hubColumn, const char* source) {
+    constexpr double kNotSet = -2147483648.0;
+    SQLite::CDbConnection* connection = zul_obs::JobConnection(job, source, __LINE__);
+    int hubKey = 0;
+    if (!connection || !zul_obs::ReadInt(detail, hubColumn, hubKey)) {
+        zul_AssertFailed(source, __LINE__, L"observation without its hub row");
+        return kNotSet;
+    }
+    if (!select)
+        select = std::make_unique<zul_job::CDbTableCursor>(*connection, RawMeasTableDef(),
+                                                           zul_job::CDbCondition::equals(L"keyCrdRawMeas"));
+    DezDb_tblCrdRawMeas_row hub;
+    double time = kNotSet;
+    int system = 0;
+    if (!zul_obs::FetchById(*select, hubKey, hub) || !hub.getTimeAndSystem(time, system)) {
+        CZulString what;
+        what.Format(L"time of hub row %d", hubKey);
+        zul_AssertFailed(source, __LINE__, what.c_str());
+        return kNotSet;
+    }
+    return time;
+}
+
 // ---- Single record ----
 CDezDbxRawMeasRecord::~CDezDbxRawMeasRecord() {
     m_insert.reset();

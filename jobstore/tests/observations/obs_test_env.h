@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
@@ -27,6 +28,20 @@ struct ObsJob {
     bool isNull(const std::wstring& sql) {
         SQLite::CSqlSelectFoItr it(conn());
         return it.open(zul_text::CZulString(sql.c_str())) && !it.isEof() && it.getFieldType(0) == DbCommonTypes::eNull;
+    }
+    // A point with its own station in the job's first dataset: (point key, station key).
+    std::pair<int, int> addPoint(const std::wstring& name) {
+        if (scalar(L"select count(*) from tblDatasets") == 0) {
+            EXPECT_TRUE(exec(L"insert into tblDatasets(CsType) values (0)"));
+        }
+        EXPECT_TRUE(exec(L"insert into tblStations(Name) values ('" + name + L"')"));
+        const int station = scalar(L"select max(keyStation) from tblStations");
+        EXPECT_TRUE(exec(L"insert into tblSoPoints(Name, fkeyStationDef, fkeyDataset) values ('" + name + L"', " +
+                         std::to_wstring(station) + L", (select min(keyDataset) from tblDatasets))"));
+        const int key = scalar(L"select max(keySoPoint) from tblSoPoints");
+        EXPECT_TRUE(exec(L"update tblStations set fkeySoPoint=" + std::to_wstring(key) + L" where keyStation=" +
+                         std::to_wstring(station)));
+        return {key, station};
     }
     std::wstring text(const std::wstring& sql) {
         SQLite::CSqlSelectFoItr it(conn());

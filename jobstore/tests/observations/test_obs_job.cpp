@@ -135,18 +135,7 @@ TEST(JobObsSessions, RawObservationsOfAnyKind) {
 // A point with a backsight shot and one with a foresight shot on it, from one occupation.
 TEST(JobObsSessions, BacksightTargetsAndShotsFromAnOccupation) {
     ObsJob j;
-    ASSERT_TRUE(j.exec(L"insert into tblDatasets(CsType) values (0)"));
-    auto point = [&](const wchar_t* name) {
-        EXPECT_TRUE(j.exec(L"insert into tblStations(Name) values ('" + std::wstring(name) + L"')"));
-        const int station = j.scalar(L"select max(keyStation) from tblStations");
-        EXPECT_TRUE(j.exec(L"insert into tblSoPoints(Name, fkeyStationDef, fkeyDataset) values ('" +
-                           std::wstring(name) + L"', " + std::to_wstring(station) +
-                           L", (select min(keyDataset) from tblDatasets))"));
-        const int key = j.scalar(L"select max(keySoPoint) from tblSoPoints");
-        EXPECT_TRUE(j.exec(L"update tblStations set fkeySoPoint=" + std::to_wstring(key) + L" where keyStation=" +
-                           std::to_wstring(station)));
-        return std::pair{key, station};
-    };
+    auto point = [&](const wchar_t* name) { return j.addPoint(name); };
     const auto [occupied, occupiedStation] = point(L"OCC");
     const auto [backsight, backsightStation] = point(L"BS");
     const auto [foresight, foresightStation] = point(L"FS");
@@ -193,4 +182,45 @@ TEST(JobObsSessions, RolledBackSessionIsNotHandedOut) {
     const int hub = record.insertNew(ERawMeasShotGnssTopo, 5.0, 1);
     ASSERT_GT(hub, 0);
     EXPECT_EQ(j.scalar(L"select fkeyObsSession from tblCrdRawMeas"), session);
+}
+
+// The GNSS session takes the options' GNSS style: its kind and corrections, and the
+// elevation mask (and, for post-processing, the minimum satellites) of the chosen section.
+TEST(JobObsSessions, GnssSessionTakesTheStyleAndTheChosenReceiverSection) {
+    struct Case {
+        bool firstSection;
+        int kind;
+        uint8_t postProcessing;
+        double elevation;
+        bool hasMinSvs;
+        int minSvs;
+    } cases[] = {
+        {false, VezSurveyStylePara::KIND_PP_STATIC, 0, 15.0, true, 6},
+        {true, VezSurveyStylePara::KIND_PP_STATIC, 0, 10.0, true, 4},
+        {false, VezSurveyStylePara::KIND_RTK, 0, 15.0, false, 0},
+        {false, VezSurveyStylePara::KIND_RTK, 1, 15.0, true, 6},
+    };
+    for (const auto& c : cases) {
+        ObsJob j;
+        VezSurveyStylePara style = j.job.getProperties()->getOptions().gnss;
+        style.kind = c.kind;
+        style.postProcessing = c.postProcessing;
+        style.roverReceiver.elevationMask = 15.0;
+        style.roverReceiver.ints10[1] = 6;
+        style.baseReceiver.elevationMask = 10.0;
+        style.baseReceiver.ints10[1] = 4;
+        ASSERT_TRUE(j.job.getProperties()->setVezStylePara(style));
+        ASSERT_TRUE(j.job.startObsSession(Instrument(1, L"R9")));
+        ASSERT_TRUE(j.job.writeGnssSessionInfo(c.firstSection));
+        const int session = j.job.getCurrentGnssSessionKey();
+        ASSERT_GT(session, 0);
+        const std::wstring row = L" from tblObsSessionVez where fkeyCrdObsSession=" + std::to_wstring(session);
+        EXPECT_EQ(j.scalar(L"select SurveyType" + row), c.kind);
+        EXPECT_EQ(j.real(L"select ElevMask" + row), c.elevation);
+        EXPECT_EQ(j.real(L"select PdopMask" + row), 0.0);
+        EXPECT_EQ(j.scalar(L"select MeasFreq" + row), 0);
+        EXPECT_TRUE(j.isNull(L"select EpochInterval" + row));
+        EXPECT_EQ(j.isNull(L"select PpMinSVs" + row), !c.hasMinSvs) << c.kind;
+        EXPECT_EQ(j.scalar(L"select ifnull(PpMinSVs, 0)" + row), c.minSvs);
+    }
 }

@@ -67,6 +67,21 @@ TEST(ObsEquipment, CacheKeepsKeysInOrderAndFindsTheLatestEqual) {
     EXPECT_EQ(findEqualEquipment(cache, Receiver(L"Q")), -1);
 }
 
+TEST(ObsEquipment, IndexOutsideTheCacheIsRefused) {
+    TObsEquipmentCache cache;
+    for (int key : {4, 8}) EXPECT_TRUE(insertEquipmentByKey(cache, {key, Receiver(L"R")}, nullptr));
+    struct Case {
+        int index;
+        int key; // 0: refused
+    } cases[] = {{-1, 0}, {2, 0}, {1000, 0}, {0, 4}, {1, 8}};
+    for (const auto& c : cases) {
+        zul_trace::CLogCapture log;
+        const TObsEquipmentEntry* entry = equipmentAt(cache, c.index);
+        EXPECT_EQ(entry ? entry->first : 0, c.key) << c.index;
+        EXPECT_EQ(log.Count(L"ASSERTION FAILED"), c.key == 0 ? 1u : 0u) << c.index;
+    }
+}
+
 TEST(ObsEquipment, StoredOnceAndReadBack) {
     ObsJob j;
     TObsEquipmentCache cache;

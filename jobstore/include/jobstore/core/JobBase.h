@@ -14,6 +14,7 @@
 #include "sqlcore/db_file_utils.h"
 
 // Writes the SQL layer's query trace into the program log.
+class IJobHistory;
 class JobSqlLogger : public SQLite::ISqlLogger {
 public:
     static JobSqlLogger* instance();
@@ -144,7 +145,9 @@ public:
     int close() override;
 
     // Hooks of the job.
-    virtual void* getJobHistory() = 0;
+    virtual IJobHistory* getJobHistory() = 0;
+    // Ends the history log's file after the close messages.
+    virtual void closeJobHistory() {}
     virtual bool canDeletePoint(const void* /*point*/) { return true; }
     virtual void onOptionsChanged(int /*section*/) {}
     virtual void onPointMoved(const void* /*point*/) {}

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "jobstore/core/JoxCsx.h"
+#include "jobstore/core/PolarObservation.h"
+#include "jobstore/points/CsxCsBase.h"
 
 class VeltraJob;
 
@@ -100,6 +102,40 @@ public:
                                            bool forceGeoid);
     Jox::CCsxEntry* addCsFromOptions(const TCsOptions& options);
     static bool isDatumGridOrGroundKind(int kind) { return kind == 2 || kind == 4 || kind == 5; }
+
+    // ---- Conversions through the job's systems; true on success, outputs untouched otherwise ----
+    bool convertToProjectedOrWgs84(TCoords& out, const TCoords& in, const zul::csx::CCs& from);
+    bool convertToProjectedOrWgs84Value(CPointCoords& out, const TCoords& in, const zul::csx::CCs& from);
+    bool convertValueToProjectedOrWgs84(CPointCoords& out, const CPointCoords& in);
+    bool convertValueToProjectedOrWgs84Coords(TCoords& out, const CPointCoords& in);
+    bool convertValueToDefault(TCoords& out, const CPointCoords& in);
+    bool convertValueToDefaultValue(CPointCoords& out, const CPointCoords& in);
+    bool convertValueToCurrent(TCoords& out, const CPointCoords& in);
+    bool convertValueToCurrentValue(CPointCoords& out, const CPointCoords& in);
+    bool convertFromIdToProjectedOrWgs84(TCoords& out, const TCoords& in, int id);
+    bool convertFromIdToProjectedOrWgs84Value(CPointCoords& out, const TCoords& in, int id);
+    bool convertFromProjectedOrWgs84ToId(TCoords& out, const TCoords& in, int id);
+    bool convertFromIdToDefault(TCoords& out, const TCoords& in, int id);
+    bool convertFromIdToDefaultValue(CPointCoords& out, const TCoords& in, int id);
+    bool convertFromDefaultToId(TCoords& out, const TCoords& in, int id);
+    bool convertFromIdToCurrent(TCoords& out, const TCoords& in, int id);
+    bool convertToCurrent(CPointCoords& out, const TCoords& in, int id);
+    bool convertFromCurrentToId(TCoords& out, const TCoords& in, int id);
+    // Both values into the working system, or else both into the library's default one.
+    bool convertPairToWorkingSystem(const zul::csx::CCs*& system, TCoords& a, TCoords& b, const CPointCoords& inA,
+                                    const CPointCoords& inB);
+    bool convertPairToWorkingSystemValues(CPointCoords& a, CPointCoords& b, const CPointCoords& inA,
+                                          const CPointCoords& inB);
+    bool pointFromLineObservation(CPointCoords& out, const CPointCoords& start, const CPointCoords& end,
+                                  const TPolarObservation& observation);
+    bool pointFromObservation(CPointCoords& out, const CPointCoords& base, const TPolarObservation& lineRelation,
+                              const TPolarObservation& observation);
+    bool lineObservationOfPoint(TPolarObservation& out, const CPointCoords& start, const CPointCoords& end,
+                                const zul::csx::CUserCoords& target);
+    bool observationOfPoint(TPolarObservation& out, const CPointCoords& base, const TPolarObservation& lineRelation,
+                            const CPointCoords& target);
+    // True when the second value, put into the first one's system, lies on the first.
+    bool pointsCoincide(const CPointCoords& a, const CPointCoords& b);
 
 private:
     struct Statements;

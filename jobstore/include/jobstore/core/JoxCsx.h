@@ -100,6 +100,13 @@ public:
         CCsxEntry* e = findSystemEntryByNames(kind, datum, projection, useGeoid);
         return e ? e->cs.get() : nullptr;
     }
+    // The UTM zone (1 to 60) and hemisphere of a geographic position in degrees.
+    static void utmZoneOf(double latitude, double longitude, int& zone, bool& north);
+    // The grid system of the position's (or the given) UTM zone on the datum, found in or
+    // added to the list; null when the library cannot make it.
+    zul::csx::CCs* findOrAddUtmSystem(double latitude, double longitude, const CZulString& datum, bool useGeoid);
+    zul::csx::CCs* findOrAddUtmZoneSystem(int zone, bool north, const CZulString& datum, bool useGeoid);
+    zul::csx::CCs* findOrAddUtmZoneSystemOnDefault(int zone, bool north, bool useGeoid);
     bool HasGridSystem() const { return !m_gridName.IsEmpty(); }
     const zul::csx::CCalibration* GetCurrentSystemCode() const;
     bool UsesLocalSystem() const { return !HasGridSystem() || GetCurrentSystemCode() != nullptr; }

@@ -44,7 +44,8 @@ using TObsEquipmentCache = std::vector<TObsEquipmentEntry>;
 bool loadEquipmentCache(TObsEquipmentCache& cache, SQLite::CDbConnection& connection);
 // Index of the key; -1 traced when it is not cached.
 int findEquipmentIndex(const TObsEquipmentCache& cache, int key);
-TObsEquipmentEntry& equipmentAt(TObsEquipmentCache& cache, int index);
+// The pair at the index; null, traced, for an index outside the cache (-1 included).
+TObsEquipmentEntry* equipmentAt(TObsEquipmentCache& cache, int index);
 // Index of the most recently keyed equal record, or -1.
 int findEqualEquipment(const TObsEquipmentCache& cache, const TRawDataEquipment& equipment);
 // Inserts the pair at its key's place; false when the key is cached already.

@@ -139,6 +139,11 @@ int WriteRawMeasWithDetail(VeltraJob& job, std::unique_ptr<zul_job::CDbQuery>& s
                            int kind, double time, int timeSystem, int sessionKey, double depth, bool hasDepth,
                            const std::function<bool(int hubKey)>& writeDetail);
 
+// SecondsFrom1970 of the hub row that column `hubColumn` of a detail row names, through a
+// select made on first use; -2147483648.0 traced with `source` when it cannot be read.
+double HubRowTime(VeltraJob* job, std::unique_ptr<zul_job::CDbTableCursor>& select,
+                  const DbCommonTypes::CFieldValues& detail, int hubColumn, const char* source);
+
 // One hub row apart from any cursor.
 class CDezDbxRawMeasRecord {
 public:
