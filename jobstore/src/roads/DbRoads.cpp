@@ -630,12 +630,32 @@ bool CDbRoads::removeById(ERoadTable table, int id) {
     return t && t->access(table).remove->executeWith(id);
 }
 
+namespace {
+// The row and the child rows the schema leaves behind, together: element rows without
+// their alignment would stop every later load of the roads.
+bool RemoveWithChildren(CDbRoads& db, ERoadTable table, int id, std::initializer_list<ERoadChildren> children) {
+    if (id == 0) return false;
+    CDbRoadTables* t = db.tables();
+    CSavepoint savepoint(db.getJob());
+    if (!t || !savepoint.began() || !t->access(table).remove->executeWith(id)) return false;
+    for (ERoadChildren c : children)
+        if (!t->children(c).executeWith(id)) return false;
+    return savepoint.commit();
+}
+} // namespace
+
 bool CDbRoads::removeRoad(const Jox::CRoad& road) { return removeById(kTblLineAlntRoads, road.getId()); }
 bool CDbRoads::removeStationEquationSet(const StationEquationSet& set) {
     return removeById(kTblStationEquationSet, set.getId());
 }
 bool CDbRoads::removeRoadStringSet(const CDbRoadStringSet& set) { return removeById(kTblRoadStringSet, set.getId()); }
-bool CDbRoads::removeCrossSectionSet(const CRoadXsSf& set) { return removeById(kTblLineAlntXsSf, set.getId()); }
+bool CDbRoads::removeCrossSectionSet(const CRoadXsSf& set) {
+    return RemoveWithChildren(*this, kTblLineAlntXsSf, set.getId(), {kXsSfTemplates});
+}
 // The alignment's station equation set stays: other alignments may share it.
-bool CDbRoads::removeVal(const CRoadVal& val) { return removeById(kTblLineAlntVals, val.getId()); }
-bool CDbRoads::removeHal(const CRoadHal& hal) { return removeById(kTblLineAlntHals, hal.getId()); }
+bool CDbRoads::removeVal(const CRoadVal& val) {
+    return RemoveWithChildren(*this, kTblLineAlntVals, val.getId(), {kValElements, kValLsElements});
+}
+bool CDbRoads::removeHal(const CRoadHal& hal) {
+    return RemoveWithChildren(*this, kTblLineAlntHals, hal.getId(), {kHalElements, kHalIps});
+}

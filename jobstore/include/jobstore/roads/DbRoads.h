@@ -45,7 +45,8 @@ public:
     virtual bool updateCrossSectionSet(CRoadXsSf& set, const CRoadXsSf& previous);
     virtual bool updateVal(CRoadVal& val, const CRoadVal& previous);
     virtual bool updateHal(CRoadHal& hal, const CRoadHal& previous);
-    // By id; false without touching the database for id 0.
+    // By id; false without touching the database for id 0. Alignments and cross-section
+    // sets take their element and placement rows with them.
     virtual bool removeRoad(const Jox::CRoad& road);
     virtual bool removeStationEquationSet(const StationEquationSet& set);
     virtual bool removeRoadStringSet(const CDbRoadStringSet& set);
