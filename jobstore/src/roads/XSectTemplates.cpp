@@ -106,7 +106,7 @@ bool RunWithKey(VeltraJob* job, zul_roads::ETemplateSql which, int key, const Db
     const int assigned = row ? row->count() - 1 : 0;
     auto cond = CDbCondition::equals(L"key");
     zul_job::CDbTextQuery q(*c, TemplateSql(which), cond, update ? assigned : 0);
-    if (!update) return q.executeWithId(key);
+    if (!update) return q.deleteById(key);
     std::vector<int> columns;
     for (int i = 1; i < row->count(); ++i) columns.push_back(i);
     return q.updateRowById(*row, columns, key);
@@ -432,7 +432,16 @@ bool CDbCrossSectTemplate::deletePointRows() {
 }
 
 bool CDbCrossSectTemplate::deleteFromJob() {
-    if (isStored() && !RunWithKey(getJob(), zul_roads::kTplDelete, getId(), nullptr)) return false;
+    if (isStored()) {
+        // The job connection does not enforce the points' reference to their template: the
+        // point rows go first, in one transaction with the template row.
+        VeltraJob* job = getJob();
+        const bool began = job && job->beginTransaction();
+        CDbTransactionGuard guard(job, began);
+        if (!began || !RunWithKey(job, zul_roads::kPtDeleteAll, getId(), nullptr) ||
+            !RunWithKey(job, zul_roads::kTplDelete, getId(), nullptr) || !guard.commit())
+            return false;
+    }
     if (m_store) m_store->detach(this);
     delete this;
     return true;

@@ -450,3 +450,41 @@ TEST(RoadInterface, ARoadWrittenClosedReopenedAndReadBackIsEqual) {
     EXPECT_EQ(r->getStringSet(), nullptr);
     EXPECT_EQ(r->getLayerId(), 0);
 }
+
+TEST(RoadInterface, StringSetsWriteOrderingAndPairsAndRewriteThem) {
+    RoadJob j;
+    Jox::CAlignements& model = j.roads();
+    ASSERT_EQ(model.hals().add(MakeHal(L"H1", {0})), 0);
+    ASSERT_EQ(model.hals().add(MakeHal(L"H2", {0})), 1);
+    ASSERT_EQ(model.vals().add(MakeVal(L"V1", 1)), 0);
+    CDbRoadStringSet set;
+    ASSERT_TRUE(set.SetName(L"Edges"));
+    auto* left = new CDbRoadString(0, L"Left");
+    left->addAlignmentPair(model.getHalAt(0), model.getValAt(0));
+    left->addAlignmentPair(model.getHalAt(1), model.getValAt(0));
+    set.insertString(left, -1);
+    set.insertString(new CDbRoadString(0, L"Right"), -1);
+    ASSERT_EQ(model.stringSets().add(set), 0);
+    EXPECT_EQ(j.count(L"SELECT COUNT(*) FROM tblRoadStrings WHERE (Name='Left' AND Ordering=0.0) OR "
+                      L"(Name='Right' AND Ordering=1.0)"),
+              2);
+    EXPECT_EQ(j.count(L"SELECT COUNT(*) FROM tblRoadString2Alnt"), 2);
+    const CDbRoadStringSet& cached = *model.getStringSetAt(0);
+    CZulString sql;
+    sql.Format(L"SELECT COUNT(*) FROM tblRoadStrings WHERE keyRoadString=%d AND Name='Left'",
+               cached.getStringAt(0)->getId());
+    EXPECT_EQ(j.count(sql.c_str()), 1) << "the cached strings carry their row ids";
+
+    CDbRoadStringSet fewer(cached);
+    ASSERT_TRUE(fewer.removeStringAt(1));
+    ASSERT_TRUE(fewer.getStringAt(0)->removeAlignmentAt(0));
+    ASSERT_TRUE(model.stringSets().update(fewer));
+    EXPECT_EQ(j.count(L"SELECT COUNT(*) FROM tblRoadStrings"), 1);
+    EXPECT_EQ(j.count(L"SELECT COUNT(*) FROM tblRoadString2Alnt"), 1);
+    j.reopen();
+    ASSERT_EQ(j.roads().getStringSetCount(), 1);
+    const CDbRoadStringSet& back = *j.roads().getStringSetAt(0);
+    ASSERT_EQ(back.getStringCount(), 1);
+    ASSERT_EQ(back.getStringAt(0)->getAlignmentCount(), 1);
+    EXPECT_EQ(back.getStringAt(0)->getAlignmentAt(0)->getHal()->GetName(), CZulString(L"H2"));
+}
