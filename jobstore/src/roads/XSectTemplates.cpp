@@ -16,19 +16,24 @@ namespace {
 constexpr const char* kSource = "JoxSectTempl";
 constexpr double kTolerance = 1e-12;
 
-const zul_job::CDbTableDef& TemplateDef() {
+} // namespace
+
+const zul_job::CDbTableDef& zul_roads::TemplateTableDef() {
     static const zul_job::CDbTableDef def{L"tblXSectTplates", {L"keyRdTplate", L"Name", L"CutValue", L"FillValue"},
                                           false};
     return def;
 }
-const zul_job::CDbTableDef& PointDef() {
+const zul_job::CDbTableDef& zul_roads::TemplatePointTableDef() {
     static const zul_job::CDbTableDef def{L"tblXSectTplatesOffsets",
                                           {L"keyRdTplatePt", L"fkeyRdTplate", L"Name", L"HOffset", L"VOffset",
                                            L"OrderOnTheOffset", L"RepresentationType"},
                                           false};
     return def;
 }
-enum { kPtKey, kPtTemplate, kPtName, kPtHOffset, kPtVOffset, kPtOrder, kPtRepresentation };
+namespace {
+using namespace zul_roads;
+const zul_job::CDbTableDef& TemplateDef() { return TemplateTableDef(); }
+const zul_job::CDbTableDef& PointDef() { return TemplatePointTableDef(); }
 
 SQLite::CDbConnection* ConnectionOf(VeltraJob* job) { return job ? job->getConnection() : nullptr; }
 
@@ -96,10 +101,8 @@ int NormalizeTemplateName(CZulString& name) {
 }
 } // namespace zul_roads
 
-namespace {
-using zul_roads::TemplateSql;
-// Runs one statement with a key condition: delete or update by key.
-bool RunWithKey(VeltraJob* job, zul_roads::ETemplateSql which, int key, const DbCommonTypes::CFieldValues* row) {
+namespace zul_roads {
+bool RunTemplateSql(VeltraJob* job, ETemplateSql which, int key, const DbCommonTypes::CFieldValues* row) {
     SQLite::CDbConnection* c = ConnectionOf(job);
     if (!c) return false;
     const bool update = which == zul_roads::kTplUpdate || which == zul_roads::kPtUpdate;
@@ -112,7 +115,7 @@ bool RunWithKey(VeltraJob* job, zul_roads::ETemplateSql which, int key, const Db
     return q.updateRowById(*row, columns, key);
 }
 
-bool InsertRow(VeltraJob* job, zul_roads::ETemplateSql which, const DbCommonTypes::CFieldValues& row, int& id) {
+bool InsertTemplateRow(VeltraJob* job, ETemplateSql which, const DbCommonTypes::CFieldValues& row, int& id) {
     SQLite::CDbConnection* c = ConnectionOf(job);
     if (!c) return false;
     zul_job::CDbTextQuery q(*c, TemplateSql(which));
@@ -120,7 +123,7 @@ bool InsertRow(VeltraJob* job, zul_roads::ETemplateSql which, const DbCommonType
     for (int i = 1; i < row.count(); ++i) values[i - 1] = row[i];
     return q.insertRow(values, &id) && id != 0;
 }
-} // namespace
+} // namespace zul_roads
 
 // ---- Point ----
 const MathClassName CDbCrossSectTemplPoint::kClassName = L"CDbCrossSectTemplPoint";
@@ -194,9 +197,9 @@ bool CDbCrossSectTemplPoint::saveWith(int templateId) {
     row[kPtVOffset].setDouble(m_vertical);
     row[kPtOrder].setDouble(getOrderOnOffset());
     row[kPtRepresentation].setInt(m_representation);
-    if (getId() != 0) return RunWithKey(job, zul_roads::kPtUpdate, getId(), &row);
+    if (getId() != 0) return RunTemplateSql(job, zul_roads::kPtUpdate, getId(), &row);
     int id = 0;
-    if (!InsertRow(job, zul_roads::kPtInsert, row, id)) return false;
+    if (!InsertTemplateRow(job, zul_roads::kPtInsert, row, id)) return false;
     setId(id);
     return true;
 }
@@ -207,7 +210,7 @@ bool CDbCrossSectTemplPoint::save() {
 }
 
 bool CDbCrossSectTemplPoint::deleteFromJob() {
-    if (isStored() && !RunWithKey(m_template->getJob(), zul_roads::kPtDelete, getId(), nullptr)) return false;
+    if (isStored() && !RunTemplateSql(m_template->getJob(), zul_roads::kPtDelete, getId(), nullptr)) return false;
     if (m_template) {
         CDbCrossSectTemplate* owner = m_template;
         setByDifferences(0.0, 0.0);
@@ -409,10 +412,10 @@ bool CDbCrossSectTemplate::save() {
     row[2].setDouble(m_cut);
     row[3].setDouble(m_fill);
     if (getId() != 0) {
-        if (!RunWithKey(getJob(), zul_roads::kTplUpdate, getId(), &row)) return false;
+        if (!RunTemplateSql(getJob(), zul_roads::kTplUpdate, getId(), &row)) return false;
     } else {
         int id = 0;
-        if (!InsertRow(getJob(), zul_roads::kTplInsert, row, id)) return false;
+        if (!InsertTemplateRow(getJob(), zul_roads::kTplInsert, row, id)) return false;
         setId(id);
     }
     return savePoints();
@@ -428,7 +431,7 @@ bool CDbCrossSectTemplate::savePoints() {
 
 bool CDbCrossSectTemplate::deletePointRows() {
     if (!isStored()) return false;
-    return RunWithKey(getJob(), zul_roads::kPtDeleteAll, getId(), nullptr);
+    return RunTemplateSql(getJob(), zul_roads::kPtDeleteAll, getId(), nullptr);
 }
 
 bool CDbCrossSectTemplate::deleteFromJob() {
@@ -438,8 +441,8 @@ bool CDbCrossSectTemplate::deleteFromJob() {
         VeltraJob* job = getJob();
         const bool began = job && job->beginTransaction();
         CDbTransactionGuard guard(job, began);
-        if (!began || !RunWithKey(job, zul_roads::kPtDeleteAll, getId(), nullptr) ||
-            !RunWithKey(job, zul_roads::kTplDelete, getId(), nullptr) || !guard.commit())
+        if (!began || !RunTemplateSql(job, zul_roads::kPtDeleteAll, getId(), nullptr) ||
+            !RunTemplateSql(job, zul_roads::kTplDelete, getId(), nullptr) || !guard.commit())
             return false;
     }
     if (m_store) m_store->detach(this);
@@ -563,7 +566,7 @@ CDbCrossSectTemplate* CDbCrossSectTemplates::add(CDbCrossSectTemplate& templ) {
     row[2].setDouble(templ.getCutValue());
     row[3].setDouble(templ.getFillValue());
     int id = 0;
-    if (!InsertRow(job, zul_roads::kTplInsert, row, id)) return nullptr;
+    if (!InsertTemplateRow(job, zul_roads::kTplInsert, row, id)) return nullptr;
     auto* stored = new CDbCrossSectTemplate(templ, name, id);
     attach(stored);
     if (!stored->savePoints()) {

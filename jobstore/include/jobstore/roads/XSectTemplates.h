@@ -25,6 +25,13 @@ namespace zul_roads {
 enum ETemplateSql { kTplSelectAll, kTplById, kTplByName, kTplCount, kTplInsert, kTplUpdate, kTplDelete,
                     kPtSelect, kPtInsert, kPtUpdate, kPtDelete, kPtDeleteAll };
 zul_text::CZulString TemplateSql(ETemplateSql which);
+const zul_job::CDbTableDef& TemplateTableDef();
+const zul_job::CDbTableDef& TemplatePointTableDef();
+enum { kPtKey, kPtTemplate, kPtName, kPtHOffset, kPtVOffset, kPtOrder, kPtRepresentation };
+// Runs a delete (key only) or an update (row columns 1 on, then the key) of the two tables.
+bool RunTemplateSql(VeltraJob* job, ETemplateSql which, int key, const DbCommonTypes::CFieldValues* row);
+// Runs an insert of row columns 1 on; the new row id in `id`.
+bool InsertTemplateRow(VeltraJob* job, ETemplateSql which, const DbCommonTypes::CFieldValues& row, int& id);
 
 // Name flags: 0 valid, 0x1 empty, 0x10 longer than 80 characters, 0x100 a forbidden character.
 int CheckTemplateName(const zul_text::CZulString& name);
