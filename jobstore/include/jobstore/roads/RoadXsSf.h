@@ -69,6 +69,9 @@ public:
         return addLink(CDbCrossSectTemplLink(chainage, templ, isRight));
     }
     int findLink(const CDbCrossSectTemplLink& link) const;
+    int findLinkValues(double chainage, CDbCrossSectTemplate* templ, int isRight) const {
+        return findLink(CDbCrossSectTemplLink(chainage, templ, isRight));
+    }
     void removeLinkAt(int index);
     bool usesTemplate(CDbCrossSectTemplate* templ);
     bool usesTemplateId(int id) const;
