@@ -67,6 +67,15 @@ CRoadHal MakeHal(const wchar_t* name, std::vector<int> kinds) {
     return hal;
 }
 
+// A set of one equation, stored through the model; its id.
+int AddEquationSet(Jox::CAlignements& model, const wchar_t* name) {
+    StationEquationSet equations;
+    EXPECT_TRUE(equations.SetName(name));
+    EXPECT_TRUE(equations.add(StationEquationEntry(L"E1", 150.0, 200.0)));
+    const int index = model.equationSets().add(equations);
+    return index < 0 ? 0 : model.getStationEquationSetAt(index)->getId();
+}
+
 CRoadVal MakeVal(const wchar_t* name, int grades) {
     CRoadVal val;
     EXPECT_TRUE(val.SetName(name));
@@ -357,11 +366,8 @@ TEST(RoadInterface, ARoadWithoutStringSetStoresNullAndUpdates) {
 TEST(RoadInterface, RemovingAnAlignmentKeepsTheEquationSetItShares) {
     RoadJob j;
     Jox::CAlignements& model = j.roads();
-    StationEquationSet equations;
-    ASSERT_TRUE(equations.SetName(L"Shared"));
-    ASSERT_TRUE(equations.add(StationEquationEntry(L"E1", 150.0, 200.0)));
-    ASSERT_EQ(model.equationSets().add(equations), 0);
-    const int setId = model.getStationEquationSetAt(0)->getId();
+    const int setId = AddEquationSet(model, L"Shared");
+    ASSERT_NE(setId, 0);
     CRoadHal hal = MakeHal(L"H", {0});
     hal.setStationEquationSetId(setId);
     CRoadVal val = MakeVal(L"V", 1);
@@ -382,12 +388,9 @@ TEST(RoadInterface, RemovingAnAlignmentKeepsTheEquationSetItShares) {
 TEST(RoadInterface, ARoadWrittenClosedReopenedAndReadBackIsEqual) {
     RoadJob j;
     Jox::CAlignements& model = j.roads();
-    StationEquationSet equations;
-    ASSERT_TRUE(equations.SetName(L"Eq"));
-    ASSERT_TRUE(equations.add(StationEquationEntry(L"E1", 150.0, 200.0)));
-    ASSERT_EQ(model.equationSets().add(equations), 0);
     CRoadHal hal = MakeHal(L"Centre line", {0, 1, 0});
-    hal.setStationEquationSetId(model.getStationEquationSetAt(0)->getId());
+    hal.setStationEquationSetId(AddEquationSet(model, L"Eq"));
+    ASSERT_NE(hal.getStationEquationSetId(), 0);
     ASSERT_EQ(model.hals().add(hal), 0);
     ASSERT_EQ(model.vals().add(MakeVal(L"Profile", 2)), 0);
     Jox::CDbCrossSectTemplates& templates = model.getTemplates();
