@@ -45,14 +45,11 @@ bool CDezDbxStoreHub::ensureRoads() {
     if (m_roads) return true;
     if (!m_job || !m_job->isOpen()) return false;
     if (!m_roadInterface) m_roadInterface = new CDbRoads(m_job);
-    auto* roads = new Jox::CAlignements(m_roadInterface);
-    if (!roads->load()) {
-        zul_AssertFailed(kSource, __LINE__);
-        delete roads;
-        return false;
-    }
-    m_roads = roads;
-    return true;
+    // A model whose load failed is kept, empty: its users get no roads rather than none.
+    m_roads = new Jox::CAlignements(m_roadInterface);
+    if (m_roads->load()) return true;
+    zul_AssertFailed(kSource, __LINE__);
+    return false;
 }
 
 bool CDezDbxStoreHub::load() {

@@ -144,6 +144,13 @@ TEST(RoadModel, ANumberedNameWithoutANumberFailsTheLoad) {
     EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDbIHelper, line 173"), 1u);
     EXPECT_EQ(log.Count(L"ASSERTION FAILED: JoxRoads, line 1213"), 1u);
     EXPECT_EQ(model.getDefaultRoadId(), 0) << "no default road is added after a failed load";
+    // The job hands out the model all the same, empty, and says why.
+    log.Clear();
+    Jox::CAlignements* held = j.job->getRoads();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->getHalCount() + held->getTempHalCount() + held->getRoadCount(), 0);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobStores"), 1u);
+    EXPECT_EQ(j.job->getRoads(), held) << "loaded once";
 }
 
 TEST(RoadModel, NamesOfRoadsIgnoreCaseAndNamesOfSetsDoNot) {
@@ -490,4 +497,42 @@ TEST(RoadInterface, StringSetsWriteOrderingAndPairsAndRewriteThem) {
     ASSERT_EQ(back.getStringCount(), 1);
     ASSERT_EQ(back.getStringAt(0)->getAlignmentCount(), 1);
     EXPECT_EQ(back.getStringAt(0)->getAlignmentAt(0)->getHal()->GetName(), CZulString(L"H2"));
+}
+
+TEST(RoadRows, StoredRowsWithNullsAndMissingPointsLoad) {
+    RoadJob j;
+    const wchar_t* rows[] = {
+        L"INSERT INTO tblLineAlntHals(keyHal,Name,StartPosCrd1,StartPosCrd2,fkeySoPoint,IniStation) "
+        L"VALUES (1,'Lost point',100,200,999,0)",
+        L"INSERT INTO tblLineAlntHals(keyHal,Name,StartPosCrd1,StartPosCrd2,IniStation) VALUES (2,'Half',100,NULL,0)",
+        L"INSERT INTO tblLineAlntVals(keyVal,Name,StartElevation,fkeySoPoint) VALUES (3,'Lost height',55,999)",
+        L"INSERT INTO tblLineAlntXsSf(keyXsSf,Name) VALUES (4,'Sections')",
+        L"INSERT INTO tblRoadStringSet(keyRoadStringSet,Name) VALUES (5,'Strings')",
+        L"INSERT INTO tblLineAlntRoads(keyAlignment,Name,fkeyXsSf,fkeyRdStringSet) VALUES (6,'Both',4,5)",
+    };
+    for (const wchar_t* sql : rows) ASSERT_TRUE(j.run(sql)) << sql;
+    j.reopen();
+    zul_trace::CLogCapture log;
+    Jox::CAlignements& model = j.roads();
+    CRoadHal* lost = model.getHal(1);
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->getStartPointId(), 999) << "the point id stays";
+    EXPECT_EQ(lost->GetStartX(), 100.0) << "the stored start is taken";
+    EXPECT_EQ(lost->GetStartY(), 200.0);
+    CRoadHal* half = model.getHal(2);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->GetStartX(), 100.0);
+    EXPECT_EQ(half->GetStartY(), 0.0);
+    CRoadVal* val = model.getVal(3);
+    ASSERT_NE(val, nullptr);
+    EXPECT_EQ(val->getStartPointId(), 999);
+    EXPECT_EQ(val->GetStartElevation(), 0.0) << "the point cannot give its height";
+    Jox::CRoad* road = model.getRoad(6);
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->GetStationingInterval(), 100.0);
+    EXPECT_FALSE(road->HasCorridorLeftOffset());
+    EXPECT_EQ(road->getXsSet(), model.getXsSet(4));
+    EXPECT_EQ(road->getStringSet(), nullptr) << "a road holds the cross-section set or the string set";
+    EXPECT_EQ(log.Count(L"DezDbIRoads, line 110"), 1u);
+    EXPECT_EQ(log.Count(L"DezDbIRoads, line 91"), 1u);
 }
