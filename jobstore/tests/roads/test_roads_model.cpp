@@ -536,3 +536,35 @@ TEST(RoadRows, StoredRowsWithNullsAndMissingPointsLoad) {
     EXPECT_EQ(log.Count(L"DezDbIRoads, line 110"), 1u);
     EXPECT_EQ(log.Count(L"DezDbIRoads, line 91"), 1u);
 }
+
+TEST(RoadRows, AnAlignmentStartingAtAJobPointTakesItsPosition) {
+    RoadJob j;
+    const int system = j.job->getDatasets()->getDefaultSystemId();
+    CZulString sql;
+    sql.Format(L"INSERT INTO tblStations(StationType,C1,C2,C3,fkeyDataset) VALUES (1,0.5,0.25,7.0,%d)", system);
+    ASSERT_TRUE(j.run(sql.c_str()));
+    const int station = j.count(L"SELECT MAX(keyStation) FROM tblStations");
+    sql.Format(L"INSERT INTO tblSoPoints(Name,Type,fkeyStationDef,C1,C2,C3,fkeyDataset,StationType) "
+               L"VALUES ('P1',2,%d,0.5,0.25,7.0,%d,1)",
+               station, system);
+    ASSERT_TRUE(j.run(sql.c_str()));
+    const int point = j.count(L"SELECT keySoPoint FROM tblSoPoints WHERE Name='P1'");
+    sql.Format(L"INSERT INTO tblLineAlntHals(keyHal,Name,StartPosCrd1,StartPosCrd2,fkeySoPoint,IniStation) "
+               L"VALUES (11,'From P1',-1,-1,%d,0)",
+               point);
+    ASSERT_TRUE(j.run(sql.c_str()));
+    sql.Format(L"INSERT INTO tblLineAlntVals(keyVal,Name,StartElevation,fkeySoPoint) VALUES (12,'At P1',-1,%d)", point);
+    ASSERT_TRUE(j.run(sql.c_str()));
+    j.reopen();
+    CRoadHal* hal = j.roads().getHal(11);
+    ASSERT_NE(hal, nullptr);
+    // In a new job the point's system is the working one, or its stored values are taken.
+    EXPECT_EQ(hal->GetStartX(), 0.5) << "the point's position, not the one stored with the alignment";
+    EXPECT_EQ(hal->GetStartY(), 0.25);
+    EXPECT_EQ(hal->getStartPointId(), point);
+    ASSERT_NE(j.roads().getVal(12), nullptr);
+    EXPECT_EQ(j.roads().getVal(12)->GetStartElevation(), 7.0);
+    EXPECT_TRUE(j.roads().isPointReferenced(point));
+    EXPECT_TRUE(j.job->roadsReferToPoint(point));
+    EXPECT_FALSE(j.job->roadsReferToPoint(point + 1));
+}
