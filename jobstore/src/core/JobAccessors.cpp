@@ -6,6 +6,7 @@
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
+#include "jobstore/roads/JoxAlnts.h"
 #include "jobstore/core/JobProperties.h"
 #include "jobstore/core/JobRegistries.h"
 
@@ -33,9 +34,9 @@ CLayerRecord* VeltraJob::findLayerOfPoint(int) {
     return nullptr;
 }
 
-bool VeltraJob::roadsReferToPoint(int) {
-    ZUL_SUBSYSTEM_MISSING("roads", kSource);
-    return false;
+bool VeltraJob::roadsReferToPoint(int pointId) {
+    Jox::CAlignements* roads = getRoads();
+    return roads && roads->isPointReferenced(pointId);
 }
 
 GisSettingList* VeltraJob::getGisSettings() {

@@ -6,6 +6,7 @@
 #include "jobstore/VeltraJob.h"
 #include "jobstore/codes/DezDbIDbCodes.h"
 #include "jobstore/core/JobPins.h"
+#include "jobstore/roads/JoxAlnts.h"
 #include "sqlcore/db_file_utils.h"
 
 namespace {
@@ -39,10 +40,15 @@ bool CDezDbxStoreHub::ensureCreated() {
     return ok;
 }
 
+// The road model needs no other store: it is made and loaded on its own.
 bool CDezDbxStoreHub::ensureRoads() {
     if (m_roads) return true;
-    if (!ensureCreated()) return false;
-    ZUL_SUBSYSTEM_MISSING("roads", kSource);
+    if (!m_job || !m_job->isOpen()) return false;
+    if (!m_roadInterface) m_roadInterface = new CDbRoads(m_job);
+    // A model whose load failed is kept, empty: its users get no roads rather than none.
+    m_roads = new Jox::CAlignements(m_roadInterface);
+    if (m_roads->load()) return true;
+    zul_AssertFailed(kSource, __LINE__);
     return false;
 }
 
@@ -88,7 +94,10 @@ void CDezDbxStoreHub::releaseStores() {
     m_codes = nullptr;
     // The linework, road and layer stores join with their subsystems.
     m_lines = nullptr;
+    if (m_roads) m_roads->unload();
+    delete m_roads;
     m_roads = nullptr;
+    delete m_roadInterface;
     m_roadInterface = nullptr;
     m_layers = nullptr;
 }

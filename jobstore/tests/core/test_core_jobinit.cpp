@@ -185,17 +185,17 @@ TEST(JobStores, StoresOfSubsystemsNotBuiltAreNullWithATrace) {
     EXPECT_EQ(job.getLines(), nullptr);
     ASSERT_NE(job.getCodeDefs(), nullptr) << "the code library is built";
     EXPECT_TRUE(job.getCodeDefs()->isLoaded());
-    EXPECT_EQ(job.getRoads(), nullptr);
-    EXPECT_EQ(job.getRoadsConst(), nullptr);
+    ASSERT_NE(job.getRoads(), nullptr) << "the road model is built and needs no layers";
+    EXPECT_EQ(job.getRoadsConst(), job.getRoads());
     EXPECT_EQ(job.getImagingStore(), nullptr);
     EXPECT_EQ(job.getPhotoStore(), nullptr);
     EXPECT_EQ(job.getGnssBaseStations(), nullptr);
     EXPECT_FALSE(job.areStoresReady());
     // The hub makes the code library, then every road to the rest of it stops at the layers.
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: layers (JobStores"), 4u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: layers (JobStores"), 2u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: images (JobStores"), 1u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: photogrammetry (JobStores"), 1u);
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 6u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 4u);
     EXPECT_EQ(job.getConnection()->transaction_level(), 0) << "a failed hub load leaves no transaction open";
     EXPECT_FALSE(job.jobFileExists());
     job.close();
@@ -216,7 +216,6 @@ TEST(JobStores, AccessorsOfSubsystemsNotBuiltAnswerTheirFailureAndNameTheSubsyst
         {L"layers", [&] { return job.findLayer(nullptr) == nullptr; }},
         {L"layers", [&] { return job.findLayerOfPoint(7) == nullptr; }},
         {L"layers", [&] { return job.getPointCacheDrawKind() == 0; }},
-        {L"roads", [&] { return !job.roadsReferToPoint(7); }},
         {L"layers", [] { return GetSurfaceLayerId(L"Ground") == 0; }},
         {L"layers", [] { return !SetSurfaceLayer(L"Ground", 3); }},
         {L"layers", [] { return !RenameSurfaceLayerEntry(L"Ground", L"Terrain"); }},
@@ -233,6 +232,12 @@ TEST(JobStores, AccessorsOfSubsystemsNotBuiltAnswerTheirFailureAndNameTheSubsyst
         EXPECT_TRUE(c.failed()) << c.subsystem;
         EXPECT_EQ(log.Count(std::wstring(L"SUBSYSTEM NOT BUILT: ") + c.subsystem + L" ("), 1u) << c.subsystem;
         EXPECT_EQ(log.Lines().size(), 1u) << c.subsystem << ": one line, and no other report";
+    }
+    {
+        // The roads are built: a point no alignment starts at is not referred to, quietly.
+        zul_trace::CLogCapture log;
+        EXPECT_FALSE(job.roadsReferToPoint(7));
+        EXPECT_EQ(log.Lines().size(), 0u);
     }
     EXPECT_NE(job.getCtrlCodes(), nullptr) << "made and loaded by the open";
     EXPECT_FALSE(job.hasImagingStore());

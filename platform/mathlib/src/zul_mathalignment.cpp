@@ -85,6 +85,22 @@ void CMathPlanAlignment::AddElement(std::unique_ptr<CMathAlignElement> element) 
     Changed();
 }
 
+namespace {
+template <class E>
+bool InsertCopy(std::vector<std::unique_ptr<E>>& elements, int index, const E& element) {
+    if (index < 0) return false;
+    const size_t at = std::min(static_cast<size_t>(index), elements.size());
+    elements.insert(elements.begin() + static_cast<std::ptrdiff_t>(at), std::unique_ptr<E>(element.clone()));
+    return true;
+}
+} // namespace
+
+bool CMathPlanAlignment::InsertElement(int index, const CMathAlignElement& element) {
+    if (!InsertCopy(m_elements, index, element)) return false;
+    Changed();
+    return true;
+}
+
 bool CMathPlanAlignment::ReplaceElement(int index, const CMathAlignElement& element) {
     if (index < 0 || index >= GetElementCount()) return false;
     m_elements[static_cast<size_t>(index)].reset(element.clone());
@@ -310,6 +326,12 @@ void CMathRoadVal::AddElement(std::unique_ptr<CMathValElement> element) {
     if (!element) return;
     m_elements.push_back(std::move(element));
     Changed();
+}
+
+bool CMathRoadVal::InsertElement(int index, const CMathValElement& element) {
+    if (!InsertCopy(m_elements, index, element)) return false;
+    Changed();
+    return true;
 }
 
 bool CMathRoadVal::ReplaceElement(int index, const CMathValElement& element) {

@@ -3,7 +3,7 @@
 
 class VeltraJob;
 class CDbCodes;
-class CDezDbIRoads;
+class CDbRoads;
 class CLayersBase;
 class CDezDbxLines;
 namespace Jox {
@@ -28,7 +28,7 @@ public:
     void releaseStores();
 
     CDbCodes* codes() const { return m_codes; }
-    CDezDbIRoads* roadInterface() const { return m_roadInterface; }
+    CDbRoads* roadInterface() const { return m_roadInterface; }
     Jox::CCodeDefs* codeDefs() const { return m_codeDefs; }
     Jox::CAlignements* roads() const { return m_roads; }
     CDezDbxLines* lines() const { return m_lines; }
@@ -39,7 +39,7 @@ private:
     bool m_loading = false;
     // Owned. The code library exists; the others join with their subsystems, null until then.
     CDbCodes* m_codes = nullptr;
-    CDezDbIRoads* m_roadInterface = nullptr;
+    CDbRoads* m_roadInterface = nullptr;
     Jox::CCodeDefs* m_codeDefs = nullptr;
     Jox::CAlignements* m_roads = nullptr;
     CDezDbxLines* m_lines = nullptr;

@@ -70,6 +70,9 @@ public:
     void AddElement(const CMathAlignElement& element);
     // Takes ownership.
     void AddElement(std::unique_ptr<CMathAlignElement> element);
+    // A copy before `index`; at the end for an index at or beyond the count. False for a
+    // negative index.
+    bool InsertElement(int index, const CMathAlignElement& element);
     // False out of range; otherwise the element is replaced by a copy of `element`.
     bool ReplaceElement(int index, const CMathAlignElement& element);
     bool RemoveElement(int index);
@@ -163,6 +166,7 @@ public:
     CMathValElement* GetElement(int index) const;
     void AddElement(const CMathValElement& element);
     void AddElement(std::unique_ptr<CMathValElement> element);
+    bool InsertElement(int index, const CMathValElement& element);
     bool ReplaceElement(int index, const CMathValElement& element);
 
     void SetStartElevation(double z);
