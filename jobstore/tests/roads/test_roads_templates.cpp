@@ -68,7 +68,9 @@ TEST(TemplateNames, OneRuleWithFlags) {
     for (const auto& c : cases) {
         CZulString name = c.name;
         EXPECT_EQ(NormalizeTemplateName(name), c.flags) << c.name.c_str();
-        if (c.stored) EXPECT_EQ(name, CZulString(c.stored));
+        if (c.stored) {
+            EXPECT_EQ(name, CZulString(c.stored));
+        }
         CDbCrossSectTemplate t;
         EXPECT_EQ(t.SetName(c.name), c.flags == 0) << c.name.c_str();
     }
