@@ -228,6 +228,8 @@ private:
     std::unique_ptr<CDezDbxCtrlCode> m_ctrlCodes;
     std::unique_ptr<TObsEquipmentCache> m_obsSessionList;
     std::unique_ptr<CObsSessionManager> m_obsSessionStore;
+    std::unique_ptr<CDbx_SkId_PointSf_rwdc> m_pointCursorById;
+    std::unique_ptr<CDbx_SkId_StationSf_rwdc> m_stationCursorById;
     // Owned; freed through releaseProperties, so this header needs no store declarations.
     CDezDbxProperties* m_properties = nullptr;
     std::shared_ptr<DezJobOptions> m_optionsSnapshot;

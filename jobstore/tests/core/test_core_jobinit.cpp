@@ -209,9 +209,6 @@ TEST(JobStores, AccessorsOfSubsystemsNotBuiltAnswerTheirFailureAndNameTheSubsyst
         std::function<bool()> failed; // the accessor's answer for a job without the store
     };
     const Case cases[] = {
-        {L"points", [&] { return job.getPointCursorById() == nullptr; }},
-        {L"points", [&] { return job.getStationCursorById() == nullptr; }},
-        {L"points", [&] { return job.countPoints() == 0; }},
         {L"layers", [&] { return job.findLayer(L"Survey") == nullptr; }},
         {L"layers", [&] { return job.findLayer(nullptr) == nullptr; }},
         {L"layers", [&] { return job.findLayerOfPoint(7) == nullptr; }},

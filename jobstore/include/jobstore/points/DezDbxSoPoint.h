@@ -3,7 +3,9 @@
 // coordinate change and the job-wide marker of the last measured point.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "jobstore/points/CsxCsBase.h"
 #include "jobstore/points/DezDbxStation.h"
@@ -27,6 +29,13 @@ struct TPointMeasRecord {
 
     void StampNow();
     bool ReadFromStationRow(const CDbx_Station& station);
+};
+
+// One station of a point with its coordinates in its own system.
+struct TStationCoordsRec {
+    int stationId = 0;
+    zul::csx::CUserCoords coords;
+    int stationType = 0;
 };
 
 // The current point row: eleven values in table order, and its job (not owned).
@@ -59,6 +68,11 @@ public:
 
     // The stations of this point, opened; empty (traced) when they cannot be read.
     std::shared_ptr<CDbx_Itr_StationsByPoint_r> OpenStationCursor() const;
+    // Every station of the point, the defining one first, the others by id. False when a
+    // station cannot be read (the records read so far stay).
+    bool GetStationCoordsList(std::vector<TStationCoordsRec>& out) const;
+    // Bit n set for each live station of type n, leaving out one station id (0: none).
+    bool GetStationTypeMask(uint32_t& mask, int excludedStationId) const;
     // Tells the listeners the point is about to change; false when one refuses.
     bool SendPointChangeMessage();
     // New coordinates with their system. A change below display precision writes nothing,
