@@ -39,8 +39,8 @@ public:
         : CDbSelectItr(connection, false, true, -1, 0), m_byName(byName) {}
     CZulString& getSqlText(CZulString& out) const override {
         return zul_job::BuildSelectSql(out, zul_job::BuildColumnList(zul_points::PointColumns()),
-                                       zul_points::kPointTable, CZulString(), m_byName ? L"Name" : L"keySoPoint",
-                                       false, -1, 0);
+                                       zul_points::kPointTable, CZulString(), m_byName ? L"Name" : L"keySoPoint", false,
+                                       -1, 0);
     }
 
 private:
@@ -94,9 +94,7 @@ CDbx_Itr_PointSf::CDbx_Itr_PointSf(VeltraJob* job, bool orderByName, bool includ
 
 CDbx_Itr_PointSf::~CDbx_Itr_PointSf() = default;
 
-bool CDbx_Itr_PointSf::loadRow() {
-    return m_query && m_query->statement().iterator().load_row(m_point.row());
-}
+bool CDbx_Itr_PointSf::loadRow() { return m_query && m_query->statement().iterator().load_row(m_point.row()); }
 
 bool CDbx_Itr_PointSf::Open() {
     if (!m_query) {

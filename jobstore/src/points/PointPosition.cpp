@@ -24,10 +24,8 @@ bool CDbx_PointSf_rwdc::GetStationCoordsList(std::vector<TStationCoordsRec>& out
             zul_AssertFailed(kSource, __LINE__, L"station in a system the job does not know");
             return false;
         }
-        if (rec.stationId == defining)
-            out.insert(out.begin() + static_cast<std::ptrdiff_t>(first), rec);
-        else
-            out.push_back(rec);
+        if (rec.stationId == defining) out.insert(out.begin() + static_cast<std::ptrdiff_t>(first), rec);
+        else out.push_back(rec);
     }
     // The defining station stays first; the others by id.
     if (out.size() - first >= 3)

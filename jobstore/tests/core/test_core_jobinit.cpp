@@ -272,9 +272,9 @@ TEST(JobInit, EveryOpenNamesTheStoresItCannotLoadYet) {
         EXPECT_EQ(log.Count(std::wstring(L"SUBSYSTEM NOT BUILT: ") + subsystem + L" (JobInit"), 1u) << subsystem;
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: observation sessions"), 0u) << "loaded with the job";
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: layers (JobAccessors"), 1u) << "the background drawings";
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point cache (JobRegistries"), 1u) << "asked for by the constructor";
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point cache"), 0u) << "made by the constructor";
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: control codes"), 0u) << "loaded by the open";
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 3u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 2u);
     job.close();
 }
 

@@ -22,18 +22,20 @@ protected:
     }
     int addStationWithId(int id, int pointId, int type) {
         CZulString sql;
-        sql.Format(L"INSERT INTO tblStations(keyStation, fkeySoPoint, StationType, C1, C2, C3, fkeyDataset) "
-                   L"VALUES (%d, %ls, %d, 1.0, 2.0, 3.0, %d)",
-                   id, pointId ? std::to_wstring(pointId).c_str() : L"NULL", type, job->getDatasets()->getDefaultSystemId());
+        sql.Format(
+            L"INSERT INTO tblStations(keyStation, fkeySoPoint, StationType, C1, C2, C3, fkeyDataset) "
+            L"VALUES (%d, %ls, %d, 1.0, 2.0, 3.0, %d)",
+            id, pointId ? std::to_wstring(pointId).c_str() : L"NULL", type, job->getDatasets()->getDefaultSystemId());
         exec(sql);
         return id;
     }
     // A point "P1" defined by the station, owning every station that has no point yet.
     int addPointOn(int station) {
         CZulString sql;
-        sql.Format(L"INSERT INTO tblSoPoints(Name, Type, fkeyStationDef, fkeyDataset, StationType) "
-                   L"VALUES ('P1', 32, %d, %d, 5)",
-                   station, job->getDatasets()->getDefaultSystemId());
+        sql.Format(
+            L"INSERT INTO tblSoPoints(Name, Type, fkeyStationDef, fkeyDataset, StationType) "
+            L"VALUES ('P1', 32, %d, %d, 5)",
+            station, job->getDatasets()->getDefaultSystemId());
         exec(sql);
         const int point = job->getConnection()->getLastCreatedRowId();
         sql.Format(L"UPDATE tblStations SET fkeySoPoint = %d WHERE fkeySoPoint IS NULL", point);
