@@ -6,6 +6,7 @@
 #include <string>
 
 #include <boost/multi_index/mem_fun.hpp>
+#include <boost/multi_index/hashed_index.hpp>
 #include <boost/multi_index/ordered_index.hpp>
 #include <boost/multi_index/random_access_index.hpp>
 #include <boost/multi_index_container.hpp>
@@ -36,10 +37,33 @@ struct NameLess {
     }
 };
 
+// Names equal under the point-name order differ at most in the case of their letters; the
+// hash folds ASCII letters and leaves every other character out, so equal names hash alike.
+struct NameHash {
+    size_t operator()(const CZulString& name) const {
+        size_t h = 1469598103934665603ull;
+        const wchar_t* s = name.GetString();
+        for (int i = 0, n = name.GetLength(); i < n; ++i) {
+            wchar_t ch = s[i];
+            if (ch >= 0x80) continue;
+            if (ch >= L'A' && ch <= L'Z') ch = static_cast<wchar_t>(ch - L'A' + L'a');
+            h = (h ^ static_cast<size_t>(ch)) * 1099511628211ull;
+        }
+        return h;
+    }
+};
+struct NameEqual {
+    bool operator()(const CZulString& a, const CZulString& b) const {
+        return PointName_CI_Compare(a.GetLength(), a.GetString(), b.GetLength(), b.GetString()) == 0;
+    }
+};
+
 namespace bmi = boost::multi_index;
+// Sequence, name order and id order; the two hashed indices only speed up the look-ups.
 using Container = bmi::multi_index_container<
     CCachedPointRef,
-    bmi::indexed_by<bmi::random_access<>, bmi::ordered_unique<NameKey, NameLess>, bmi::ordered_unique<IdKey>>>;
+    bmi::indexed_by<bmi::random_access<>, bmi::ordered_unique<NameKey, NameLess>, bmi::ordered_unique<IdKey>,
+                    bmi::hashed_unique<NameKey, NameHash, NameEqual>, bmi::hashed_unique<IdKey>>>;
 
 struct CPointSearchCache {
     CZulString pattern;
@@ -107,21 +131,22 @@ public:
 
     bool isBusy() const { return busy.load() != 0; }
     CCachedPointPtr findById(int id) {
-        auto it = byId().find(id);
-        return it == byId().end() ? nullptr : it->point;
+        auto it = idHash().find(id);
+        return it == idHash().end() ? nullptr : it->point;
     }
     CCachedPointPtr findByName(const CZulString& name) {
-        auto it = byName().find(name);
-        return it == byName().end() ? nullptr : it->point;
+        auto it = nameHash().find(name);
+        return it == nameHash().end() ? nullptr : it->point;
     }
     Container::nth_index<0>::type& seq() { return points.get<0>(); }
     Container::nth_index<1>::type& byName() { return points.get<1>(); }
     Container::nth_index<2>::type& byId() { return points.get<2>(); }
-    int positionOf(Container::nth_index<1>::type::iterator it) {
-        return static_cast<int>(points.project<0>(it) - seq().begin());
-    }
-    int positionOf(Container::nth_index<2>::type::iterator it) {
-        return static_cast<int>(points.project<0>(it) - seq().begin());
+    Container::nth_index<3>::type& nameHash() { return points.get<3>(); }
+    Container::nth_index<4>::type& idHash() { return points.get<4>(); }
+    // Sequence position of a found element, -1 for the end of its index.
+    template <class Index>
+    int positionIn(Index& index, typename Index::iterator it) {
+        return it == index.end() ? -1 : static_cast<int>(points.project<0>(it) - seq().begin());
     }
 };
 
@@ -146,10 +171,8 @@ void CPointIndex::Reset() { m_data = std::make_shared<CPointIndexData>(); }
 
 CCachedPointPtr CPointIndex::Insert(const CCachedPointPtr& point) {
     if (!m_data || m_data->isBusy() || !point) return nullptr;
-    auto byName = m_data->byName().find(point->GetName());
-    if (byName != m_data->byName().end()) return byName->point;
-    auto byId = m_data->byId().find(point->GetId());
-    if (byId != m_data->byId().end()) return byId->point;
+    if (CCachedPointPtr held = m_data->findByName(point->GetName())) return held;
+    if (CCachedPointPtr held = m_data->findById(point->GetId())) return held;
     m_data->seq().push_back(CCachedPointRef(point));
     ++m_data->stamp;
     return point;
@@ -182,21 +205,19 @@ bool RemoveByKey(CPointIndexData* data, Index& index, const Key& key) {
 }
 } // namespace
 
-bool CPointIndex::RemoveById(int id) { return m_data && RemoveByKey(m_data.get(), m_data->byId(), id); }
+bool CPointIndex::RemoveById(int id) { return m_data && RemoveByKey(m_data.get(), m_data->idHash(), id); }
 bool CPointIndex::RemoveByName(const CZulString& name) {
-    return m_data && RemoveByKey(m_data.get(), m_data->byName(), name);
+    return m_data && RemoveByKey(m_data.get(), m_data->nameHash(), name);
 }
 
 int CPointIndex::GetPositionOfId(int id) const {
     if (!m_data) return -1;
-    auto it = m_data->byId().find(id);
-    return it == m_data->byId().end() ? -1 : m_data->positionOf(it);
+    return m_data->positionIn(m_data->idHash(), m_data->idHash().find(id));
 }
 
 int CPointIndex::GetPositionOfName(const CZulString& name) const {
     if (!m_data) return -1;
-    auto it = m_data->byName().find(name);
-    return it == m_data->byName().end() ? -1 : m_data->positionOf(it);
+    return m_data->positionIn(m_data->nameHash(), m_data->nameHash().find(name));
 }
 
 bool CPointIndex::Rename(const CZulString& oldName, const CZulString& newName) {

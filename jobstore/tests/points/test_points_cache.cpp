@@ -325,3 +325,29 @@ TEST(PointCacheRegistry, ANullJobHasNoCacheAndMakesNone) {
     EXPECT_FALSE(GetJobPointCache(nullptr, out, true));
     EXPECT_EQ(out, nullptr);
 }
+
+// ---- Reloads for changed options: the job has its point cache from the start ----
+TEST_F(CacheJobTest, AnOptionsChangeReloadsTheJobUnlessItIsTheDisplaySection) {
+    ASSERT_NE(cache(), nullptr);
+    CoordDisplayOptions display = props().getOptions().coordDisplay;
+    display.coordinateType = display.coordinateType == 4 ? 5 : 4;
+    ASSERT_TRUE(props().setCoordDisplay(display)); // section 6
+    EXPECT_EQ(job->getReloadCount(), 0);
+
+    // Section 10 inside two nested transactions: the reload waits for the outermost end.
+    ASSERT_TRUE(job->beginTransaction());
+    ASSERT_TRUE(job->beginTransaction());
+    DezJobCoordSystem section = props().getOptions().coordSystem;
+    section.datumName = L"ETRS89";
+    ASSERT_TRUE(props().setCoordSystem(section, false));
+    EXPECT_EQ(job->getReloadCount(), 0);
+    ASSERT_TRUE(job->commitTransaction());
+    job->getStoreHub();
+    EXPECT_EQ(job->getReloadCount(), 0) << "the outer transaction is still open";
+    ASSERT_TRUE(job->commitTransaction());
+    job->getStoreHub();
+    EXPECT_EQ(job->getReloadCount(), 1);
+    job->getStoreHub();
+    EXPECT_EQ(job->getReloadCount(), 1) << "once";
+    EXPECT_TRUE(cache()->testState(CPointCache::kStateEmptied)) << "the reload empties the point cache";
+}
