@@ -22,6 +22,8 @@
 #include "jobstore/points/PointTables.h"
 #include "sqlcore/collation.h"
 
+#include "bench_args.h"
+
 namespace {
 
 constexpr int kPoints = 1000000;
@@ -209,19 +211,7 @@ BENCHMARK(BM_SqlLikeScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheFirstFind)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=5", interleave = "--benchmark_enable_random_interleaving=true",
-                aggregates = "--benchmark_report_aggregates_only=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i) given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!given) {
-        args.push_back(reps.data());
-        args.push_back(interleave.data());
-        args.push_back(aggregates.data());
-    }
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    if (!InitializeBenchmarks(argc, argv, 5)) return 1;
     data(); // build both stores before any timing
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
