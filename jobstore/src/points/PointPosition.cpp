@@ -3,6 +3,7 @@
 
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
+#include "jobstore/core/JobDatasets.h"
 #include "jobstore/points/DezDbxSoPoint.h"
 
 namespace {
@@ -47,4 +48,94 @@ bool CDbx_PointSf_rwdc::GetStationTypeMask(uint32_t& mask, int excludedStationId
         if (type < 32) mask |= 1u << type;
     }
     return true;
+}
+
+int IsStationSystemCompatible(const zul::csx::CCs& target, const zul::csx::CCs& station, int mode, bool avoidGroup3,
+                              bool acceptTransformable) {
+    switch (mode) {
+    case 0: return target.Equals(station) ? 1 : 0;
+    case 1: return target.GetType() == station.GetType() ? 1 : 0;
+    case 2:
+        if (avoidGroup3) {
+            if (!station.IsLocalGround() && !station.IsGround()) return 1;
+            zul_AssertFailed(kSource, __LINE__, L"no usable system in the last try");
+            return 0;
+        }
+        if (target.IsLocalGround() && (station.IsLocalGround() || station.IsGround())) return 1;
+        if (target.HasTransformation() && station.HasTransformation()) return acceptTransformable ? 1 : 2;
+        zul_AssertFailed(kSource, __LINE__, L"no usable system in the last try");
+        return 0;
+    default: zul_AssertFailed(kSource, __LINE__, L"unknown mode"); return 0;
+    }
+}
+
+bool ChooseStationCoords(zul::csx::CUserCoords& coords, int& stationId, const zul::csx::CCs& target,
+                         const std::vector<TStationCoordsRec>& list, int mode, bool avoidGroup3,
+                         bool acceptTransformable, bool& fallback) {
+    const bool localTarget = target.IsLocalGround();
+    if (localTarget && avoidGroup3) {
+        zul_AssertFailed(kSource, __LINE__, L"a local target with group 3 avoided");
+        return false;
+    }
+    bool wroteFallback = false;
+    for (const TStationCoordsRec& rec : list) {
+        const zul::csx::CCs* own = rec.coords.getCsOrNull();
+        if (!own) continue;
+        const int answer = IsStationSystemCompatible(target, *own, mode, avoidGroup3, acceptTransformable);
+        if (answer == 0) continue;
+        bool chosen;
+        if (localTarget) {
+            chosen = answer == 1;
+        } else {
+            zul::csx::CUserCoords test;
+            if (!rec.coords.convertTo(test, target, 0)) continue; // not usable in the target
+            chosen = !(avoidGroup3 && GetStationTypeGroup(static_cast<unsigned>(rec.stationType)) == 3);
+        }
+        if (chosen) {
+            coords = rec.coords;
+            stationId = rec.stationId;
+            fallback = false;
+            return true;
+        }
+        if (!fallback) {
+            coords = rec.coords;
+            stationId = rec.stationId;
+            fallback = true;
+            wroteFallback = true;
+        }
+    }
+    // True only with a candidate written out: callers rely on a station id with it.
+    return wroteFallback;
+}
+
+bool CDbx_PointSf_rwdc::GetCoordsFromStations(zul::csx::CUserCoords& coords, int systemId, int& stationId,
+                                              bool avoidGroup3, bool acceptTransformable, bool& usedFallback) const {
+    const zul::csx::CCs* target = m_job && m_job->getDatasets() ? m_job->getDatasets()->getCsById(systemId) : nullptr;
+    std::vector<TStationCoordsRec> list;
+    if (!target || !GetStationCoordsList(list)) {
+        zul_AssertFailed(kSource, __LINE__, L"no target system or no stations");
+        return false;
+    }
+    bool haveFallback = false;
+    for (int mode = 0; mode <= 2; ++mode) {
+        bool fallback = false;
+        zul::csx::CUserCoords found;
+        int foundId = 0;
+        if (!ChooseStationCoords(found, foundId, *target, list, mode, avoidGroup3, mode == 2 && acceptTransformable,
+                                 fallback))
+            continue;
+        if (!fallback || !avoidGroup3) {
+            coords = found;
+            stationId = foundId;
+            usedFallback = mode == 2 ? fallback : false;
+            return true;
+        }
+        if (!haveFallback) { // the first fallback over all tries stays
+            coords = found;
+            stationId = foundId;
+            haveFallback = true;
+        }
+        if (mode == 2) usedFallback = fallback;
+    }
+    return avoidGroup3 && haveFallback;
 }

@@ -1,9 +1,11 @@
 // Seeking points by id and name, walking them, and what a point reads from its stations.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "baseutil/zul_trace.h"
 #include "jobstore/points/PointCursors.h"
 #include "points_test_job.h"
 
@@ -222,4 +224,69 @@ TEST_F(PointCursorTest, TheJobHandsOutItsSharedCursorsAndCountsPoints) {
     addPoint(L"!000Old", 5);
     EXPECT_TRUE(points->Seek(id, false));
     EXPECT_EQ(job->countPoints(), 2) << "type 25 and hidden points are not counted";
+}
+
+TEST_F(PointCursorTest, CoordinatesFromTheStationThatFitsTheSystem) {
+    std::unique_ptr<zul::csx::CCs> grid(zul::csx::FindCs(2, L"WGS84", L"UTM32N"));
+    ASSERT_NE(grid, nullptr);
+    const int gridIndex = job->getDatasets()->addCs(*grid);
+    ASSERT_GE(gridIndex, 0);
+    const int gridId = job->getDatasets()->getEntryAt(gridIndex)->id;
+    const int wgsId = job->getDatasets()->getDefaultSystemId();
+    auto stationIn = [&](int id, int type, int dataset, double c1, double c2) {
+        CZulString sql;
+        sql.Format(
+            L"INSERT INTO tblStations(keyStation, StationType, C1, C2, C3, fkeyDataset) "
+            L"VALUES (%d, %d, %.6f, %.6f, 100.0, %d)",
+            id, type, c1, c2, dataset);
+        exec(sql);
+    };
+    struct Case {
+        std::vector<std::vector<int>> stations; // id, type, dataset (0 WGS84, 1 grid); the first defines
+        int target;                             // 0 WGS84, 1 grid
+        bool avoidGroup3, ok;
+        int stationId;
+        bool fallback;
+    } cases[] = {
+        {{{31, 5, 0}}, 0, false, true, 31, false},
+        {{{41, 5, 0}, {42, 5, 1}}, 1, false, true, 42, false}, // the defining one is not equal in mode 0
+        {{{51, 8, 1}}, 1, true, true, 51, true},               // only a group-3 station: its fallback
+        {{{61, 8, 1}, {62, 5, 0}}, 1, true, true, 62, false},  // a non-group-3 station converts in mode 2
+    };
+    int pointNumber = 0;
+    for (const Case& c : cases) {
+        for (const auto& s : c.stations)
+            if (s[2] == 1) stationIn(s[0], s[1], gridId, 5300000.0, 500000.0);
+            else stationIn(s[0], s[1], wgsId, 47.8, 9.0);
+        CZulString sql;
+        sql.Format(
+            L"INSERT INTO tblSoPoints(Name, Type, fkeyStationDef, fkeyDataset, StationType) "
+            L"VALUES ('Q%d', 32, %d, %d, 5)",
+            ++pointNumber, c.stations.front()[0], wgsId);
+        exec(sql);
+        const int point = job->getConnection()->getLastCreatedRowId();
+        sql.Format(L"UPDATE tblStations SET fkeySoPoint = %d WHERE fkeySoPoint IS NULL", point);
+        exec(sql);
+        CDbx_SkId_PointSf_rwdc cursor(job);
+        ASSERT_TRUE(cursor.Seek(point, false));
+        zul::csx::CUserCoords coords;
+        int stationId = 0;
+        bool fallback = false;
+        EXPECT_EQ(
+            cursor.GetCoordsFromStations(coords, c.target ? gridId : wgsId, stationId, c.avoidGroup3, true, fallback),
+            c.ok)
+            << pointNumber;
+        EXPECT_EQ(stationId, c.stationId) << pointNumber;
+        EXPECT_EQ(fallback, c.fallback) << pointNumber;
+    }
+    // A system the job does not know: no answer, reported.
+    CDbx_SkId_PointSf_rwdc cursor(job);
+    ASSERT_TRUE(cursor.Seek(job->getConnection()->getLastCreatedRowId(), false));
+    zul::csx::CUserCoords coords;
+    int stationId = 0;
+    bool fallback = false;
+    zul_trace::CLogCapture log;
+    EXPECT_FALSE(cursor.GetCoordsFromStations(coords, 987654, stationId, false, true, fallback));
+    EXPECT_EQ(stationId, 0);
+    EXPECT_EQ(log.Count(L"DezDbxSoPoint"), 1u);
 }

@@ -71,6 +71,11 @@ public:
     // Every station of the point, the defining one first, the others by id. False when a
     // station cannot be read (the records read so far stay).
     bool GetStationCoordsList(std::vector<TStationCoordsRec>& out) const;
+    // The coordinates of the station that best fits the system (by id in the job's list), in
+    // that station's own system: first an equal system, then one of the same type, then any
+    // that converts. With avoidGroup3 a station of group 3 is only a fallback.
+    bool GetCoordsFromStations(zul::csx::CUserCoords& coords, int systemId, int& stationId, bool avoidGroup3,
+                               bool acceptTransformable, bool& usedFallback) const;
     // Bit n set for each live station of type n, leaving out one station id (0: none).
     bool GetStationTypeMask(uint32_t& mask, int excludedStationId) const;
     // Tells the listeners the point is about to change; false when one refuses.
@@ -87,6 +92,15 @@ protected:
     DbCommonTypes::CFieldValues m_row;
     VeltraJob* m_job;
 };
+
+// One try over a point's stations (mode 0 equal system, 1 same type, 2 convertible); the
+// fallback flag is set when only a group-3 station fitted.
+bool ChooseStationCoords(zul::csx::CUserCoords& coords, int& stationId, const zul::csx::CCs& target,
+                         const std::vector<TStationCoordsRec>& list, int mode, bool avoidGroup3,
+                         bool acceptTransformable, bool& fallback);
+// 0 not compatible, 1 compatible, 2 compatible only through a transformation.
+int IsStationSystemCompatible(const zul::csx::CCs& target, const zul::csx::CCs& station, int mode, bool avoidGroup3,
+                              bool acceptTransformable);
 
 // A pending coordinate change of the current point.
 struct TPointCoordsChange {
