@@ -156,6 +156,8 @@ public:
     bool resetLocalization(int first, int second);
     int countPoints();
     int getPointCacheDrawKind();
+    // The job's point cache, made on the first request; filled by the layers store.
+    std::shared_ptr<Jox::CPointCache> getPointCache();
     void reportMissingBackgroundDrawings();
     bool jobFileExists();
     void markJobFileStale() { m_jobFileStale = true; }

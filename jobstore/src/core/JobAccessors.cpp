@@ -102,6 +102,12 @@ int VeltraJob::countPoints() {
     return count;
 }
 
+std::shared_ptr<Jox::CPointCache> VeltraJob::getPointCache() {
+    std::shared_ptr<Jox::CPointCache> cache;
+    GetJobPointCache(this, cache, true);
+    return cache;
+}
+
 int VeltraJob::getPointCacheDrawKind() {
     ZUL_SUBSYSTEM_MISSING("layers", kSource);
     return 0;

@@ -374,6 +374,20 @@ bool CPointCache::FromPlaneCoords(TCoords& out, const zul::csx::CCs& target, con
     return false;
 }
 
+double CPointCache::GetScaleRatio(const TCoords& map, bool skipKindTest) const {
+    if (!m_jobSystem) return 1.0;
+    if (!skipKindTest && m_jobSystem->GetType() == zul::csx::CS_GROUND) return 1.0;
+    double w = 1.0;
+    if (!m_webMercator || !zul::csx::GetDatumParams(m_webMercator->GetDatum(), w, map) || !(w > 0.0)) w = 1.0;
+    if (m_jobSystem->GetType() == zul::csx::CS_GRID) {
+        TCoords job;
+        double value = 0.0;
+        if (FromMapCoords(job, *m_jobSystem, map) && zul::csx::GetDatumParams(m_jobSystem->GetDatum(), value, job))
+            return value / w;
+    }
+    return 1.0 / w;
+}
+
 void CPointCache::computePlane(CCachedPoint& point) const {
     TCoords plane;
     if (!ToPlaneCoords(point.m_coords, plane)) plane.flags = 0;

@@ -351,3 +351,26 @@ TEST_F(CacheJobTest, AnOptionsChangeReloadsTheJobUnlessItIsTheDisplaySection) {
     EXPECT_EQ(job->getReloadCount(), 1) << "once";
     EXPECT_TRUE(cache()->testState(CPointCache::kStateEmptied)) << "the reload empties the point cache";
 }
+
+TEST(PointCache, ScaleRatioIsTheMapsPointScaleInverted) {
+    auto cache = CPointCache::Create();
+    TCoords map;
+    EXPECT_EQ(cache->GetScaleRatio(map, false), 1.0) << "no job system yet";
+    cache->SetJobSystem(zul::csx::GetDefaultCs());
+    auto ratioAt = [&](double latitude) {
+        EXPECT_TRUE(cache->ToMapCoords(
+            zul::csx::CUserCoords(TCoords{{latitude, 10.0, 0.0}, TCoords::HasAll}, zul::csx::GetDefaultCs()), map));
+        return cache->GetScaleRatio(map, false);
+    };
+    const double equator = ratioAt(0.0);
+    EXPECT_NEAR(equator, 1.0, 0.01);
+    // The map's scale grows as the secant of the latitude (twice at 60 degrees).
+    for (double latitude : {60.0, -60.0}) EXPECT_NEAR(ratioAt(latitude) / equator, 0.5, 0.005) << latitude;
+}
+
+TEST_F(CacheJobTest, TheJobHandsOutItsRegisteredCache) {
+    auto made = job->getPointCache();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made, cache());
+    EXPECT_EQ(job->getPointCache(), made) << "one per job";
+}

@@ -181,6 +181,9 @@ public:
     bool FromMapCoords(TCoords& out, const zul::csx::CCs& target, const TCoords& map) const;
     bool FromPlaneCoords(TCoords& out, const zul::csx::CCs& target, const TCoords& plane) const;
     bool IsDirty() const { return m_dirty; }
+    // The job system's scale at a map position over the map's own point scale; 1 for a
+    // ground job system unless the kind test is skipped.
+    double GetScaleRatio(const TCoords& map, bool skipKindTest) const;
 
     bool LoadNotes(VeltraJob* job);
     static int NextLoadStamp(bool advance);
