@@ -10,6 +10,25 @@ namespace {
 const char* const kSource = "DezDbxSoPoint";
 } // namespace
 
+CDbx_PointSf_rwdc::~CDbx_PointSf_rwdc() { ReleaseStatementGroups(); }
+
+bool CDbx_PointSf_rwdc::LoadStation() {
+    const int id = GetStationDefId();
+    if (!m_station) m_station = std::make_unique<CDbx_SkId_Station>(m_job);
+    if (id == 0 || !m_station->Seek(id)) {
+        zul_AssertFailed(kSource, __LINE__, L"defining station missing");
+        return false;
+    }
+    return true;
+}
+
+const CDbx_Station& CDbx_PointSf_rwdc::station() const {
+    static const CDbx_Station empty(nullptr);
+    return m_station ? *m_station : empty;
+}
+
+void CDbx_PointSf_rwdc::ReleaseStatementGroups() { m_station.reset(); }
+
 bool CDbx_PointSf_rwdc::GetStationCoordsList(std::vector<TStationCoordsRec>& out) const {
     std::shared_ptr<CDbx_Itr_StationsByPoint_r> stations = OpenStationCursor();
     if (!stations) return false;

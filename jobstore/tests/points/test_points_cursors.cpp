@@ -290,3 +290,22 @@ TEST_F(PointCursorTest, CoordinatesFromTheStationThatFitsTheSystem) {
     EXPECT_EQ(stationId, 0);
     EXPECT_EQ(log.Count(L"DezDbxSoPoint"), 1u);
 }
+
+TEST_F(PointCursorTest, LoadStationReadsTheDefiningStation) {
+    const int point = addPoint(L"P1", 5);
+    CDbx_SkId_PointSf_rwdc cursor(job);
+    ASSERT_TRUE(cursor.Seek(point, false));
+    EXPECT_EQ(cursor.station().row().count(), StColumnCount);
+    ASSERT_TRUE(cursor.LoadStation());
+    EXPECT_EQ(cursor.station().GetId(), cursor.GetStationDefId());
+    int type = 0;
+    EXPECT_TRUE(cursor.station().GetStationType(type));
+    EXPECT_EQ(type, 5);
+    // A row whose defining station is gone: the row of a point that is not in the table.
+    cursor.row()[PtStationDef].setInt(424242);
+    zul_trace::CLogCapture log;
+    EXPECT_FALSE(cursor.LoadStation());
+    EXPECT_EQ(log.Count(L"DezDbxSoPoint"), 1u);
+    cursor.ReleaseStatementGroups();
+    EXPECT_EQ(cursor.station().row()[StKey].isNull(), true) << "empty after the release";
+}

@@ -42,7 +42,9 @@ struct TStationCoordsRec {
 class CDbx_PointSf_rwdc {
 public:
     explicit CDbx_PointSf_rwdc(VeltraJob* job);
-    virtual ~CDbx_PointSf_rwdc() = default;
+    virtual ~CDbx_PointSf_rwdc();
+    CDbx_PointSf_rwdc(const CDbx_PointSf_rwdc&) = delete;
+    CDbx_PointSf_rwdc& operator=(const CDbx_PointSf_rwdc&) = delete;
 
     int GetRowId() const;
     CZulString GetRowName() const;
@@ -68,6 +70,12 @@ public:
 
     // The stations of this point, opened; empty (traced) when they cannot be read.
     std::shared_ptr<CDbx_Itr_StationsByPoint_r> OpenStationCursor() const;
+    // Reads the defining station's row; false (traced) when it is missing.
+    bool LoadStation();
+    // The defining station as last loaded; empty before LoadStation.
+    const CDbx_Station& station() const;
+    // Frees the station statements and empties the station row.
+    void ReleaseStatementGroups();
     // Every station of the point, the defining one first, the others by id. False when a
     // station cannot be read (the records read so far stay).
     bool GetStationCoordsList(std::vector<TStationCoordsRec>& out) const;
@@ -91,6 +99,7 @@ public:
 protected:
     DbCommonTypes::CFieldValues m_row;
     VeltraJob* m_job;
+    std::unique_ptr<CDbx_SkId_Station> m_station;
 };
 
 // One try over a point's stations (mode 0 equal system, 1 same type, 2 convertible); the
