@@ -631,6 +631,10 @@ void RefreshCachedPoints(VeltraJob* job, CPointCache& cache, const std::vector<i
             cache.Clear();
             return;
         }
+        if (!IsPointKindCacheable(read->GetKind())) { // now of a kind the cache does not keep
+            cache.Remove(id);
+            continue;
+        }
         if (isNew) {
             point = cache.Add(read, nullptr, true, true);
         } else if (!(point->GetName() == read->GetName()) &&
@@ -639,13 +643,15 @@ void RefreshCachedPoints(VeltraJob* job, CPointCache& cache, const std::vector<i
             cache.Clear();
             return;
         } else {
-            const int position = cache.GetPositionOfId(id);
+            // Re-read in place: the point keeps its place, its coordinates are computed anew.
             point->SetTypeFlags(read->GetTypeFlags());
             point->SetKind(read->GetKind());
             point->SetStationKey(read->GetStationKey());
             point->SetLayerKey(read->GetLayerKey());
             point->SetPointCoordsWithKey(read->GetPointCoords(), read->GetCsKey());
-            cache.UpdateCoords(position, read->GetPointCoords(), nullptr);
+            cache.computePlane(*point);
+            cache.computeMap(*point);
+            cache.notify(PCC_Changed, point);
         }
         if (!point) continue; // a kind the cache does not keep
         std::pair<int, int> attrs(-1, -1);

@@ -281,6 +281,8 @@ TEST_F(CacheJobTest, CommittedPointChangesRefreshTheCache) {
     auto points = cache();
     ASSERT_NE(points, nullptr);
     points->ClearPending(CPointCache::PartPoints); // as after a fill
+    points->SetJobSystem(zul::csx::GetDefaultCs());
+    Recorder seen(*points, 31);
     int a = 0, b = 0;
     commit({1, 2}, [&] {
         a = addPoint(L"A", 5);
@@ -290,7 +292,7 @@ TEST_F(CacheJobTest, CommittedPointChangesRefreshTheCache) {
     EXPECT_EQ(points->FindByName(L"a")->GetId(), a);
     CZulString sql;
     commit({a, b}, [&] {
-        sql.Format(L"UPDATE tblSoPoints SET Name = 'A2', fkeyLayer = NULL WHERE keySoPoint = %d", a);
+        sql.Format(L"UPDATE tblSoPoints SET Name = 'A2', C3 = 44.5, fkeyLayer = NULL WHERE keySoPoint = %d", a);
         exec(sql);
         sql.Format(L"INSERT INTO tblPointPlotAttrs(fkeySoPoint, MarkColor, MarkStyleIndex) VALUES (%d, 5, NULL)", a);
         exec(sql);
@@ -302,7 +304,17 @@ TEST_F(CacheJobTest, CommittedPointChangesRefreshTheCache) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->GetName(), CZulString(L"A2"));
     EXPECT_EQ(p->GetPlotAttrs(), std::make_pair(5, -1));
+    EXPECT_DOUBLE_EQ(p->GetPointCoords()[2], 44.5);
+    EXPECT_DOUBLE_EQ(p->GetCoords().c[2], 44.5) << "plane coordinates computed again";
     EXPECT_TRUE(points->IsPending(CPointCache::PartCodeLinks)) << "links are read again";
+    EXPECT_EQ(seen.seen, (std::vector<Notice>{
+                             {PCC_Added, a}, {PCC_Added, b}, {PCC_Renamed, a}, {PCC_Changed, a}, {PCC_Removed, b}}));
+    // A point that turns into kind 25 leaves the cache.
+    commit({a}, [&] {
+        sql.Format(L"UPDATE tblSoPoints SET StationType = 25, Type = 0 WHERE keySoPoint = %d", a);
+        exec(sql);
+    });
+    EXPECT_EQ(points->GetCount(), 0);
 }
 
 TEST_F(CacheJobTest, NotesComeFromTheDefiningStations) {

@@ -206,6 +206,7 @@ protected:
     CPointCache();
 
 private:
+    friend void RefreshCachedPoints(VeltraJob* job, CPointCache& cache, const std::vector<int>& ids);
     using CodeLink = std::pair<CCachedPoint*, const CCodeDef*>;
     void notify(int change, const CCachedPointPtr& point);
     void computePlane(CCachedPoint& point) const;
