@@ -20,6 +20,8 @@
 #include "sqlcore/sql_exec.h"
 #include "sqlcore/sql_statement.h"
 
+#include "bench_args.h"
+
 namespace {
 
 constexpr int kRows = 100000;
@@ -307,20 +309,7 @@ BENCHMARK(BM_RawScanJob)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CursorScan)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv) {
-    // Several interleaved repetitions unless the caller chooses otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=11", interleave = "--benchmark_enable_random_interleaving=true",
-                aggregates = "--benchmark_report_aggregates_only=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i) given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!given) {
-        args.push_back(reps.data());
-        args.push_back(interleave.data());
-        args.push_back(aggregates.data());
-    }
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    if (!InitializeBenchmarks(argc, argv, 11)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -160,6 +160,8 @@ public:
     bool resetLocalization(int first, int second);
     int countPoints();
     int getPointCacheDrawKind();
+    // The job's point cache, made on the first request; filled by the layers store.
+    std::shared_ptr<Jox::CPointCache> getPointCache();
     void reportMissingBackgroundDrawings();
     bool jobFileExists();
     void markJobFileStale() { m_jobFileStale = true; }
@@ -236,6 +238,8 @@ private:
     std::unique_ptr<TObsEquipmentCache> m_obsSessionList;
     std::unique_ptr<CObsSessionManager> m_obsSessionStore;
     std::unique_ptr<IJobHistory> m_history;
+    std::unique_ptr<CDbx_SkId_PointSf_rwdc> m_pointCursorById;
+    std::unique_ptr<CDbx_SkId_StationSf_rwdc> m_stationCursorById;
     // Owned; freed through releaseProperties, so this header needs no store declarations.
     CDezDbxProperties* m_properties = nullptr;
     std::shared_ptr<DezJobOptions> m_optionsSnapshot;

@@ -9,19 +9,21 @@
 #include "jobstore/roads/JoxAlnts.h"
 #include "jobstore/core/JobProperties.h"
 #include "jobstore/core/JobRegistries.h"
+#include "jobstore/points/PointCursors.h"
+#include "jobstore/points/PointStatements.h"
 
 namespace {
 constexpr const char* kSource = "JobAccessors";
 } // namespace
 
 CDbx_SkId_PointSf_rwdc* VeltraJob::getPointCursorById() {
-    ZUL_SUBSYSTEM_MISSING("points", kSource);
-    return nullptr;
+    if (!m_pointCursorById) m_pointCursorById = std::make_unique<CDbx_SkId_PointSf_rwdc>(this);
+    return m_pointCursorById.get();
 }
 
 CDbx_SkId_StationSf_rwdc* VeltraJob::getStationCursorById() {
-    ZUL_SUBSYSTEM_MISSING("points", kSource);
-    return nullptr;
+    if (!m_stationCursorById) m_stationCursorById = std::make_unique<CDbx_SkId_StationSf_rwdc>(this);
+    return m_stationCursorById.get();
 }
 
 CLayerRecord* VeltraJob::findLayer(const wchar_t*) {
@@ -89,8 +91,22 @@ void VeltraJob::loadSurfaces() {
 }
 
 int VeltraJob::countPoints() {
-    ZUL_SUBSYSTEM_MISSING("points", kSource);
-    return 0;
+    // Without the layers store there is no filled point cache to count: the table counts.
+    zul_points::CDbx_Tbl_PointSf all(this, false);
+    all.include7And27 = true;
+    all.include19 = true;
+    const int count = all.open() ? all.getRecordCount() : -1;
+    if (count < 0) {
+        zul_AssertFailed("DezDbxJob", __LINE__, L"points cannot be counted");
+        return 0;
+    }
+    return count;
+}
+
+std::shared_ptr<Jox::CPointCache> VeltraJob::getPointCache() {
+    std::shared_ptr<Jox::CPointCache> cache;
+    GetJobPointCache(this, cache, true);
+    return cache;
 }
 
 int VeltraJob::getPointCacheDrawKind() {

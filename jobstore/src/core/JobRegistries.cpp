@@ -101,14 +101,15 @@ void CJobTransactedObjects::refreshPoints(const std::vector<int>& ids) {
     std::shared_ptr<Jox::CPointCache> cache;
     if (ids.empty() || !GetJobPointCache(VeltraJob::existingInstance(), cache, false)) return;
     if (cache->testState(Jox::CPointCache::kStateEmptied)) return; // rebuilt as a whole anyway
-    // Refreshing a cached point reads its row through the point cursor. Without it the
-    // cache cannot follow the commit, so it is emptied and rebuilt rather than left stale.
-    ZUL_SUBSYSTEM_MISSING("points", kSource);
-    cache->clear();
+    Jox::RefreshCachedPoints(VeltraJob::existingInstance(), *cache, ids);
 }
 
 // ---- Registries ----
-void SetPointCacheFactory(PointCacheFactory factory) { pointCacheFactory() = std::move(factory); }
+PointCacheFactory SetPointCacheFactory(PointCacheFactory factory) {
+    PointCacheFactory previous = std::move(pointCacheFactory());
+    pointCacheFactory() = std::move(factory);
+    return previous;
+}
 
 bool GetJobPointCache(VeltraJob* job, std::shared_ptr<Jox::CPointCache>& out, bool create) {
     return GetRegistryEntry(pointCacheRegistry(), job, out, create, []() -> std::shared_ptr<Jox::CPointCache> {

@@ -4,6 +4,7 @@
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
+#include "jobstore/points/PointCursors.h"
 #include "jobstore/codes/DezDbIDbCodes.h"
 #include "jobstore/core/JobPins.h"
 #include "jobstore/roads/JoxAlnts.h"
@@ -182,6 +183,9 @@ bool VeltraJob::jobFileExists() {
 
 void VeltraJob::unloadStores() {
     if (m_storeHub) m_storeHub->releaseStores();
+    // Their statements belong to this connection.
+    m_pointCursorById.reset();
+    m_stationCursorById.reset();
     // Its statement belongs to this connection; the next initialisation makes the library again.
     m_ctrlCodes.reset();
     // The next load reads the systems again; a reload must not keep the old definitions.

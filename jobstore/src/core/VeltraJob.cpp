@@ -1,4 +1,5 @@
 #include "jobstore/VeltraJob.h"
+#include "jobstore/points/PointCursors.h"
 
 #include <atomic>
 #include <filesystem>

@@ -180,7 +180,10 @@ TEST(CoordOptions, TheJobPropertiesKeepTheOptionsConsistentWhenSetAndReloaded) {
         DezJobCoordSystem cs = props.getOptions().coordSystem;
         cs.datumName = GetDefaultCsName();
         ASSERT_TRUE(props.setCoordSystem(cs, false));
-        EXPECT_EQ(props.getOptions().coordSystem.datumName, GetDefaultCsName()) << "only a load adjusts the section";
+        // The job has its point cache from the start, so the change reloads it, and the load
+        // adjusts the section.
+        EXPECT_EQ(job.getReloadCount(), 1);
+        EXPECT_TRUE(job.getProperties()->getOptions().coordSystem.datumName.IsEmpty());
         EXPECT_EQ(job.close(), 0);
     }
     VeltraJob job;

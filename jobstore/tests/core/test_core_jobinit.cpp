@@ -209,9 +209,6 @@ TEST(JobStores, AccessorsOfSubsystemsNotBuiltAnswerTheirFailureAndNameTheSubsyst
         std::function<bool()> failed; // the accessor's answer for a job without the store
     };
     const Case cases[] = {
-        {L"points", [&] { return job.getPointCursorById() == nullptr; }},
-        {L"points", [&] { return job.getStationCursorById() == nullptr; }},
-        {L"points", [&] { return job.countPoints() == 0; }},
         {L"layers", [&] { return job.findLayer(L"Survey") == nullptr; }},
         {L"layers", [&] { return job.findLayer(nullptr) == nullptr; }},
         {L"layers", [&] { return job.findLayerOfPoint(7) == nullptr; }},
@@ -280,9 +277,9 @@ TEST(JobInit, EveryOpenNamesTheStoresItCannotLoadYet) {
         EXPECT_EQ(log.Count(std::wstring(L"SUBSYSTEM NOT BUILT: ") + subsystem + L" (JobInit"), 1u) << subsystem;
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: observation sessions"), 0u) << "loaded with the job";
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: layers (JobAccessors"), 1u) << "the background drawings";
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point cache (JobRegistries"), 1u) << "asked for by the constructor";
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point cache"), 0u) << "made by the constructor";
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: control codes"), 0u) << "loaded by the open";
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 3u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 2u);
     job.close();
 }
 

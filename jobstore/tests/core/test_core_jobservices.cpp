@@ -209,13 +209,14 @@ public:
     bool emptied = false;
 };
 
-// Gives the job a point cache in the registry, as the points subsystem will.
+// Puts a counting point cache in the registry in place of the job's own.
 std::shared_ptr<CountingPointCache> RegisterPointCache(VeltraJob& job) {
     auto made = std::make_shared<CountingPointCache>();
-    SetPointCacheFactory([made] { return made; });
+    RemoveJobRegistryEntry(EJobRegistry::PointCache, job.getSerial());
+    PointCacheFactory previous = SetPointCacheFactory([made] { return made; });
     std::shared_ptr<Jox::CPointCache> cache;
     EXPECT_TRUE(GetJobPointCache(&job, cache, true));
-    SetPointCacheFactory(nullptr);
+    SetPointCacheFactory(std::move(previous));
     EXPECT_EQ(cache.get(), made.get());
     return made;
 }
@@ -276,6 +277,8 @@ TEST(JobReload, WithoutAPointCacheNothingReloads) {
     VeltraJob job;
     ASSERT_TRUE(job.open(W(zultest::FreshDir() / "n.vqr").c_str()));
     std::shared_ptr<Jox::CPointCache> cache;
+    EXPECT_TRUE(GetJobPointCache(&job, cache, false)) << "made with the job";
+    EXPECT_TRUE(RemoveJobRegistryEntry(EJobRegistry::PointCache, job.getSerial()));
     EXPECT_FALSE(GetJobPointCache(&job, cache, false));
     ChangeDatum(job, L"ETRS89");
     EXPECT_EQ(job.getReloadCount(), 0);
@@ -330,23 +333,18 @@ TEST(JobReload, RenamingADatumOrProjectionReloadsAndFollowsInTheOptions) {
     VeltraJob::destroyInstance();
 }
 
-TEST(JobRegistries, CommittedPointsEmptyTheOpenJobsCacheUntilPointsCanBeRead) {
+TEST(JobRegistries, AnEmptiedCacheIsNotRefreshedPointByPoint) {
     VeltraJob* job = VeltraJob::instance();
     ASSERT_NE(job, nullptr);
     auto cache = RegisterPointCache(*job);
     CJobTransactedObjects set(job->getSerial(), 0);
-    auto commitOnePoint = [&set] {
-        set.onTransaction(0, 0, 1);
-        set.noteChanged(5);
-        set.onTransaction(0, 1, 0);
-    };
-    zul_trace::CLogCapture log;
-    commitOnePoint();
-    EXPECT_EQ(cache->clears, 1) << "not left stale";
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: points (JobRegistries"), 1u);
     cache->emptied = true;
-    commitOnePoint();
-    EXPECT_EQ(cache->clears, 1) << "an emptied cache is rebuilt whole anyway";
+    zul_trace::CLogCapture log;
+    set.onTransaction(0, 0, 1);
+    set.noteChanged(5);
+    set.onTransaction(0, 1, 0);
+    EXPECT_EQ(cache->clears, 0) << "rebuilt whole anyway";
+    EXPECT_EQ(log.Lines().size(), 0u);
     VeltraJob::destroyInstance();
 }
 
@@ -358,8 +356,8 @@ TEST(JobRegistries, PointCachesPerJobSerial) {
         zul_trace::CLogCapture log;
         VeltraJob job;
         serial = job.getSerial();
-        EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point cache (JobRegistries"), 1u) << "the constructor asked for one";
-        EXPECT_FALSE(GetJobPointCache(&job, out, false));
+        EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 0u);
+        EXPECT_TRUE(GetJobPointCache(&job, out, false)) << "the constructor made one";
         auto cache = RegisterPointCache(job);
         ASSERT_TRUE(GetJobPointCache(&job, out, false));
         ResetJobPointCache(&job, false);

@@ -45,9 +45,10 @@ private:
 
 enum class EJobRegistry { PointCache, TransactedObjects };
 
-// The maker of new empty point caches, installed by the points subsystem; empty until then.
+// The maker of new empty point caches, installed by the points subsystem; gives back the
+// previous one.
 using PointCacheFactory = std::function<std::shared_ptr<Jox::CPointCache>()>;
-void SetPointCacheFactory(PointCacheFactory factory);
+PointCacheFactory SetPointCacheFactory(PointCacheFactory factory);
 
 // The job's entry in a registry, made when missing and `create` is set; true when `out` is set.
 bool GetJobPointCache(VeltraJob* job, std::shared_ptr<Jox::CPointCache>& out, bool create);

@@ -3,7 +3,9 @@
 // coordinate change and the job-wide marker of the last measured point.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "jobstore/points/CsxCsBase.h"
 #include "jobstore/points/DezDbxStation.h"
@@ -29,11 +31,20 @@ struct TPointMeasRecord {
     bool ReadFromStationRow(const CDbx_Station& station);
 };
 
+// One station of a point with its coordinates in its own system.
+struct TStationCoordsRec {
+    int stationId = 0;
+    zul::csx::CUserCoords coords;
+    int stationType = 0;
+};
+
 // The current point row: eleven values in table order, and its job (not owned).
 class CDbx_PointSf_rwdc {
 public:
     explicit CDbx_PointSf_rwdc(VeltraJob* job);
-    virtual ~CDbx_PointSf_rwdc() = default;
+    virtual ~CDbx_PointSf_rwdc();
+    CDbx_PointSf_rwdc(const CDbx_PointSf_rwdc&) = delete;
+    CDbx_PointSf_rwdc& operator=(const CDbx_PointSf_rwdc&) = delete;
 
     int GetRowId() const;
     CZulString GetRowName() const;
@@ -59,6 +70,22 @@ public:
 
     // The stations of this point, opened; empty (traced) when they cannot be read.
     std::shared_ptr<CDbx_Itr_StationsByPoint_r> OpenStationCursor() const;
+    // Reads the defining station's row; false (traced) when it is missing.
+    bool LoadStation();
+    // The defining station as last loaded; empty before LoadStation.
+    const CDbx_Station& station() const;
+    // Frees the station statements and empties the station row.
+    void ReleaseStatementGroups();
+    // Every station of the point, the defining one first, the others by id. False when a
+    // station cannot be read (the records read so far stay).
+    bool GetStationCoordsList(std::vector<TStationCoordsRec>& out) const;
+    // The coordinates of the station that best fits the system (by id in the job's list), in
+    // that station's own system: first an equal system, then one of the same type, then any
+    // that converts. With avoidGroup3 a station of group 3 is only a fallback.
+    bool GetCoordsFromStations(zul::csx::CUserCoords& coords, int systemId, int& stationId, bool avoidGroup3,
+                               bool acceptTransformable, bool& usedFallback) const;
+    // Bit n set for each live station of type n, leaving out one station id (0: none).
+    bool GetStationTypeMask(uint32_t& mask, int excludedStationId) const;
     // Tells the listeners the point is about to change; false when one refuses.
     bool SendPointChangeMessage();
     // New coordinates with their system. A change below display precision writes nothing,
@@ -72,7 +99,17 @@ public:
 protected:
     DbCommonTypes::CFieldValues m_row;
     VeltraJob* m_job;
+    std::unique_ptr<CDbx_SkId_Station> m_station;
 };
+
+// One try over a point's stations (mode 0 equal system, 1 same type, 2 convertible); the
+// fallback flag is set when only a group-3 station fitted.
+bool ChooseStationCoords(zul::csx::CUserCoords& coords, int& stationId, const zul::csx::CCs& target,
+                         const std::vector<TStationCoordsRec>& list, int mode, bool avoidGroup3,
+                         bool acceptTransformable, bool& fallback);
+// 0 not compatible, 1 compatible, 2 compatible only through a transformation.
+int IsStationSystemCompatible(const zul::csx::CCs& target, const zul::csx::CCs& station, int mode, bool avoidGroup3,
+                              bool acceptTransformable);
 
 // A pending coordinate change of the current point.
 struct TPointCoordsChange {
