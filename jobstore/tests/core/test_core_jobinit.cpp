@@ -9,6 +9,7 @@
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/codes/JoxCodeDefs.h"
+#include "jobstore/layers/DezDbxLayers.h"
 #include "jobstore/core/JobRegistries.h"
 #include "sqlcore/db_regist.h"
 #include "core/init_probe.h"
@@ -181,8 +182,11 @@ TEST(JobStores, StoresOfSubsystemsNotBuiltAreNullWithATrace) {
     VeltraJob job;
     ASSERT_TRUE(job.open(W(zultest::FreshDir() / "h.vqr").c_str()));
     zul_trace::CLogCapture log;
-    EXPECT_EQ(job.getLayers(), nullptr);
-    EXPECT_EQ(job.getLines(), nullptr);
+    // The layer and linework stores exist but cannot load while the road model is missing.
+    CLayersBase* layers = job.getLayers();
+    ASSERT_NE(layers, nullptr);
+    EXPECT_FALSE(layers->isLoaded());
+    EXPECT_NE(job.getLines(), nullptr);
     ASSERT_NE(job.getCodeDefs(), nullptr) << "the code library is built";
     EXPECT_TRUE(job.getCodeDefs()->isLoaded());
     EXPECT_EQ(job.getRoads(), nullptr);
@@ -191,8 +195,8 @@ TEST(JobStores, StoresOfSubsystemsNotBuiltAreNullWithATrace) {
     EXPECT_EQ(job.getPhotoStore(), nullptr);
     EXPECT_EQ(job.getGnssBaseStations(), nullptr);
     EXPECT_FALSE(job.areStoresReady());
-    // The hub makes the code library, then every road to the rest of it stops at the layers.
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: layers (JobStores"), 4u);
+    // Each hub load stops at the road model: getLayers, getLines and the two road accessors.
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: roads (JobStores"), 4u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: images (JobStores"), 1u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: photogrammetry (JobStores"), 1u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 6u);
@@ -212,14 +216,8 @@ TEST(JobStores, AccessorsOfSubsystemsNotBuiltAnswerTheirFailureAndNameTheSubsyst
         {L"points", [&] { return job.getPointCursorById() == nullptr; }},
         {L"points", [&] { return job.getStationCursorById() == nullptr; }},
         {L"points", [&] { return job.countPoints() == 0; }},
-        {L"layers", [&] { return job.findLayer(L"Survey") == nullptr; }},
-        {L"layers", [&] { return job.findLayer(nullptr) == nullptr; }},
-        {L"layers", [&] { return job.findLayerOfPoint(7) == nullptr; }},
         {L"layers", [&] { return job.getPointCacheDrawKind() == 0; }},
         {L"roads", [&] { return !job.roadsReferToPoint(7); }},
-        {L"layers", [] { return GetSurfaceLayerId(L"Ground") == 0; }},
-        {L"layers", [] { return !SetSurfaceLayer(L"Ground", 3); }},
-        {L"layers", [] { return !RenameSurfaceLayerEntry(L"Ground", L"Terrain"); }},
         {L"layers", [] { return !IsLayerStateTwo(3); }},
         {L"GIS settings", [&] { return job.getGisSettings() == nullptr; }},
         {L"record database", [&] { return job.getRecordDb() == nullptr; }},
@@ -274,10 +272,10 @@ TEST(JobInit, EveryOpenNamesTheStoresItCannotLoadYet) {
     for (const wchar_t* subsystem : {L"GNSS base stations"})
         EXPECT_EQ(log.Count(std::wstring(L"SUBSYSTEM NOT BUILT: ") + subsystem + L" (JobInit"), 1u) << subsystem;
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: observation sessions"), 0u) << "loaded with the job";
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: layers (JobAccessors"), 1u) << "the background drawings";
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: layers (JobAccessors"), 0u) << "the background drawings";
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point cache (JobRegistries"), 1u) << "asked for by the constructor";
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: control codes"), 0u) << "loaded by the open";
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 3u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 2u);
     job.close();
 }
 

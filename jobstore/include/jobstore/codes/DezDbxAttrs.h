@@ -149,6 +149,15 @@ public:
     void applyEndCodes();
     void reduceToFirstCode();
 
+    // Stored codes of the point: read, written in one transaction, and asked for.
+    bool loadForPoint(int pointId);
+    bool saveForPoint(int pointId, bool replace, bool rememberDefaults);
+    bool saveCodes(int pointId, bool replace, bool rememberDefaults);
+    bool getStoredCtrlCodes(int pointId, int codeId, const zul_text::CZulString& codeString,
+                            zul_text::CZulString& text1, zul_text::CZulString& text2) const;
+    static bool pointsWithCode(VeltraJob* job, int codeId, std::vector<int>& out,
+                               const zul_text::CZulString& codeString);
+
 private:
     static bool isVisible(const CAttrValsForCode& entry);
 
