@@ -59,7 +59,7 @@ bool CDbx_PtSet::createList(const CZulString& name, int listType) {
                          L"SELECT 1+max(coalesce((SELECT max(keySetOfPoints) FROM tblSetOfPoints),0),"
                          L"coalesce((SELECT max(fkeySetOfPoints) FROM tblSetOfPtsPoints),0),"
                          L"coalesce((SELECT max(fkeyPtList) FROM tblLineProps),0),"
-                         L"coalesce((SELECT max(fkeyLine) FROM tblLinePlotAttrs),0))",
+                         L"coalesce((SELECT max(fkeyLine) FROM tblLinePlotAttrs),0)) AS nextKey",
                          {}, key, 0) ||
         key <= 0) {
         zul_AssertFailed(kSource, __LINE__);

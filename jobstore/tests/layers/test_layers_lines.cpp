@@ -1,0 +1,165 @@
+// The linework store over a real job: names, plot styles, closed lines from control codes,
+// point lists and the messages of its operations.
+#include <gtest/gtest.h>
+
+#include "layers/lines_test_env.h"
+#include "jobstore/codes/DezDbxAttrs.h"
+#include "jobstore/layers/DezDbxLayers.h"
+#include "jobstore/layers/DezDbxLines.h"
+#include "jobstore/points/PointLists.h"
+
+using zul_text::CZulString;
+
+namespace {
+TEST_F(LinesJob, UncodedLinesAreNumberedAndFollowTheirNames) {
+    struct Case {
+        bool area;
+        const wchar_t* name;
+    } cases[] = {{false, L"Line-1"}, {false, L"Line-2"}, {true, L"Area-1"}, {true, L"Area-2"}};
+    for (const Case& c : cases) {
+        const int index = lines->createUncodedLine(L"", c.area, nullptr, 0);
+        ASSERT_GE(index, 0) << c.name;
+        EXPECT_EQ(NameAt(index), CZulString(c.name));
+        EXPECT_EQ(lines->getAt(index)->getCodeString(), CZulString(c.name));
+        EXPECT_EQ(lines->getAt(index)->isArea(), c.area);
+    }
+    EXPECT_EQ(lines->getCount(), 4);
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblLineProps"), 4);
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblSetOfPoints WHERE Flags=5"), 2);
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblLinePlotAttrs"), 0) << "by-default values stay in memory";
+    ASSERT_NE(lines->getAt(0)->getOwnPlotAttributes(), nullptr);
+    ASSERT_TRUE(lines->load());
+    EXPECT_EQ(lines->getCount(), 4);
+    EXPECT_EQ(lines->getAt(0)->getOwnPlotAttributes(), nullptr) << "reloaded without a row";
+    EXPECT_EQ(lines->indexOfName(L"line-1"), -1) << "names compare with case in memory";
+}
+
+TEST_F(LinesJob, EffectivePlotStyleTakesOwnThenCodeThenLayer) {
+    int at = -1;
+    TLayerData layerData;
+    layerData.name = L"Green";
+    layerData.plotStyle = TPlotStyle{0x00FF00, 3, 0x00FF00, 4, 5, 0x00FF00, 6, 7};
+    ASSERT_TRUE(layers->addLayer(layerData, 1, &at));
+    const int layerId = layers->getLayerAt(at)->id;
+    const Jox::CCodeDef* code = AddCode(L"Kerb", CodeTypeLine, TPlotStyle{-1, -1, 0x0000FF, -2, 254, -1, -1, -1});
+    ASSERT_NE(code, nullptr);
+    struct Case {
+        int32_t ownColor, ownWidth;
+        int32_t color, width;
+    } cases[] = {{-1, 255, 0x0000FF, 5}, {-2, 255, 0x00FF00, 5}, {0xFF0000, 254, 0xFF0000, 5}, {-1, 9, 0x0000FF, 9}};
+    for (const Case& c : cases) {
+        TPlotStyle own;
+        own.lineColor = c.ownColor;
+        own.lineWidth = c.ownWidth;
+        const int index = lines->createLine(code, L"K1", L"", &own, layerId, false);
+        ASSERT_GE(index, 0);
+        TPlotStyle out;
+        CDezDbxLineProxy::getEffectivePlotStyle(*lines->getAt(index), out);
+        EXPECT_EQ(out.lineColor, c.color) << c.ownColor;
+        EXPECT_EQ(out.lineWidth, c.width) << c.ownWidth;
+        EXPECT_EQ(out.lineStyle, 4) << "the code's by-default style goes to the layer";
+        EXPECT_EQ(out.markColor, 0x00FF00);
+        ASSERT_TRUE(lines->deleteLineAt(index));
+    }
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblLineProps"), 0);
+}
+
+TEST_F(LinesJob, PlotAttributeRowsKeepSpecialValues) {
+    const int index = lines->createUncodedLine(L"Fence", false, nullptr, 0);
+    ASSERT_GE(index, 0);
+    TPlotStyle style;
+    style.lineColor = -2;
+    ASSERT_TRUE(lines->setPlotAttributes(index, &style));
+    EXPECT_EQ(Scalar(L"SELECT LineColor FROM tblLinePlotAttrs"), -2);
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblLinePlotAttrs WHERE LineWidth IS NULL AND MarkColor IS NULL"), 1);
+    style.lineColor = 0x123456;
+    ASSERT_TRUE(lines->setPlotAttributes(index, &style));
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblLinePlotAttrs"), 1);
+    const TPlotStyle unset;
+    ASSERT_TRUE(lines->setPlotAttributes(index, &unset));
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblLinePlotAttrs"), 0);
+}
+
+TEST_F(LinesJob, SavingControlCodesOpensAndClosesTheLine) {
+    const Jox::CCodeDef* fence = AddCode(L"Fence", CodeTypeLine, TPlotStyle{});
+    ASSERT_NE(fence, nullptr);
+    const int a = AddPoint(L"A");
+    const int b = AddPoint(L"B");
+    auto save = [&](int point, const wchar_t* ctrl, bool replace) {
+        CCodesAttrValsWithDefs codes(&job);
+        CAttrValsForCode* entry = codes.addCode(fence, L"F1");
+        entry->setCtrlCodes(ctrl, L"");
+        return codes.saveForPoint(point, replace, false);
+    };
+    ASSERT_TRUE(save(a, L"", false));
+    ASSERT_EQ(lines->getCount(), 1) << "the first point of a new code string makes its line";
+    ASSERT_TRUE(save(b, L"C", false));
+    const int index = lines->indexOfCode(fence->getId(), L"F1");
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(lines->getAt(index)->getPointIds(), (std::vector<int>{a, b}));
+    EXPECT_EQ(Scalar(L"SELECT isClosed FROM tblLineProps"), 1);
+    EXPECT_TRUE(lines->getAt(index)->isClosedByte());
+    EXPECT_EQ(lines->getAt(index)->getVertices()[1].ctrl1, LineCtrlC);
+    ASSERT_TRUE(save(b, L"", true));
+    EXPECT_EQ(Scalar(L"SELECT isClosed FROM tblLineProps"), 0);
+    EXPECT_FALSE(lines->getAt(index)->isClosed());
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblSetOfPtsPoints"), 2);
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblCodesToPts"), 2);
+}
+
+TEST_F(LinesJob, ADeletedPointListTakesItsRowsAlongAndItsKeyIsNotReused) {
+    const int first = lines->createUncodedLine(L"Old", false, nullptr, 0);
+    ASSERT_GE(first, 0);
+    const int oldId = lines->getAt(first)->getId();
+    ASSERT_TRUE(lines->appendPoint(first, AddPoint(L"P1"), L"", L""));
+    TPlotStyle style;
+    style.lineColor = 5;
+    ASSERT_TRUE(lines->setPlotAttributes(first, &style));
+    ASSERT_TRUE(lines->deleteLineAt(first));
+    for (const wchar_t* table : {L"tblSetOfPoints", L"tblSetOfPtsPoints", L"tblLineProps", L"tblLinePlotAttrs"}) {
+        CZulString sql;
+        sql.Format(L"SELECT count(*) FROM %ls", table);
+        EXPECT_EQ(Scalar(sql.c_str()), 0) << table;
+    }
+    // A row some other writer left behind under the next key never attaches to a new list.
+    CZulString orphan;
+    orphan.Format(L"INSERT INTO tblSetOfPtsPoints(fkeySetOfPoints,OrderingNumber,fkeySoPoint) VALUES (%d,1,99)",
+                  oldId + 1);
+    ASSERT_TRUE(Exec(orphan.c_str()));
+    const int next = lines->createUncodedLine(L"New", false, nullptr, 0);
+    ASSERT_GE(next, 0);
+    EXPECT_EQ(lines->getAt(next)->getId(), oldId + 2);
+    EXPECT_TRUE(lines->getAt(next)->getPointIds().empty());
+}
+
+TEST_F(LinesJob, PlotAttributeChangesAlwaysCloseTheirMessage) {
+    const int index = lines->createUncodedLine(L"Edge", false, nullptr, 0);
+    ASSERT_GE(index, 0);
+    KindCounter counter(job, JM_DRAWING_CHANGED);
+    const TPlotStyle* same = lines->getAt(index)->getOwnPlotAttributes();
+    ASSERT_TRUE(lines->setPlotAttributes(index, same));
+    TPlotStyle style;
+    style.markColor = 1;
+    ASSERT_TRUE(lines->setPlotAttributes(index, &style));
+    ASSERT_TRUE(lines->appendPoint(index, AddPoint(L"Q"), L"", L""));
+    EXPECT_EQ(counter.begins, 3);
+    EXPECT_EQ(counter.ends, 3);
+}
+
+TEST_F(LinesJob, LineNameRules) {
+    struct Case {
+        std::wstring name;
+        bool created, renamed;
+    } cases[] = {{std::wstring(79, L'a'), true, true},
+                 {std::wstring(80, L'b'), false, true},
+                 {std::wstring(81, L'c'), false, false},
+                 {L"x,y", false, false}};
+    const int index = lines->createUncodedLine(L"Base", false, nullptr, 0);
+    ASSERT_GE(index, 0);
+    for (const Case& c : cases) {
+        EXPECT_EQ(lines->createUncodedLine(c.name.c_str(), false, nullptr, 0) >= 0, c.created) << c.name.size();
+        EXPECT_EQ(lines->rename(lines->findLineIndex(lines->getAt(index)->getId()), c.name.c_str()), c.renamed)
+            << c.name.size();
+    }
+}
+} // namespace
