@@ -182,3 +182,71 @@ bool CCodesAttrValsWithDefs::pointsWithCode(VeltraJob* job, int codeId, std::vec
     if (!ok) zul_AssertFailed(kSource, __LINE__);
     return ok;
 }
+
+bool CCodesAttrValsWithDefs::distinctCodeStrings(std::set<CZulString>& out, VeltraJob* job) {
+    out.clear();
+    SQLite::CDbConnection* c = job ? job->getConnection() : nullptr;
+    if (!c) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    CSqlRows rows(*c);
+    if (!rows.open(L"SELECT  DISTINCT CodeString FROM tblCodesToPts;")) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    for (; !rows.atEnd(); rows.next()) {
+        CZulString text;
+        if (!rows.textAt(0, text)) return false;
+        if (!text.IsEmpty()) out.insert(text);
+    }
+    return true;
+}
+
+bool CCodesAttrValsWithDefs::hasAnyCodeString(VeltraJob* job) {
+    std::set<CZulString> strings;
+    return distinctCodeStrings(strings, job) && !strings.empty();
+}
+
+bool CCodesAttrValsWithDefs::loadValuesOfLatestPoint(CAttrValsForCode& entry, VeltraJob* job, int codeId,
+                                                     const CZulString& codeString) {
+    SQLite::CDbConnection* c = job ? job->getConnection() : nullptr;
+    Jox::CCodeDefs* codeDefs = job ? job->getCodeDefs() : nullptr;
+    if (!c || !codeDefs) return false;
+    // The newest use of the code with this code string; an empty string matches uses without one.
+    int key = 0;
+    if (!ScalarInt(*c,
+                   L"SELECT keyCodesToPoints FROM tblCodesToPts WHERE fkeyCodeDef=?1 AND coalesce(CodeString,'')=?2 "
+                   L"ORDER BY keyCodesToPoints DESC LIMIT 1",
+                   {codeId, codeString}, key, 0))
+        return false;
+    const Jox::CCodeDef* code = codeDefs->findById(codeId);
+    if (!code) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    const CZulString keepString = entry.getCodeString();
+    const CZulString keep1 = entry.ctrlCode1(), keep2 = entry.ctrlCode2();
+    entry.m_values.clear();
+    entry.m_code = code;
+    // Defaults as defined, "CurrDateAndTime" included; stored values replace them below.
+    for (int i = 0; i < code->getAttrCount(); ++i)
+        entry.m_values.push_back({code->getAttrAt(i), code->getAttrAt(i)->getDefaultValue()});
+    entry.setCodeString(keepString);
+    entry.setCtrlCodes(keep1, keep2);
+    if (key == 0) return true;
+    CSqlRows rows(*c);
+    if (!rows.open(L"SELECT fkeyCodesToPoints,fkeyAttrDef,fkeyPoint,textValue FROM tblCodeAttrVal "
+                   L"WHERE (fkeyCodesToPoints)=(?) ORDER BY fkeyCodesToPoints,fkeyAttrDef;",
+                   {key}))
+        return false;
+    for (; !rows.atEnd(); rows.next()) {
+        int attrId = 0;
+        CZulString text;
+        if (!rows.intAt(1, attrId)) return false;
+        const int index = entry.indexOfAttrId(attrId);
+        if (index < 0) continue;
+        if (!rows.isNull(3) && rows.textAt(3, text)) entry.m_values[static_cast<size_t>(index)].value = text;
+    }
+    return true;
+}

@@ -88,3 +88,36 @@ TEST_F(StoredCodes, AnEmptyListWritesNothingUnlessItReplaces) {
     EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblCodesToPts"), 0);
 }
 } // namespace
+
+namespace {
+TEST_F(StoredCodes, QueriesOverEveryPointsCodes) {
+    const int other = AddPoint(L"T2");
+    auto save = [&](int p, const wchar_t* codeString, const wchar_t* value) {
+        CCodesAttrValsWithDefs codes(&job);
+        codes.addCode(code, codeString);
+        EXPECT_TRUE(codes.at(0)->setValueAt(0, value));
+        return codes.saveCodes(p, false, false);
+    };
+    ASSERT_TRUE(save(point, L"H1", L"Beech"));
+    ASSERT_TRUE(save(other, L"", L"Yew"));
+    std::set<CZulString> strings;
+    ASSERT_TRUE(CCodesAttrValsWithDefs::distinctCodeStrings(strings, &job));
+    EXPECT_EQ(strings, (std::set<CZulString>{L"H1"}));
+    EXPECT_TRUE(CCodesAttrValsWithDefs::hasAnyCodeString(&job));
+    std::vector<int> points;
+    ASSERT_TRUE(CCodesAttrValsWithDefs::pointsWithCode(&job, code->getId(), points, L"H1"));
+    EXPECT_EQ(points, (std::vector<int>{point}));
+    struct Case {
+        const wchar_t* codeString;
+        const wchar_t* value;
+    } cases[] = {{L"H1", L"Beech"}, {L"", L"Yew"}, {L"H9", L""}};
+    for (const Case& c : cases) {
+        CAttrValsForCode entry;
+        entry.setCodeString(L"keep");
+        ASSERT_TRUE(CCodesAttrValsWithDefs::loadValuesOfLatestPoint(entry, &job, code->getId(), c.codeString));
+        ASSERT_EQ(entry.getCount(), 1) << c.codeString;
+        EXPECT_EQ(*entry.getAttrVal(0).value, CZulString(c.value)) << c.codeString;
+        EXPECT_EQ(entry.getCodeString(), CZulString(L"keep"));
+    }
+}
+} // namespace

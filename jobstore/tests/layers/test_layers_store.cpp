@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "codes/codes_test_env.h"
+#include "baseutil/zul_trace.h"
 #include "jobstore/layers/DezDbxLayers.h"
 
 using zul_text::CZulString;
@@ -153,5 +154,69 @@ TEST_F(LayersJob, SurfaceLevelsFollowTheDefaultLayer) {
     EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblDtmSurfaceLevels"), 0);
     EXPECT_EQ(layers->getSurfaceLayer(L"Ground"), layers->getDefaultLayerId());
     EXPECT_FALSE(layers->renameSurfaceLevel(L"Ground", L"Other"));
+}
+} // namespace
+
+namespace {
+TEST_F(LayersJob, MovingTheLastLayerToTheFront) {
+    ASSERT_TRUE(layers->loadLayerRows());
+    ASSERT_TRUE(layers->addLayer(Layer(L"A"), 1, nullptr));
+    ASSERT_TRUE(layers->addLayer(Layer(L"B"), 2, nullptr));
+    ASSERT_TRUE(layers->moveLayerTo(2, 0));
+    EXPECT_EQ(layers->getLayerAt(0)->data.name, CZulString(L"B"));
+    EXPECT_EQ(Orders(), (std::vector<double>{-1.0, 0.0, 1.0}));
+    EXPECT_EQ(Scalar(L"SELECT OrderingNumber FROM tblLayers WHERE Name='B'"), -1);
+}
+
+TEST_F(LayersJob, BackgroundImageNames) {
+    ASSERT_TRUE(layers->loadLayerRows());
+    struct Case {
+        std::wstring name;
+        bool accepted;
+    } cases[] = {{std::wstring(255, L'f'), true}, {std::wstring(256, L'g'), false}, {L"a|b.jpg", false},
+                 {L"a<b.jpg", false},             {L"a\tb.jpg", false},           {L"", false},
+                 {L"site.jpg", true}};
+    for (const Case& c : cases) EXPECT_EQ(layers->attachBackgroundImage(0, c.name.c_str()), c.accepted) << c.name;
+    EXPECT_EQ(layers->getLayerAt(0)->backgroundImages.size(), 2u);
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblCrdBgImageData"), 2);
+    ASSERT_TRUE(layers->detachBackgroundImage(0, 0));
+    ASSERT_EQ(layers->getLayerAt(0)->backgroundImages.size(), 1u);
+    EXPECT_EQ(layers->getLayerAt(0)->backgroundImages[0].second, CZulString(L"site.jpg"));
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblCrdBgImageData"), 1);
+    // The images come back with the layer rows; a layer with one cannot be deleted.
+    CDezDbxLayers again(&job);
+    ASSERT_TRUE(again.loadLayerRows());
+    EXPECT_EQ(again.getLayerAt(0)->backgroundImages.size(), 1u);
+}
+
+TEST_F(LayersJob, AvoidanceRowsOfUnknownLayersAreSkipped) {
+    ASSERT_TRUE(layers->loadLayerRows());
+    TLayerData data = Layer(L"Avoid");
+    data.avoidance = TLayerAvoidance{2.5, 1, 3};
+    int at = -1;
+    ASSERT_TRUE(layers->addLayer(data, 1, &at));
+    ASSERT_TRUE(Exec(L"INSERT INTO tblLayerAvoidance(fkeyLayer,Proximity,AvoidanceMode,SurfaceMode) "
+                     L"VALUES (9999,1.0,1,1)"));
+    CDezDbxLayers again(&job);
+    ASSERT_TRUE(again.loadLayerRows());
+    zul_trace::CLogCapture log;
+    EXPECT_TRUE(again.loadAvoidance());
+    EXPECT_EQ(log.Count(L"Bad avoidance Layer ID(9999)"), 1u);
+    const TLayerAvoidance& a = again.getLayerAt(again.findLayerByName(L"Avoid"))->data.avoidance;
+    EXPECT_EQ(a.proximity, 2.5);
+    EXPECT_EQ(a.mode, 1);
+    EXPECT_EQ(a.surfaceMode, 3);
+}
+
+TEST_F(LayersJob, LayerDataEquality) {
+    TLayerData a = Layer(L"A"), b = Layer(L"A");
+    a.avoidance = TLayerAvoidance{5.0, 0, 2};
+    EXPECT_TRUE(a == b) << "settings without avoidance are equal whatever their values";
+    b.avoidance.mode = 1;
+    EXPECT_FALSE(a == b);
+    TLayerData copy = a;
+    EXPECT_EQ(copy.avoidance.proximity, 0.0) << "copied as all zero";
+    b = Layer(L"a");
+    EXPECT_FALSE(Layer(L"A") == b) << "names compare with case";
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "baseutil/zul_string.h"
@@ -157,6 +158,12 @@ public:
                             zul_text::CZulString& text1, zul_text::CZulString& text2) const;
     static bool pointsWithCode(VeltraJob* job, int codeId, std::vector<int>& out,
                                const zul_text::CZulString& codeString);
+    // Code strings in use, without empty ones, sorted.
+    static bool distinctCodeStrings(std::set<zul_text::CZulString>& out, VeltraJob* job);
+    static bool hasAnyCodeString(VeltraJob* job);
+    // The entry's values from the newest stored use of the code, defaults for the rest.
+    static bool loadValuesOfLatestPoint(CAttrValsForCode& entry, VeltraJob* job, int codeId,
+                                        const zul_text::CZulString& codeString);
 
 private:
     static bool isVisible(const CAttrValsForCode& entry);
