@@ -787,3 +787,96 @@ bool CDezDbxLines::onPointDeleted(int pointId) {
     }
     return true;
 }
+
+bool CDezDbxLines::onPointMoved(int pointId) {
+    bool read = false;
+    TLineVertex moved;
+    for (auto& line : m_lines) {
+        const std::vector<int> ids = line->getPointIds();
+        const auto it = std::find(ids.begin(), ids.end(), pointId);
+        if (it == ids.end()) continue;
+        // Read once, however many lines use the point.
+        if (!read && !vertexOfPoint(*line, pointId, moved)) {
+            zul_AssertFailed(kSource, __LINE__);
+            return false;
+        }
+        read = true;
+        auto list = line->getVertexListForWriting();
+        TLineVertex v = list->vertices[static_cast<size_t>(it - ids.begin())];
+        v.first = moved.first;
+        v.second = moved.second;
+        list->setVertex(static_cast<int>(it - ids.begin()), v);
+        CLineVertexList::endWrite(list);
+        m_job->notifyLineChanged(line->getId());
+    }
+    return true;
+}
+
+void CDezDbxLines::onCodeLayerChanged(const Jox::CCodeDef* code) {
+    if (!code) return;
+    TLayerRecord* layer = layerRecord(code->getLayerId());
+    for (auto& line : m_lines) {
+        if (line->getCode() != code || line->getOwnLayerId() != 0) continue;
+        line->setInheritedLayer(layer);
+        if (CLayersBase* l = listener()) l->onLineLayerChanged(line->getId(), code->getLayerId(), 0);
+    }
+}
+
+bool CDezDbxLines::removeFromMemory(int lineId) {
+    const int index = findLineIndex(lineId);
+    if (index < 0) return true;
+    CDezDbxLine* line = getAt(index);
+    if (CLayersBase* l = listener()) l->onLineRemoved(line);
+    if (m_codeList && line->getCode()) {
+        const int at = line->getCodeString().IsEmpty()
+                           ? m_codeList->indexOfCodeId(line->getCode()->getId())
+                           : m_codeList->indexOfCodeIdAndString(line->getCode()->getId(), line->getCodeString());
+        if (at >= 0) m_codeList->removeAt(at);
+    }
+    m_lines.erase(m_lines.begin() + index);
+    return true;
+}
+
+bool CDezDbxLines::reloadLine(int lineId) {
+    const int index = findLineIndex(lineId);
+    if (index < 0) return false;
+    CDezDbxLine& line = *getAt(index);
+    CSqlRows rows(*m_job->getConnection());
+    if (!rows.open(L"SELECT fkeyPtList,fkeyCodeDef,CodeString,fkeyLayer,isClosed,Flags,isArea FROM tblLineProps "
+                   L"WHERE (fkeyPtList)=(?)",
+                   {lineId}) ||
+        rows.atEnd())
+        return false;
+    int codeId = 0, layerId = 0, closed = 0, flags = 0, area = 0;
+    CZulString codeString;
+    if (!(rows.intAt(1, codeId) && rows.textAt(2, codeString) && rows.intAt(3, layerId) && rows.intAt(4, closed) &&
+          rows.intAt(5, flags) && rows.intAt(6, area))) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    rows.iterator().close();
+    if (!line.getCode() || line.getCode()->getId() != codeId ||
+        codeString.CompareNoCase(line.getCodeString().c_str()) != 0) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    std::unique_ptr<TPlotStyle> plot;
+    if (!pointSets().seek(lineId) || !readPlotAttributes(lineId, plot)) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    line.m_isArea = static_cast<uint8_t>(area);
+    line.m_name = pointSets().getName();
+    if (layerId != 0) line.setOwnLayer(layerRecord(layerId));
+    else line.setInheritedLayer(layerRecord(line.getCode()->getLayerId()));
+    line.m_isClosed = static_cast<uint8_t>(closed != 0);
+    line.m_flags = flags;
+    line.m_ownPlot = std::move(plot);
+    line.invalidateGeometry();
+    if (!buildVertices(line, pointSets().getMembers())) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    m_job->endDrawingChange(nullptr, static_cast<uintptr_t>(lineId));
+    return true;
+}

@@ -163,3 +163,45 @@ TEST_F(LinesJob, LineNameRules) {
     }
 }
 } // namespace
+
+namespace {
+TEST_F(LinesJob, ReloadingALineReadsItsRowsAgain) {
+    const int index = lines->createUncodedLine(L"Wall", false, nullptr, 0);
+    ASSERT_GE(index, 0);
+    const int id = lines->getAt(index)->getId();
+    const int p = AddPoint(L"W1");
+    ASSERT_TRUE(lines->appendPoint(index, p, L"", L""));
+    ASSERT_TRUE(Exec(L"UPDATE tblLineProps SET isClosed=1,Flags=4"));
+    ASSERT_TRUE(lines->reloadLine(id));
+    const CDezDbxLine& line = *lines->getAt(lines->findLineIndex(id));
+    EXPECT_TRUE(line.isClosedByte());
+    EXPECT_EQ(line.getFlags(), 4);
+    EXPECT_EQ(line.getOwnPlotAttributes(), nullptr) << "the by-default values were never stored";
+    EXPECT_EQ(line.getPointIds(), (std::vector<int>{p}));
+    // A row that names another code string is not this line any more.
+    ASSERT_TRUE(Exec(L"UPDATE tblLineProps SET CodeString='Other'"));
+    EXPECT_FALSE(lines->reloadLine(id));
+    EXPECT_EQ(lines->getAt(lines->findLineIndex(id))->getCodeString(), CZulString(L"Wall"));
+    EXPECT_FALSE(lines->reloadLine(id + 100));
+}
+
+TEST_F(LinesJob, MovedAndDeletedPointsReachTheirVertices) {
+    const int first = lines->createUncodedLine(L"", false, nullptr, 0);
+    const int second = lines->createUncodedLine(L"", false, nullptr, 0);
+    ASSERT_GE(second, 0);
+    const int p = AddPoint(L"M1");
+    ASSERT_TRUE(lines->appendPoint(first, p, L"", L""));
+    ASSERT_TRUE(lines->appendPoint(second, p, L"", L""));
+    ASSERT_TRUE(Exec(L"UPDATE tblSoPoints SET C1=7.0"));
+    ASSERT_TRUE(lines->onPointMoved(p));
+    for (int i : {first, second}) EXPECT_EQ(lines->getAt(i)->getVertices()[0].first.north, 7.0);
+    std::vector<int> ids;
+    lines->getLinesOfPoint(ids, p);
+    EXPECT_EQ(ids.size(), 2u);
+    ASSERT_TRUE(lines->onPointDeleted(p));
+    for (int i : {first, second}) EXPECT_TRUE(lines->getAt(i)->hasNoPoints());
+    ASSERT_TRUE(lines->removeFromMemory(lines->getAt(first)->getId()));
+    EXPECT_EQ(lines->getCount(), 1);
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblLineProps"), 2) << "the database keeps the line";
+}
+} // namespace

@@ -177,6 +177,12 @@ public:
     bool removeVertexAt(int index, int position);
     bool syncWithPointCodes(const CCodesAttrValsWithDefs& codes, int pointId, bool newPoint);
     bool onPointDeleted(int pointId);
+    // The moved point's coordinates into every vertex it has.
+    bool onPointMoved(int pointId);
+    void onCodeLayerChanged(const Jox::CCodeDef* code);
+    // Takes one line out of memory only (the database keeps it); true also when absent.
+    bool removeFromMemory(int lineId);
+    bool reloadLine(int lineId);
 
 private:
     CLayersBase* listener() const;
