@@ -205,3 +205,27 @@ TEST_F(LinesJob, MovedAndDeletedPointsReachTheirVertices) {
     EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblLineProps"), 2) << "the database keeps the line";
 }
 } // namespace
+
+namespace {
+TEST_F(LinesJob, AreasOnALayerCountOnlyThoseWithTwoPoints) {
+    int at = -1;
+    TLayerData data;
+    data.name = L"Parcels";
+    data.plotStyle = TPlotStyle{1, 1, 1, 1, 1, 1, 1, 1};
+    ASSERT_TRUE(layers->addLayer(data, 1, &at));
+    const int layerId = layers->getLayerAt(at)->id;
+    const int a = AddPoint(L"A"), b = AddPoint(L"B");
+    struct Case {
+        bool area;
+        int layer;
+        int points;
+    } cases[] = {{true, layerId, 2}, {true, layerId, 1}, {false, layerId, 2}, {true, 0, 2}};
+    for (const Case& c : cases) {
+        const int index = lines->createUncodedLine(L"", c.area, nullptr, c.layer);
+        ASSERT_GE(index, 0);
+        for (int i = 0; i < c.points; ++i) ASSERT_TRUE(lines->appendPoint(index, i ? b : a, L"", L""));
+    }
+    EXPECT_EQ(CountAreaLinesOnLayer(layerId, &job), 1);
+    EXPECT_EQ(CountAreaLinesOnLayer(0, &job), 0);
+}
+} // namespace
