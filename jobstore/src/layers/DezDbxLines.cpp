@@ -880,3 +880,160 @@ bool CDezDbxLines::reloadLine(int lineId) {
     m_job->endDrawingChange(nullptr, static_cast<uintptr_t>(lineId));
     return true;
 }
+
+// ---- Coded vertex lists ----
+void AppendCodedVertexIds(const std::vector<TCodedVertex>& list, std::vector<int>& out) {
+    for (const TCodedVertex& v : list) out.push_back(v.pointId);
+}
+
+void CodedVerticesFromIds(const std::vector<TCodedVertex>& list, const std::vector<int>& ids,
+                          std::vector<TCodedVertex>& out) {
+    out.assign(ids.size(), TCodedVertex{});
+    for (size_t i = 0; i < ids.size(); ++i) {
+        out[i].pointId = ids[i];
+        const int at = FindCodedVertex(list, ids[i]);
+        if (at < 0) continue;
+        out[i].ctrl1 = list[static_cast<size_t>(at)].ctrl1;
+        out[i].ctrl2 = list[static_cast<size_t>(at)].ctrl2;
+    }
+}
+
+void SplitCodedVertices(const std::vector<TCodedVertex>& list, const std::vector<int>& ids, std::vector<int>* found,
+                        std::vector<int>* missing, std::vector<int>* extra) {
+    auto inIds = [&](int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    if (found || missing)
+        for (const TCodedVertex& v : list) {
+            std::vector<int>* to = inIds(v.pointId) ? found : missing;
+            if (to) to->push_back(v.pointId);
+        }
+    if (extra)
+        for (int id : ids)
+            if (FindCodedVertex(list, id) < 0) extra->push_back(id);
+}
+
+void CompareCodedVertices(const std::vector<TCodedVertex>& a, const std::vector<TCodedVertex>& b,
+                          std::vector<int>* common, std::vector<int>* onlyA, std::vector<int>* third) {
+    if (common || onlyA)
+        for (const TCodedVertex& v : a) {
+            std::vector<int>* to = FindCodedVertex(b, v.pointId) >= 0 ? common : onlyA;
+            if (to) to->push_back(v.pointId);
+        }
+    if (third)
+        for (const TCodedVertex& v : b)
+            if (FindCodedVertex(a, v.pointId) >= 0) third->push_back(v.pointId);
+}
+
+// ---- Generated point names ----
+namespace {
+// Plain process-wide numbers: generated points are made on the job's thread only.
+int g_generatedCounter = 0;
+int g_generatorCount = 0;
+} // namespace
+
+CGeneratedPointNames::CGeneratedPointNames(VeltraJob* job) : m_job(job) { ++g_generatorCount; }
+
+CGeneratedPointNames::~CGeneratedPointNames() {
+    if (--g_generatorCount == 0) g_generatedCounter = 0;
+}
+
+bool CGeneratedPointNames::nextName(CZulString& out, CZulString* copy) {
+    int n = g_generatedCounter;
+    if (n == 0) n = m_job && m_job->getConnection() ? m_job->getConnection()->obtainMaxRowIdInTable(L"tblSoPoints") : -1;
+    if (n == -1) {
+        g_generatedCounter = 0;
+        return false;
+    }
+    g_generatedCounter = n + 1;
+    out.Format(L"#%09d", n + 1);
+    if (copy) *copy = out;
+    return true;
+}
+
+// ---- Inserting and replacing points ----
+bool CDezDbxLines::insertPoint(int index, int position, int pointId, const CZulString& text1,
+                               const CZulString& text2) {
+    CDezDbxLine& line = *getAt(index);
+    const int lineId = line.getId();
+    CLinesChange change(m_job, lineId);
+    CDbx_PtSet& sets = pointSets();
+    if (!sets.seek(lineId)) return false;
+    const int d = sets.findPoint(pointId);
+    if (d >= 0) {
+        if (!removeVertex(line, d)) return false;
+        if (d < position) --position;
+    }
+    TLineVertex v;
+    if (!sets.insertPointAt(position, pointId) || !vertexOfPoint(line, pointId, v)) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    v.ctrl1 = KindOf(text1);
+    v.ctrl2 = KindOf(text2);
+    auto list = line.getVertexListForWriting();
+    list->insertAt(position, pointId, v);
+    CLineVertexList::endWrite(list);
+    CDezDbxLine& again = *getAt(findLineIndex(lineId));
+    return assignLineCode(pointId, again.getCode(), again.getCodeString(), text1, text2, false);
+}
+
+bool CDezDbxLines::addCodedPoint(int pointId, int codeId, const CZulString& codeString, const CZulString& text1,
+                                 const CZulString& text2) {
+    int index = indexOfCode(codeId, codeString);
+    if (index < 0) {
+        Jox::CCodeDefs* codeDefs = m_job->getCodeDefs();
+        const Jox::CCodeDef* code = codeDefs ? codeDefs->findById(codeId) : nullptr;
+        if (!code) return false;
+        index = createLine(code, codeString, CZulString(), nullptr, 0, false);
+        if (index < 0) return false;
+    }
+    return appendPoint(index, pointId, text1, text2);
+}
+
+std::vector<TCodedVertex> CDezDbxLines::codedVertices(int index) const {
+    const CDezDbxLine& line = *getAt(index);
+    const std::vector<int> ids = line.getPointIds();
+    const std::vector<TLineVertex> vertices = line.getVertices();
+    std::vector<TCodedVertex> out;
+    for (size_t i = 0; i < ids.size() && i < vertices.size(); ++i)
+        out.push_back(TCodedVertex{vertices[i].ctrl1, vertices[i].ctrl2, ids[i]});
+    return out;
+}
+
+bool CDezDbxLines::replaceVertices(int index, const std::vector<TCodedVertex>& entries) {
+    if (CodedVerticesEqual(codedVertices(index), entries)) return true;
+    const int lineId = getAt(index)->getId();
+    CLinesChange change(m_job, lineId);
+    std::vector<int> gone;
+    SplitCodedVertices(codedVertices(index), [&] {
+        std::vector<int> ids;
+        AppendCodedVertexIds(entries, ids);
+        return ids;
+    }(), nullptr, &gone, nullptr);
+    for (int id : gone)
+        if (!releasePoint(id, *getAt(findLineIndex(lineId)))) {
+            zul_AssertFailed(kSource, __LINE__);
+            return false;
+        }
+    for (const TCodedVertex& e : entries) {
+        const CDezDbxLine& line = *getAt(findLineIndex(lineId));
+        if (!assignLineCode(e.pointId, line.getCode(), line.getCodeString(), TextOf(e.ctrl1), TextOf(e.ctrl2),
+                            false)) {
+            zul_AssertFailed(kSource, __LINE__);
+            return false;
+        }
+    }
+    CDezDbxLine& line = *getAt(findLineIndex(lineId));
+    std::vector<int> ids;
+    AppendCodedVertexIds(entries, ids);
+    if (!pointSets().seek(lineId) || !pointSets().setMembers(ids)) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    return buildVertices(line, ids);
+}
+
+bool CDezDbxLines::replacePoints(int index, const std::vector<int>& pointIds) {
+    std::vector<TCodedVertex> entries;
+    CodedVerticesFromIds(codedVertices(index), pointIds, entries);
+    return replaceVertices(index, entries);
+}

@@ -229,3 +229,72 @@ TEST_F(LinesJob, AreasOnALayerCountOnlyThoseWithTwoPoints) {
     EXPECT_EQ(CountAreaLinesOnLayer(0, &job), 0);
 }
 } // namespace
+
+namespace {
+std::vector<TCodedVertex> Coded(std::initializer_list<int> ids) {
+    std::vector<TCodedVertex> out;
+    for (int id : ids) out.push_back(TCodedVertex{id == 2 ? LineCtrlAS : 0, 0, id});
+    return out;
+}
+
+TEST(CodedVertices, SplitsAndComparisons) {
+    std::vector<int> common, onlyA, third;
+    CompareCodedVertices(Coded({1, 2}), Coded({2, 3}), &common, &onlyA, &third);
+    EXPECT_EQ(common, (std::vector<int>{2}));
+    EXPECT_EQ(onlyA, (std::vector<int>{1}));
+    EXPECT_EQ(third, (std::vector<int>{2}));
+    std::vector<int> found, missing, extra;
+    SplitCodedVertices(Coded({1, 2, 4}), {2, 3}, &found, &missing, &extra);
+    EXPECT_EQ(found, (std::vector<int>{2}));
+    EXPECT_EQ(missing, (std::vector<int>{1, 4}));
+    EXPECT_EQ(extra, (std::vector<int>{3}));
+    std::vector<TCodedVertex> out;
+    CodedVerticesFromIds(Coded({1, 2}), {2, 5}, out);
+    EXPECT_EQ(out, (std::vector<TCodedVertex>{{LineCtrlAS, 0, 2}, {0, 0, 5}}));
+    EXPECT_EQ(FindCodedVertex(Coded({1, 2, 2}), 2), 1);
+    EXPECT_FALSE(CodedVerticesEqual(Coded({1, 2}), Coded({2, 1})));
+}
+
+TEST_F(LinesJob, GeneratedNamesCountOnFromTheLargestPointKey) {
+    AddPoint(L"P");
+    const int top = Scalar(L"SELECT max(keySoPoint) FROM tblSoPoints");
+    CZulString a, b, copy;
+    {
+        CGeneratedPointNames first(&job);
+        CGeneratedPointNames second(&job);
+        ASSERT_TRUE(first.nextName(a, &copy));
+        ASSERT_TRUE(second.nextName(b, nullptr));
+    }
+    CZulString expected;
+    expected.Format(L"#%09d", top + 1);
+    EXPECT_EQ(a, expected);
+    EXPECT_EQ(copy, expected);
+    expected.Format(L"#%09d", top + 2);
+    EXPECT_EQ(b, expected);
+    CGeneratedPointNames again(&job);
+    ASSERT_TRUE(again.nextName(a, nullptr));
+    expected.Format(L"#%09d", top + 1);
+    EXPECT_EQ(a, expected) << "the last generator gone, the next one reads the table again";
+}
+
+TEST_F(LinesJob, InsertingAMemberMovesItAndReplacingRewritesTheList) {
+    const Jox::CCodeDef* fence = AddCode(L"Fence", CodeTypeLine, TPlotStyle{});
+    std::vector<int> p;
+    for (const wchar_t* name : {L"P0", L"P1", L"P2", L"P3", L"P4", L"P5"}) p.push_back(AddPoint(name));
+    for (int id : p) ASSERT_TRUE(lines->addCodedPoint(id, fence->getId(), L"F7", L"", L""));
+    ASSERT_EQ(lines->getCount(), 1);
+    EXPECT_EQ(lines->getAt(0)->getPointIds(), p);
+    ASSERT_TRUE(lines->insertPoint(0, 5, p[2], L"AS", L""));
+    EXPECT_EQ(lines->getAt(0)->getPointIds(), (std::vector<int>{p[0], p[1], p[3], p[4], p[2], p[5]}));
+    EXPECT_EQ(lines->getAt(0)->getVertices()[4].ctrl1, LineCtrlAS);
+    CZulString t1, t2;
+    CCodesAttrValsWithDefs codes(&job);
+    EXPECT_TRUE(codes.getStoredCtrlCodes(p[2], fence->getId(), L"F7", t1, t2));
+    EXPECT_EQ(t1, CZulString(L"AS"));
+    ASSERT_TRUE(lines->replacePoints(0, {p[5], p[2]}));
+    EXPECT_EQ(lines->getAt(0)->getPointIds(), (std::vector<int>{p[5], p[2]}));
+    EXPECT_EQ(lines->getAt(0)->getVertices()[1].ctrl1, LineCtrlAS) << "kinds follow their points";
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblSetOfPtsPoints"), 2);
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblCodesToPts"), 2) << "released points lose the line's code";
+}
+} // namespace

@@ -76,6 +76,29 @@ bool MakeUniqueLineName(zul_text::CZulString& name, VeltraJob* job);
 
 int FindCodedVertex(const std::vector<TCodedVertex>& list, int pointId);
 bool CodedVerticesEqual(const std::vector<TCodedVertex>& a, const std::vector<TCodedVertex>& b);
+void AppendCodedVertexIds(const std::vector<TCodedVertex>& list, std::vector<int>& out);
+// Entry i of `out` is ids[i] with its kinds from `list` (0 and 0 when the list lacks it).
+void CodedVerticesFromIds(const std::vector<TCodedVertex>& list, const std::vector<int>& ids,
+                          std::vector<TCodedVertex>& out);
+// Entries of L found in S and not; ids of S that no entry holds.
+void SplitCodedVertices(const std::vector<TCodedVertex>& list, const std::vector<int>& ids, std::vector<int>* found,
+                        std::vector<int>* missing, std::vector<int>* extra);
+// Ids of A found in B and not; the ids of B found in A, seen from B.
+void CompareCodedVertices(const std::vector<TCodedVertex>& a, const std::vector<TCodedVertex>& b,
+                          std::vector<int>* common, std::vector<int>* onlyA, std::vector<int>* third);
+
+// Names "#%09d" for generated vertex points; generators alive together share one counter.
+class CGeneratedPointNames {
+public:
+    explicit CGeneratedPointNames(VeltraJob* job);
+    ~CGeneratedPointNames();
+    CGeneratedPointNames(const CGeneratedPointNames&) = delete;
+    CGeneratedPointNames& operator=(const CGeneratedPointNames&) = delete;
+    bool nextName(zul_text::CZulString& out, zul_text::CZulString* copy);
+
+private:
+    VeltraJob* m_job;
+};
 
 class CDezDbxLine {
 public:
@@ -175,6 +198,13 @@ public:
     // Vertices and the codes of their points.
     bool appendPoint(int index, int pointId, const zul_text::CZulString& text1, const zul_text::CZulString& text2);
     bool removeVertexAt(int index, int position);
+    bool insertPoint(int index, int position, int pointId, const zul_text::CZulString& text1,
+                     const zul_text::CZulString& text2);
+    bool addCodedPoint(int pointId, int codeId, const zul_text::CZulString& codeString,
+                       const zul_text::CZulString& text1, const zul_text::CZulString& text2);
+    bool replaceVertices(int index, const std::vector<TCodedVertex>& entries);
+    bool replacePoints(int index, const std::vector<int>& pointIds);
+    std::vector<TCodedVertex> codedVertices(int index) const;
     bool syncWithPointCodes(const CCodesAttrValsWithDefs& codes, int pointId, bool newPoint);
     bool onPointDeleted(int pointId);
     // The moved point's coordinates into every vertex it has.
