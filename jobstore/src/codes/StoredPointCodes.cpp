@@ -250,3 +250,46 @@ bool CCodesAttrValsWithDefs::loadValuesOfLatestPoint(CAttrValsForCode& entry, Ve
     }
     return true;
 }
+
+bool CCodesAttrValsWithDefs::refreshLayersAndLines(int pointId) {
+    if (pointId <= 0 || !m_jobPtr) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    if (!loadForPoint(pointId)) return false;
+    if (count() == 0) return true;
+    if (m_jobPtr->areStoresReady()) {
+        if (!m_jobPtr->beginPointChange(this)) {
+            zul_AssertFailed(kSource, __LINE__);
+            return false;
+        }
+        m_jobPtr->getStoreHub().layers()->repopulateLayers(0, 0, 0);
+        m_jobPtr->endPointChange(this);
+    }
+    CDezDbxLines* lines = m_jobPtr->getLines();
+    return lines && lines->syncWithPointCodes(*this, pointId, false);
+}
+
+bool CCodesAttrValsWithDefs::deleteCodesOfPoint(VeltraJob* job, int pointId) {
+    SQLite::CDbConnection* c = job ? job->getConnection() : nullptr;
+    db_handle pin = c ? c->Pin_DB_Handle() : db_handle();
+    if (!pin) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    CSqlRows rows(*c);
+    bool ok = rows.open(kRowsOfPoint, {pointId});
+    std::vector<int> keys;
+    for (; ok && !rows.atEnd(); rows.next()) {
+        int key = 0;
+        ok = rows.intAt(0, key) && key != 0;
+        keys.push_back(key);
+    }
+    rows.iterator().close();
+    for (size_t i = 0; ok && i < keys.size(); ++i)
+        ok = ExecSql(*c, L"DELETE FROM tblCodeAttrVal WHERE (fkeyCodesToPoints)=(?);", {keys[i]}, kSource, __LINE__);
+    if (ok && !keys.empty())
+        ok = ExecSql(*c, L"DELETE FROM tblCodesToPts WHERE (fkeyPoint)=(?);", {pointId}, kSource, __LINE__);
+    if (!ok) zul_AssertFailed(kSource, __LINE__);
+    return ok;
+}

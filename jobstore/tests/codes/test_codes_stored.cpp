@@ -121,3 +121,22 @@ TEST_F(StoredCodes, QueriesOverEveryPointsCodes) {
     }
 }
 } // namespace
+
+namespace {
+TEST_F(StoredCodes, DeletingAPointsCodesTakesTheirValues) {
+    const int other = AddPoint(L"T2");
+    for (int p : {point, other}) {
+        CCodesAttrValsWithDefs codes(&job);
+        codes.addCode(code, L"H1");
+        ASSERT_TRUE(codes.at(0)->setValueAt(0, L"Beech"));
+        ASSERT_TRUE(codes.saveCodes(p, false, false));
+    }
+    ASSERT_TRUE(CCodesAttrValsWithDefs::deleteCodesOfPoint(&job, point));
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblCodesToPts"), 1);
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblCodeAttrVal"), 1);
+    CCodesAttrValsWithDefs rest(&job);
+    ASSERT_TRUE(rest.refreshLayersAndLines(other));
+    ASSERT_EQ(lines->getCount(), 1) << "the line of the code string is made from the stored codes";
+    EXPECT_EQ(lines->getAt(0)->getPointIds(), (std::vector<int>{other}));
+}
+} // namespace

@@ -298,3 +298,42 @@ TEST_F(LinesJob, InsertingAMemberMovesItAndReplacingRewritesTheList) {
     EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblCodesToPts"), 2) << "released points lose the line's code";
 }
 } // namespace
+
+namespace {
+TEST_F(LinesJob, ClosingPutsACloseCodeOnTheLastFreeVertex) {
+    const Jox::CCodeDef* fence = AddCode(L"Fence", CodeTypeLine, TPlotStyle{});
+    const int a = AddPoint(L"A"), b = AddPoint(L"B");
+    ASSERT_TRUE(lines->addCodedPoint(a, fence->getId(), L"F1", L"", L""));
+    ASSERT_TRUE(lines->addCodedPoint(b, fence->getId(), L"F1", L"AS", L"AE"));
+    ASSERT_TRUE(lines->setClosed(0, true));
+    EXPECT_EQ(Scalar(L"SELECT isClosed FROM tblLineProps"), 1);
+    CCodesAttrValsWithDefs codes(&job);
+    CZulString t1, t2;
+    ASSERT_TRUE(codes.getStoredCtrlCodes(a, fence->getId(), L"F1", t1, t2));
+    EXPECT_EQ(t1, CZulString(L"C")) << "the last vertex had both slots taken";
+    ASSERT_TRUE(lines->setClosed(0, false));
+    ASSERT_TRUE(codes.getStoredCtrlCodes(a, fence->getId(), L"F1", t1, t2));
+    EXPECT_EQ(t1, CZulString());
+    EXPECT_EQ(Scalar(L"SELECT isClosed FROM tblLineProps"), 0);
+    EXPECT_FALSE(lines->getAt(0)->isClosed());
+    const int area = lines->createUncodedLine(L"", true, nullptr, 0);
+    ASSERT_TRUE(lines->setClosed(area, true));
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblLineProps WHERE isClosed=1"), 0) << "an area writes nothing";
+}
+
+TEST_F(LinesJob, AnOwnLayerIsStoredAndDroppedAgain) {
+    int at = -1;
+    TLayerData data;
+    data.name = L"Own";
+    data.plotStyle = TPlotStyle{1, 1, 1, 1, 1, 1, 1, 1};
+    ASSERT_TRUE(layers->addLayer(data, 1, &at));
+    const int layerId = layers->getLayerAt(at)->id;
+    const int index = lines->createUncodedLine(L"", false, nullptr, 0);
+    ASSERT_TRUE(lines->setLayer(index, layerId));
+    EXPECT_EQ(Scalar(L"SELECT fkeyLayer FROM tblLineProps"), layerId);
+    EXPECT_EQ(lines->getAt(index)->getLayer(), layers->getLayerAt(at));
+    ASSERT_TRUE(lines->setLayer(index, 0));
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblLineProps WHERE fkeyLayer IS NULL"), 1);
+    EXPECT_EQ(lines->getAt(index)->getLayer()->id, layers->getDefaultLayerId());
+}
+} // namespace

@@ -154,6 +154,10 @@ public:
     bool loadForPoint(int pointId);
     bool saveForPoint(int pointId, bool replace, bool rememberDefaults);
     bool saveCodes(int pointId, bool replace, bool rememberDefaults);
+    // Lines of the point follow its stored codes again.
+    bool refreshLayersAndLines(int pointId);
+    // Deletes the stored codes and values of the point, in the caller's transaction.
+    static bool deleteCodesOfPoint(VeltraJob* job, int pointId);
     bool getStoredCtrlCodes(int pointId, int codeId, const zul_text::CZulString& codeString,
                             zul_text::CZulString& text1, zul_text::CZulString& text2) const;
     static bool pointsWithCode(VeltraJob* job, int codeId, std::vector<int>& out,
