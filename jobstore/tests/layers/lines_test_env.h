@@ -24,6 +24,15 @@ protected:
     void TearDown() override { job.close(); }
 
     int Scalar(const wchar_t* sql) { return JobScalar(job, sql); }
+    // A layer added after the default layer; its id.
+    int AddLayer(const wchar_t* name, const TPlotStyle& style) {
+        TLayerData data;
+        data.name = name;
+        data.plotStyle = style;
+        int at = -1;
+        EXPECT_TRUE(layers->addLayer(data, 1, &at));
+        return at < 0 ? 0 : layers->getLayerAt(at)->id;
+    }
     bool Exec(const wchar_t* sql) { return job.getConnection()->execute_query(sql); }
     // A surveyed point with its defining station; its id.
     int AddPoint(const wchar_t* name) {

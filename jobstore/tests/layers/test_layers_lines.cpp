@@ -35,12 +35,8 @@ TEST_F(LinesJob, UncodedLinesAreNumberedAndFollowTheirNames) {
 }
 
 TEST_F(LinesJob, EffectivePlotStyleTakesOwnThenCodeThenLayer) {
-    int at = -1;
-    TLayerData layerData;
-    layerData.name = L"Green";
-    layerData.plotStyle = TPlotStyle{0x00FF00, 3, 0x00FF00, 4, 5, 0x00FF00, 6, 7};
-    ASSERT_TRUE(layers->addLayer(layerData, 1, &at));
-    const int layerId = layers->getLayerAt(at)->id;
+    const int layerId = AddLayer(L"Green", TPlotStyle{0x00FF00, 3, 0x00FF00, 4, 5, 0x00FF00, 6, 7});
+    ASSERT_NE(layerId, 0);
     const Jox::CCodeDef* code = AddCode(L"Kerb", CodeTypeLine, TPlotStyle{-1, -1, 0x0000FF, -2, 254, -1, -1, -1});
     ASSERT_NE(code, nullptr);
     struct Case {
@@ -208,12 +204,8 @@ TEST_F(LinesJob, MovedAndDeletedPointsReachTheirVertices) {
 
 namespace {
 TEST_F(LinesJob, AreasOnALayerCountOnlyThoseWithTwoPoints) {
-    int at = -1;
-    TLayerData data;
-    data.name = L"Parcels";
-    data.plotStyle = TPlotStyle{1, 1, 1, 1, 1, 1, 1, 1};
-    ASSERT_TRUE(layers->addLayer(data, 1, &at));
-    const int layerId = layers->getLayerAt(at)->id;
+    const int layerId = AddLayer(L"Parcels", TPlotStyle{1, 1, 1, 1, 1, 1, 1, 1});
+    ASSERT_NE(layerId, 0);
     const int a = AddPoint(L"A"), b = AddPoint(L"B");
     struct Case {
         bool area;
@@ -322,16 +314,12 @@ TEST_F(LinesJob, ClosingPutsACloseCodeOnTheLastFreeVertex) {
 }
 
 TEST_F(LinesJob, AnOwnLayerIsStoredAndDroppedAgain) {
-    int at = -1;
-    TLayerData data;
-    data.name = L"Own";
-    data.plotStyle = TPlotStyle{1, 1, 1, 1, 1, 1, 1, 1};
-    ASSERT_TRUE(layers->addLayer(data, 1, &at));
-    const int layerId = layers->getLayerAt(at)->id;
+    const int layerId = AddLayer(L"Own", TPlotStyle{1, 1, 1, 1, 1, 1, 1, 1});
+    ASSERT_NE(layerId, 0);
     const int index = lines->createUncodedLine(L"", false, nullptr, 0);
     ASSERT_TRUE(lines->setLayer(index, layerId));
     EXPECT_EQ(Scalar(L"SELECT fkeyLayer FROM tblLineProps"), layerId);
-    EXPECT_EQ(lines->getAt(index)->getLayer(), layers->getLayerAt(at));
+    EXPECT_EQ(lines->getAt(index)->getLayer()->id, layerId);
     ASSERT_TRUE(lines->setLayer(index, 0));
     EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblLineProps WHERE fkeyLayer IS NULL"), 1);
     EXPECT_EQ(lines->getAt(index)->getLayer()->id, layers->getDefaultLayerId());
