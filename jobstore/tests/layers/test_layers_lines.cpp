@@ -325,3 +325,22 @@ TEST_F(LinesJob, AnOwnLayerIsStoredAndDroppedAgain) {
     EXPECT_EQ(lines->getAt(index)->getLayer()->id, layers->getDefaultLayerId());
 }
 } // namespace
+
+namespace {
+TEST_F(LinesJob, RemovingAVertexDeletesOnlyGeneratedPoints) {
+    const Jox::CCodeDef* fence = AddCode(L"Fence", CodeTypeLine, TPlotStyle{});
+    const int surveyed = AddPoint(L"S");
+    const int generated = AddPoint(L"#000000099");
+    ASSERT_TRUE(Exec(L"UPDATE tblSoPoints SET StationType=18 WHERE Name='#000000099'"));
+    ASSERT_TRUE(lines->addCodedPoint(surveyed, fence->getId(), L"F2", L"", L""));
+    ASSERT_TRUE(lines->appendPoint(0, generated, L"", L""));
+    ASSERT_TRUE(lines->removeVertexAt(0, 2)) << "past the last vertex: nothing to do";
+    ASSERT_TRUE(lines->removeVertexAt(0, 1));
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblSoPoints WHERE StationType=18"), 0);
+    ASSERT_TRUE(lines->removeVertexAt(0, 0));
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblSoPoints"), 1);
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblCodesToPts"), 0) << "the surveyed point only loses the line's code";
+    EXPECT_TRUE(lines->getAt(0)->hasNoPoints());
+    EXPECT_FALSE(lines->removeVertexAt(0, -1));
+}
+} // namespace
