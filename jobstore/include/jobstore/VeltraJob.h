@@ -21,7 +21,7 @@ class CDezDbxPhoto;
 class CDezDbxGnssBSt;
 class CDbx_SkId_PointSf_rwdc;
 class CDbx_SkId_StationSf_rwdc;
-class CLayerRecord;
+struct TLayerRecord;
 class CRecordDbJob;
 class CTsSurvStatus;
 class CLocalization;
@@ -147,8 +147,11 @@ public:
     bool hasPhotoStore() const { return false; }
     CDbx_SkId_PointSf_rwdc* getPointCursorById();
     CDbx_SkId_StationSf_rwdc* getStationCursorById();
-    CLayerRecord* findLayer(const wchar_t* name);
-    CLayerRecord* findLayerOfPoint(int pointId);
+    // The layer of that name; the default layer for a null name.
+    TLayerRecord* findLayer(const wchar_t* name);
+    TLayerRecord* findLayerOfPoint(int pointId);
+    // Message 141: the layer at this display position changed.
+    void sendLayerChanged(int position) { endRoadsChange(position); }
     bool roadsReferToPoint(int pointId);
     GisSettingList* getGisSettings();
     void setGisSettings(const GisSettingList& settings);

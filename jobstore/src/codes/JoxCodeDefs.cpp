@@ -6,6 +6,7 @@
 
 #include "CodeStyle.h"
 #include "baseutil/zul_trace.h"
+#include "jobstore/layers/DezDbxLayers.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/codes/DezDbIDbCodes.h"
 #include "jobstore/core/DbBase.h"
@@ -45,10 +46,7 @@ namespace {
 int TranslateLayerId(const CCodeDef& source, ICodeLayerSource* target) {
     const int layerId = source.getLayerId();
     if (!source.getOwner() || layerId == 0) return layerId;
-    if (source.getOwner()->layerSource() == target) return layerId;
-    // Finding or adding a layer by its record belongs to the layer store.
-    ZUL_SUBSYSTEM_MISSING("layers", kSource);
-    return 0;
+    return MapLayerId(target, source.getOwner()->layerSource(), layerId);
 }
 } // namespace
 

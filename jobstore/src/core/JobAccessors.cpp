@@ -11,6 +11,9 @@
 #include "jobstore/core/JobRegistries.h"
 #include "jobstore/points/PointCursors.h"
 #include "jobstore/points/PointStatements.h"
+#include "jobstore/layers/DezDbxLayers.h"
+#include "baseutil/zul_process.h"
+#include "baseutil/zul_texts.h"
 
 namespace {
 constexpr const char* kSource = "JobAccessors";
@@ -26,14 +29,25 @@ CDbx_SkId_StationSf_rwdc* VeltraJob::getStationCursorById() {
     return m_stationCursorById.get();
 }
 
-CLayerRecord* VeltraJob::findLayer(const wchar_t*) {
-    ZUL_SUBSYSTEM_MISSING("layers", kSource);
-    return nullptr;
+TLayerRecord* VeltraJob::findLayer(const wchar_t* name) {
+    CDezDbxStoreHub& hub = getStoreHub();
+    hub.ensureCreated();
+    CLayersBase* layers = hub.layers();
+    if (!layers) {
+        zul_AssertFailed(kSource, __LINE__);
+        return nullptr;
+    }
+    layers->assertLoaded();
+    if (!name) return layers->getLayerAt(layers->getLayerOrderIndex(0));
+    return layers->getLayerAt(layers->findLayerByName(name));
 }
 
-CLayerRecord* VeltraJob::findLayerOfPoint(int) {
-    ZUL_SUBSYSTEM_MISSING("layers", kSource);
-    return nullptr;
+TLayerRecord* VeltraJob::findLayerOfPoint(int pointId) {
+    CLayersBase* layers = getLayers();
+    if (!layers) return nullptr;
+    for (int p = layers->getLayerCount() - 1; p >= 0; --p)
+        if (layers->indexOfPoint(*layers->getLayerAt(p), pointId) >= 0) return layers->getLayerAt(p);
+    return layers->getLayerAt(layers->getLayerOrderIndex(0));
 }
 
 bool VeltraJob::roadsReferToPoint(int pointId) {
@@ -114,22 +128,36 @@ int VeltraJob::getPointCacheDrawKind() {
     return 0;
 }
 
-void VeltraJob::reportMissingBackgroundDrawings() { ZUL_SUBSYSTEM_MISSING("layers", kSource); }
-
-// The default layer's id once layers exist; until then no layer has an id.
-int GetSurfaceLayerId(const wchar_t*) {
-    ZUL_SUBSYSTEM_MISSING("layers", kSource);
-    return 0;
+void VeltraJob::reportMissingBackgroundDrawings() {
+    CLayersBase* layers = m_storeHub ? m_storeHub->layers() : nullptr;
+    if (!layers) return;
+    std::vector<zul_text::CZulString>& missing = layers->missingBackgroundDrawings();
+    if (missing.empty()) return;
+    zul_text::CZulString names;
+    for (size_t i = 0; i < missing.size(); ++i) names += (i ? L", " : L"") + missing[i];
+    zul_text::CZulString text = zul_text::Translate(missing.size() == 1 ? L"Background drawing {1} could not be found"
+                                                                        : L"Background drawings {1} could not be found");
+    text.Replace(L"{1}", names.c_str());
+    zul_util::GetMessageService()->Error(text.c_str());
+    missing.clear();
 }
 
-bool SetSurfaceLayer(const wchar_t*, int) {
-    ZUL_SUBSYSTEM_MISSING("layers", kSource);
-    return false;
+int GetSurfaceLayerId(const wchar_t* surfaceName) {
+    VeltraJob* job = VeltraJob::existingInstance();
+    CLayersBase* layers = job ? job->getLayers() : nullptr;
+    return layers && surfaceName ? layers->getSurfaceLayer(surfaceName) : 0;
 }
 
-bool RenameSurfaceLayerEntry(const wchar_t*, const wchar_t*) {
-    ZUL_SUBSYSTEM_MISSING("layers", kSource);
-    return false;
+bool SetSurfaceLayer(const wchar_t* surfaceName, int layerId) {
+    VeltraJob* job = VeltraJob::existingInstance();
+    CLayersBase* layers = job ? job->getLayers() : nullptr;
+    return layers && surfaceName && layers->setSurfaceLayer(surfaceName, layerId);
+}
+
+bool RenameSurfaceLayerEntry(const wchar_t* oldName, const wchar_t* newName) {
+    VeltraJob* job = VeltraJob::existingInstance();
+    CLayersBase* layers = job ? job->getLayers() : nullptr;
+    return layers && oldName && newName && layers->renameSurfaceLevel(oldName, newName);
 }
 
 bool IsLayerStateTwo(int) {

@@ -8,6 +8,9 @@
 #include "jobstore/codes/DezDbIDbCodes.h"
 #include "jobstore/core/JobPins.h"
 #include "jobstore/roads/JoxAlnts.h"
+#include "jobstore/core/DbBase.h"
+#include "jobstore/layers/DezDbxLayers.h"
+#include "jobstore/layers/DezDbxLines.h"
 #include "sqlcore/db_file_utils.h"
 
 namespace {
@@ -15,27 +18,25 @@ constexpr const char* kSource = "JobStores";
 } // namespace
 
 // ---- Store hub ----
-// The layers, linework and road stores come with their own subsystems; until they are built
-// the hub makes the code library alone and says what is missing instead of handing out a
-// stand-in.
 bool CDezDbxStoreHub::createStores() {
-    if (m_layers) return true;
     if (!m_codes) m_codes = new CDbCodes(m_job);
+    if (!m_layers) m_layers = new CDezDbxLayers(m_job);
     if (!m_codeDefs) {
-        // Without a layer store the codes keep the layer ids they have.
-        m_codeDefs = new Jox::CCodeDefs(m_codes, nullptr);
+        m_codeDefs = new Jox::CCodeDefs(m_codes, m_layers);
         if (!m_codeDefs->load(false)) {
             zul_AssertFailed(kSource, __LINE__);
-            releaseStores();
+            delete m_codeDefs;
+            m_codeDefs = nullptr;
             return false;
         }
     }
-    ZUL_SUBSYSTEM_MISSING("layers", kSource);
-    return false;
+    if (!m_lines) m_lines = new CDezDbxLines(m_job);
+    // The road database interface comes with the roads subsystem.
+    return true;
 }
 
 bool CDezDbxStoreHub::ensureCreated() {
-    if (m_layers) return true;
+    if (m_layers && m_codeDefs && m_lines) return true;
     const bool ok = createStores();
     if (!ok) zul_AssertFailed(kSource, __LINE__);
     return ok;
@@ -65,25 +66,28 @@ bool CDezDbxStoreHub::load() {
         zul_AssertFailed(kSource, __LINE__);
         return false;
     }
-    // The stores are made before the load's transaction: a load that fails for a store not
-    // built yet must not roll back the code library made on the way.
-    if (!ensureCreated()) return false;
-    if (!m_job->beginTransaction()) {
+    db_handle pin = m_job->getConnection()->Pin_DB_Handle();
+    if (!pin) {
         zul_AssertFailed(kSource, __LINE__);
         return false;
     }
-    // The layers store's own load joins here with the layers subsystem.
-    const bool ok = ensureRoads() && m_layers != nullptr;
-    if (ok) return m_job->commitTransaction();
-    m_job->rollbackTransaction();
-    return false;
+    // The stores are made before the load's transaction: a load that fails for a store not
+    // built yet must not roll back the hidden code made on the way.
+    if (!ensureCreated()) return false;
+    CDbTransactionGuard tx(m_job, m_job->beginTransaction());
+    const bool ok = ensureRoads() && m_layers->load(0, 0) && tx.commit();
+    if (!ok) zul_AssertFailed(kSource, __LINE__);
+    return ok;
 }
 
-bool CDezDbxStoreHub::isReady() const { return false; }
+bool CDezDbxStoreHub::isReady() const { return m_layers && m_layers->isLoaded(); }
 
 CLayersBase* CDezDbxStoreHub::layersLoaded() {
     if (!isReady()) load();
-    if (!m_layers) zul_AssertFailed(kSource, __LINE__);
+    if (!m_layers) {
+        zul_AssertFailed(kSource, __LINE__);
+        m_layers = new CDezDbxLayers(m_job);
+    }
     return m_layers;
 }
 
@@ -93,13 +97,16 @@ void CDezDbxStoreHub::releaseStores() {
     m_codeDefs = nullptr;
     delete m_codes;
     m_codes = nullptr;
-    // The linework, road and layer stores join with their subsystems.
+    if (m_layers) m_layers->unload();
+    if (m_lines) m_lines->unload();
+    delete m_lines;
     m_lines = nullptr;
     if (m_roads) m_roads->unload();
     delete m_roads;
     m_roads = nullptr;
     delete m_roadInterface;
     m_roadInterface = nullptr;
+    delete m_layers;
     m_layers = nullptr;
 }
 

@@ -6,11 +6,36 @@
 #include <memory>
 
 #include "jobstore/VeltraJob.h"
+#include "jobstore/core/JobMsgs.h"
 #include "jobstore/codes/DezDbIDbCodes.h"
 #include "jobstore/codes/JoxCodeDefs.h"
 #include "sqlcore/select_cursor.h"
 #include "zultest/zultest.h"
 #include "zultest/zultext.h"
+
+// The first column of the first row of a query of the test's own, -1 when there is none.
+inline int JobScalar(VeltraJob& job, const wchar_t* sql) {
+    SQLite::CSqlSelectFoItr it(*job.getConnection());
+    int value = -1;
+    if (it.open(sql) && !it.isEof() && !it.getFieldValue(value, 0)) value = -1;
+    it.close();
+    return value;
+}
+
+// Counts the begin and end phases of one message kind of a job.
+class KindCounter : public CSourceMsgListener {
+public:
+    KindCounter(CDezDbxJobMsgs& job, int kind) : CSourceMsgListener(&job.getMsgSource(), 1), m_kind(kind) {}
+    int onMessage(TJobMsg* msg, IJobMsgSender*, uintptr_t) override {
+        if (msg->kind == m_kind) ++(msg->isDone() ? ends : begins);
+        return JOB_MSG_ACCEPTED;
+    }
+    int begins = 0;
+    int ends = 0;
+
+private:
+    int m_kind;
+};
 
 class CodesJob : public ::testing::Test {
 protected:
@@ -26,14 +51,7 @@ protected:
         job.close();
     }
 
-    // The first column of the first row of a query of the test's own, -1 when there is none.
-    int Scalar(const wchar_t* sql) {
-        SQLite::CSqlSelectFoItr it(*job.getConnection());
-        int value = -1;
-        if (it.open(sql) && !it.isEof() && !it.getFieldValue(value, 0)) value = -1;
-        it.close();
-        return value;
-    }
+    int Scalar(const wchar_t* sql) { return JobScalar(job, sql); }
     zul_text::CZulString Text(const wchar_t* sql) {
         SQLite::CSqlSelectFoItr it(*job.getConnection());
         zul_text::CZulString value;

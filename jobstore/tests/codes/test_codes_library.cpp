@@ -29,21 +29,6 @@ public:
     bool refuseAttrs = false;
     bool refuseDeletes = false;
 };
-
-// Counts the job's messages of one kind, by phase.
-class KindCounter : public CSourceMsgListener {
-public:
-    KindCounter(CDezDbxJobMsgs& job, int kind) : CSourceMsgListener(&job.getMsgSource(), 1), m_kind(kind) {}
-    int onMessage(TJobMsg* msg, IJobMsgSender*, uintptr_t) override {
-        if (msg->kind == m_kind) ++(msg->isDone() ? ends : begins);
-        return JOB_MSG_ACCEPTED;
-    }
-    int begins = 0;
-    int ends = 0;
-
-private:
-    int m_kind;
-};
 } // namespace
 
 TEST_F(CodesJob, AnEmptyJobGetsExactlyOneStoredHiddenCode) {

@@ -9,6 +9,7 @@
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/codes/JoxCodeDefs.h"
+#include "jobstore/layers/DezDbxLayers.h"
 #include "jobstore/core/JobRegistries.h"
 #include "sqlcore/db_regist.h"
 #include "core/init_probe.h"
@@ -181,8 +182,12 @@ TEST(JobStores, StoresOfSubsystemsNotBuiltAreNullWithATrace) {
     VeltraJob job;
     ASSERT_TRUE(job.open(W(zultest::FreshDir() / "h.vqr").c_str()));
     zul_trace::CLogCapture log;
-    EXPECT_EQ(job.getLayers(), nullptr);
-    EXPECT_EQ(job.getLines(), nullptr);
+    // The layer and linework stores exist but cannot load while the layers cannot fill the
+    // point cache; each failed hub load rolls back, and the job reloads its stores.
+    CLayersBase* layers = job.getLayers();
+    ASSERT_NE(layers, nullptr);
+    EXPECT_FALSE(layers->isLoaded());
+    EXPECT_NE(job.getLines(), nullptr);
     ASSERT_NE(job.getCodeDefs(), nullptr) << "the code library is built";
     EXPECT_TRUE(job.getCodeDefs()->isLoaded());
     ASSERT_NE(job.getRoads(), nullptr) << "the road model is built and needs no layers";
@@ -191,11 +196,11 @@ TEST(JobStores, StoresOfSubsystemsNotBuiltAreNullWithATrace) {
     EXPECT_EQ(job.getPhotoStore(), nullptr);
     EXPECT_EQ(job.getGnssBaseStations(), nullptr);
     EXPECT_FALSE(job.areStoresReady());
-    // The hub makes the code library, then every road to the rest of it stops at the layers.
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: layers (JobStores"), 2u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point cache (DezDbxLayers"), 2u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: GNSS base stations (JobInit"), 2u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: images (JobStores"), 1u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: photogrammetry (JobStores"), 1u);
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 4u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 6u);
     EXPECT_EQ(job.getConnection()->transaction_level(), 0) << "a failed hub load leaves no transaction open";
     EXPECT_FALSE(job.jobFileExists());
     job.close();
@@ -209,13 +214,7 @@ TEST(JobStores, AccessorsOfSubsystemsNotBuiltAnswerTheirFailureAndNameTheSubsyst
         std::function<bool()> failed; // the accessor's answer for a job without the store
     };
     const Case cases[] = {
-        {L"layers", [&] { return job.findLayer(L"Survey") == nullptr; }},
-        {L"layers", [&] { return job.findLayer(nullptr) == nullptr; }},
-        {L"layers", [&] { return job.findLayerOfPoint(7) == nullptr; }},
         {L"layers", [&] { return job.getPointCacheDrawKind() == 0; }},
-        {L"layers", [] { return GetSurfaceLayerId(L"Ground") == 0; }},
-        {L"layers", [] { return !SetSurfaceLayer(L"Ground", 3); }},
-        {L"layers", [] { return !RenameSurfaceLayerEntry(L"Ground", L"Terrain"); }},
         {L"layers", [] { return !IsLayerStateTwo(3); }},
         {L"GIS settings", [&] { return job.getGisSettings() == nullptr; }},
         {L"record database", [&] { return job.getRecordDb() == nullptr; }},
@@ -276,10 +275,10 @@ TEST(JobInit, EveryOpenNamesTheStoresItCannotLoadYet) {
     for (const wchar_t* subsystem : {L"GNSS base stations"})
         EXPECT_EQ(log.Count(std::wstring(L"SUBSYSTEM NOT BUILT: ") + subsystem + L" (JobInit"), 1u) << subsystem;
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: observation sessions"), 0u) << "loaded with the job";
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: layers (JobAccessors"), 1u) << "the background drawings";
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: layers (JobAccessors"), 0u) << "the background drawings";
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point cache"), 0u) << "made by the constructor";
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: control codes"), 0u) << "loaded by the open";
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 2u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 1u);
     job.close();
 }
 

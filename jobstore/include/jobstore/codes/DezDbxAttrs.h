@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "baseutil/zul_string.h"
@@ -148,6 +149,25 @@ public:
     void keepFirstVisibleCode();
     void applyEndCodes();
     void reduceToFirstCode();
+
+    // Stored codes of the point: read, written in one transaction, and asked for.
+    bool loadForPoint(int pointId);
+    bool saveForPoint(int pointId, bool replace, bool rememberDefaults);
+    bool saveCodes(int pointId, bool replace, bool rememberDefaults);
+    // Lines of the point follow its stored codes again.
+    bool refreshLayersAndLines(int pointId);
+    // Deletes the stored codes and values of the point, in the caller's transaction.
+    static bool deleteCodesOfPoint(VeltraJob* job, int pointId);
+    bool getStoredCtrlCodes(int pointId, int codeId, const zul_text::CZulString& codeString,
+                            zul_text::CZulString& text1, zul_text::CZulString& text2) const;
+    static bool pointsWithCode(VeltraJob* job, int codeId, std::vector<int>& out,
+                               const zul_text::CZulString& codeString);
+    // Code strings in use, without empty ones, sorted.
+    static bool distinctCodeStrings(std::set<zul_text::CZulString>& out, VeltraJob* job);
+    static bool hasAnyCodeString(VeltraJob* job);
+    // The entry's values from the newest stored use of the code, defaults for the rest.
+    static bool loadValuesOfLatestPoint(CAttrValsForCode& entry, VeltraJob* job, int codeId,
+                                        const zul_text::CZulString& codeString);
 
 private:
     static bool isVisible(const CAttrValsForCode& entry);

@@ -10,7 +10,7 @@
 #include "jobstore/points/PointNames.h"
 
 class CDbCodes;
-class CLayerRecord;
+struct TLayerData;
 
 // Eight plot values; -1 (255 for the line width) is unset, -2 (254) defers to the layer.
 struct TPlotStyle {
@@ -52,9 +52,9 @@ enum EAttrCheck : int {
 class ICodeLayerSource {
 public:
     virtual ~ICodeLayerSource() = default;
-    virtual int addLayer(const CLayerRecord& layer) = 0;
-    virtual int findLayerId(const CLayerRecord& layer) = 0;
-    virtual bool getLayer(int layerId, CLayerRecord& out) = 0;
+    virtual int addLayer(const TLayerData& layer) = 0;
+    virtual int findLayerId(const TLayerData& layer) = 0;
+    virtual bool getLayer(int layerId, TLayerData& out) = 0;
     virtual void onCodeLayerChanged(int codeId, int newLayerId, int oldLayerId) = 0;
 };
 
@@ -321,9 +321,9 @@ public:
     Jox::CCodeDefs& codeDefs() { return m_codeDefs; }
 
     // The holder keeps no layers: codes of the external library carry none.
-    int addLayer(const CLayerRecord&) override { return 0; }
-    int findLayerId(const CLayerRecord&) override { return 0; }
-    bool getLayer(int, CLayerRecord&) override { return false; }
+    int addLayer(const TLayerData&) override { return 0; }
+    int findLayerId(const TLayerData&) override { return 0; }
+    bool getLayer(int, TLayerData&) override { return false; }
     void onCodeLayerChanged(int, int, int) override {}
 
 private:

@@ -5,6 +5,7 @@ class VeltraJob;
 class CDbCodes;
 class CDbRoads;
 class CLayersBase;
+class CDezDbxLayers;
 class CDezDbxLines;
 namespace Jox {
 class CCodeDefs;
@@ -32,7 +33,7 @@ public:
     Jox::CCodeDefs* codeDefs() const { return m_codeDefs; }
     Jox::CAlignements* roads() const { return m_roads; }
     CDezDbxLines* lines() const { return m_lines; }
-    CLayersBase* layers() const { return m_layers; }
+    CDezDbxLayers* layers() const { return m_layers; }
 
 private:
     VeltraJob* m_job;
@@ -43,7 +44,7 @@ private:
     Jox::CCodeDefs* m_codeDefs = nullptr;
     Jox::CAlignements* m_roads = nullptr;
     CDezDbxLines* m_lines = nullptr;
-    CLayersBase* m_layers = nullptr;
+    CDezDbxLayers* m_layers = nullptr;
 };
 
 // Lets the job library ask or tell the user what it cannot settle itself.
