@@ -208,11 +208,13 @@ const char* utf16_2_utf8(const wchar_t* text, unsigned int length) {
     return out;
 }
 
+size_t wide_2_utf8(const wchar_t* text, size_t n, char* out) { return encode_utf8_into(text, n, out); }
+
 bool utf16_2_utf8_into(const wchar_t* text, std::string& out) {
     if (!text) return false;
     const size_t n = std::wcslen(text);
     out.resize(n * 4 + 1);
-    out.resize(encode_utf8_into(text, n, out.data()));
+    out.resize(wide_2_utf8(text, n, out.data()));
     return true;
 }
 
