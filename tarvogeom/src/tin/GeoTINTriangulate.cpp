@@ -220,6 +220,9 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
     try {
         zul_vector<int> m1(pointCount, -1);
         m2.assign(pointCount, -1);
+        in.pointList.reserve(2 * static_cast<size_t>(pointCount));
+        in.pointAttributes.reserve(pointCount);
+        in.pointMarkers.reserve(pointCount);
         int input = 0, kept = 0;
         for (uint32_t i = 0; i < pointCount; ++i) {
             if (points[i].flags & GEOTIN_PointSteiner) continue;
@@ -351,9 +354,10 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
     // tree is built from the surface.
     std::unique_ptr<TinQuadTree::TriangleGeometry[]> triangleGeometry(new (std::nothrow)
                                                                           TinQuadTree::TriangleGeometry[count]);
-    std::unique_ptr<uint32_t[]> edgeEnds(triangleGeometry ? new (std::nothrow) uint32_t[6 * static_cast<size_t>(count)]
-                                                          : nullptr);
-    bool geometry = edgeEnds != nullptr;
+    std::unique_ptr<TinQuadTree::Vector2d[]> edgeMidpoints(
+        triangleGeometry ? new (std::nothrow) TinQuadTree::Vector2d[3 * static_cast<size_t>(count)] : nullptr);
+    bool geometry = edgeMidpoints != nullptr;
+    bool allLinked = true;
     for (uint32_t i = 0; i < count; ++i) {
         geotin_Triangle& t = triangles[i];
         const int* m = &out.triangleList[3 * static_cast<size_t>(i)];
@@ -363,6 +367,7 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
         if (!LinkTriangleEdges(&t, neighbour(i, 2), neighbour(i, 0), neighbour(i, 1))) {
             if (edgeCount != firstNew) geometry = false; // edges left by a failed check
             if (geometry) triangleGeometry[i].valid = false;
+            allLinked = false;
             continue;
         }
         const geo_nee c[3] = {corner(m[0]), corner(m[1]), corner(m[2])};
@@ -370,10 +375,11 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
         AddTriangleAreas(c[0], c[1], c[2]);
         if (!geometry) continue;
         triangleGeometry[i] = TinQuadTree::GeometryOf(c[0], c[1], c[2]);
+        // A new edge is side k, from corner k to the next: its midpoint as the tree's own
+        // edge geometry finds it.
         for (int k = 0; k < 3; ++k) {
             if (t.e[k] == GEOTIN_NONE || t.e[k] < firstNew) continue;
-            edgeEnds[2 * static_cast<size_t>(t.e[k])] = static_cast<uint32_t>(m[k]);
-            edgeEnds[2 * static_cast<size_t>(t.e[k]) + 1] = static_cast<uint32_t>(m[(k + 1) % 3]);
+            edgeMidpoints[t.e[k]] = TinQuadTree::GeometryOf(c[k], c[(k + 1) % 3]).midpoint;
         }
     }
     void* edgeBlock = edges;
@@ -381,7 +387,8 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
     for (uint32_t i = 0; !breaklines.empty() && i < edgeCount; ++i)
         if (breaklines.count(PairKey(edges[i].p1, edges[i].p2))) edges[i].flags |= GEOTIN_EdgeBreakLine;
 
-    const zul_vector<double> eastNorth = std::move(out.pointList);
+    // All faces of the hull, each joined to its neighbours: one piece.
+    const bool onePiece = out.allFacesKept && allLinked;
     out.Clear();
     CheckTriangleEdgeAssociations();
     MarkBoundaryPoints();
@@ -390,10 +397,13 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
     // built from the surface, which reports the unusable ones.
     for (uint32_t i = 0; i < pointCount && geometry; ++i)
         geometry = !((points[i].flags & GEOTIN_PointInUse) && (points[i].flags & GEOTIN_PointDeleted));
-    const TinQuadTree::EdgeEnds ends{eastNorth.data(), edgeEnds.get()};
-    if (geometry) tinQuadTree->Build(this, triangleGeometry.get(), &ends);
+    if (geometry) tinQuadTree->Build(this, triangleGeometry.get(), edgeMidpoints.get());
     else RebuildTinQuadTree();
-    if (result) UpdateAllBoundaries();
+    if (result) {
+        singleRegion = onePiece;
+        UpdateAllBoundaries();
+        singleRegion = false;
+    }
     convexHull = (flags & GEOTIN_TriConvexHull) != 0;
     return result;
 }

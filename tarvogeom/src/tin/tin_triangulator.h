@@ -23,6 +23,9 @@ struct geotin_TriangulateIO {
     int numberOfHoles = 0;
     zul_vector<double> regionList; // x, y, attribute, area per region
     int numberOfRegions = 0;
+    // Output: every finite face of the triangulation was kept (nothing carved), so the
+    // triangles cover the convex hull in one piece.
+    bool allFacesKept = false;
 
     void Clear() { *this = geotin_TriangulateIO(); }
 };

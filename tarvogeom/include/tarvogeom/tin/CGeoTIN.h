@@ -282,6 +282,9 @@ protected:
     char signature[30] = {};
     int modified = 0;
     bool convexHull = false;
+    // Set while the boundaries of a triangulation known to be in one piece are found: its
+    // triangles need not be joined edge by edge to learn that.
+    bool singleRegion = false;
 };
 
 // The header of a machine-control surface file: signature, version, name and a 20-entry
