@@ -68,7 +68,8 @@ void CGeoTIN::BuildTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin
     if (LinkTriangleEdges(t, n0, n1, n2)) UpdatePlaneEquation(t);
 }
 
-bool CGeoTIN::LinkTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_Triangle* n1, geotin_Triangle* n2) {
+bool CGeoTIN::LinkTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_Triangle* n1, geotin_Triangle* n2,
+                                const int* sharedSlot) {
     t->e[0] = t->e[1] = t->e[2] = GEOTIN_NONE;
     if ((n0 && (n0 == n1 || n0 == n2)) || (n1 && n1 == n2) || t->v[0] == t->v[1] || t->v[1] == t->v[2] ||
         t->v[0] == t->v[2]) {
@@ -87,7 +88,9 @@ bool CGeoTIN::LinkTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_
             t->e[i] = edgeCount++;
             continue;
         }
-        for (int k = 0; k < 3; ++k) {
+        const int first = sharedSlot && sharedSlot[i] >= 0 && sharedSlot[i] < 3 ? sharedSlot[i] : 0;
+        for (int step = 0; step < 3; ++step) {
+            const int k = (first + step) % 3;
             if (n->e[k] == GEOTIN_NONE) {
                 zul_AssertFailed(kGeoTIN, __LINE__);
                 t->v[0] = GEOTIN_NONE;
@@ -220,9 +223,6 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
     try {
         zul_vector<int> m1(pointCount, -1);
         m2.assign(pointCount, -1);
-        in.pointList.reserve(2 * static_cast<size_t>(pointCount));
-        in.pointAttributes.reserve(pointCount);
-        in.pointMarkers.reserve(pointCount);
         int input = 0, kept = 0;
         for (uint32_t i = 0; i < pointCount; ++i) {
             if (points[i].flags & GEOTIN_PointSteiner) continue;
@@ -364,7 +364,13 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
         for (int k = 0; k < 3; ++k) t.v[k] = v[m[k]];
         t.flags = 0;
         const uint32_t firstNew = edgeCount;
-        if (!LinkTriangleEdges(&t, neighbour(i, 2), neighbour(i, 0), neighbour(i, 1))) {
+        // Side s is opposite corner s + 2; the neighbour there shares its side that follows
+        // its own corner opposite that side.
+        int shared[3] = {-1, -1, -1};
+        if (out.neighborCornerList.size() == out.neighborList.size() && !out.neighborList.empty())
+            for (int s = 0; s < 3; ++s)
+                shared[s] = (out.neighborCornerList[3 * static_cast<size_t>(i) + (s + 2) % 3] + 1) % 3;
+        if (!LinkTriangleEdges(&t, neighbour(i, 2), neighbour(i, 0), neighbour(i, 1), shared)) {
             if (edgeCount != firstNew) geometry = false; // edges left by a failed check
             if (geometry) triangleGeometry[i].valid = false;
             allLinked = false;

@@ -314,13 +314,19 @@ int geotin_triangulate(const wchar_t* switches, geotin_TriangulateIO* in, geotin
 
     // The faces come in the order they were numbered in, so each is appended.
     out->triangleList.reserve(3 * static_cast<size_t>(faces));
-    if (sw.neighbours) out->neighborList.reserve(3 * static_cast<size_t>(faces));
+    if (sw.neighbours) {
+        out->neighborList.reserve(3 * static_cast<size_t>(faces));
+        out->neighborCornerList.reserve(3 * static_cast<size_t>(faces));
+    }
     for (Face_handle f : cdt.finite_face_handles()) {
         const int t = f->info();
         if (t < 0) continue;
         for (int k = 0; k < 3; ++k) {
             out->triangleList.push_back(f->vertex(k)->info().out);
-            if (sw.neighbours) out->neighborList.push_back(f->neighbor(k)->info());
+            if (!sw.neighbours) continue;
+            const Face_handle n = f->neighbor(k);
+            out->neighborList.push_back(n->info());
+            out->neighborCornerList.push_back(n->index(f));
         }
         for (int k = 0; k < 3; ++k) {
             if (!f->is_constrained(k)) continue;

@@ -14,6 +14,7 @@ struct geotin_TriangulateIO {
     int numberOfPointAttributes = 0;
     zul_vector<int> triangleList; // three corners per triangle, counter-clockwise
     zul_vector<int> neighborList; // the neighbour opposite each corner, -1 none
+    zul_vector<int> neighborCornerList; // with it: that neighbour's corner opposite the shared side
     int numberOfTriangles = 0;
     int numberOfCorners = 3;
     zul_vector<int> segmentList;
