@@ -169,8 +169,7 @@ sql_scalar_val CSqlSelectFoItr::columnValue(int column) const {
         zul_AssertFailed(kSource, __LINE__, L"");
         return sql_scalar_val();
     }
-    if (m_rowCopySerial == m_rowSerial && m_row && column >= 0 && static_cast<size_t>(column) < m_row->columns.size())
-        return sql_row_value(*m_row, column);
+    if (copiedColumn(column)) return sql_row_value(*m_row, column);
     return resultField(column);
 }
 
