@@ -367,9 +367,8 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
         // Side s is opposite corner s + 2; the neighbour there shares its side that follows
         // its own corner opposite that side.
         int shared[3] = {-1, -1, -1};
-        if (out.neighborCornerList.size() == out.neighborList.size() && !out.neighborList.empty())
-            for (int s = 0; s < 3; ++s)
-                shared[s] = (out.neighborCornerList[3 * static_cast<size_t>(i) + (s + 2) % 3] + 1) % 3;
+        if (i < out.neighborCorners.size())
+            for (int s = 0; s < 3; ++s) shared[s] = ((out.neighborCorners[i] >> (2 * ((s + 2) % 3)) & 3) + 1) % 3;
         if (!LinkTriangleEdges(&t, neighbour(i, 2), neighbour(i, 0), neighbour(i, 1), shared)) {
             if (edgeCount != firstNew) geometry = false; // edges left by a failed check
             if (geometry) triangleGeometry[i].valid = false;

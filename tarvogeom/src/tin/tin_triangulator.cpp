@@ -316,18 +316,20 @@ int geotin_triangulate(const wchar_t* switches, geotin_TriangulateIO* in, geotin
     out->triangleList.reserve(3 * static_cast<size_t>(faces));
     if (sw.neighbours) {
         out->neighborList.reserve(3 * static_cast<size_t>(faces));
-        out->neighborCornerList.reserve(3 * static_cast<size_t>(faces));
+        out->neighborCorners.reserve(static_cast<size_t>(faces));
     }
     for (Face_handle f : cdt.finite_face_handles()) {
         const int t = f->info();
         if (t < 0) continue;
+        uint8_t corners = 0;
         for (int k = 0; k < 3; ++k) {
             out->triangleList.push_back(f->vertex(k)->info().out);
             if (!sw.neighbours) continue;
             const Face_handle n = f->neighbor(k);
             out->neighborList.push_back(n->info());
-            out->neighborCornerList.push_back(n->index(f));
+            corners |= static_cast<uint8_t>(n->index(f) << (2 * k));
         }
+        if (sw.neighbours) out->neighborCorners.push_back(corners);
         for (int k = 0; k < 3; ++k) {
             if (!f->is_constrained(k)) continue;
             const int other = f->neighbor(k)->info();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "baseutil/zul_memory.h"
 
@@ -14,7 +15,8 @@ struct geotin_TriangulateIO {
     int numberOfPointAttributes = 0;
     zul_vector<int> triangleList; // three corners per triangle, counter-clockwise
     zul_vector<int> neighborList; // the neighbour opposite each corner, -1 none
-    zul_vector<int> neighborCornerList; // with it: that neighbour's corner opposite the shared side
+    // With it, per triangle: two bits per corner, the neighbour's own corner opposite the side they share.
+    zul_vector<uint8_t> neighborCorners;
     int numberOfTriangles = 0;
     int numberOfCorners = 3;
     zul_vector<int> segmentList;
