@@ -2,6 +2,7 @@
 #include "sqlcore/select_cursor.h"
 
 #include "baseutil/zul_trace.h"
+#include "sqlcore/text_conv.h"
 #include "sqlcore/value_convert.h"
 #include "sql_result_direct.h"
 
@@ -157,13 +158,18 @@ int CSqlSelectFoItr::findFieldName(const Text& name) const {
     return m_result ? m_result->getFieldIndex(name.c_str()) : -1;
 }
 
+const sql_row_copy::column* CSqlSelectFoItr::copiedColumn(int column) const {
+    if (m_rowCopySerial != m_rowSerial || !m_row || column < 0 || static_cast<size_t>(column) >= m_row->columns.size())
+        return nullptr;
+    return &m_row->columns[static_cast<size_t>(column)];
+}
+
 sql_scalar_val CSqlSelectFoItr::columnValue(int column) const {
     if (!m_result) {
         zul_AssertFailed(kSource, __LINE__, L"");
         return sql_scalar_val();
     }
-    if (m_rowCopySerial == m_rowSerial && m_row && column >= 0 && static_cast<size_t>(column) < m_row->columns.size())
-        return sql_row_value(*m_row, column);
+    if (copiedColumn(column)) return sql_row_value(*m_row, column);
     return resultField(column);
 }
 
@@ -180,18 +186,43 @@ bool CSqlSelectFoItr::getFieldValue(bool& out, int column) const {
     return ValueToBool(columnValue(column), out);
 }
 
+// The reads of a row go straight to its copy for the kinds a loop reads most (numbers into
+// numbers, present text into text), converted as the general path converts them; every
+// other case takes that path.
 bool CSqlSelectFoItr::getFieldValue(int& out, int column) const {
     CURSOR_MUST_BE_OPEN();
+    if (const sql_row_copy::column* c = copiedColumn(column)) {
+        if (c->type == sql_val_int64) {
+            out = static_cast<int>(static_cast<uint32_t>(c->integer)); // the low 32 bits
+            return true;
+        }
+        if (c->type == sql_val_double) {
+            out = static_cast<int>(static_cast<uint32_t>(static_cast<int64_t>(c->real)));
+            return true;
+        }
+    }
     return ValueToInt(columnValue(column), out);
 }
 
 bool CSqlSelectFoItr::getFieldValue(double& out, int column) const {
     CURSOR_MUST_BE_OPEN();
+    if (const sql_row_copy::column* c = copiedColumn(column)) {
+        if (c->type == sql_val_double) {
+            out = c->real;
+            return true;
+        }
+        if (c->type == sql_val_int64) {
+            out = static_cast<double>(c->integer);
+            return true;
+        }
+    }
     return ValueToDouble(columnValue(column), out);
 }
 
 bool CSqlSelectFoItr::getFieldValue(Text& out, int column) const {
     CURSOR_MUST_BE_OPEN();
+    if (const sql_row_copy::column* c = copiedColumn(column); c && c->type == sql_val_text8 && c->present)
+        if (utf8_2_wide(c->bytes.c_str(), out.str())) return true;
     return ValueToWide(columnValue(column), out);
 }
 

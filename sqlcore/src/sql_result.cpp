@@ -1,10 +1,13 @@
 // The result object over one statement of the store: stepping, values, trace.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -74,9 +77,90 @@ struct sql_stmt_owner_t {
 
 enum TraceKind { traceNone, traceSelect, traceInsert, traceUpdate, traceDelete };
 
+// Text and blob bytes the engine reads where they lie instead of copying them at every
+// bind. The engine holds a reference to the block it was handed and gives it back through
+// its destructor call, so a block outlives the result while the statement still has it bound
+// (after a detach, say), and a block is written again only once the engine has let it go.
+struct bind_block {
+    std::atomic<int> refs{1};
+    size_t capacity = 0;
+    char* data() { return reinterpret_cast<char*>(this + 1); }
+};
+static_assert(alignof(bind_block) <= alignof(std::max_align_t));
+
+void block_unref(bind_block* b) {
+    if (b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        b->~bind_block();
+        std::free(b);
+    }
+}
+void engine_done_with(void* data) { block_unref(static_cast<bind_block*>(data) - 1); }
+
+// One parameter's bytes: two blocks used in turn, the one bound last and the one to fill next.
+class bind_bytes {
+public:
+    bind_bytes() = default;
+    bind_bytes(bind_bytes&& o) noexcept : m_size(o.m_size), m_live(o.m_live), m_empty(o.m_empty) {
+        std::swap(m_block, o.m_block);
+    }
+    bind_bytes& operator=(bind_bytes&& o) noexcept {
+        std::swap(m_block, o.m_block);
+        m_size = o.m_size;
+        m_live = o.m_live;
+        m_empty = o.m_empty;
+        return *this;
+    }
+    ~bind_bytes() {
+        for (bind_block* b : m_block)
+            if (b) block_unref(b);
+    }
+    // Room for n bytes and a terminator that the engine does not hold; null without memory.
+    char* writable(size_t n) {
+        bind_block*& b = m_block[m_live ^ 1];
+        if (b && (b->capacity < n + 1 || b->refs.load(std::memory_order_acquire) != 1)) {
+            block_unref(b);
+            b = nullptr;
+        }
+        if (!b) {
+            const size_t capacity = std::max<size_t>(n + 1, 64);
+            void* memory = std::malloc(sizeof(bind_block) + capacity);
+            if (!memory) return nullptr;
+            b = new (memory) bind_block();
+            b->capacity = capacity;
+        }
+        return b->data();
+    }
+    // Binds the n bytes written through writable(); they become the bound value on success.
+    int bind(sqlite3_stmt* stmt, int param, size_t n, bool text) {
+        bind_block* b = m_block[m_live ^ 1];
+        b->data()[n] = 0;
+        b->refs.fetch_add(1, std::memory_order_relaxed); // the engine's, given back in any case
+        const int rc = text ? sqlite3_bind_text64(stmt, param, b->data(), n, engine_done_with, SQLITE_UTF8)
+                            : sqlite3_bind_blob64(stmt, param, b->data(), n, engine_done_with);
+        if (rc == SQLITE_OK) {
+            m_live ^= 1;
+            m_size = n;
+        }
+        return rc;
+    }
+    void setEmpty() {
+        m_size = 0;
+        m_empty = true;
+    }
+    const char* data() const { return m_empty || !m_block[m_live] ? "" : m_block[m_live]->data(); }
+    size_t size() const { return m_size; }
+    void markFilled() { m_empty = false; }
+
+private:
+    bind_block* m_block[2] = {nullptr, nullptr};
+    size_t m_size = 0;
+    int m_live = 0;
+    bool m_empty = true;
+};
+
 struct bound_value {
     int type = sql_val_null;
-    std::string bytes; // text8 and blob
+    bind_bytes bytes;  // text8 and blob as bound; text16 as the UTF-8 bound
     std::wstring wide; // text16
     double real = 0;
     int64_t integer = 0;
@@ -166,7 +250,7 @@ sql_scalar_val param_value(const sql_result_state_t& st, int index) {
     const bound_value& b = st.bound[static_cast<size_t>(index)];
     v.type = b.type;
     switch (b.type) {
-    case sql_val_text8: v.value.text8 = b.bytes.c_str(); break;
+    case sql_val_text8: v.value.text8 = b.bytes.data(); break;
     case sql_val_text16: v.value.text16 = b.wide.c_str(); break;
     case sql_val_double: v.value.real = b.real; break;
     case sql_val_int64: v.value.integer = b.integer; break;
@@ -206,14 +290,52 @@ sql_scalar_val param_value(const sql_result_state_t& st, int index) {
     } else {
         st.error.reset();
     }
-    if (sql_bind_value(st.stmt, index + 1, value, true) != SQLITE_OK) return false;
     if (st.bound.size() < static_cast<size_t>(count)) st.bound.resize(static_cast<size_t>(count));
     bound_value& b = st.bound[static_cast<size_t>(index)];
+    // Text and blobs go to the engine from the parameter's own bytes, which are also what
+    // the result reports as bound; other kinds (and a failed allocation) bind as given.
+    int rc = SQLITE_OK;
+    bool inPlace = false;
+    switch (value.type) {
+    case sql_val_text8:
+        if (value.value.text8) {
+            const size_t n = std::strlen(value.value.text8);
+            if (char* to = b.bytes.writable(n)) {
+                std::memcpy(to, value.value.text8, n);
+                rc = b.bytes.bind(st.stmt, index + 1, n, true);
+                inPlace = true;
+            }
+        }
+        break;
+    case sql_val_text16:
+        if (value.value.text16) {
+            const size_t n = std::wcslen(value.value.text16);
+            if (char* to = b.bytes.writable(4 * n)) {
+                rc = b.bytes.bind(st.stmt, index + 1, wide_2_utf8(value.value.text16, n, to), true);
+                inPlace = true;
+            }
+        }
+        break;
+    case sql_val_blob:
+        if (value.value.blob.data && value.value.blob.size > 0) {
+            const size_t n = static_cast<size_t>(value.value.blob.size);
+            if (char* to = b.bytes.writable(n)) {
+                std::memcpy(to, value.value.blob.data, n);
+                rc = b.bytes.bind(st.stmt, index + 1, n, false);
+                inPlace = true;
+            }
+        }
+        break;
+    default: break;
+    }
+    if (!inPlace) rc = sql_bind_value(st.stmt, index + 1, value, true);
+    if (rc != SQLITE_OK) return false;
     b.type = value.type;
     switch (value.type) {
     case sql_val_text8:
-        if (value.value.text8) b.bytes.assign(value.value.text8);
-        else b.type = sql_val_null;
+        if (!value.value.text8) b.type = sql_val_null;
+        else if (!inPlace) b.type = sql_val_null; // bound, but no copy could be kept
+        else b.bytes.markFilled();
         break;
     case sql_val_text16:
         if (value.value.text16) b.wide.assign(value.value.text16);
@@ -222,8 +344,8 @@ sql_scalar_val param_value(const sql_result_state_t& st, int index) {
     case sql_val_double: b.real = value.value.real; break;
     case sql_val_int64: b.integer = value.value.integer; break;
     case sql_val_blob:
-        b.bytes.assign(static_cast<const char*>(value.value.blob.data),
-                       value.value.blob.data ? static_cast<size_t>(value.value.blob.size) : 0);
+        if (inPlace) b.bytes.markFilled();
+        else b.bytes.setEmpty();
         break;
     default: b.type = sql_val_null; break;
     }

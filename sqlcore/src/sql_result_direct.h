@@ -24,14 +24,15 @@ void* sql_result_mutex(const sql_result_state_t& state);
 
 // The current row's columns, copied: numbers by value, text and blobs into buffers that
 // are kept from row to row, so reading them needs neither the engine nor its mutex.
+struct sql_row_copy_column {
+    int type = sql_val_null;
+    bool present = false; // text or blob the engine handed out
+    int64_t integer = 0;
+    double real = 0;
+    std::string bytes;
+};
 struct sql_row_copy {
-    struct column {
-        int type = sql_val_null;
-        bool present = false; // text or blob the engine handed out
-        int64_t integer = 0;
-        double real = 0;
-        std::string bytes;
-    };
+    using column = sql_row_copy_column;
     std::vector<column> columns;
 };
 // Copies the current row; the caller holds the connection's engine mutex. False (and the

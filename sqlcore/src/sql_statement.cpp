@@ -48,10 +48,10 @@ CSqlStatementBase::CallPin::CallPin(const CSqlStatementBase& statement) {
     }
     statement.m_pinMutex = nullptr;
     if (!statement.m_connection) return;
-    m_handle = statement.m_connection->Pin_DB_Handle();
-    if (!m_handle || !statement.m_direct) return;
+    m_handle.emplace(statement.m_connection->Pin_DB_Handle());
+    if (!*m_handle || !statement.m_direct) return;
     auto* own = static_cast<sqlite3_mutex*>(sql_result_mutex(*statement.m_direct));
-    if (own && sqlite3_db_mutex(static_cast<sqlite3*>(static_cast<void*>(m_handle))) == own) {
+    if (own && sqlite3_db_mutex(static_cast<sqlite3*>(static_cast<void*>(*m_handle))) == own) {
         m_own = true;
         statement.m_pinMutex = own;
         statement.m_pinEpoch = epoch;

@@ -3,6 +3,7 @@
 #include "sqlcore/text_conv.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 
@@ -141,6 +142,18 @@ bool utf8_2_wide(const char* text, std::wstring& out) {
     if (out.size() != n) out.resize(n);
     wchar_t* d = out.data();
     size_t i = 0;
+    // Eight bytes at a time while none has its high bit set.
+    for (; i + 8 <= n; i += 8) {
+        uint64_t block;
+        std::memcpy(&block, s + i, 8);
+        if (block & 0x8080808080808080ull) break;
+        // Widened in locals, which alias nothing, so the compiler may do it in one go.
+        unsigned char bytes[8];
+        wchar_t wide[8];
+        std::memcpy(bytes, &block, 8);
+        for (int k = 0; k < 8; ++k) wide[k] = static_cast<wchar_t>(bytes[k]);
+        std::memcpy(d + i, wide, sizeof(wide));
+    }
     for (; i < n && s[i] < 0x80; ++i) d[i] = static_cast<wchar_t>(s[i]);
     if (i == n) return true;
     out.resize(n + 1);
@@ -195,11 +208,13 @@ const char* utf16_2_utf8(const wchar_t* text, unsigned int length) {
     return out;
 }
 
+size_t wide_2_utf8(const wchar_t* text, size_t n, char* out) { return encode_utf8_into(text, n, out); }
+
 bool utf16_2_utf8_into(const wchar_t* text, std::string& out) {
     if (!text) return false;
     const size_t n = std::wcslen(text);
     out.resize(n * 4 + 1);
-    out.resize(encode_utf8_into(text, n, out.data()));
+    out.resize(wide_2_utf8(text, n, out.data()));
     return true;
 }
 

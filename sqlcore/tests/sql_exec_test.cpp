@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -265,4 +266,86 @@ TEST(SqlExec, ThreadsShareOneConnectionThroughTheStore) {
     EXPECT_EQ(400, t.integer(L"select count(*) from m"));
     EXPECT_EQ(4, t.integer(L"select count(distinct th) from m"));
     EXPECT_EQ(before + 400, db_getCountChanges(db));
+}
+
+namespace {
+// A value bound through a result, what the result reports as bound, and what is stored.
+struct BoundCase {
+    sql_scalar_val value;
+    int reportedType;
+    std::string reportedBytes; // text8 and blob
+    const wchar_t* reportedWide;
+    const char* storedType;
+    const char* stored; // x as UTF-8 text, a blob as hex; null: the long text
+};
+std::string bytes_of(const sql_scalar_val& v) {
+    if (v.type == sql_val_text8) return v.value.text8 ? v.value.text8 : "<null>";
+    if (v.type == sql_val_blob)
+        return std::string(static_cast<const char*>(v.value.blob.data), static_cast<size_t>(v.value.blob.size));
+    return "";
+}
+} // namespace
+
+TEST(SqlExec, BoundTextAndBlobsAreTheEnginesAndTheResultsAlike) {
+    const std::string longText(300, 'q'); // past the first room a parameter gets
+    static const char blobBytes[] = {'\x01', '\x00', '\xff'};
+    const std::vector<BoundCase> cases = {
+        {sql_scalar_val("P1"), sql_val_text8, "P1", nullptr, "text", "P1"},
+        {sql_scalar_val(longText.c_str()), sql_val_text8, longText, nullptr, "text", nullptr},
+        {sql_scalar_val(""), sql_val_text8, "", nullptr, "text", ""},
+        {sql_scalar_val(L"M\u00e4\U0001F600"), sql_val_text16, "", L"M\u00e4\U0001F600", "text", "M\xC3\xA4\xF0\x9F\x98\x80"},
+        {sql_scalar_val(L"short"), sql_val_text16, "", L"short", "text", "short"},
+        {sql_scalar_val(3, blobBytes), sql_val_blob, std::string(blobBytes, 3), nullptr, "blob", "0100FF"},
+        {sql_scalar_val(0, blobBytes), sql_val_blob, "", nullptr, "blob", ""},
+        {sql_scalar_val(static_cast<const char*>(nullptr)), sql_val_null, "", nullptr, "null", "NULL"},
+        {sql_scalar_val(7), sql_val_int64, "", nullptr, "integer", "7"},
+    };
+    for (const char* encoding : {"UTF-8", "UTF-16le"}) {
+        TestDb t(std::string("bound-") + encoding + ".db");
+        ASSERT_TRUE(t.exec((std::string("pragma encoding = '") + encoding + "'; create table v(n integer, x);").c_str()));
+        isql_result* r = nullptr;
+        ASSERT_TRUE(Prepare_SQL(t.db(), L"insert into v(n, x) values (?, ?)", 0, nullptr, &r));
+        for (size_t n = 0; n < cases.size(); ++n) {
+            const BoundCase& k = cases[n];
+            SCOPED_TRACE(std::string(encoding) + " case " + std::to_string(n));
+            ASSERT_TRUE(r->bindParameter(0, sql_scalar_val(static_cast<int64_t>(n))));
+            ASSERT_TRUE(r->bindParameter(1, k.value));
+            ASSERT_EQ(1, r->fetchRow());
+            sql_scalar_val reported = r->getParamValue(1);
+            EXPECT_EQ(k.reportedType, reported.type);
+            EXPECT_EQ(k.reportedBytes, bytes_of(reported));
+            if (k.reportedWide) {
+                EXPECT_EQ(std::wstring(k.reportedWide), reported.value.text16);
+            }
+            const std::wstring row = L" from v where n = " + std::to_wstring(n);
+            EXPECT_EQ(k.storedType, t.text(L"select typeof(x)" + row));
+            const std::string stored = t.text(L"select case typeof(x) when 'blob' then hex(x) else x end" + row);
+            EXPECT_EQ(k.stored ? std::string(k.stored) : longText, stored);
+        }
+        // A failed bind keeps what was bound before, in the engine and in the result.
+        ASSERT_TRUE(r->bindParameter(1, sql_scalar_val("kept")));
+        EXPECT_FALSE(r->bindParameter(2, sql_scalar_val("out of range")));
+        ASSERT_TRUE(r->bindParameter(0, sql_scalar_val(100)));
+        ASSERT_EQ(1, r->fetchRow());
+        EXPECT_EQ("kept", bytes_of(r->getParamValue(1)));
+        EXPECT_EQ("kept", t.text(L"select x from v where n = 100"));
+        // Bound text stays the statement's after its result has gone: a detached statement
+        // taken over by another result runs with it.
+        ASSERT_TRUE(r->bindParameter(0, sql_scalar_val(101)));
+        ASSERT_TRUE(r->bindParameter(1, sql_scalar_val(L"taken over")));
+        isql_statement* s = nullptr;
+        ASSERT_TRUE(r->detachStatement(&s));
+        r->release();
+        // Memory the result gave back is handed out and overwritten before the step runs.
+        std::vector<void*> scribbled;
+        for (size_t size = 16; size <= 512; size += 16)
+            for (int i = 0; i < 32; ++i) scribbled.push_back(std::memset(std::malloc(size), 'Z', size));
+        isql_result* r2 = FromStatement(s);
+        ASSERT_TRUE(r2);
+        ASSERT_EQ(1, r2->fetchRow());
+        r2->release();
+        for (void* p : scribbled) std::free(p);
+        EXPECT_EQ("taken over", t.text(L"select x from v where n = 101"));
+        EXPECT_EQ(std::to_string(cases.size() + 2), t.text(L"select count(*) from v"));
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -109,5 +110,60 @@ TEST(CursorRows, EachRowReadsItsOwnValuesWhateverTheLastRowHeld) {
         it.close();
         ASSERT_TRUE(it.open());
         expect_row(it, kRows[0], text, "reopened");
+    }
+}
+
+namespace {
+// One stored value read as each kind a loop asks for; a real as text is 22 wide.
+struct Conversion {
+    const wchar_t* sql; // the value as an SQL literal
+    int asInt;
+    double asDouble;
+    const wchar_t* asText;
+    bool padded;
+};
+const Conversion kConversions[] = {
+    {L"5000000001", 705032705, 5000000001.0, L"5000000001", false}, // an int keeps the low 32 bits
+    {L"-7", -7, -7.0, L"-7", false},
+    {L"-2.75", -2, -2.75, L"-2.7500", true}, // a real is cut toward zero
+    {L"1e10", 1410065408, 1e10, L"10000000000.0000", true},
+    {L"'12345678x'", 12345678, 12345678.0, L"12345678x", false}, // text: the leading number
+    {L"'abcdefgh\u00e9ij'", 0, 0.0, L"abcdefgh\u00e9ij", false}, // non-ASCII after a block of eight
+    {L"'0123456789abcdef'", 123456789, 123456789.0, L"0123456789abcdef", false},
+    {L"'1234567'", 1234567, 1234567.0, L"1234567", false},
+    {L"''", 0, 0.0, L"", false},
+    {L"NULL", 0, 0.0, L"", false},
+};
+} // namespace
+
+TEST(CursorRows, EachKindReadsAsIntDoubleAndText) {
+    for (const char* encoding : {"UTF-8", "UTF-16le"}) {
+        CDbConnection c;
+        ASSERT_TRUE(c.open((zultest::FreshDir() / "kinds.db").wstring().c_str(), false, false));
+        ASSERT_TRUE(c.executeSqlScript((std::string("pragma encoding = '") + encoding + "';").c_str()));
+        for (size_t n = 0; n < std::size(kConversions); ++n) {
+            const Conversion& k = kConversions[n];
+            SCOPED_TRACE(std::string(encoding) + " case " + std::to_string(n));
+            std::wstring expected(k.asText);
+            if (k.padded) expected.insert(0, 22 - expected.size(), L' ');
+            CSqlSelectFoItr it(c);
+            ASSERT_TRUE(it.open(Text(L"select ") + k.sql + L", 0 union all select 1, 1 order by 2"));
+            // Twice on the row, and again after a second row replaced the copy.
+            int asInt = 99;
+            double asDouble = 99;
+            Text asText(L"left over");
+            for (int pass = 0; pass < 2; ++pass) {
+                EXPECT_TRUE(it.getFieldValue(asInt, 0));
+                EXPECT_EQ(k.asInt, asInt);
+                EXPECT_TRUE(it.getFieldValue(asDouble, 0));
+                EXPECT_EQ(k.asDouble, asDouble);
+                EXPECT_TRUE(it.getFieldValue(asText, 0));
+                EXPECT_EQ(expected, asText.str());
+            }
+            ASSERT_TRUE(it.moveToNext());
+            EXPECT_TRUE(it.getFieldValue(asText, 0));
+            EXPECT_EQ(std::wstring(L"1"), asText.str());
+            EXPECT_FALSE(it.moveToNext());
+        }
     }
 }

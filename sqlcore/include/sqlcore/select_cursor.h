@@ -8,6 +8,7 @@
 #include "sqlcore/sql_statement.h"
 
 struct sql_row_copy;
+struct sql_row_copy_column;
 
 namespace SQLite {
 
@@ -77,6 +78,8 @@ protected:
 private:
     // Copies the row a step under pin has just reached, while the pin holds the mutex.
     void copyRow(const CallPin& pin, bool hasRow);
+    // The copied column of the current row; null when there is no copy of this row.
+    const sql_row_copy_column* copiedColumn(int column) const;
 
     bool m_open = false;
     // The current row, copied once per step: its values stay valid until the next step

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "baseutil/zul_string.h"
 #include "sqlcore/db_base/DbCommonTypes.h"
@@ -54,7 +55,7 @@ protected:
         bool holdsOwn() const { return m_own; }
     private:
         sqlite3_mutex* m_mutex = nullptr; // entered directly, left by the destructor
-        db_handle m_handle;               // or the connection's pin
+        std::optional<db_handle> m_handle; // or the connection's pin, made only then
         bool m_own = false;
     };
 

@@ -13,6 +13,8 @@ const wchar_t* char_2_utf16(const char* text, unsigned int length);
 const char* utf16_2_utf8(const wchar_t* text, unsigned int length);
 // The same conversion of a terminated text straight into the caller's string.
 bool utf16_2_utf8_into(const wchar_t* text, std::string& out);
+// The same conversion of n characters into out, which has room for 4 * n bytes; the bytes written.
+size_t wide_2_utf8(const wchar_t* text, size_t n, char* out);
 const char* utf16_2_char(const wchar_t* text, unsigned int length);
 const char* char_2_utf8(const char* text, unsigned int length);
 const char* utf8_2_char(const char* text, unsigned int length);

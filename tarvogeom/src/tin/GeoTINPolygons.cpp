@@ -201,6 +201,12 @@ int CGeoTIN::CreateHolesAndRegions() {
 int CGeoTIN::getConnectedRegions(zul_vector<int>& component) const {
     component.assign(triangleCount, -1);
     if (triangleCount == 0) return 0;
+    if (singleRegion) {
+        int found = 0;
+        for (uint32_t i = 0; i < triangleCount; ++i)
+            if (ValidTriangle(triangles[i])) component[i] = 0, found = 1;
+        return found;
+    }
     // Triangles joined across interior edges, merged in one pass in index order (a flood
     // fill would wander over the arrays); a component is numbered by its lowest triangle.
     zul_vector<uint32_t> parent(triangleCount);

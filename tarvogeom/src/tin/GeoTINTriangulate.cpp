@@ -68,7 +68,8 @@ void CGeoTIN::BuildTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin
     if (LinkTriangleEdges(t, n0, n1, n2)) UpdatePlaneEquation(t);
 }
 
-bool CGeoTIN::LinkTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_Triangle* n1, geotin_Triangle* n2) {
+bool CGeoTIN::LinkTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_Triangle* n1, geotin_Triangle* n2,
+                                const int* sharedSlot) {
     t->e[0] = t->e[1] = t->e[2] = GEOTIN_NONE;
     if ((n0 && (n0 == n1 || n0 == n2)) || (n1 && n1 == n2) || t->v[0] == t->v[1] || t->v[1] == t->v[2] ||
         t->v[0] == t->v[2]) {
@@ -87,7 +88,9 @@ bool CGeoTIN::LinkTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_
             t->e[i] = edgeCount++;
             continue;
         }
-        for (int k = 0; k < 3; ++k) {
+        const int first = sharedSlot && sharedSlot[i] >= 0 && sharedSlot[i] < 3 ? sharedSlot[i] : 0;
+        for (int step = 0; step < 3; ++step) {
+            const int k = (first + step) % 3;
             if (n->e[k] == GEOTIN_NONE) {
                 zul_AssertFailed(kGeoTIN, __LINE__);
                 t->v[0] = GEOTIN_NONE;
@@ -351,18 +354,25 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
     // tree is built from the surface.
     std::unique_ptr<TinQuadTree::TriangleGeometry[]> triangleGeometry(new (std::nothrow)
                                                                           TinQuadTree::TriangleGeometry[count]);
-    std::unique_ptr<uint32_t[]> edgeEnds(triangleGeometry ? new (std::nothrow) uint32_t[6 * static_cast<size_t>(count)]
-                                                          : nullptr);
-    bool geometry = edgeEnds != nullptr;
+    std::unique_ptr<TinQuadTree::Vector2d[]> edgeMidpoints(
+        triangleGeometry ? new (std::nothrow) TinQuadTree::Vector2d[3 * static_cast<size_t>(count)] : nullptr);
+    bool geometry = edgeMidpoints != nullptr;
+    bool allLinked = true;
     for (uint32_t i = 0; i < count; ++i) {
         geotin_Triangle& t = triangles[i];
         const int* m = &out.triangleList[3 * static_cast<size_t>(i)];
         for (int k = 0; k < 3; ++k) t.v[k] = v[m[k]];
         t.flags = 0;
         const uint32_t firstNew = edgeCount;
-        if (!LinkTriangleEdges(&t, neighbour(i, 2), neighbour(i, 0), neighbour(i, 1))) {
+        // Side s is opposite corner s + 2; the neighbour there shares its side that follows
+        // its own corner opposite that side.
+        int shared[3] = {-1, -1, -1};
+        if (i < out.neighborCorners.size())
+            for (int s = 0; s < 3; ++s) shared[s] = ((out.neighborCorners[i] >> (2 * ((s + 2) % 3)) & 3) + 1) % 3;
+        if (!LinkTriangleEdges(&t, neighbour(i, 2), neighbour(i, 0), neighbour(i, 1), shared)) {
             if (edgeCount != firstNew) geometry = false; // edges left by a failed check
             if (geometry) triangleGeometry[i].valid = false;
+            allLinked = false;
             continue;
         }
         const geo_nee c[3] = {corner(m[0]), corner(m[1]), corner(m[2])};
@@ -370,10 +380,11 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
         AddTriangleAreas(c[0], c[1], c[2]);
         if (!geometry) continue;
         triangleGeometry[i] = TinQuadTree::GeometryOf(c[0], c[1], c[2]);
+        // A new edge is side k, from corner k to the next: its midpoint as the tree's own
+        // edge geometry finds it.
         for (int k = 0; k < 3; ++k) {
             if (t.e[k] == GEOTIN_NONE || t.e[k] < firstNew) continue;
-            edgeEnds[2 * static_cast<size_t>(t.e[k])] = static_cast<uint32_t>(m[k]);
-            edgeEnds[2 * static_cast<size_t>(t.e[k]) + 1] = static_cast<uint32_t>(m[(k + 1) % 3]);
+            edgeMidpoints[t.e[k]] = TinQuadTree::GeometryOf(c[k], c[(k + 1) % 3]).midpoint;
         }
     }
     void* edgeBlock = edges;
@@ -381,7 +392,8 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
     for (uint32_t i = 0; !breaklines.empty() && i < edgeCount; ++i)
         if (breaklines.count(PairKey(edges[i].p1, edges[i].p2))) edges[i].flags |= GEOTIN_EdgeBreakLine;
 
-    const zul_vector<double> eastNorth = std::move(out.pointList);
+    // All faces of the hull, each joined to its neighbours: one piece.
+    const bool onePiece = out.allFacesKept && allLinked;
     out.Clear();
     CheckTriangleEdgeAssociations();
     MarkBoundaryPoints();
@@ -390,10 +402,13 @@ int CGeoTIN::Triangulate(unsigned short flags, double minimumAngle, double maxim
     // built from the surface, which reports the unusable ones.
     for (uint32_t i = 0; i < pointCount && geometry; ++i)
         geometry = !((points[i].flags & GEOTIN_PointInUse) && (points[i].flags & GEOTIN_PointDeleted));
-    const TinQuadTree::EdgeEnds ends{eastNorth.data(), edgeEnds.get()};
-    if (geometry) tinQuadTree->Build(this, triangleGeometry.get(), &ends);
+    if (geometry) tinQuadTree->Build(this, triangleGeometry.get(), edgeMidpoints.get());
     else RebuildTinQuadTree();
-    if (result) UpdateAllBoundaries();
+    if (result) {
+        singleRegion = onePiece;
+        UpdateAllBoundaries();
+        singleRegion = false;
+    }
     convexHull = (flags & GEOTIN_TriConvexHull) != 0;
     return result;
 }

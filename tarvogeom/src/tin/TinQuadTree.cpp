@@ -326,7 +326,7 @@ void TinQuadTree::BuildNode(Node* node, Placed* first, Placed* last, Placed* scr
     }
 }
 
-void TinQuadTree::Build(CGeoTIN* surface, const TriangleGeometry* givenTriangles, const EdgeEnds* givenEdges) {
+void TinQuadTree::Build(CGeoTIN* surface, const TriangleGeometry* givenTriangles, const Vector2d* edgeMidpoints) {
     Reset(surface);
     Check(tin != nullptr, 148);
     if (!tin) return;
@@ -358,14 +358,12 @@ void TinQuadTree::Build(CGeoTIN* surface, const TriangleGeometry* givenTriangles
             continue;
         }
         EdgeGeometry geometry{};
-        if (givenEdges) {
-            const double* a = givenEdges->eastNorth + 2 * static_cast<size_t>(givenEdges->ends[2 * e]);
-            const double* b = givenEdges->eastNorth + 2 * static_cast<size_t>(givenEdges->ends[2 * e + 1]);
-            geometry = GeometryOf(geo_nee{a[1], a[0], 0.0}, geo_nee{b[1], b[0], 0.0});
+        if (edgeMidpoints) {
+            geometry.midpoint = edgeMidpoints[e];
         } else {
             calculateEdgeGeometry(e, geometry.midpoint, geometry.rect);
+            Check(StrictlyContains(root->bounds, geometry.rect), 238);
         }
-        Check(StrictlyContains(root->bounds, geometry.rect), 238);
         if (root->children && !ContainsPoint(root->bounds, geometry.midpoint)) {
             zul_AssertFailed(kSource, 647);
             continue;

@@ -219,7 +219,8 @@ int geotin_triangulate(const wchar_t* switches, geotin_TriangulateIO* in, geotin
         sorted.push_back({Point(in->pointList[2 * i], in->pointList[2 * i + 1]),
                           attributes ? in->pointAttributes[i] : 0.0, static_cast<int>(i),
                           markers ? in->pointMarkers[i] : 0});
-    CGAL::spatial_sort(sorted.begin(), sorted.end(), CGAL::Spatial_sort_traits_adapter_2<K, InputPointMap>());
+    CGAL::spatial_sort(sorted.begin(), sorted.end(), CGAL::Spatial_sort_traits_adapter_2<K, InputPointMap>(),
+                       CGAL::Hilbert_sort_middle_policy());
 
     CDT cdt;
     // Handles by input number, needed only to insert segments between input points.
@@ -311,15 +312,24 @@ int geotin_triangulate(const wchar_t* switches, geotin_TriangulateIO* in, geotin
     out->numberOfPoints = count;
     out->numberOfPointAttributes = 1;
 
-    out->triangleList.resize(3 * static_cast<size_t>(faces));
-    if (sw.neighbours) out->neighborList.resize(3 * static_cast<size_t>(faces));
+    // The faces come in the order they were numbered in, so each is appended.
+    out->triangleList.reserve(3 * static_cast<size_t>(faces));
+    if (sw.neighbours) {
+        out->neighborList.reserve(3 * static_cast<size_t>(faces));
+        out->neighborCorners.reserve(static_cast<size_t>(faces));
+    }
     for (Face_handle f : cdt.finite_face_handles()) {
         const int t = f->info();
         if (t < 0) continue;
+        uint8_t corners = 0;
         for (int k = 0; k < 3; ++k) {
-            out->triangleList[3 * t + k] = f->vertex(k)->info().out;
-            if (sw.neighbours) out->neighborList[3 * t + k] = f->neighbor(k)->info();
+            out->triangleList.push_back(f->vertex(k)->info().out);
+            if (!sw.neighbours) continue;
+            const Face_handle n = f->neighbor(k);
+            out->neighborList.push_back(n->info());
+            corners |= static_cast<uint8_t>(n->index(f) << (2 * k));
         }
+        if (sw.neighbours) out->neighborCorners.push_back(corners);
         for (int k = 0; k < 3; ++k) {
             if (!f->is_constrained(k)) continue;
             const int other = f->neighbor(k)->info();
@@ -340,6 +350,7 @@ int geotin_triangulate(const wchar_t* switches, geotin_TriangulateIO* in, geotin
         }
     }
     out->numberOfTriangles = faces;
+    out->allFacesKept = static_cast<size_t>(faces) == cdt.number_of_faces();
     out->numberOfCorners = 3;
     out->numberOfSegments = static_cast<int>(out->segmentMarkers.size());
     out->holeList = in->holeList;

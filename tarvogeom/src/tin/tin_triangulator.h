@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "baseutil/zul_memory.h"
 
@@ -14,6 +15,8 @@ struct geotin_TriangulateIO {
     int numberOfPointAttributes = 0;
     zul_vector<int> triangleList; // three corners per triangle, counter-clockwise
     zul_vector<int> neighborList; // the neighbour opposite each corner, -1 none
+    // With it, per triangle: two bits per corner, the neighbour's own corner opposite the side they share.
+    zul_vector<uint8_t> neighborCorners;
     int numberOfTriangles = 0;
     int numberOfCorners = 3;
     zul_vector<int> segmentList;
@@ -23,6 +26,9 @@ struct geotin_TriangulateIO {
     int numberOfHoles = 0;
     zul_vector<double> regionList; // x, y, attribute, area per region
     int numberOfRegions = 0;
+    // Output: every finite face of the triangulation was kept (nothing carved), so the
+    // triangles cover the convex hull in one piece.
+    bool allFacesKept = false;
 
     void Clear() { *this = geotin_TriangulateIO(); }
 };

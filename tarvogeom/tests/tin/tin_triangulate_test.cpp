@@ -252,3 +252,45 @@ TEST(TinTriangulate, CreateTrianglesMergesCornersWithinTolerance) {
 }
 
 } // namespace
+
+namespace {
+// Two rows of four points one unit apart (N 0 and N 1, E 0 to 3): three unit squares.
+std::vector<geo_nee> ThreeSquares() {
+    std::vector<geo_nee> points;
+    for (double n : {0.0, 1.0})
+        for (double e : {0.0, 1.0, 2.0, 3.0}) points.push_back({n, e, 5.0 + n + 0.5 * e});
+    return points;
+}
+} // namespace
+
+TEST(TinTriangulate, ComponentsAndRingsWithAndWithoutACuttingHole) {
+    struct Case {
+        bool hole; // the middle square, hull sides included
+        unsigned long triangles;
+        int components;
+        std::vector<std::set<unsigned long>> rings;
+    } cases[] = {
+        {false, 6, 1, {{0, 1, 2, 3, 4, 5, 6, 7}}},
+        {true, 4, 2, {{0, 1, 4, 5}, {2, 3, 6, 7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hole ? "hole" : "whole hull");
+        CGeoTIN tin;
+        AddAll(tin, ThreeSquares());
+        const unsigned long middle[] = {1, 2, 6, 5};
+        if (c.hole) {
+            ASSERT_EQ(tin.CreateHole(4, middle), 1);
+        }
+        ASSERT_EQ(tin.Triangulate(66, 0, 0, nullptr, nullptr), 1);
+        EXPECT_EQ(tin.NumberOfTriangles(), c.triangles);
+        ASSERT_EQ(tin.numberOfComponents(), c.components);
+        std::set<std::set<unsigned long>> rings;
+        for (int n = 0; n < c.components; ++n) {
+            zul_vector<unsigned long> ring;
+            ASSERT_TRUE(tin.getComponentBoundary(n, ring));
+            EXPECT_EQ(ring.size(), c.rings[0].size());
+            rings.insert(std::set<unsigned long>(ring.begin(), ring.end()));
+        }
+        EXPECT_EQ(rings, std::set<std::set<unsigned long>>(c.rings.begin(), c.rings.end()));
+    }
+}

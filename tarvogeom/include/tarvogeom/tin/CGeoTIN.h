@@ -281,8 +281,10 @@ protected:
 
     bool isAllInLine() const;
     void BuildTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_Triangle* n1, geotin_Triangle* n2);
-    // BuildTriangleEdges without the plane; false when t ends up unused.
-    bool LinkTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_Triangle* n1, geotin_Triangle* n2);
+    // BuildTriangleEdges without the plane; false when t ends up unused. The edge slot each
+    // neighbour shares with t may be given (-1 unknown): it is tried first.
+    bool LinkTriangleEdges(geotin_Triangle* t, geotin_Triangle* n0, geotin_Triangle* n1, geotin_Triangle* n2,
+                           const int* sharedSlot = nullptr);
     void AssignTriangleNeighbours(geotin_TriNeighbours* neighbours, unsigned long t);
     void AssignTriangleNeighboursFast(geotin_TriNeighbours* neighbours, unsigned long t,
                                       zul_vector<unsigned long>* trianglesOfPoint);
@@ -359,6 +361,9 @@ protected:
     char signature[30] = {};
     int modified = 0;
     bool convexHull = false;
+    // Set while the boundaries of a triangulation known to be in one piece are found: its
+    // triangles need not be joined edge by edge to learn that.
+    bool singleRegion = false;
 };
 
 // The header of a machine-control surface file: signature, version, name and a 20-entry

@@ -67,14 +67,10 @@ public:
     void freeTriData();
     // The tree that Reset, addTriangle for every triangle, Compact, addEdge for every edge
     // and Compact make, built by partitioning instead of routing one index at a time.
-    // Geometry may be given, for each triangle, and for the edges as plan coordinates in an
-    // order of the caller's (easting, northing per point) with the numbers of each edge's
-    // two end points among them; else it is computed from the surface.
-    struct EdgeEnds {
-        const double* eastNorth;
-        const uint32_t* ends;
-    };
-    void Build(CGeoTIN* tin, const TriangleGeometry* triangles = nullptr, const EdgeEnds* edges = nullptr);
+    // Geometry may be given, for each triangle, and for the edges as their midpoints (each
+    // edge a side of a given triangle, so inside the root when its triangle is); else it is
+    // computed from the surface.
+    void Build(CGeoTIN* tin, const TriangleGeometry* triangles = nullptr, const Vector2d* edgeMidpoints = nullptr);
     void addTriangle(unsigned long index);
     void addEdge(unsigned long index);
     void insertTriangle(unsigned long index);
