@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* kSource = "GeoCutFillTIN";
-constexpr unsigned long kNone = static_cast<unsigned long>(-1);
+constexpr unsigned long kNone = GEOQT_NONE;
 
 // Adds one point and finds its index again; a point that cannot be found is a failed check.
 unsigned long AddAndFind(CGeoTIN& tin, const geo_nee& p) {

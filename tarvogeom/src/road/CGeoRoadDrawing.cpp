@@ -279,7 +279,7 @@ void CGeoRoadIterator::GenerateTin(CGeoTIN* target, double x) {
     CGeoRoad2DDrawingCache cache;
     cache.Set(road, x, false, true);
     for (const RoadDrawingPolyline& line : cache.lines) {
-        unsigned long previous = static_cast<unsigned long>(-1);
+        unsigned long previous = GEOQT_NONE;
         for (size_t k = 0; k < line.vertices.size(); ++k) {
             const unsigned long index = target->AddUniquePoint({line.vertices[k].north, line.vertices[k].east, 0.0}, x);
             if (k > 0) target->AddSegment(previous, index, GEOTIN_BreakLineSegment);
@@ -304,7 +304,7 @@ void CGeoRoadIterator::GenerateTin(CGeoTIN* target, double x) {
                                    E);
         const unsigned long nearC = target->ClosestPointWithinTolerance(flat, 1e308, 1);
         const unsigned long nearE = target->ClosestPointWithinTolerance(E, 1e308, 1);
-        if (nearC != static_cast<unsigned long>(-1) && nearE != static_cast<unsigned long>(-1))
+        if (nearC != GEOQT_NONE && nearE != GEOQT_NONE)
             target->AddSegment(nearC, nearE, GEOTIN_BreakLineSegment);
     };
     const double last3D = road->Max3DStationing();

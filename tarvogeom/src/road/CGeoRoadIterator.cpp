@@ -197,7 +197,9 @@ double CGeoRoadIterator::RadiusAtStation(double s) {
     for (;;) {
         if (currentHorizontal < last && s > road->HorzElementStartStation(currentHorizontal + 1))
             ++currentHorizontal;
-        else if (currentHorizontal > 0 && s < road->HorzElementStartStation(currentHorizontal))
+        // At an element's exact start the element that ends there answers, wherever the walk
+        // comes from.
+        else if (currentHorizontal > 0 && s <= road->HorzElementStartStation(currentHorizontal))
             --currentHorizontal;
         else
             break;
