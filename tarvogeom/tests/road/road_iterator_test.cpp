@@ -443,6 +443,43 @@ TEST(GeoRoadDrawingCache, FeatureLinesAndVerticalLabels) {
     }
 }
 
+// A template re-applied just after a joint that is not smooth (and at a kink itself) keeps
+// the feature lines from cutting across the curve.
+TEST(GeoRoadDrawingCache, FeatureLinesRestartAtJoints) {
+    const double chord = std::sqrt(8 * 100 * 0.01 - 4 * 0.0001);
+    const size_t onArc = static_cast<size_t>(std::floor((200 - 50.01) / chord)) + 2;
+    struct Case {
+        double arcAzimuth;
+        std::vector<size_t> vertices;
+    } cases[] = {{0.0, {2, onArc}}, {0.1, {2, 2, onArc}}};
+    for (const Case& c : cases) {
+        CGeoRoad road;
+        Lines(road, {{50, 0}});
+        CGeoArc arc(CGeoPoint(0, 0, 0), c.arcAzimuth, 100.0, 150.0, geodef_Clockwise, 0.0);
+        ASSERT_EQ(road.AddHorizontal(georoad_HorzArc, &arc), 1);
+        road.AddVertical(georoad_VertPoint, 0, 10, 0, nullptr);
+        road.AddVertical(georoad_VertPoint, 200, 10, 0, nullptr);
+        CGeoTemplate t = Flat(L"T", 5);
+        road.AddTemplate(&t);
+        road.AddTemplateApplication(L"T", 0, geodef_RightSide);
+        road.AddTemplateApplication(L"T", 200, geodef_RightSide);
+        CGeoRoad2DDrawingCache cache;
+        cache.Set(&road, 0.01, false, true);
+        ASSERT_EQ(cache.lines.size(), 1 + c.vertices.size()) << c.arcAzimuth;
+        for (size_t k = 0; k < c.vertices.size(); ++k) {
+            EXPECT_EQ(cache.lines[1 + k].vertices.size(), c.vertices[k]) << c.arcAzimuth << " " << k;
+            EXPECT_EQ(cache.lines[1 + k].featureIndex, 1);
+        }
+        // The first span ends 0.01 after the joint, 5 m right of the centreline.
+        CGeoRoadIterator it(&road);
+        CGeoPoint end;
+        double azimuth;
+        it.CenterlinePoint(c.vertices.size() == 2 ? 50.01 : 50.0, 5, 0, end, azimuth, nullptr, nullptr);
+        EXPECT_NEAR(cache.lines[1].vertices[1].north, end.Northing(), 1e-6) << c.arcAzimuth;
+        EXPECT_NEAR(cache.lines[1].vertices[1].east, end.Easting(), 1e-6) << c.arcAzimuth;
+    }
+}
+
 TEST(GeoRoadSurface, PlanTinOfARoad) {
     CGeoRoad bare;
     Lines(bare, {{100, 0}});
