@@ -193,7 +193,8 @@ bool CGeoGrid::ReadImage(const uint8_t* data, size_t size) {
             // A lattice the cell index of this file could never fill is refused before it is
             // allocated, as is a record wider than the 32 field slots.
             ok = count <= GD3_MAX_FIELDS && dimX >= 0 && dimY >= 0 && nodes <= INT32_MAX &&
-                 uint64_t(nodes) * 4 <= size && std::isfinite(x0) && std::isfinite(y0) && std::isfinite(theta) &&
+                 uint64_t(nodes) * 4 <= size && uint64_t(dimX) + uint64_t(dimY) <= size &&
+                 std::isfinite(x0) && std::isfinite(y0) && std::isfinite(theta) &&
                  std::isfinite(s) && s > 0.0;
             if (!ok) break;
             gd3def_DataType types[GD3_MAX_FIELDS];
@@ -231,7 +232,7 @@ bool CGeoGrid::ReadImage(const uint8_t* data, size_t size) {
                                   [&](const uint8_t* items, int32_t count) {
                                       if (int64_t(recordCount) + count > INT32_MAX - 100) return false;
                                       if (!GrowStore(recordCount + count)) return false;
-                                      if (recordSize > 0)
+                                      if (recordSize > 0 && count > 0)
                                           std::memcpy(store.data() + size_t(recordCount) * recordSize, items,
                                                       size_t(count) * recordSize);
                                       recordCount += count;

@@ -355,6 +355,7 @@ TEST_F(GridFile, DamagedFilesAreRefused) {
         {"nx*ny overflows", [&](std::string& f) { Put32(f, def + 32, 65536), Put32(f, def + 36, 65536); }},
         {"lattice larger than the file", [&](std::string& f) { Put32(f, def + 32, 3000); }},
         {"negative dimension", [&](std::string& f) { Put32(f, def + 36, 0xFFFFFFFFu); }},
+        {"empty lattice with a long axis", [&](std::string& f) { Put32(f, def + 32, 100000), Put32(f, def + 36, 0); }},
         {"zero interval", [&](std::string& f) { std::memset(&f[def + 16], 0, 8); }},
         {"cell chain cycle", [&](std::string& f) { Put32(f, chain[2].at, chain[0].at); }},
         {"cell chain to itself", [&](std::string& f) { Put32(f, chain[0].at, chain[0].at); }},
