@@ -175,6 +175,45 @@ TEST(GeoRoadIterator, ElementStartBelongsToTheNextElementButItsRadiusToTheLast) 
     EXPECT_NEAR(p.Northing(), 50, 1e-9);
 }
 
+// A point set out at a station and offset is found again at them, on every element kind.
+TEST(GeoRoadIterator, StationAndOffsetRoundTripOverSpirals) {
+    CGeoRoad road;
+    Lines(road, {{50, 0}});
+    CGeoEntrySpiral in(CGeoPoint(0, 0, 0), 0.0, geodef_AntiClockwise, 200.0, 40.0, GEO_INFINITE);
+    ASSERT_EQ(road.AddHorizontal(georoad_HorzEntrySpiral, &in), 1);
+    CGeoArc arc(CGeoPoint(0, 0, 0), road.EndAzimuthHorizontal(), 200.0, 30.0, geodef_AntiClockwise, 0.0);
+    ASSERT_EQ(road.AddHorizontal(georoad_HorzArc, &arc), 1);
+    CGeoExitSpiral out(CGeoPoint(0, 0, 0), road.EndAzimuthHorizontal(), geodef_AntiClockwise, 200.0, 40.0,
+                       GEO_INFINITE);
+    ASSERT_EQ(road.AddHorizontal(georoad_HorzExitSpiral, &out), 1);
+    road.AddVertical(georoad_VertPoint, 0, 10, 0, nullptr);
+    road.AddVertical(georoad_VertPoint, 160, 26, 0, nullptr);
+    CGeoRoadIterator it(&road);
+    struct Case {
+        double station, offset;
+        int element;
+    } cases[] = {{10, 2, 0}, {60, -3, 1}, {89.5, 1.5, 1}, {100, 2.5, 2}, {125, -1, 3}, {150, 4, 3}, {70, 0.5, 1}};
+    for (const Case& c : cases) {
+        CGeoPoint p;
+        double azimuth, radius;
+        it.CenterlinePoint(c.station, c.offset, 0, p, azimuth, &radius, nullptr);
+        EXPECT_EQ(it.CurrentHorizontalElement(), c.element) << c.station;
+        EXPECT_NEAR(p.Elevation(), 10 + 0.1 * c.station, 1e-9) << c.station;
+        // Left turns have negative radii; the spirals run between the line and the arc.
+        if (c.element == 0)
+            EXPECT_EQ(radius, GEO_INFINITE);
+        else
+            EXPECT_LE(radius, -200.0 + 1e-9) << c.station;
+        CGeoPoint measured(p.Northing(), p.Easting(), p.Elevation() + 0.25);
+        double s, o, dz, az, g;
+        it.CenterlineDeltas(measured, s, o, dz, az, g, nullptr);
+        EXPECT_NEAR(s, c.station, 1e-3) << c.station;
+        EXPECT_NEAR(o, c.offset, 1e-3) << c.station;
+        EXPECT_NEAR(az, azimuth, 1e-4) << c.station;
+        EXPECT_NEAR(dz, 0.25, 1e-3) << c.station;
+    }
+}
+
 TEST(GeoRoadIterator, PointBeyondAKinkStaysAtTheJoint) {
     CGeoRoad road;
     Lines(road, {{50, 0}, {50, M_PI / 2}});
@@ -509,7 +548,9 @@ TEST(GeoRoadSurface, PlanTinOfARoad) {
         ASSERT_EQ(tin.NumberOfPoints(), c.points) << c.side;
         for (unsigned long k = 0; k < tin.NumberOfPoints(); ++k) {
             EXPECT_EQ(tin.nthPoint(k).elevation, 0.0) << k;
-            if (c.side == geodef_RightSide) EXPECT_GE(tin.nthPoint(k).east, 0.0) << k;
+            if (c.side == geodef_RightSide) {
+                EXPECT_GE(tin.nthPoint(k).east, 0.0) << k;
+            }
         }
         EXPECT_EQ(tin.NumberOfLineSegments(), c.segments) << c.side;
         EXPECT_EQ(tin.NumberOfTriangles(), c.triangles) << c.side;
