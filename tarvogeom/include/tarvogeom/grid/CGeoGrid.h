@@ -42,6 +42,8 @@ public:
     const zul_text::CZulStringT<wchar_t>& FilePath() override { return gridPath; }
     void ResetFilePath() override { gridPath.Empty(); }
     const zul_text::CZulStringT<wchar_t>& Name() override { return gridName; }
+    // The grid's own name; the surface's SetName (a string) still sets the base's name.
+    using CGeoSurfaceImpl::SetName;
     void SetName(const wchar_t* text) { gridName = text ? text : L""; }
     void Reset() override;
     void GridTransform(CGeo7PTrans&) override {}
@@ -148,6 +150,7 @@ public:
     geogrid_GridType GetType() const { return gridType; }
     void SetType(geogrid_GridType type) { gridType = type; }
     // Not the surface's virtual answer: through a CGeoGrid the grid answers 1.
+    using CGeoGrid::IsAUsefulSurface;
     int IsAUsefulSurface() { return DataCount() > 0 ? 1 : 0; }
     double MinElevation() const { return minExtent.elevation; }
     double MaxElevation() const { return maxExtent.elevation; }
