@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "../road/rd3_bytes.h"
+#include "../road/mc_header.h"
 #include "baseutil/zul_file.h"
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
@@ -258,14 +258,7 @@ int CGeoPlane::Write(const wchar_t* path, geoplane_Error* error) {
     }
     std::string image(kHeaderSize, '\0');
     uint8_t* h = reinterpret_cast<uint8_t*>(image.data());
-    std::memcpy(h, kSignature, std::strlen(kSignature));
-    PutU32(h + 16, 1);
-    PutU32(h + 20, 3);
-    PutU16(h + 28, GEO_NAME_UNITS);
-    char16_t field[GEO_NAME_UNITS];
-    geo_SetNameField(field, name.c_str());
-    for (int i = 0; i < GEO_NAME_UNITS; ++i) PutU16(h + 30 + 2 * i, field[i]);
-    PutU16(h + 96, kEntries);
+    mc_header::Put(h, kSignature, 3, name.c_str());
     int entry = 0;
     auto append = [&](uint16_t type, uint32_t length, const uint8_t* bytes) {
         uint8_t* e = reinterpret_cast<uint8_t*>(&image[kDirOffset + 10 * entry++]);

@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "../road/rd3_bytes.h"
+#include "../road/mc_header.h"
 #include "baseutil/zul_file.h"
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
@@ -231,14 +231,7 @@ int CGeoTIN::Write(const wchar_t* path, geotin_Error* error, geotin_Progress pro
         seeds(regions, regionCount, regionRecords);
 
         uint8_t* h = reinterpret_cast<uint8_t*>(image.data());
-        std::memcpy(h, signature, std::min<size_t>(std::strlen(signature), 16));
-        PutU32(h + 16, 1);
-        PutU32(h + 20, 1);
-        PutU16(h + 28, GEO_NAME_UNITS);
-        char16_t field[GEO_NAME_UNITS];
-        geo_SetNameField(field, name.c_str());
-        for (int i = 0; i < GEO_NAME_UNITS; ++i) PutU16(h + 30 + 2 * i, field[i]);
-        PutU16(h + 96, kDirEntries);
+        mc_header::Put(h, signature, 1, name.c_str());
         uint16_t entry = 0;
         AppendChain(image, entry, kPoints, 24, pointRecords);
         AppendChain(image, entry, kPointFlags, 4, flagRecords);

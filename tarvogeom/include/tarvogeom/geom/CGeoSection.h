@@ -7,7 +7,14 @@
 #include "baseutil/zul_memory.h"
 #include "tarvogeom/geom/CGeoPoint.h"
 
-enum geosect_SegmentType : int32_t { geosect_OnSurface = 0, geosect_OffSurface = 1 };
+enum geosect_SegmentType : int32_t {
+    geosect_OnSurface = 0,
+    geosect_OffSurface = 1,
+    geosect_Surface = 0, // the stretch lies on the surface
+    geosect_Gap = 1      // no surface along the stretch
+};
+
+class CGeoLine;
 
 struct geosect_Segment {
     double station;
@@ -33,6 +40,7 @@ public:
     geo_nee& Start() { return m_start; }
     geo_nee& End() { return m_end; }
     double Bearing() const { return m_bearing; }
+    double Azimuth() const { return m_bearing; }
     double Length() const { return m_length; }
     int NumberOfSegments() const { return static_cast<int>(m_segments.size()); }
     int AddSegment(double station, double elevation, unsigned long user, const wchar_t* name,
@@ -45,6 +53,18 @@ public:
     geosect_SegmentType NthSegmentType(int n) const { return m_segments[n].type; }
     int GetNthSegmentPoint(int n, geo_nee& out) const;
     double Elevation(double station) const;
+    void StationPt(double station, geo_nee& out) const;
+    // Grade angle of the stretch that holds the station; a station right at a profile point
+    // reads as a vertical face (+-pi/2).
+    double Grade(double station) const;
+    double NthSegmentGrade(int n) const;
+    // Least-squares line z = a*x + b through the profile; the section gains a point every metre.
+    void BestLineThruProfile(CGeoLine* line);
+    // The same with the slope (rise per metre) fixed.
+    void BestLineThruProfile(CGeoLine* line, double slope);
+
+protected:
+    void SubdivideSection(double step);
 
 private:
     geo_nee m_start{GEO_NULL, GEO_NULL, GEO_NULL};

@@ -156,6 +156,8 @@ public:
     int GetNthHorizontal(int n, georoad_HorzElementType kind, double& station, CGeoPoint& start, double& azimuth,
                          void* geometry) const;
     double HorzElementEndStation(int n) const;
+    // Element n itself, for the evaluators that walk the alignment.
+    HorzElement& HorizontalElement(int n) { return horz[n]; }
     int AddHorizontal(georoad_HorzElementType kind, const void* geometry);
     int InsertHorizontal(int n, georoad_HorzElementType kind, const void* geometry, int tangent);
     int SetNthHorizontal(int n, georoad_HorzElementType kind, const void* geometry, int tangent);
@@ -205,6 +207,7 @@ public:
     int GetTemplateIndex(const wchar_t* name) const;
     zul_vector<CGeoTemplate> ReduceTemplates();
     const zul_vector<CGeoTemplate>& Templates() const { return templates; }
+    CGeoTemplate* NthTemplate(int n) { return n >= 0 && n < NumberTemplates() ? &templates[n] : nullptr; }
 
     int GetNthTemplateApplication(int n, CGeoTemplateApplication& out) const;
     int GetNthTemplateApplication(int n, zul_text::CZulStringT<wchar_t>& name, double& station, geodef_RoadSide& side,
@@ -221,6 +224,8 @@ public:
     zul_vector<CGeoTemplateApplication> ReduceTemplateApps();
     const zul_list<CGeoTemplateApplication>& LeftApplications() const { return leftApps; }
     const zul_list<CGeoTemplateApplication>& RightApplications() const { return rightApps; }
+    zul_list<CGeoTemplateApplication>& LeftApplications() { return leftApps; }
+    zul_list<CGeoTemplateApplication>& RightApplications() { return rightApps; }
     double Min3DStationing();
     double Max3DStationing();
     int NumberCurbFeatures();
