@@ -44,7 +44,8 @@ bool CSuggestionDict::IsSeparator(char16_t u) {
     return u <= 0x20 || (u >= 0x7F && u <= 0xA0);
 }
 
-template <class Visit> size_t CSuggestionDict::WalkPrefixes(const std::u16string& word, Visit visit) {
+template <class Visit>
+size_t CSuggestionDict::WalkPrefixes(const std::u16string& word, Visit visit) {
     const size_t n = word.size();
     size_t s = 0, L = 0;
     while (s + L < n && s < kMaxPartStart) {

@@ -49,9 +49,8 @@ TEST(SuggestionDict, SeparatorsAreBlanksAndControlsOnly) {
     struct Case {
         char16_t unit;
         bool separator;
-    } cases[] = {{u' ', true},  {u'\t', true},  {u'\n', true},  {0x7F, true},   {0xA0, true},
-                 {u'a', false}, {u'7', false},  {u'-', false},  {u'.', false},  {0xE4, false},
-                 {0x100, false}, {0x2003, false}};
+    } cases[] = {{u' ', true},  {u'\t', true}, {u'\n', true}, {0x7F, true},  {0xA0, true},   {u'a', false},
+                 {u'7', false}, {u'-', false}, {u'.', false}, {0xE4, false}, {0x100, false}, {0x2003, false}};
     for (const Case& c : cases) EXPECT_EQ(CSuggestionDict::IsSeparator(c.unit), c.separator) << int(c.unit);
 }
 
@@ -61,10 +60,18 @@ TEST(SuggestionDict, TwoPartTextIsFoundByEitherPartWithoutCase) {
     struct Case {
         std::u16string typed;
         Texts expected;
-    } cases[] = {{u"c", {u"Red Car"}},  {u"r", {u"Red Car"}},   {u"RE", {u"Red Car"}}, {u"ca", {u"Red Car"}},
-                 {u"CAR", {u"Red Car"}}, {u"red c", {}},         {u"ar", {}},           {u"Red Car", {u"Red Car"}},
-                 {u"Red Cars", {}},     {u"x", {}}};
-    for (const Case& c : cases) EXPECT_EQ(Suggest(d, c.typed), c.expected) << std::string(c.typed.begin(), c.typed.end());
+    } cases[] = {{u"c", {u"Red Car"}},
+                 {u"r", {u"Red Car"}},
+                 {u"RE", {u"Red Car"}},
+                 {u"ca", {u"Red Car"}},
+                 {u"CAR", {u"Red Car"}},
+                 {u"red c", {}},
+                 {u"ar", {}},
+                 {u"Red Car", {u"Red Car"}},
+                 {u"Red Cars", {}},
+                 {u"x", {}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Suggest(d, c.typed), c.expected) << std::string(c.typed.begin(), c.typed.end());
 }
 
 TEST(SuggestionDict, MultiPartTextIsKnownAndCountedInsteadOfStoredAgain) {
@@ -237,7 +244,10 @@ TEST(SuggestionDict, LoadSplitsAtLineFeedsOnly) {
     struct Case {
         std::u16string text;
         std::vector<std::u16string> words;
-    } cases[] = {{u"a\n\nb\n", {u"a", u"b"}}, {u"a\r\nb", {u"a\r", u"b"}}, {u"", {}}, {u"\n\n", {}},
+    } cases[] = {{u"a\n\nb\n", {u"a", u"b"}},
+                 {u"a\r\nb", {u"a\r", u"b"}},
+                 {u"", {}},
+                 {u"\n\n", {}},
                  {u"one two\nthree", {u"one two", u"three"}}};
     for (Case& c : cases) {
         CSuggestionDict d;
@@ -257,7 +267,8 @@ TEST(SuggestionDict, RanksGoToTheFirstWordOfAHashAndLastRankWins) {
     d.AddWord(u"dup");
     d.AddWord(u"dup");
     d.AddWord(u"solo");
-    d.ApplyRanks({{CSuggestionDict::WordHash(u"dup"), 3}, {CSuggestionDict::WordHash(u"dup"), 6},
+    d.ApplyRanks({{CSuggestionDict::WordHash(u"dup"), 3},
+                  {CSuggestionDict::WordHash(u"dup"), 6},
                   {CSuggestionDict::WordHash(u"solo"), 2}},
                  true);
     EXPECT_EQ(d.Words()[0].useCount, 6);

@@ -24,9 +24,7 @@ void DrawControlFrame(CWnd* control, bool error) {
     const int right = w.right - w.left - 1, bottom = w.bottom - w.top - 1;
     auto pen = [error](int role) { return error ? RGB(255, 0, 0) : ZulColors::GetColor(role); };
     // Outer and inner rings: light at left and top, dark at right and bottom.
-    const struct {
-        int inset, topLeftRole, bottomRightRole;
-    } rings[] = {{0, 26, 24}, {1, 25, 23}};
+    const struct { int inset, topLeftRole, bottomRightRole; } rings[] = {{0, 26, 24}, {1, 25, 23}};
     for (const auto& ring : rings) {
         const int l = ring.inset, t = ring.inset, r = right - ring.inset, b = bottom - ring.inset;
         HPEN light = ::CreatePen(PS_SOLID, 1, pen(ring.topLeftRole));

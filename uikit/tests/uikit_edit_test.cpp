@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "baseutil/zul_trace.h"
+#include "uikit/dlgutils.h"
 #include "uikit/keyboard.h"
 #include "uikit/zulcolors.h"
 #include "uikit/zulcombo.h"
@@ -78,6 +79,41 @@ TEST_F(UiTest, ASuggestionEditHandsItsDictionaryToTheKeyboardAndTellsItsParentAb
     EXPECT_EQ(screen.edit.Words().size(), 1u);
 }
 
+TEST_F(UiTest, ADialogsPlainEditsGroupBoxesAndBitmapStaticsGetTheFrameworkClasses) {
+    CScreen screen;
+    std::vector<std::string> wrong;
+    RunScreen(screen, kScreenTemplate, [&](zul_uitest::CUiScript& s) {
+        s.Check("classes", [&](HWND d) {
+            if (!dynamic_cast<CZulEdit*>(CWnd::FromHandlePermanent(::GetDlgItem(d, kEdit))))
+                wrong.push_back("template edit");
+            if (CWnd::FromHandlePermanent(::GetDlgItem(d, kNote))) wrong.push_back("text static got an object");
+            struct Child {
+                const wchar_t* cls;
+                DWORD style;
+                const char* name;
+                bool (*is)(CWnd*);
+            } const children[] = {
+                {L"BUTTON", BS_GROUPBOX, "group box",
+                 [](CWnd* w) { return dynamic_cast<CZulGroupBox*>(w) != nullptr; }},
+                {L"STATIC", SS_BITMAP, "bitmap", [](CWnd* w) { return dynamic_cast<CZulBitmapStatic*>(w) != nullptr; }},
+                {L"EDIT", ES_AUTOHSCROLL, "edit", [](CWnd* w) { return dynamic_cast<CZulEdit*>(w) != nullptr; }},
+                {L"STATIC", SS_LEFT, "text", [](CWnd* w) { return w == nullptr; }},
+                {L"BUTTON", BS_PUSHBUTTON, "push button", [](CWnd* w) { return w == nullptr; }},
+            };
+            std::vector<HWND> made;
+            int id = 300;
+            for (const Child& c : children)
+                made.push_back(::CreateWindowEx(0, c.cls, L"x", WS_CHILD | c.style, 0, 400, 50, 20, d,
+                                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), nullptr, nullptr));
+            SubclassDialogControls(CWnd::FromHandle(d));
+            for (size_t i = 0; i < made.size(); ++i)
+                if (!children[i].is(CWnd::FromHandlePermanent(made[i]))) wrong.push_back(children[i].name);
+            return true;
+        });
+    });
+    EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
 class ZulEdit : public UiTest {
 protected:
     void SetUp() override {
@@ -148,7 +184,7 @@ TEST_F(ZulEdit, TheErrorFrameIsRedAtOnceAndTheSchemeFrameComesBack) {
     const int right = w.right - w.left - 1, bottom = w.bottom - w.top - 1;
     struct Pixel {
         int x, y, role;
-    } const pixels[] = {{0, 5, 26}, {5, 0, 26}, {right, 5, 24}, {5, bottom, 24},
+    } const pixels[] = {{0, 5, 26}, {5, 0, 26}, {right, 5, 24},     {5, bottom, 24},
                         {1, 5, 25}, {5, 1, 25}, {right - 1, 5, 23}, {5, bottom - 1, 23}};
     auto colours = [&] {
         std::vector<COLORREF> out;
@@ -173,14 +209,16 @@ TEST_F(ZulEdit, AGroupBoxCaptionTooWideIsCutWithAnEllipsisOnce) {
         int width;
         std::wstring caption;
         bool cut;
-    } cases[] = {{400, L"Level", false}, {90, L"Observations of the instrument", true}, {10, L"Abcdef", true},
+    } cases[] = {{400, L"Level", false},
+                 {90, L"Observations of the instrument", true},
+                 {10, L"Abcdef", true},
                  {10, L"Abc", false}};
     int id = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        HWND h = CreateWindowEx(0, L"BUTTON", c.caption.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, c.width,
-                                80, m_parent.GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
-                                nullptr, nullptr);
+        HWND h = CreateWindowEx(0, L"BUTTON", c.caption.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, c.width, 80,
+                                m_parent.GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), nullptr,
+                                nullptr);
         CZulGroupBox box;
         ASSERT_TRUE(box.SubclassWindow(h));
         EXPECT_EQ(box.GetCaption(), c.caption);
@@ -220,8 +258,8 @@ TEST_F(ZulEdit, AGroupBoxTakesAGivenCaptionSizeWithoutMeasuring) {
 }
 
 TEST_F(ZulEdit, ABitmapStaticOwnsEveryBitmapGivenToIt) {
-    HWND h = CreateWindowEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, 40, 40,
-                            m_parent.GetSafeHwnd(), nullptr, nullptr, nullptr);
+    HWND h = CreateWindowEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, 40, 40, m_parent.GetSafeHwnd(),
+                            nullptr, nullptr, nullptr);
     auto* picture = new CZulBitmapStatic();
     ASSERT_TRUE(picture->SubclassWindow(h));
     HDC screen = GetDC(nullptr);

@@ -87,7 +87,8 @@ private:
     void SortPrune(EntryList& list, bool prune) const;
     const uint16_t* FindKnown(const std::u16string& word) const;
     // Calls visit(level, key, offset) for every part prefix; returns the last part start.
-    template <class Visit> static size_t WalkPrefixes(const std::u16string& word, Visit visit);
+    template <class Visit>
+    static size_t WalkPrefixes(const std::u16string& word, Visit visit);
 
     std::vector<SuggestionWord> m_words;
     std::list<uint16_t> m_order;

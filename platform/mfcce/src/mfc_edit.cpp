@@ -100,8 +100,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_KEYDOWN:
         // A combo box's edit leaves the list keys to its combo box.
-        if (IsComboEdit(h) && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_F4 || wParam == VK_RETURN ||
-                               wParam == VK_ESCAPE))
+        if (IsComboEdit(h) &&
+            (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_F4 || wParam == VK_RETURN || wParam == VK_ESCAPE))
             return SendMessage(GetParent(h), message, wParam, lParam);
         return DefWindowProc(h, message, wParam, lParam);
     case EM_GETSEL: {

@@ -214,9 +214,8 @@ void ComboMakeEdit(HWND h, LONG style) {
     const LONG type = style & 3;
     if (type != CBS_DROPDOWN && type != CBS_SIMPLE) return;
     const RECT f = ComboFieldRect(h);
-    HWND edit = CreateWindowEx(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, f.left, f.top,
-                               f.right - f.left, f.bottom - f.top, h, reinterpret_cast<HMENU>(COMBO_EDIT_ID), nullptr,
-                               nullptr);
+    HWND edit = CreateWindowEx(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, f.left, f.top, f.right - f.left,
+                               f.bottom - f.top, h, reinterpret_cast<HMENU>(COMBO_EDIT_ID), nullptr, nullptr);
     g_combos.Get(h).edit = edit;
 }
 

@@ -68,8 +68,8 @@ TEST_F(MfcTest, DropDownComboBoxesHaveAnEditFieldThatCarriesTheirText) {
     SendMessage(drop, WM_CHAR, L'!', 0);
     EXPECT_EQ(mfctest::Narrow(MfcWindowText(drop)), "Trees!");
     EXPECT_EQ(mfctest::Narrow(MfcWindowText(edit)), "Trees!");
-    const std::vector<TNote> typed{{kDrop, CBN_EDITUPDATE}, {kDrop, CBN_EDITCHANGE},
-                                   {kDrop, CBN_EDITUPDATE}, {kDrop, CBN_EDITCHANGE}};
+    const std::vector<TNote> typed{
+        {kDrop, CBN_EDITUPDATE}, {kDrop, CBN_EDITCHANGE}, {kDrop, CBN_EDITUPDATE}, {kDrop, CBN_EDITCHANGE}};
     EXPECT_EQ(Notes(), typed);
 
     // The list keys typed in the edit reach the combo box.
