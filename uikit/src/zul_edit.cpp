@@ -126,6 +126,34 @@ LRESULT CZulEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CEdit::WindowProc(message, wParam, lParam);
 }
 
+// ---- list box and tree ------------------------------------------------------------------
+
+namespace {
+// The platform's painting, then the scheme's frame over it.
+template <class Base>
+LRESULT PaintFramed(Base& control, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT r = control.Base::WindowProc(message, wParam, lParam);
+    DrawControlFrame(&control, false);
+    return r;
+}
+} // namespace
+
+CZulListBox::CZulListBox() = default;
+CZulListBox::~CZulListBox() = default;
+
+LRESULT CZulListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) return PaintFramed<CListBox>(*this, message, wParam, lParam);
+    return CListBox::WindowProc(message, wParam, lParam);
+}
+
+CZulTreeCtrl::CZulTreeCtrl() = default;
+CZulTreeCtrl::~CZulTreeCtrl() = default;
+
+LRESULT CZulTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) return PaintFramed<CTreeCtrl>(*this, message, wParam, lParam);
+    return CTreeCtrl::WindowProc(message, wParam, lParam);
+}
+
 // ---- statics ---------------------------------------------------------------------------
 
 CZulStatic::CZulStatic() = default;

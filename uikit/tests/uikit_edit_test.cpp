@@ -175,33 +175,65 @@ TEST_F(ZulEdit, PastedTextArrivesAsOneLine) {
     EXPECT_EQ(Clipboard(), L"cd");
 }
 
+// The two outer rings of a control's frame, eight sample pixels, and the roles they should have.
+struct TFramePixel {
+    int x, y, role;
+};
+std::vector<TFramePixel> FramePixels(HWND h) {
+    RECT w{};
+    ::GetWindowRect(h, &w);
+    const int right = w.right - w.left - 1, bottom = w.bottom - w.top - 1;
+    return {{0, 5, 26}, {5, 0, 26}, {right, 5, 24},     {5, bottom, 24},
+            {1, 5, 25}, {5, 1, 25}, {right - 1, 5, 23}, {5, bottom - 1, 23}};
+}
+std::vector<COLORREF> FrameColours(HWND h) {
+    std::vector<COLORREF> out;
+    HDC dc = GetWindowDC(h);
+    for (const TFramePixel& p : FramePixels(h)) out.push_back(GetPixel(dc, p.x, p.y));
+    ReleaseDC(h, dc);
+    return out;
+}
+std::vector<COLORREF> SchemeFrame(HWND h) {
+    std::vector<COLORREF> out;
+    for (const TFramePixel& p : FramePixels(h)) out.push_back(ZulColors::GetColor(p.role));
+    return out;
+}
+
 TEST_F(ZulEdit, TheErrorFrameIsRedAtOnceAndTheSchemeFrameComesBack) {
     CZulEdit edit;
     Make(edit, 1, 10);
     edit.UpdateWindow();
-    RECT w{};
-    edit.GetWindowRect(&w);
-    const int right = w.right - w.left - 1, bottom = w.bottom - w.top - 1;
-    struct Pixel {
-        int x, y, role;
-    } const pixels[] = {{0, 5, 26}, {5, 0, 26}, {right, 5, 24},     {5, bottom, 24},
-                        {1, 5, 25}, {5, 1, 25}, {right - 1, 5, 23}, {5, bottom - 1, 23}};
-    auto colours = [&] {
-        std::vector<COLORREF> out;
-        HDC dc = GetWindowDC(edit.m_hWnd);
-        for (const Pixel& p : pixels) out.push_back(GetPixel(dc, p.x, p.y));
-        ReleaseDC(edit.m_hWnd, dc);
-        return out;
-    };
-    std::vector<COLORREF> scheme, red(8, RGB(255, 0, 0));
-    for (const Pixel& p : pixels) scheme.push_back(ZulColors::GetColor(p.role));
-    EXPECT_EQ(colours(), scheme);
+    const std::vector<COLORREF> red(8, RGB(255, 0, 0));
+    EXPECT_EQ(FrameColours(edit.m_hWnd), SchemeFrame(edit.m_hWnd));
     edit.SetError(true);
     EXPECT_TRUE(edit.HasError());
-    EXPECT_EQ(colours(), red);
+    EXPECT_EQ(FrameColours(edit.m_hWnd), red);
     edit.SetError(false);
     EXPECT_FALSE(edit.HasError());
-    EXPECT_EQ(colours(), scheme);
+    EXPECT_EQ(FrameColours(edit.m_hWnd), SchemeFrame(edit.m_hWnd));
+}
+
+TEST_F(ZulEdit, ListBoxesAndTreesAreFramedInTheSchemeColours) {
+    CZulListBox list;
+    CZulTreeCtrl tree;
+    const struct {
+        const wchar_t* cls;
+        CWnd* object;
+    } controls[] = {{L"LISTBOX", &list}, {WC_TREEVIEW, &tree}};
+    int y = 10;
+    for (const auto& c : controls) {
+        HWND h = CreateWindowEx(0, c.cls, L"", WS_CHILD | WS_VISIBLE, 10, y, 150, 60, m_parent.GetSafeHwnd(), nullptr,
+                                nullptr, nullptr);
+        y += 80;
+        ASSERT_NE(h, nullptr);
+        ::UpdateWindow(h);
+        const std::vector<COLORREF> plain = FrameColours(h);
+        ASSERT_TRUE(c.object->SubclassWindow(h));
+        c.object->Invalidate();
+        c.object->UpdateWindow();
+        EXPECT_NE(plain, SchemeFrame(h));
+        EXPECT_EQ(FrameColours(h), SchemeFrame(h));
+    }
 }
 
 TEST_F(ZulEdit, AGroupBoxCaptionTooWideIsCutWithAnEllipsisOnce) {

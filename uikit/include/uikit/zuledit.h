@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "mfcce/mfc_tree.h"
 #include "mfcce/mfc_wnd.h"
 
 // Posted by a CZulEdit to its parent: wParam 1 focus gained / 0 lost, lParam the edit's window.
@@ -67,6 +68,25 @@ private:
 
     std::wstring m_strText;
     SIZE m_sizeText{0, 0};
+};
+
+// A list box and a tree with the framed look of the scheme.
+class CZulListBox : public CListBox {
+public:
+    CZulListBox();
+    ~CZulListBox() override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class CZulTreeCtrl : public CTreeCtrl {
+public:
+    CZulTreeCtrl();
+    ~CZulTreeCtrl() override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // Asks the parent for a brush with `ctlColorMessage` and fills the client area with it.
