@@ -10,6 +10,10 @@
 #include <string>
 
 #include "mfcce/mfc_dialog.h"
+#include "mfcce/mfc_wnd.h"
+
+// A control object that its window owned, freed at the next FlushDetachedControls.
+void QueueDetachedControl(CWnd* control);
 
 namespace zul_ui_detail {
 // Runs a window's message handling inside the framework's guard: an exception that escapes

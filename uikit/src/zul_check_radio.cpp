@@ -15,16 +15,18 @@ const char* const kSource = "ZulCheckRadioButton";
 constexpr int kKindCheck = 0, kKindRadio = 4;
 
 // Objects whose windows are gone; freed once no message of theirs can still be running.
-std::vector<CZulCheckRadioButton*>& Detached() {
-    static std::vector<CZulCheckRadioButton*> d;
+std::vector<CWnd*>& Detached() {
+    static std::vector<CWnd*> d;
     return d;
 }
 } // namespace
 
+void QueueDetachedControl(CWnd* control) { Detached().push_back(control); }
+
 void FlushDetachedControls() {
-    std::vector<CZulCheckRadioButton*> gone;
+    std::vector<CWnd*> gone;
     gone.swap(Detached());
-    for (CZulCheckRadioButton* c : gone) delete c;
+    for (CWnd* c : gone) delete c;
 }
 
 CZulCheckRadioButton::CZulCheckRadioButton() = default;
@@ -32,7 +34,7 @@ CZulCheckRadioButton::~CZulCheckRadioButton() = default; // the bitmaps free the
 
 void CZulCheckRadioButton::PostNcDestroy() {
     CButton::PostNcDestroy();
-    if (m_bAutoDelete) Detached().push_back(this);
+    if (m_bAutoDelete) QueueDetachedControl(this);
 }
 
 void CZulCheckRadioButton::PreSubclassWindow() {

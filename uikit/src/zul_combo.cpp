@@ -4,6 +4,7 @@
 
 #include "baseutil/zul_trace.h"
 #include "uikit/dlgfonts.h"
+#include "uikit/keyboard.h"
 #include "uikit/wndfuncs.h"
 #include "uikit/zulbutton.h"
 #include "uikit/zulcolors.h"
@@ -18,10 +19,58 @@ CZulComboBox::CZulComboBox() { m_brBack.CreateSolidBrush(ZulColors::GetColor(2))
 
 CZulComboBox::~CZulComboBox() = default;
 
+CZulComboEdit::CZulComboEdit(CZulButton* dropButton) : m_pDropButton(dropButton) {
+    if (!dropButton) zul_AssertFailed(kSource, 17, L"no drop button");
+}
+
+CZulComboEdit::~CZulComboEdit() = default;
+
+LRESULT CZulComboEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT r = CZulSuggestEdit::WindowProc(message, wParam, lParam);
+    if (message == WM_SIZE && m_pDropButton && m_pDropButton->GetSafeHwnd()) {
+        RECT edit{}, button{};
+        GetWindowRect(&edit);
+        ::GetWindowRect(m_pDropButton->GetSafeHwnd(), &button);
+        if (edit.right != button.left)
+            SetWindowPos(nullptr, 0, 0, LOWORD(lParam) + (button.left - edit.right), HIWORD(lParam),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return r;
+}
+
 void CZulComboBox::PreSubclassWindow() {
     CreateDropButton();
-    // The platform's combo box draws its field itself and opens no separate list window,
-    // so there is no edit child and no list to take over.
+    CreateEdit();
+    // The platform's combo box draws its open list inside its own window: no list window
+    // to take over.
+    PositionEdit();
+}
+
+void CZulComboBox::CreateEdit() {
+    if (!m_pDropButton) zul_AssertFailed(kSource, 388, L"no drop button");
+    if (m_pEdit) zul_AssertFailed(kSource, 389, L"the edit field exists");
+    const LONG type = ::GetWindowLong(m_hWnd, GWL_STYLE) & 0xF;
+    if (!m_pDropButton || m_pEdit || (type != CBS_DROPDOWN && type != CBS_SIMPLE)) return;
+    auto edit = std::make_unique<CZulComboEdit>(m_pDropButton.get());
+    HWND child = ::GetDlgItem(m_hWnd, COMBO_EDIT_ID);
+    if (!child || !edit->SubclassWindow(child)) return;
+    m_pEdit = std::move(edit);
+}
+
+void CZulComboBox::PositionEdit() {
+    if (!m_pEdit || !m_pDropButton || !m_pEdit->GetSafeHwnd() || !m_pDropButton->GetSafeHwnd()) return;
+    RECT edit{}, button{};
+    m_pEdit->GetWindowRect(&edit);
+    m_pDropButton->GetWindowRect(&button);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&edit), 2);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&button), 2);
+    if (edit.right != button.left)
+        m_pEdit->MoveWindow(edit.left, edit.top, button.left - edit.left, edit.bottom - edit.top, TRUE);
+}
+
+ISuggestionDict* CZulComboBox::GetSuggestionTarget() const {
+    if (!IsAutoKeyboardEnabled() || !m_pEdit) return nullptr;
+    return m_pEdit->GetSuggestionDict();
 }
 
 RECT* CZulComboBox::GetDropButtonRect(RECT* out) const {
@@ -60,6 +109,7 @@ void CZulComboBox::RepositionChildren() {
     RECT r{};
     GetDropButtonRect(&r);
     m_pDropButton->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    PositionEdit();
 }
 
 void CZulComboBox::RestoreSelection() {

@@ -51,6 +51,13 @@ bool EditReplaceSel(HWND h, std::wstring insert) {
     return true;
 }
 
+bool IsComboEdit(HWND h) {
+    HWND parent = GetParent(h);
+    wchar_t cls[16] = {};
+    return parent && GetDlgCtrlID(h) == COMBO_EDIT_ID && GetClassName(parent, cls, 16) &&
+           std::wstring(cls) == L"COMBOBOX";
+}
+
 } // namespace
 
 LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -91,6 +98,12 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
         if (GetFocus() != h) SetFocus(h);
         return 0;
+    case WM_KEYDOWN:
+        // A combo box's edit leaves the list keys to its combo box.
+        if (IsComboEdit(h) &&
+            (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_F4 || wParam == VK_RETURN || wParam == VK_ESCAPE))
+            return SendMessage(GetParent(h), message, wParam, lParam);
+        return DefWindowProc(h, message, wParam, lParam);
     case EM_GETSEL: {
         TEdit& c = g_edits.Get(h);
         if (wParam) *reinterpret_cast<DWORD*>(wParam) = c.selStart;
@@ -110,6 +123,21 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case EM_REPLACESEL: EditReplaceSel(h, lParam ? reinterpret_cast<LPCWSTR>(lParam) : L""); return 0;
+    // The whole field is drawn from its start, so the caret is always in view.
+    case EM_SCROLLCARET: return TRUE;
+    case WM_PASTE: {
+        if (style & ES_READONLY) return 0;
+        if (!OpenClipboard(h)) return 0;
+        std::wstring text;
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+            if (const auto* p = static_cast<const wchar_t*>(LocalLock(data))) {
+                text = p;
+                LocalUnlock(data);
+            }
+        CloseClipboard();
+        if (!text.empty()) EditReplaceSel(h, text);
+        return 0;
+    }
     case EM_LIMITTEXT: g_edits.Get(h).limit = wParam ? static_cast<int>(wParam) : 0x7FFFFFFE; return 0;
     case EM_GETLIMITTEXT: return g_edits.Get(h).limit;
     case EM_SETREADONLY:

@@ -28,6 +28,8 @@ struct TCombo : TItemList {
     bool dropped = false;
     int dropHeight = 0; // the height with the list open (the template's)
     int limit = 30000;
+    HWND edit = nullptr;  // the edit field of a drop-down or simple combo box
+    bool syncing = false; // the combo box itself is setting the edit's text
 };
 
 CStateTable<TItemList> g_lists;
@@ -181,12 +183,40 @@ UINT ComboToList(UINT message) {
 
 int ComboEditHeight(HWND) { return WceDialogUnitsToPixelsY(12); }
 
+// The field left of the drop button, inside the frame.
+RECT ComboFieldRect(HWND h) {
+    RECT r;
+    GetClientRect(h, &r);
+    const int field = ComboEditHeight(h);
+    return RECT{r.left + 1, r.top + 1, r.right - field, r.top + field - 1};
+}
+
+// The combo box's own text is the one its owner reads; its edit shows the same.
+void ComboSetText(HWND h, const wchar_t* text) {
+    DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    TCombo& c = g_combos.Get(h);
+    if (c.edit && IsWindow(c.edit)) {
+        c.syncing = true;
+        SendMessage(c.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+        c.syncing = false;
+    }
+}
+
 void ComboShowText(HWND h, TItemList& c) {
     const wchar_t* t = (c.cur >= 0 && c.cur < static_cast<int>(c.items.size()))
                            ? c.items[static_cast<size_t>(c.cur)].text.c_str()
                            : L"";
-    DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t));
+    ComboSetText(h, t);
     InvalidateRect(h, nullptr, TRUE);
+}
+
+void ComboMakeEdit(HWND h, LONG style) {
+    const LONG type = style & 3;
+    if (type != CBS_DROPDOWN && type != CBS_SIMPLE) return;
+    const RECT f = ComboFieldRect(h);
+    HWND edit = CreateWindowEx(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, f.left, f.top, f.right - f.left,
+                               f.bottom - f.top, h, reinterpret_cast<HMENU>(COMBO_EDIT_ID), nullptr, nullptr);
+    g_combos.Get(h).edit = edit;
 }
 
 // The dropped list shows below the edit part, inside the window's template height.
@@ -314,8 +344,18 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         GetWindowRect(h, &r);
         SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ComboEditHeight(h),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ComboMakeEdit(h, style);
         return 0;
     }
+    case WM_COMMAND:
+        // Typing in the edit is typing in the combo box, for its owner.
+        if (c.edit && reinterpret_cast<HWND>(lParam) == c.edit && HIWORD(wParam) == EN_CHANGE && !c.syncing) {
+            std::wstring t = Text(c.edit);
+            DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
+            MfcNotifyParent(h, CBN_EDITUPDATE);
+            MfcNotifyParent(h, CBN_EDITCHANGE);
+        }
+        return 0;
     case WM_SIZE:
         // A closed combo box given a new height takes it as the height of its open list and
         // stays as high as its field.
@@ -325,6 +365,10 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
             GetWindowRect(h, &r);
             SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ComboEditHeight(h),
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        if (c.edit && IsWindow(c.edit)) {
+            const RECT f = ComboFieldRect(h);
+            MoveWindow(c.edit, f.left, f.top, f.right - f.left, f.bottom - f.top, TRUE);
         }
         return 0;
     case CB_SETCURSEL: {
@@ -355,7 +399,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         info->rcItem = RECT{r.left + 1, r.top + 1, r.right - field, r.top + field - 1};
         info->stateButton = c.dropped ? 0x00000008 : 0;
         info->hwndCombo = h;
-        info->hwndItem = h;
+        info->hwndItem = c.edit ? c.edit : h;
         info->hwndList = nullptr;
         return TRUE;
     }
@@ -372,7 +416,10 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         MfcPaintCombo(h, Rows(c), Data(c), c.top, c.cur, RowHeight(c), ComboEditHeight(h), c.dropped);
         return 0;
     case WM_ERASEBKGND: return 1;
-    case CB_LIMITTEXT: c.limit = wParam ? static_cast<int>(wParam) : 0x7FFFFFFE; return TRUE;
+    case CB_LIMITTEXT:
+        c.limit = wParam ? static_cast<int>(wParam) : 0x7FFFFFFE;
+        if (c.edit) SendMessage(c.edit, EM_LIMITTEXT, static_cast<WPARAM>(c.limit), 0);
+        return TRUE;
     case WM_LBUTTONDOWN: {
         if (GetFocus() != h) SetFocus(h);
         int y = GET_Y_LPARAM(lParam);
@@ -413,6 +460,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        if (c.edit) return SendMessage(c.edit, WM_CHAR, wParam, lParam);
         std::wstring t = Text(h);
         wchar_t ch = static_cast<wchar_t>(wParam);
         if (ch == VK_BACK) {
@@ -433,7 +481,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
             ComboShowText(h, c);
             return TRUE;
         }
-        return DefWindowProc(h, message, wParam, lParam);
+        ComboSetText(h, reinterpret_cast<LPCWSTR>(lParam));
+        return TRUE;
     case WM_KEYDOWN: {
         if (wParam == VK_F4) {
             ComboDrop(h, !c.dropped, true);

@@ -142,6 +142,13 @@ CUiScript& CUiScript::TapRow(int id, int row) {
                            if (!c) return false;
                            if (ClassOf(c) == L"COMBOBOX") {
                                if (SendMessage(c, CB_GETDROPPEDSTATE, 0, 0)) return true;
+                               // A field with an edit takes the tap itself: the list opens from the button.
+                               COMBOBOXINFO info{};
+                               info.cbSize = sizeof info;
+                               if (SendMessage(c, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info)) &&
+                                   info.hwndItem && info.hwndItem != c)
+                                   return TapControl(c, (info.rcButton.left + info.rcButton.right) / 2,
+                                                     (info.rcButton.top + info.rcButton.bottom) / 2, why);
                                return TapControl(c, -1, WceDialogUnitsToPixelsY(6), why);
                            }
                            RECT r{};

@@ -7,8 +7,23 @@
 
 #include "mfcce/mfc_gdi.h"
 #include "mfcce/mfc_wnd.h"
+#include "uikit/zulsuggestedit.h"
 
 class CZulButton;
+
+// The edit field of a drop-down or simple combo box: it carries a suggestion dictionary and
+// keeps its right edge at the drop button's left edge.
+class CZulComboEdit : public CZulSuggestEdit {
+public:
+    explicit CZulComboEdit(CZulButton* dropButton);
+    ~CZulComboEdit() override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CZulButton* m_pDropButton; // not owned
+};
 
 constexpr UINT ZUL_COMBO_DROP_BUTTON_ID = 1;
 
@@ -19,6 +34,12 @@ public:
 
     void PreSubclassWindow() override;
     void CreateDropButton();
+    // The edit field of a drop-down or simple combo box; drop lists have none.
+    void CreateEdit();
+    void PositionEdit();
+    CZulComboEdit* GetEdit() const { return m_pEdit.get(); }
+    // The edit field's dictionary while the automatic on-screen keyboard is on, else null.
+    ISuggestionDict* GetSuggestionTarget() const;
     // The client rectangle's right square, at least a scroll bar wide.
     RECT* GetDropButtonRect(RECT* out) const;
     void RepositionChildren();
@@ -40,6 +61,7 @@ private:
     bool IsDropped() const { return GetDroppedState() != FALSE; }
 
     std::unique_ptr<CZulButton> m_pDropButton;
+    std::unique_ptr<CZulComboEdit> m_pEdit;
     CBrush m_brBack;
     int m_nSavedSel = -1;
     bool m_bAutoWidth = true;

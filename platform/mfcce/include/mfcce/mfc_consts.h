@@ -82,6 +82,7 @@
 #define ES_NUMBER 0x2000L
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
+#define EM_SCROLLCARET 0x00B7
 #define EM_GETMODIFY 0x00B8
 #define EM_SETMODIFY 0x00B9
 #define EM_GETLINECOUNT 0x00BA
@@ -153,6 +154,8 @@
 
 // Combo boxes
 #define CBS_SIMPLE 0x0001L
+// The control id of the edit field of a drop-down or simple combo box.
+#define COMBO_EDIT_ID 1001
 #define CBS_DROPDOWN 0x0002L
 #define CBS_DROPDOWNLIST 0x0003L
 #define CBS_OWNERDRAWFIXED 0x0010L

@@ -201,6 +201,27 @@ BOOL sndPlaySound(LPCWSTR soundFile, UINT flags);
 DWORD WceLastSound(LPWSTR buffer, DWORD size);
 DWORD WceSoundCount();
 
+// Local memory (fixed blocks only: the handle is the block's address)
+typedef HANDLE HLOCAL;
+#define LMEM_FIXED 0x0000
+#define LMEM_ZEROINIT 0x0040
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+HLOCAL LocalAlloc(UINT flags, size_t bytes);
+HLOCAL LocalFree(HLOCAL memory);
+LPVOID LocalLock(HLOCAL memory);
+BOOL LocalUnlock(HLOCAL memory);
+size_t LocalSize(HLOCAL memory);
+
+// Clipboard (one per process; data handles are LocalAlloc blocks the clipboard then owns)
+#define CF_TEXT 1
+#define CF_UNICODETEXT 13
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE GetClipboardData(UINT format);
+HANDLE SetClipboardData(UINT format, HANDLE data);
+BOOL IsClipboardFormatAvailable(UINT format);
+
 } // extern "C"
 
 inline HWND GetTopWindow(HWND hwnd) { return GetWindow(hwnd, GW_CHILD); }
