@@ -156,8 +156,9 @@ void Register() {
         MfcRegisterNamedBitmap(lib, L"IDB_ALPHAKEY", Key(w, h, Glyph::Keyboard));
         MfcRegisterNamedBitmap(lib, L"IDB_TITLEBAR_EMPTY", Fill(w, h, 0xFF00FF));
     }
-    // Check marks of tab buttons: modes 0 and 3, mode 1, mode 2.
-    for (auto [id, size] : {std::pair{15676, 24}, std::pair{13678, 12}, std::pair{13677, 20}}) {
+    // Check marks of tab buttons and of menu items: modes 0 and 3, mode 1, mode 2.
+    for (auto [id, size] : {std::pair{15676, 24}, std::pair{13678, 12}, std::pair{13677, 20}, std::pair{15675, 16},
+                            std::pair{13676, 10}, std::pair{13675, 14}}) {
         TMfcBitmapRes mark = Fill(size, size, 0xFF00FF);
         const int t = size > 12 ? 3 : 2;
         for (int i = 0; i <= size / 3; ++i)
