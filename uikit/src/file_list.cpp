@@ -93,6 +93,8 @@ LRESULT CFileListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- scanning and sorting ----
 
 void COpenFileDlgBase::RefreshItems() {
+    // The rows point at the records: they go first.
+    if (m_list.m_hWnd) m_list.DeleteAllItems();
     m_items.clear();
     m_remembered = nullptr;
     ScanFolder(GetFolderPrefix(), L"*.*", true);

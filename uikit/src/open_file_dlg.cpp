@@ -322,6 +322,7 @@ void COpenFileDlgBase::OnOK() {
 
 void COpenFileDlgBase::OnCancel() {
     m_remembered = nullptr;
+    if (m_list.m_hWnd) m_list.DeleteAllItems();
     m_items.clear();
     CDlgBase::OnCancel();
 }

@@ -361,9 +361,15 @@ TEST_F(OpenFile, RenameRefusesEmptyNamesSeparatorsAndExistingEntries) {
     Run(dlg, [&](zul_uitest::CUiScript& s) {
         for (const TCase& c : cases) {
             Select(s, {L"b.txt"});
-            Press(s, ZUL_CMD_FILE_RENAME).ExpectDialog(kNameEntry).SetText(kName, c.typed);
+            Press(s, ZUL_CMD_FILE_RENAME).ExpectDialog(kNameEntry).ExpectDialogCaption(L"Name").Check("old name", [](HWND d) {
+                return NameField(d) == L"b.txt";
+            });
+            s.SetText(kName, c.typed);
             Press(s, IDOK).AnswerMessageBox(IDOK, c.message).ExpectDialog(kTemplate);
         }
+        Select(s, {L"b.txt"});
+        Press(s, ZUL_CMD_FILE_RENAME).ExpectDialog(kNameEntry).SetText(kName, L"cancelled.txt");
+        Press(s, IDCANCEL).ExpectDialog(kTemplate).Check("unchanged", [](HWND d) { return RowOf(d, L"b.txt") == 3; });
         Select(s, {L"b.txt"});
         Press(s, ZUL_CMD_FILE_RENAME).ExpectDialog(kNameEntry).SetText(kName, L"d.txt");
         Press(s, IDOK).ExpectDialog(kTemplate).Check("renamed in place", [](HWND d) {
@@ -375,6 +381,7 @@ TEST_F(OpenFile, RenameRefusesEmptyNamesSeparatorsAndExistingEntries) {
     EXPECT_EQ(zultest::ReadFileBytes(dir / "d.txt"), std::string(2000, 'x'));
     EXPECT_FALSE(fs::exists(dir / "b.txt"));
     EXPECT_FALSE(fs::exists(root / "b.txt"));
+    EXPECT_FALSE(fs::exists(dir / "cancelled.txt"));
 }
 
 TEST_F(OpenFile, TheContextMenuDeletesTheSelection) {
@@ -383,9 +390,12 @@ TEST_F(OpenFile, TheContextMenuDeletesTheSelection) {
     dlg.SetMultiSelect(true);
     std::vector<std::pair<UINT, UINT>> entries; // command, greyed
     std::wstring names;
+    std::vector<std::wstring> paths;
     Run(dlg, [&](zul_uitest::CUiScript& s) {
         Select(s, {L"b.txt", L"alpha", L"A.txt"}).Check("menu for three", [&](HWND d) {
             names = NameField(d);
+            CZulString path;
+            for (int at = dlg.GetStartPosition(); dlg.GetNextPathName(at, path);) paths.push_back(path.str());
             CZulMenu menu;
             static_cast<CFileListCtrl*>(ListOf(d))->PrepareContextMenu(menu);
             for (int i = 0; i < menu.GetMenuItemCount(); ++i)
@@ -401,6 +411,7 @@ TEST_F(OpenFile, TheContextMenuDeletesTheSelection) {
         Press(s, IDCANCEL);
     });
     EXPECT_EQ(names, L"\"A.txt\" \"b.txt\"") << "folders are left out of the names";
+    EXPECT_EQ(paths, (std::vector<std::wstring>{folder + L"A.txt", folder + L"b.txt"}));
     EXPECT_EQ(entries, (std::vector<std::pair<UINT, UINT>>{
                            {ZUL_CMD_FILE_OPEN, MF_GRAYED}, {ZUL_CMD_FILE_RENAME, MF_GRAYED}, {0, 0}, {ZUL_CMD_FILE_DELETE, 0}}));
     EXPECT_FALSE(fs::exists(dir / "alpha"));
