@@ -479,3 +479,39 @@ TEST_F(OpenFile, ThePlacesMenuLeadsToTheDeviceAndBack) {
     EXPECT_EQ(visited, (std::vector<std::wstring>{folder + L"alpha/", L"/", folder, folder + L"alpha/", folder}));
     EXPECT_FALSE(upAtRoot);
 }
+
+TEST_F(OpenFile, AStorageCardUnderTheDeviceRootIsAPlace) {
+    const fs::path card = root / "base" / "device" / "Storage Card";
+    for (bool present : {false, true}) {
+        SCOPED_TRACE(present ? "with a card" : "without");
+        if (present) fs::create_directories(card);
+        COpenFileDlgBase dlg(true, nullptr, nullptr, nullptr, 0, folder.c_str(), folder.c_str(), nullptr, false,
+                             nullptr, false);
+        std::vector<UINT> commands;
+        std::wstring reached;
+        Run(dlg, [&](zul_uitest::CUiScript& s) {
+            s.Check("places", [&](HWND d) {
+                auto* places = static_cast<CMenuButton*>(CWnd::FromHandlePermanent(GetDlgItem(d, 20000)));
+                for (int i = 0; places && i < places->GetMenu().GetMenuItemCount(); ++i)
+                    commands.push_back(places->GetMenu().GetMenuItemID(i));
+                return places != nullptr;
+            });
+            if (present) {
+                s.Tap(20000).ChooseMenuItem(ZUL_CMD_PLACE_CARD).Check("card", [&](HWND) {
+                    CZulString f;
+                    dlg.GetFolder(f);
+                    reached = f.str();
+                    return true;
+                });
+            }
+            Press(s, IDCANCEL);
+        });
+        std::vector<UINT> want{ZUL_CMD_PLACE_DEFAULT, ZUL_CMD_PLACE_RECENT, 0, ZUL_CMD_PLACE_DOCUMENTS};
+        if (present) want.insert(want.end(), {ZUL_CMD_PLACE_CARD, 0});
+        want.insert(want.end(), {ZUL_CMD_PLACE_DEVICE, ZUL_CMD_PLACE_PICTURES});
+        EXPECT_EQ(commands, want);
+        if (present) {
+            EXPECT_EQ(reached, Wide(card.string()) + L"/");
+        }
+    }
+}
