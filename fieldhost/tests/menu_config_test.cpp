@@ -46,6 +46,9 @@ int RowCount(HWND dialog) {
 }
 
 // Posts a command to the dialog as its button or title-bar menu would.
+// The name field of the framework's file dialog.
+constexpr int kOpenFileName = 20085;
+
 zul_uitest::CUiScript& Press(zul_uitest::CUiScript& s, UINT command) {
     return s.Check("press " + std::to_string(command),
                    [command](HWND d) { return ::PostMessage(d, WM_COMMAND, command, 0) != FALSE; });
@@ -281,7 +284,9 @@ TEST_F(MenuConfiguration, SaveAsAndLoadUseTheSettingsFolder) {
     s.ExpectDialog(14908);
     Press(s, IDC_MENU_DOWN);
     Press(s, CMD_MENU_SAVE_AS);
-    s.ExpectDialogCaption(L"Save Menu").SetText(kFileDlgName, L"swapped.xml").Tap(IDOK);
+    // The name without its extension: the filter's ".xml" is added.
+    s.ExpectDialog(13642).ExpectDialogCaption(L"Save Menu").SetText(kOpenFileName, L"swapped");
+    Press(s, IDOK);
     s.ExpectDialog(14908);
     Press(s, IDCANCEL);
     ASSERT_TRUE(Configure(s));
@@ -292,7 +297,8 @@ TEST_F(MenuConfiguration, SaveAsAndLoadUseTheSettingsFolder) {
     zul_uitest::CUiScript load;
     load.ExpectDialog(14908);
     Press(load, CMD_MENU_LOAD);
-    load.ExpectDialogCaption(L"Load Menu").SetText(kFileDlgName, L"swapped.xml").Tap(IDOK);
+    load.ExpectDialog(13642).ExpectDialogCaption(L"Load Menu").SetText(kOpenFileName, L"swapped");
+    Press(load, IDOK);
     load.ExpectDialog(14908).Check("loaded", [&](HWND d) { return RowText(d, 0) == second && File().IsModified(); });
     Press(load, IDOK);
     ASSERT_TRUE(Configure(load));

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "mfcce/mfc_commctrl.h"
 #include "mfcce/mfc_template.h"
 
 using namespace zul_mfc;
@@ -106,6 +107,30 @@ void Register() {
     for (int i = 0; i < 5; ++i) box.ControlAt(20005 + i, ECtlKind::PushButton, L"", 2 + i * 26, 92, 25, 14);
     MfcRegisterDialog(lib, box);
 
+    // File dialog: places, view, new folder and up buttons over the file list, the folder
+    // label, the filter and the name field.
+    CDialogDecl files(L"Open File", 160, 200);
+    files.Id(0, 13642).Id(3, 29001).Id(1, 13641).Id(2, 13643).Size(3, 220, 140).Size(1, 160, 190).Size(2, 300, 150);
+    files.Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | WS_CAPTION);
+    files.ControlAt(20000, ECtlKind::PushButton, L"", 2, 32, 24, 20)
+        .ControlAt(20001, ECtlKind::PushButton, L"", 28, 32, 24, 20)
+        .ControlAt(20002, ECtlKind::PushButton, L"", 54, 32, 24, 20)
+        .ControlAt(20003, ECtlKind::PushButton, L"", 80, 32, 24, 20)
+        .ControlAt(20077, ECtlKind::Static, L"", 2, 54, 156, 10)
+        .CustomControlAt(20094, L"SysListView32", 2, 66, 156, 86,
+                         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_LIST | LVS_SINGLESEL)
+        .ControlAt(20111, ECtlKind::Static, L"Name", 2, 156, 30, 10)
+        .ControlAt(20085, ECtlKind::Edit, L"", 34, 154, 124, 14)
+        .ControlAt(20096, ECtlKind::Static, L"Type", 2, 174, 30, 10)
+        .ControlAt(20076, ECtlKind::ComboDropList, L"", 34, 172, 124, 60);
+    MfcRegisterDialog(lib, files);
+    // Name entry: one edit field.
+    CDialogDecl name(L"Name", 136, 70);
+    name.Id(0, 13646).Id(3, 29002).Id(1, 13644).Id(2, 13645).Size(3, 180, 70).Size(2, 220, 70);
+    name.Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | DS_MODALFRAME | WS_CAPTION);
+    name.ControlAt(20085, ECtlKind::Edit, L"", 4, 36, 128, 14);
+    MfcRegisterDialog(lib, name);
+
     // Title-bar backgrounds: one per colour scheme and display-mode group.
     static const uint32_t kSchemeTop[] = {0x3A3A3A, 0x2080C0, 0xC08040, 0x707070, 0x308060};
     static const uint32_t kSchemeBottom[] = {0x000000, 0x10508A, 0x804010, 0x303030, 0x105030};
@@ -156,8 +181,13 @@ void Register() {
         MfcRegisterNamedBitmap(lib, L"IDB_ALPHAKEY", Key(w, h, Glyph::Keyboard));
         MfcRegisterNamedBitmap(lib, L"IDB_TITLEBAR_EMPTY", Fill(w, h, 0xFF00FF));
     }
-    // Check marks of tab buttons: modes 0 and 3, mode 1, mode 2.
-    for (auto [id, size] : {std::pair{15676, 24}, std::pair{13678, 12}, std::pair{13677, 20}}) {
+    // File dialog buttons (places, up, new folder, list view, details view) per display mode.
+    for (int id : {15664, 15665, 15666, 15667, 15668}) MfcRegisterBitmap(lib, id, Key(48, 44, Glyph::Keyboard));
+    for (int id = 13659; id <= 13668; ++id)
+        MfcRegisterBitmap(lib, id, id <= 13663 ? Key(22, 19, Glyph::Keyboard) : Key(40, 36, Glyph::Keyboard));
+    // Check marks of tab buttons and of menu items: modes 0 and 3, mode 1, mode 2.
+    for (auto [id, size] : {std::pair{15676, 24}, std::pair{13678, 12}, std::pair{13677, 20}, std::pair{15675, 16},
+                            std::pair{13676, 10}, std::pair{13675, 14}}) {
         TMfcBitmapRes mark = Fill(size, size, 0xFF00FF);
         const int t = size > 12 ? 3 : 2;
         for (int i = 0; i <= size / 3; ++i)

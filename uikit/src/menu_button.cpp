@@ -2,6 +2,7 @@
 // button that swaps between two bitmaps.
 #include "uikit/resslots.h"
 #include "uikit/zulbutton.h"
+#include "uikit/zulmenu.h"
 #include "uikit_private.h"
 
 BOOL CZulButton::ShowDropMenu(CMenu* menu, CWnd* owner) {
@@ -11,9 +12,9 @@ BOOL CZulButton::ShowDropMenu(CMenu* menu, CWnd* owner) {
     GetClientRect(&rc);
     POINT at{rc.left, rc.bottom};
     ::ClientToScreen(m_hWnd, &at);
-    HWND to = owner ? owner->m_hWnd : ::GetParent(m_hWnd);
+    CWnd* to = owner ? owner : GetParent();
     // The chosen entry reaches the owner as WM_COMMAND.
-    return ::TrackPopupMenu(menu->m_hMenu, TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0, to, nullptr);
+    return CZulMenu::ShowOwnerDrawnPopup(menu->m_hMenu, 0, at.x, at.y, to);
 }
 
 void CZulButton::ReleaseDropPart() {

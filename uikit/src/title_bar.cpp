@@ -7,6 +7,7 @@
 #include "uikit/titlebar.h"
 #include "uikit/zulbutton.h"
 #include "uikit/zulcolors.h"
+#include "uikit/zulmenu.h"
 #include "uikit_private.h"
 
 namespace {
@@ -404,7 +405,7 @@ void CTitleBar::OpenMenu(char letter) {
     POINT p{r.left, r.bottom};
     ::ClientToScreen(m_owner->m_hWnd, &p);
     ::SetForegroundWindow(m_owner->m_hWnd);
-    TrackPopupMenu(it->menu, 0, p.x, p.y, 0, m_owner->m_hWnd, nullptr);
+    CZulMenu::ShowOwnerDrawnPopup(it->menu, 0, p.x, p.y, m_owner);
     ::PostMessage(m_owner->m_hWnd, WM_NULL, 0, 0);
 }
 

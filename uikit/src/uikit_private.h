@@ -34,3 +34,18 @@ LRESULT GuardedCall(const char* source, int line, F&& handle) {
 bool ClassIs(HWND hwnd, const wchar_t* name, int bufferSize = 64);
 bool IsDialogClass(HWND hwnd);
 } // namespace zul_ui_detail
+
+namespace zul_ui_detail {
+// Makes the framework's own resource library current for a scope, also when it ends by an
+// exception.
+class CFrameworkResourceScope {
+public:
+    CFrameworkResourceScope();
+    ~CFrameworkResourceScope();
+    CFrameworkResourceScope(const CFrameworkResourceScope&) = delete;
+    CFrameworkResourceScope& operator=(const CFrameworkResourceScope&) = delete;
+
+private:
+    HINSTANCE m_old;
+};
+} // namespace zul_ui_detail

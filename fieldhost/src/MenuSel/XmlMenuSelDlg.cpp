@@ -7,9 +7,9 @@
 #include "baseutil/zul_texts.h"
 #include "baseutil/zul_trace.h"
 #include "corekit/zul_folders.h"
-#include "mfcce/mfc_filedlg.h"
 #include "uikit/help.h"
 #include "uikit/msgbox.h"
+#include "uikit/openfiledlg.h"
 #include "uikit/sounds.h"
 
 using zul_text::CZulString;
@@ -233,15 +233,14 @@ void CXmlMenuSelDlg::Paste() {
 CZulString CXmlMenuSelDlg::AskMenuPath(bool open) {
     CZulString folder;
     GetFieldSettingsFolder(folder);
-    folder += L"/";
     const CZulString title = zul_text::Translate(open ? L"Load Menu" : L"Save Menu");
-    CFileDialog dialog(open, L"xml", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       zul_text::Translate(L"VELTRA Terra Menu (*.xml)|*.xml||").c_str(), this);
-    dialog.m_ofn.lpstrInitialDir = folder.c_str();
-    dialog.m_ofn.lpstrTitle = title.c_str();
+    const CZulString filter = zul_text::Translate(L"VELTRA Terra Menu (*.xml)|");
+    COpenFileDlgBase dialog(open, this, title.c_str(), filter.c_str(), 0, folder.c_str(), folder.c_str(), nullptr,
+                            false, nullptr, false);
     if (dialog.DoModal() != IDOK) return {};
-    CZulString path(dialog.GetPathName().c_str());
-    path.Replace(L"\\", L"/");
+    // A name typed without ".xml" gets it, as the filter says.
+    CZulString path;
+    dialog.GetPathNameWithExt(path);
     return path;
 }
 

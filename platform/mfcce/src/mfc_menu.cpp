@@ -19,6 +19,7 @@ struct TMenuItem {
     UINT_PTR id = 0;
     std::wstring text;
     TMenu* sub = nullptr;
+    ULONG_PTR data = 0; // owner-drawn items: the owner's value
 };
 struct TMenu {
     std::vector<TMenuItem> items;
@@ -26,10 +27,14 @@ struct TMenu {
 
 std::mutex g_mu;
 std::map<HMENU, std::unique_ptr<TMenu>> g_menus;
+std::map<HMENU, CMenu*> g_objects; // attached CMenu objects
 
 struct TTrack {
     TMenu* menu = nullptr;
+    HMENU handle = nullptr;
     HWND window = nullptr;
+    HWND owner = nullptr;
+    std::vector<SIZE> sizes; // per item, owner-drawn ones as their owner measured them
     bool done = false;
     UINT chosen = 0;
 };
@@ -68,21 +73,68 @@ HMENU Make() {
 int RowHeight() { return WceDialogUnitsToPixelsY(11); }
 int SeparatorHeight() { return WceDialogUnitsToPixelsY(4); }
 
-int RowTop(const TMenu& m, size_t index) {
+bool OwnerDrawn(const TMenuItem& it) { return (it.flags & MF_OWNERDRAW) != 0; }
+
+int ItemHeight(const TTrack& t, size_t index) {
+    const TMenuItem& it = t.menu->items[index];
+    if (OwnerDrawn(it)) return static_cast<int>(t.sizes[index].cy);
+    return (it.flags & MF_SEPARATOR) ? SeparatorHeight() : RowHeight();
+}
+
+int RowTop(const TTrack& t, size_t index) {
     int y = 2;
-    for (size_t i = 0; i < index; ++i) y += (m.items[i].flags & MF_SEPARATOR) ? SeparatorHeight() : RowHeight();
+    for (size_t i = 0; i < index; ++i) y += ItemHeight(t, i);
     return y;
 }
 
-int ItemAt(const TMenu& m, int y) {
-    for (size_t i = 0; i < m.items.size(); ++i) {
-        int top = RowTop(m, i), h = (m.items[i].flags & MF_SEPARATOR) ? SeparatorHeight() : RowHeight();
+int ItemAt(const TTrack& t, int y) {
+    for (size_t i = 0; i < t.menu->items.size(); ++i) {
+        int top = RowTop(t, i), h = ItemHeight(t, i);
         if (y >= top && y < top + h) return static_cast<int>(i);
     }
     return -1;
 }
 
-void PaintMenu(HWND h, const TMenu& m) {
+UINT ItemCommand(const TMenuItem& it) {
+    return (it.flags & MF_POPUP) ? static_cast<UINT>(-1) : static_cast<UINT>(it.id);
+}
+
+// The owner measures each owner-drawn item once per tracking, before the menu is placed.
+void MeasureItems(TTrack& t) {
+    t.sizes.assign(t.menu->items.size(), SIZE{0, 0});
+    for (size_t i = 0; i < t.menu->items.size(); ++i) {
+        const TMenuItem& it = t.menu->items[i];
+        if (!OwnerDrawn(it) || !t.owner) continue;
+        MEASUREITEMSTRUCT mi{};
+        mi.CtlType = ODT_MENU;
+        mi.itemID = ItemCommand(it);
+        mi.itemData = it.data;
+        SendMessage(t.owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
+        t.sizes[i] = SIZE{static_cast<LONG>(mi.itemWidth), static_cast<LONG>(mi.itemHeight)};
+    }
+}
+
+void DrawOwnerItem(const TTrack& t, HDC dc, const RECT& client, size_t index) {
+    const TMenuItem& it = t.menu->items[index];
+    if (!t.owner) return;
+    const int top = RowTop(t, index);
+    DRAWITEMSTRUCT di{};
+    di.CtlType = ODT_MENU;
+    di.itemID = ItemCommand(it);
+    di.itemAction = ODA_DRAWENTIRE;
+    di.itemState = ((it.flags & MF_GRAYED) ? ODS_GRAYED : 0) | ((it.flags & MF_DISABLED) ? ODS_DISABLED : 0) |
+                   ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0);
+    di.hwndItem = reinterpret_cast<HWND>(t.handle);
+    di.hDC = dc;
+    di.rcItem = RECT{client.left + 2, top, client.right - 2, top + ItemHeight(t, index)};
+    di.itemData = it.data;
+    const int saved = SaveDC(dc);
+    SendMessage(t.owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&di));
+    RestoreDC(dc, saved);
+}
+
+void PaintMenu(HWND h, const TTrack& t) {
+    const TMenu& m = *t.menu;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     RECT r;
@@ -93,7 +145,11 @@ void PaintMenu(HWND h, const TMenu& m) {
     SetBkMode(dc, TRANSPARENT);
     for (size_t i = 0; i < m.items.size(); ++i) {
         const TMenuItem& it = m.items[i];
-        int top = RowTop(m, i);
+        int top = RowTop(t, i);
+        if (OwnerDrawn(it)) {
+            DrawOwnerItem(t, dc, r, i);
+            continue;
+        }
         if (it.flags & MF_SEPARATOR) {
             RECT line{r.left + 2, top + SeparatorHeight() / 2 - 1, r.right - 2, top + SeparatorHeight() / 2 + 1};
             DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
@@ -122,7 +178,7 @@ LRESULT CALLBACK MenuProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
             t->done = true; // a tap outside closes the menu without a choice
             return 0;
         }
-        int i = ItemAt(*t->menu, p.y);
+        int i = ItemAt(*t, p.y);
         if (i < 0) return 0;
         const TMenuItem& it = t->menu->items[static_cast<size_t>(i)];
         if (it.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) return 0;
@@ -138,7 +194,7 @@ LRESULT CALLBACK MenuProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         if (t && wParam == VK_ESCAPE) t->done = true;
         return 0;
     case WM_PAINT:
-        if (t && t->window == h) PaintMenu(h, *t->menu);
+        if (t && t->window == h) PaintMenu(h, *t);
         else ValidateRect(h, nullptr);
         return 0;
     case WM_ERASEBKGND: return 1;
@@ -180,7 +236,8 @@ BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text
     TMenuItem item;
     item.flags = flags & ~MF_BYPOSITION;
     item.id = id;
-    item.text = (text && !(flags & MF_SEPARATOR)) ? text : L"";
+    if (flags & MF_OWNERDRAW) item.data = reinterpret_cast<ULONG_PTR>(text);
+    else item.text = (text && !(flags & MF_SEPARATOR)) ? text : L"";
     if (flags & MF_POPUP) {
         item.sub = Find(reinterpret_cast<HMENU>(id));
         if (!item.sub) {
@@ -219,6 +276,39 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
     return TRUE;
 }
 
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text) {
+    size_t index = 0;
+    if (!Item(menu, position, flags, &index)) return FALSE;
+    TMenu* m = Find(menu);
+    TMenuItem old = m->items[index];
+    m->items.erase(m->items.begin() + static_cast<long>(index));
+    if (InsertMenu(menu, static_cast<UINT>(index), flags | MF_BYPOSITION, id, text)) return TRUE;
+    m->items.insert(m->items.begin() + static_cast<long>(index), old);
+    return FALSE;
+}
+
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFO info) {
+    TMenuItem* it = Item(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+    if (!it || !info) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (info->fMask & MIIM_STATE) info->fState = it->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+    if (info->fMask & MIIM_ID) info->wID = static_cast<UINT>(it->id);
+    if (info->fMask & MIIM_SUBMENU) info->hSubMenu = reinterpret_cast<HMENU>(it->sub);
+    if (info->fMask & MIIM_DATA) info->dwItemData = it->data;
+    if (info->fMask & MIIM_TYPE) {
+        info->fType = it->flags & (MF_OWNERDRAW | MF_SEPARATOR);
+        if (info->fType == MFT_STRING && info->dwTypeData && info->cch > 0) {
+            size_t n = std::min<size_t>(it->text.size(), info->cch - 1);
+            it->text.copy(info->dwTypeData, n);
+            info->dwTypeData[n] = 0;
+        }
+        info->cch = static_cast<UINT>(it->text.size());
+    }
+    return TRUE;
+}
+
 UINT EnableMenuItem(HMENU menu, UINT item, UINT flags) {
     TMenuItem* it = Item(menu, item, flags);
     if (!it) return static_cast<UINT>(-1);
@@ -248,8 +338,7 @@ int GetMenuItemCount(HMENU menu) {
 UINT GetMenuItemID(HMENU menu, int position) {
     TMenu* m = Find(menu);
     if (!m || position < 0 || position >= static_cast<int>(m->items.size())) return static_cast<UINT>(-1);
-    const TMenuItem& it = m->items[static_cast<size_t>(position)];
-    return (it.flags & MF_POPUP) ? static_cast<UINT>(-1) : static_cast<UINT>(it.id);
+    return ItemCommand(m->items[static_cast<size_t>(position)]);
 }
 
 HMENU GetSubMenu(HMENU menu, int position) {
@@ -280,26 +369,31 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     }
     MfcRegisterClassOnce(kMenuClass, MenuProc);
     if (owner && !(flags & TPM_NONOTIFY)) SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    TTrack track;
+    track.menu = m;
+    track.handle = menu;
+    track.owner = owner;
+    t_track = &track; // the owner's measure finds the tracked menu
+    MeasureItems(track);
     // Size: the widest text and every row; placed by the alignment flags, kept on the screen.
     int width = WceDialogUnitsToPixelsX(60);
     HDC dc = GetDC(nullptr);
     SelectObject(dc, MfcDialogFont());
-    for (auto& it : m->items) {
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        const TMenuItem& it = m->items[i];
         SIZE sz{};
-        GetTextExtentPoint32(dc, it.text.c_str(), static_cast<int>(it.text.size()), &sz);
+        if (OwnerDrawn(it)) width = std::max(width, static_cast<int>(track.sizes[i].cx) + 4);
+        else GetTextExtentPoint32(dc, it.text.c_str(), static_cast<int>(it.text.size()), &sz);
         width = std::max(width, static_cast<int>(sz.cx) + 24);
     }
     ReleaseDC(nullptr, dc);
-    int height = RowTop(*m, m->items.size()) + 2;
+    int height = RowTop(track, m->items.size()) + 2;
     if (flags & TPM_RIGHTALIGN) x -= width;
     else if (flags & TPM_CENTERALIGN) x -= width / 2;
     if (flags & TPM_BOTTOMALIGN) y -= height;
     else if (flags & TPM_VCENTERALIGN) y -= height / 2;
     x = std::clamp(x, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - width));
     y = std::clamp(y, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - height));
-    TTrack track;
-    track.menu = m;
-    t_track = &track;
     track.window = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, L"", WS_POPUP | WS_VISIBLE, x, y, width, height, owner,
                                   nullptr, nullptr, nullptr);
     if (!track.window) {
@@ -337,6 +431,7 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const vo
 }
 
 HWND MfcTrackedMenuWindow() { return t_track ? t_track->window : nullptr; }
+HMENU MfcTrackedMenu() { return t_track ? t_track->handle : nullptr; }
 
 BOOL MfcMenuItemScreenRect(UINT id, RECT* rect) {
     TTrack* t = t_track;
@@ -346,8 +441,8 @@ BOOL MfcMenuItemScreenRect(UINT id, RECT* rect) {
         if (it.id != id || (it.flags & (MF_POPUP | MF_SEPARATOR))) continue;
         RECT c;
         GetClientRect(t->window, &c);
-        int top = RowTop(*t->menu, i);
-        *rect = RECT{c.left, top, c.right, top + RowHeight()};
+        int top = RowTop(*t, i);
+        *rect = RECT{c.left, top, c.right, top + ItemHeight(*t, i)};
         POINT a{rect->left, rect->top}, b{rect->right, rect->bottom};
         ClientToScreen(t->window, &a);
         ClientToScreen(t->window, &b);
@@ -355,4 +450,29 @@ BOOL MfcMenuItemScreenRect(UINT id, RECT* rect) {
         return TRUE;
     }
     return FALSE;
+}
+
+BOOL CMenu::Attach(HMENU menu) {
+    if (m_hMenu || !menu) return FALSE;
+    m_hMenu = menu;
+    std::lock_guard<std::mutex> g(g_mu);
+    g_objects[menu] = this;
+    return TRUE;
+}
+
+HMENU CMenu::Detach() {
+    HMENU h = m_hMenu;
+    m_hMenu = nullptr;
+    if (h) {
+        std::lock_guard<std::mutex> g(g_mu);
+        auto it = g_objects.find(h);
+        if (it != g_objects.end() && it->second == this) g_objects.erase(it);
+    }
+    return h;
+}
+
+CMenu* CMenu::FromHandlePermanent(HMENU menu) {
+    std::lock_guard<std::mutex> g(g_mu);
+    auto it = g_objects.find(menu);
+    return it == g_objects.end() ? nullptr : it->second;
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "baseutil/zul_trace.h"
+#include "mfcce/mfc_menu.h"
 
 namespace {
 
@@ -259,13 +260,35 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     HWND child = nullptr;
     if (message == WM_COMMAND && lParam) child = reinterpret_cast<HWND>(lParam);
     else if (message == WM_NOTIFY && lParam) child = reinterpret_cast<NMHDR*>(lParam)->hwndFrom;
-    else if (message == WM_DRAWITEM && lParam) child = reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem;
+    else if (message == WM_DRAWITEM && lParam && reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->CtlType != ODT_MENU)
+        child = reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem;
     else if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) child = reinterpret_cast<HWND>(lParam);
     if (child && child != m_hWnd)
         if (CWnd* c = FromHandlePermanent(child); c && c->OnChildNotify(message, wParam, lParam, result)) return TRUE;
     if (message == WM_COMMAND) return OnCommand(wParam, lParam);
     if (message == WM_NOTIFY) return OnNotify(wParam, lParam, result);
-    return DispatchMsg(message, wParam, lParam, result);
+    if (DispatchMsg(message, wParam, lParam, result)) return TRUE;
+    if (message == WM_DRAWITEM && lParam && reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->CtlType == ODT_MENU) {
+        OnDrawItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        *result = TRUE;
+        return TRUE;
+    }
+    if (message == WM_MEASUREITEM && lParam && reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->CtlType == ODT_MENU) {
+        OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+        *result = TRUE;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT di) {
+    if (!di || di->CtlType != ODT_MENU) return;
+    if (CMenu* menu = CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(di->hwndItem))) menu->DrawItem(di);
+}
+
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT mi) {
+    if (!mi || mi->CtlType != ODT_MENU) return;
+    if (CMenu* menu = CMenu::FromHandlePermanent(MfcTrackedMenu())) menu->MeasureItem(mi);
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

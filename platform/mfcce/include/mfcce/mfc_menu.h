@@ -13,6 +13,7 @@
 #define MF_DISABLED 0x00000002L
 #define MF_CHECKED 0x00000008L
 #define MF_POPUP 0x00000010L
+#define MF_OWNERDRAW 0x00000100L
 #define MF_SEPARATOR 0x00000800L
 #define MF_BYPOSITION 0x00000400L
 #define TPM_LEFTALIGN 0x0000L
@@ -24,6 +25,34 @@
 #define TPM_NONOTIFY 0x0080L
 #define TPM_RETURNCMD 0x0100L
 
+// Owner-drawn items (MF_OWNERDRAW): the text argument carries the item's data value; the
+// tracked menu asks its owner window for each item's size (WM_MEASUREITEM) and picture
+// (WM_DRAWITEM), both with CtlType ODT_MENU, itemID the command and itemData that value.
+#define MFT_STRING 0x00000000L
+#define MFT_OWNERDRAW 0x00000100L
+#define MFT_SEPARATOR 0x00000800L
+#define MFS_GRAYED 0x00000003L
+#define MFS_DISABLED MFS_GRAYED
+#define MFS_CHECKED 0x00000008L
+#define MIIM_STATE 0x00000001
+#define MIIM_ID 0x00000002
+#define MIIM_SUBMENU 0x00000004
+#define MIIM_TYPE 0x00000010
+#define MIIM_DATA 0x00000020
+typedef struct tagMENUITEMINFOW {
+    UINT cbSize;
+    UINT fMask;
+    UINT fType;
+    UINT fState;
+    UINT wID;
+    HMENU hSubMenu;
+    HBITMAP hbmpChecked;
+    HBITMAP hbmpUnchecked;
+    ULONG_PTR dwItemData;
+    LPWSTR dwTypeData;
+    UINT cch;
+} MENUITEMINFOW, MENUITEMINFO, *LPMENUITEMINFO;
+
 HMENU CreatePopupMenu();
 HMENU CreateMenu();
 BOOL DestroyMenu(HMENU menu);
@@ -32,6 +61,11 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
 BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text);
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+// Replaces an item in place (flags and text as for InsertMenu).
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text);
+// The parts of an item named by fMask; with MIIM_TYPE a string item copies at most cch - 1
+// characters into dwTypeData and sets cch to the text's length.
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFO info);
 // Previous state (MF_GRAYED / MF_CHECKED), or (UINT)-1 when there is no such item.
 UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
@@ -46,6 +80,7 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const vo
 
 // For test scripts: the popup of the menu being tracked now, and an item's place on the screen.
 HWND MfcTrackedMenuWindow();
+HMENU MfcTrackedMenu();
 BOOL MfcMenuItemScreenRect(UINT id, RECT* rect);
 
 class CMenu : public CObject {
@@ -56,23 +91,19 @@ public:
     CMenu& operator=(const CMenu&) = delete;
     HMENU m_hMenu = nullptr;
     operator HMENU() const { return m_hMenu; }
-    BOOL CreatePopupMenu() { return (m_hMenu = ::CreatePopupMenu()) != nullptr; }
-    BOOL CreateMenu() { return (m_hMenu = ::CreateMenu()) != nullptr; }
+    BOOL CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
+    BOOL CreateMenu() { return Attach(::CreateMenu()); }
     BOOL DestroyMenu() {
-        BOOL ok = m_hMenu ? ::DestroyMenu(m_hMenu) : FALSE;
-        m_hMenu = nullptr;
-        return ok;
+        HMENU h = Detach();
+        return h ? ::DestroyMenu(h) : FALSE;
     }
-    BOOL Attach(HMENU menu) {
-        if (m_hMenu) return FALSE;
-        m_hMenu = menu;
-        return TRUE;
-    }
-    HMENU Detach() {
-        HMENU h = m_hMenu;
-        m_hMenu = nullptr;
-        return h;
-    }
+    // An attached handle maps back to this object, so its owner-drawn items reach it.
+    BOOL Attach(HMENU menu);
+    HMENU Detach();
+    static CMenu* FromHandlePermanent(HMENU menu);
+    // Owner-drawn items: called through the owner window's default handling of ODT_MENU.
+    virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCWSTR text = nullptr) {
         return ::AppendMenu(m_hMenu, flags, id, text);
     }
@@ -81,6 +112,9 @@ public:
     }
     BOOL RemoveMenu(UINT position, UINT flags) { return ::RemoveMenu(m_hMenu, position, flags); }
     BOOL DeleteMenu(UINT position, UINT flags) { return ::DeleteMenu(m_hMenu, position, flags); }
+    BOOL ModifyMenu(UINT position, UINT flags, UINT_PTR id = 0, LPCWSTR text = nullptr) {
+        return ::ModifyMenu(m_hMenu, position, flags, id, text);
+    }
     UINT EnableMenuItem(UINT item, UINT flags) { return ::EnableMenuItem(m_hMenu, item, flags); }
     UINT CheckMenuItem(UINT item, UINT flags) { return ::CheckMenuItem(m_hMenu, item, flags); }
     UINT GetMenuState(UINT item, UINT flags) const { return ::GetMenuState(m_hMenu, item, flags); }

@@ -387,6 +387,10 @@ public:
     // A notification of this control on its way to the parent (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM,
     // WM_CTLCOLOR...): TRUE when the control's own object handled it, and the parent hears nothing.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // The default handling of owner-drawn items: a menu item (ODT_MENU) goes to its CMenu object
+    // (the tracked menu for a measure); anything else is left alone.
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT di);
+    void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mi);
 
     // Attaches a window made on this thread to the object being created (creation hook).
     static void AttachDuringCreate(HWND hwnd, CWnd* wnd);
