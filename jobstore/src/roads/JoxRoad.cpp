@@ -149,8 +149,11 @@ const CMathLineGeometry& CRoad::getMapLine() {
 }
 
 int CRoad::templateStamp() const {
-    const CRoadXsSf* set = getXsSet();
-    CAlignements* model = set ? set->alignments() : nullptr;
+    // The open job's model; a road in no cache asks the model that holds its set.
+    VeltraJob* job = m_converter ? m_converter->getJob() : nullptr;
+    CAlignements* model = job ? job->getRoads() : nullptr;
+    if (!model)
+        if (const CRoadXsSf* set = getXsSet()) model = set->alignments();
     return model ? model->getTemplates().getChangeStamp() : 0;
 }
 

@@ -78,7 +78,7 @@ private:
     void buildLines();
     void buildTemplateLines();
     void buildStringLines();
-    // The change stamp of the templates of the model that holds the cross-section set.
+    // The change stamp of the job's cross-section templates.
     int templateStamp() const;
 
     int m_layerId = 0;
