@@ -36,6 +36,8 @@ bool CRoadCoordConverter::convertToWorking(double& northing, double& easting) co
     return true;
 }
 
+VeltraJob* CRoadCoordConverter::getJob() const { return m_db ? m_db->getJob() : nullptr; }
+
 bool CRoadCoordConverter::needsConversion() const {
     VeltraJob* job = m_db ? m_db->getJob() : nullptr;
     return job && job->getCurrentCs() != job->getWorkingSystem();

@@ -568,3 +568,154 @@ TEST(RoadRows, AnAlignmentStartingAtAJobPointTakesItsPosition) {
     EXPECT_TRUE(j.job->roadsReferToPoint(point));
     EXPECT_FALSE(j.job->roadsReferToPoint(point + 1));
 }
+
+namespace {
+// Offset of a line point from the road's horizontal alignment; NaN when its foot is off it.
+double OffsetFrom(const CRoadHal& hal, const CMathLineGeometry::TPoint& p) {
+    double chainage, offset;
+    return hal.ChainageOffset(p.north, p.east, chainage, offset) ? offset : std::nan("");
+}
+
+// Straight and arc from station 50 to 190 with a profile rising 1 % from 12.5.
+void AddStraightAndArc(Jox::CAlignements& model) {
+    ASSERT_EQ(model.hals().add(MakeHal(L"Centre line", {MATH_HE_SEGMENT, MATH_HE_ARC})), 0);
+    CRoadVal val;
+    ASSERT_TRUE(val.SetName(L"Profile"));
+    val.SetStartStation(50.0);
+    val.SetStartElevation(12.5);
+    CDbVerticalElement grade;
+    ASSERT_TRUE(grade.SetGradeLine(140.0, 0.01));
+    val.AddElement(grade);
+    ASSERT_EQ(model.vals().add(val), 0);
+}
+
+// Every point of the line at that offset from the road centre, from station 50 to 190,
+// with the profile's height plus the vertical value.
+void ExpectLineAt(const CMathLineGeometry& line, const CRoadHal& hal, double offset, double vertical) {
+    ASSERT_GE(line.GetPointCount(), 2);
+    EXPECT_NEAR(line.GetPoints().front().chainage, 50.0, 1e-9);
+    EXPECT_NEAR(line.GetPoints().back().chainage, 190.0, 1e-9);
+    EXPECT_EQ(line.GetHeightCount(), line.GetPointCount());
+    for (const auto& p : line.GetPoints()) {
+        EXPECT_NEAR(OffsetFrom(hal, p), offset, 1e-6) << p.chainage;
+        EXPECT_NEAR(p.height, 12.5 + 0.01 * (p.chainage - 50.0) + vertical, 1e-9) << p.chainage;
+    }
+}
+
+// A road over the straight and arc with a two-point template (offsets 1.0 and 3.5) placed
+// at 50 on both sides and again at 110 on the right.
+void AddTemplatedRoad(Jox::CAlignements& model) {
+    AddStraightAndArc(model);
+    CDbCrossSectTemplate shape;
+    ASSERT_TRUE(shape.SetName(L"Lane"));
+    shape.appendPoint(L"Kerb", 1.0, 0.0, 0);
+    shape.appendPoint(L"Edge", 2.5, -0.05, 0);
+    CDbCrossSectTemplate* stored = model.getTemplates().add(shape);
+    ASSERT_NE(stored, nullptr);
+    CRoadXsSf xs;
+    ASSERT_TRUE(xs.SetName(L"Sections"));
+    for (const auto& [chainage, right] : {std::pair{50.0, 1}, {50.0, 0}, {110.0, 1}})
+        ASSERT_GE(xs.addLinkValues(chainage, stored, right), 0);
+    ASSERT_EQ(model.xsSets().add(xs), 0);
+    Jox::CRoad road;
+    ASSERT_TRUE(road.SetName(L"Main St"));
+    road.setHal(model.getHalAt(0));
+    road.setVal(model.getValAt(0));
+    road.setXsSet(model.getXsSetAt(0));
+    ASSERT_EQ(model.roads().add(road), 0);
+}
+} // namespace
+
+TEST(RoadLines, TemplateLinesLieAtTheTemplateOffsetsOnBothSides) {
+    RoadJob j;
+    AddTemplatedRoad(j.roads());
+    for (bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "read back" : "as added");
+        if (reopened) j.reopen();
+        Jox::CRoad& road = *j.roads().getRoadAt(0);
+        const CRoadHal& hal = *road.getHal();
+        EXPECT_FALSE(road.areLinesBuilt());
+        const auto& right = road.getRightTemplateLines();
+        EXPECT_TRUE(road.areLinesBuilt());
+        // The placement at 110 continues both lines of the one at 50.
+        ASSERT_EQ(right.size(), 2u);
+        ExpectLineAt(*right[0], hal, 1.0, 0.0);
+        ExpectLineAt(*right[1], hal, 3.5, -0.05);
+        const auto& left = road.getLeftTemplateLines();
+        ASSERT_EQ(left.size(), 2u);
+        ExpectLineAt(*left[0], hal, -1.0, 0.0);
+        ExpectLineAt(*left[1], hal, -3.5, -0.05);
+        EXPECT_EQ(road.getRightTemplateLinesAlt().size(), 2u);
+        EXPECT_EQ(road.getLeftTemplateLinesAlt().size(), 2u);
+        EXPECT_TRUE(road.getStringLines().empty()) << "a road with templates and no string set";
+
+        const CMathLineGeometry& centre = road.getCentreLine();
+        const CMathLineGeometry& map = road.getMapLine();
+        ExpectLineAt(centre, hal, 0.0, 0.0);
+        ASSERT_EQ(map.GetPointCount(), centre.GetPointCount());
+        EXPECT_EQ(map.GetPoints().back().height, centre.GetPoints().back().height);
+    }
+}
+
+TEST(RoadLines, ChangingATemplateRebuildsTheLinesOnTheirNextUse) {
+    RoadJob j;
+    AddTemplatedRoad(j.roads());
+    Jox::CRoad& road = *j.roads().getRoadAt(0);
+    const CMathLineGeometry* kept = road.getRightTemplateLines()[1].get();
+    EXPECT_EQ(road.getRightTemplateLines()[1].get(), kept) << "no change, no rebuild";
+
+    CDbCrossSectTemplPoint* edge = j.roads().getTemplates().findByName(L"Lane")->getPointAt(1);
+    ASSERT_NE(edge, nullptr);
+    edge->setByDifferences(4.0, -0.05);
+    EXPECT_TRUE(road.areLinesBuilt()) << "the road learns of the change when it draws";
+    const auto& right = road.getRightTemplateLines();
+    ASSERT_EQ(right.size(), 2u);
+    ExpectLineAt(*right[1], *road.getHal(), 5.0, -0.05);
+    ExpectLineAt(*road.getLeftTemplateLines()[1], *road.getHal(), -5.0, -0.05);
+    ExpectLineAt(*right[0], *road.getHal(), 1.0, 0.0);
+}
+
+TEST(RoadLines, ARoadStringFollowsItsAlignmentAtItsOffset) {
+    RoadJob j;
+    Jox::CAlignements& model = j.roads();
+    AddStraightAndArc(model);
+    // The string's alignment runs 4 m right of the centre line: its arc turns about the
+    // same centre, 4 m closer.
+    CRoadHal kerb;
+    ASSERT_TRUE(kerb.SetName(L"Kerb"));
+    kerb.SetStartPosition(1000.0, 2004.0, 0.0);
+    kerb.SetStartStation(50.0);
+    CDbAlntHeSegment straight;
+    ASSERT_TRUE(straight.SetLength(100.0));
+    kerb.AddElement(straight);
+    CDbAlntHeArc arc;
+    ASSERT_TRUE(arc.Set(40.0 * 246.0 / 250.0, 246.0, true));
+    kerb.AddElement(arc);
+    ASSERT_EQ(model.hals().add(kerb), 1);
+    CDbRoadStringSet set;
+    ASSERT_TRUE(set.SetName(L"Kerbs"));
+    auto* string = new CDbRoadString(0, L"Right kerb");
+    ASSERT_NE(string->addAlignmentPair(model.getHalAt(1), model.getValAt(0)), nullptr);
+    set.insertString(string, -1);
+    ASSERT_EQ(model.stringSets().add(set), 0);
+    Jox::CRoad road;
+    ASSERT_TRUE(road.SetName(L"Kerbed"));
+    road.setHal(model.getHalAt(0));
+    road.setVal(model.getValAt(0));
+    road.setStringSet(model.getStringSetAt(0));
+    ASSERT_EQ(model.roads().add(road), 0);
+
+    Jox::CRoad& cached = *model.getRoadAt(0);
+    EXPECT_TRUE(cached.getRightTemplateLines().empty()) << "no cross-section set";
+    const auto& lines = cached.getStringLines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(cached.getStringLinesAlt().size(), 1u);
+    const CMathLineGeometry& line = *lines[0];
+    ASSERT_GE(line.GetPointCount(), 2);
+    EXPECT_EQ(line.GetHeightCount(), line.GetPointCount());
+    for (const auto& p : line.GetPoints()) {
+        EXPECT_NEAR(OffsetFrom(*cached.getHal(), p), 4.0, 1e-6) << p.chainage;
+        EXPECT_NEAR(p.height, 12.5 + 0.01 * (p.chainage - 50.0), 1e-9) << p.chainage;
+    }
+    EXPECT_NEAR(line.GetPoints().back().chainage, 50.0 + 100.0 + 40.0 * 246.0 / 250.0, 1e-9);
+}

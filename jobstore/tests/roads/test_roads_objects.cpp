@@ -197,3 +197,33 @@ TEST(RoadCaches, SortedByIdAndChangedThroughTheInterfaceFirst) {
     EXPECT_EQ(cache.count(), 3);
     EXPECT_EQ(db.removes, 2);
 }
+
+TEST(CachedRoad, BuiltLinesStayUntilTheRoadOrItsConverterChanges) {
+    CRoadHal hal(1);
+    CDbAlntHeSegment straight;
+    ASSERT_TRUE(straight.SetLength(100.0));
+    hal.AddElement(straight);
+    Jox::CRoadCoordConverter converter(nullptr), other(nullptr);
+    Jox::CRoad road(8);
+    road.setHal(&hal);
+    road.setConverter(&converter);
+    EXPECT_EQ(road.getCentreLine().GetPointCount(), 2);
+    EXPECT_EQ(road.getMapLine().GetPointCount(), 2);
+    EXPECT_TRUE(road.getRightTemplateLines().empty()) << "no cross-section set";
+    EXPECT_TRUE(road.areLinesBuilt());
+    road.setConverter(&converter);
+    EXPECT_TRUE(road.areLinesBuilt()) << "the same converter keeps what was built";
+    road.setConverter(&other);
+    EXPECT_FALSE(road.areLinesBuilt());
+    EXPECT_TRUE(road.getStringLines().empty());
+    EXPECT_TRUE(road.getLeftTemplateLines().empty());
+    EXPECT_TRUE(road.areLinesBuilt());
+    Jox::CRoad copy(9);
+    copy = road;
+    EXPECT_FALSE(copy.areLinesBuilt()) << "a copy starts without geometry";
+    EXPECT_EQ(copy.getCentreLine().GetPointCount(), 2);
+    road.setHal(nullptr);
+    EXPECT_FALSE(road.areLinesBuilt());
+    EXPECT_EQ(road.getCentreLine().GetPointCount(), 0);
+    EXPECT_EQ(road.getMapLine().GetPointCount(), 0);
+}

@@ -15,12 +15,14 @@
 namespace Jox {
 
 // Brings road coordinates from the job's current system into its working system.
-class CRoadCoordConverter {
+class CRoadCoordConverter : public IMathPlaneConverter {
 public:
     explicit CRoadCoordConverter(CDbRoads* db) : m_db(db) {}
     // On failure the values stay as they were.
     bool convertToWorking(double& northing, double& easting) const;
+    bool Convert(double& north, double& east) const override { return convertToWorking(north, east); }
     bool needsConversion() const;
+    VeltraJob* getJob() const;
 
 private:
     CDbRoads* m_db;

@@ -31,6 +31,8 @@ public:
     int getValId() const { return m_valResolved && m_val ? m_val->getId() : m_valId; }
     CRoadHal* getHal() const { return m_halResolved ? m_hal : nullptr; }
     CRoadVal* getVal() const { return m_valResolved ? m_val : nullptr; }
+    const CMathPlanAlignment* GetHalGeometry() const override { return getHal(); }
+    const CMathRoadVal* GetValGeometry() const override { return getVal(); }
     Jox::CAlignements* getModel() const;
     void resolveReferences();
     CRoadHal* remapHal(const CMathPtrMap& map);

@@ -25,6 +25,7 @@ public:
     int getIsRight() const override { return m_isRight; }
     void setIsRight(int isRight) { m_isRight = isRight; }
     CDbCrossSectTemplate* getTemplate();
+    CMathCrossSectTemplate* GetTemplateGeometry() override { return getTemplate(); }
     int getTemplateId() const;
     void setTemplateId(int id) {
         m_resolved = false;

@@ -107,6 +107,7 @@ public:
 
     int getPointCount() override;
     CDbCrossSectTemplPoint* getPointAt(int n);
+    CMathCrossSectTemplPoint* GetPointGeometry(int n) override { return getPointAt(n); }
     CDbCrossSectTemplPoint* getFirstPoint();
     CDbCrossSectTemplPoint* getLastPoint();
     double getCutValue() const override { return m_cut; }

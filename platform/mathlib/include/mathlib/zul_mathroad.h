@@ -9,6 +9,9 @@
 #include "mathlib/zul_mathclass.h"
 
 class CMathGeomObjectG;
+class CMathPlanAlignment;
+class CMathRoadVal;
+class CMathTemplateLineBuilder;
 
 class CMathCrossSectTemplPoint : public virtual IMathClassInfo {
 public:
@@ -25,6 +28,8 @@ public:
     MathClassName getClassName() const override { return kClassName; }
     void* castByClassName(MathClassName name) override { return name == kClassName ? this : nullptr; }
     virtual int getPointCount() = 0;
+    // The point at a position from the left end of the chain; null out of range.
+    virtual CMathCrossSectTemplPoint* GetPointGeometry(int n) = 0;
     virtual double getCutValue() const = 0;
     virtual double getFillValue() const = 0;
 };
@@ -38,8 +43,15 @@ public:
     void* castByClassName(MathClassName name) override { return name == kClassName ? this : nullptr; }
     virtual double getChainage() const = 0;
     virtual int getIsRight() const = 0;
+    // The template placed; null when there is none.
+    virtual CMathCrossSectTemplate* GetTemplateGeometry() { return nullptr; }
     bool IsEqual(const CMathCrossSectTemplLink& other) const;
     bool IsBefore(const CMathCrossSectTemplLink& other) const;
+    // Tells the builder the pairs of corresponding points from this template to the later
+    // one: the k-th point of each, the last point of the shorter chain standing for the
+    // points the other has beyond it. Keys are positions in the chains. False (nothing
+    // told) when either placement has no template or a template has no points.
+    bool ReportPairs(CMathCrossSectTemplLink& later, CMathTemplateLineBuilder& builder);
 };
 
 class CMathRoadXsSf : public virtual IMathClassInfo {
@@ -55,6 +67,9 @@ public:
     static const MathClassName kClassName;
     MathClassName getClassName() const override { return kClassName; }
     void* castByClassName(MathClassName name) override { return name == kClassName ? this : nullptr; }
+    // The two alignments of the pair; null for a side that has none.
+    virtual const CMathPlanAlignment* GetHalGeometry() const = 0;
+    virtual const CMathRoadVal* GetValGeometry() const = 0;
 };
 
 class CMathRoadString : public virtual IMathClassInfo {
