@@ -14,10 +14,10 @@
 #include "jobstore/points/PointTables.h"
 #include "layers/LayerSql.h"
 
-using zul_text::CZulString;
 using Jox::CCachedPoint;
 using Jox::CCachedPointPtr;
 using Jox::CPointCache;
+using zul_text::CZulString;
 using namespace zul_layers;
 
 namespace {
@@ -139,8 +139,7 @@ std::shared_ptr<CPointCache> LoadJobPointCache(VeltraJob* job) {
         if (!LoadPlotValues(c, *cache)) return nullptr;
         cache->ClearPending(CPointCache::PartPlotAttrs);
     }
-    if (cache->IsPending(CPointCache::PartCodeLinks) &&
-        !LoadCodesOfPoints(c, *cache, job->getStoreHub().codeDefs()))
+    if (cache->IsPending(CPointCache::PartCodeLinks) && !LoadCodesOfPoints(c, *cache, job->getStoreHub().codeDefs()))
         return nullptr;
     return cache;
 }
@@ -195,7 +194,8 @@ void CLayersBase::internal_RepopulateLayersFromPointCache() {
         r->firstExtentValid = r->secondExtentValid = false;
     }
     for (const auto& [raw, code] : m_pointCache->GetCodeLinks()) {
-        if (TLayerRecord* layer = layerOrDefault(EffectiveLayerId(*raw, code))) addPointEntry(*layer, {raw->GetId(), code, Shared(raw)});
+        if (TLayerRecord* layer = layerOrDefault(EffectiveLayerId(*raw, code)))
+            addPointEntry(*layer, {raw->GetId(), code, Shared(raw)});
     }
     for (int i = 0, n = m_pointCache->GetCount(); i < n; ++i) {
         CCachedPointPtr point = m_pointCache->GetAt(i);
@@ -322,7 +322,8 @@ void CLayersBase::onCodeRemovedFromPoint(const CCachedPointPtr& point, const Jox
     if (count == 0) zul_AssertFailed(kSource, __LINE__);
     // Only this code's entry leaves, wherever it is listed; the point's other codes stay.
     for (TLayerRecord* r : m_byOrder) {
-        const auto gone = std::erase_if(r->points, [&](const TLayerPointEntry& e) { return e.pointId == id && e.code == code; });
+        const auto gone =
+            std::erase_if(r->points, [&](const TLayerPointEntry& e) { return e.pointId == id && e.code == code; });
         if (gone) r->firstExtentValid = r->secondExtentValid = false;
     }
     if (count <= 1)
@@ -336,7 +337,8 @@ void CLayersBase::onCodeAddedToPoint(const CCachedPointPtr& point, const Jox::CC
     if (code) m_pointCache->AddCodeLink(id, code);
     // The entry without code goes: the point now shows under its codes.
     for (TLayerRecord* r : m_byOrder) {
-        const auto gone = std::erase_if(r->points, [&](const TLayerPointEntry& e) { return e.pointId == id && !e.code; });
+        const auto gone =
+            std::erase_if(r->points, [&](const TLayerPointEntry& e) { return e.pointId == id && !e.code; });
         if (gone) r->firstExtentValid = r->secondExtentValid = false;
     }
     if (TLayerRecord* layer = layerOrDefault(EffectiveLayerId(*point, code))) addPointEntry(*layer, {id, code, point});

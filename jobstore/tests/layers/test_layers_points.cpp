@@ -78,9 +78,10 @@ protected:
         CZulString sql;
         sql.Format(L"UPDATE tblSoPoints SET C1=%.9f,C2=%.9f WHERE keySoPoint=%d", lat, lon, id);
         EXPECT_TRUE(Exec(sql.c_str()));
-        sql.Format(L"UPDATE tblStations SET C1=%.9f,C2=%.9f WHERE keyStation=(SELECT fkeyStationDef FROM tblSoPoints "
-                   L"WHERE keySoPoint=%d)",
-                   lat, lon, id);
+        sql.Format(
+            L"UPDATE tblStations SET C1=%.9f,C2=%.9f WHERE keyStation=(SELECT fkeyStationDef FROM tblSoPoints "
+            L"WHERE keySoPoint=%d)",
+            lat, lon, id);
         EXPECT_TRUE(Exec(sql.c_str()));
         return id;
     }
@@ -136,9 +137,12 @@ TEST_F(LayerPoints, AnOpenedJobListsEveryPointOnItsLayersAndCachesItsCodesAndPlo
 
     // Each stage ran once, in the order points, coordinates, plot values, codes.
     const std::vector<std::wstring> stages = {
-        L"POINT-CACHE   -->   LOAD-POINTS Time=(", L"POINT-CACHE   -->   COMPUTE-PLANE-COORDS Time=(",
-        L"POINT-CACHE   -->   COMPUTE-MAP-COORDS Time=(", L"PTS-TO-CODES START-TO-LOAD...",
-        L"PTS-TO-CODES IS-LOADED! Time=(", L"CLayersBase::internal_RepopulateLayersFromPointCache() STARTED",
+        L"POINT-CACHE   -->   LOAD-POINTS Time=(",
+        L"POINT-CACHE   -->   COMPUTE-PLANE-COORDS Time=(",
+        L"POINT-CACHE   -->   COMPUTE-MAP-COORDS Time=(",
+        L"PTS-TO-CODES START-TO-LOAD...",
+        L"PTS-TO-CODES IS-LOADED! Time=(",
+        L"CLayersBase::internal_RepopulateLayersFromPointCache() STARTED",
         L"CLayersBase::internal_RepopulateLayersFromPointCache() FINISHED; time: "};
     EXPECT_EQ(job.getLines(), lines);
     EXPECT_EQ(layers->getPointCache(), cache) << "asked again, nothing loads again";
@@ -352,5 +356,49 @@ TEST_F(LoadedLayerPoints, PointExtentsWidenOnAddAndAnyMovedPointInvalidatesEvery
     EXPECT_DOUBLE_EQ(without7.minX, xb) << "only B is left";
     EXPECT_DOUBLE_EQ(without7.maxX, xb);
     EXPECT_FALSE(def.firstExtentOption);
+}
+// In the open job, a point notified inside a transaction is read again from the job when the
+// transaction commits, and the layers list it again from the codes read anew.
+TEST(OpenJobLayerPoints, APointNotifiedInsideATransactionIsReadAgainOnCommit) {
+    VeltraJob* job = VeltraJob::instance();
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(job->open(zultest::W(zultest::FreshDir() / "open.vqr").c_str()));
+    const int system = job->getDatasets()->getDefaultSystemId();
+    CZulString sql;
+    sql.Format(L"INSERT INTO tblStations(StationType,C1,C2,C3,fkeyDataset) VALUES (1,0.5,0.2,1.0,%d)", system);
+    ASSERT_TRUE(job->getConnection()->execute_query(sql.c_str()));
+    const int station = job->getConnection()->getLastCreatedRowId();
+    sql.Format(
+        L"INSERT INTO tblSoPoints(Name,Type,fkeyStationDef,C1,C2,C3,fkeyDataset,StationType) "
+        L"VALUES ('A',2,%d,0.5,0.2,1.0,%d,1)",
+        station, system);
+    ASSERT_TRUE(job->getConnection()->execute_query(sql.c_str()));
+    const int a = job->getConnection()->getLastCreatedRowId();
+    CLayersBase* layers = job->getLayers();
+    ASSERT_TRUE(layers && job->areStoresReady());
+    std::shared_ptr<Jox::CPointCache> cache = layers->heldPointCache();
+    ASSERT_TRUE(cache && cache->FindById(a));
+
+    ASSERT_TRUE(job->beginTransaction());
+    layers->onPointKindChanged(a, 7, 0);
+    EXPECT_EQ(cache->FindById(a)->GetKind(), 7);
+    ASSERT_TRUE(job->commitTransaction());
+    EXPECT_EQ(cache->FindById(a)->GetKind(), 1) << "the kind the job kept";
+    EXPECT_FALSE(job->areStoresReady()) << "the codes of points are to be read again";
+    ASSERT_EQ(job->getLayers(), layers);
+    EXPECT_TRUE(job->areStoresReady());
+    const TLayerRecord* def = layers->findLayerRecord(0);
+    ASSERT_NE(def, nullptr);
+    ASSERT_EQ(def->points.size(), 1u);
+    EXPECT_EQ(def->points[0].point, cache->FindById(a));
+
+    // A change rolled back is forgotten: nothing is read again.
+    ASSERT_TRUE(job->beginTransaction());
+    layers->onPointKindChanged(a, 7, 0);
+    ASSERT_TRUE(job->rollbackTransaction());
+    EXPECT_EQ(cache->FindById(a)->GetKind(), 7) << "the cache is not read again after a rollback";
+    EXPECT_TRUE(job->areStoresReady());
+    job->close();
+    VeltraJob::destroyInstance();
 }
 } // namespace
