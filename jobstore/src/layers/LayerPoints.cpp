@@ -229,6 +229,26 @@ TLayerBox CLayersBase::getPointExtent(TLayerRecord& layer, bool second, bool wit
     return box;
 }
 
+bool CLayersBase::convertToFirstSystem(const zul::csx::CUserCoords& coords, TCoords& out) {
+    std::shared_ptr<CPointCache> cache = getPointCache();
+    return cache && cache->ToPlaneCoords(coords, out);
+}
+
+bool CLayersBase::convertToSecondSystem(const zul::csx::CUserCoords& coords, TCoords& out) {
+    std::shared_ptr<CPointCache> cache = getPointCache();
+    return cache && cache->ToMapCoords(coords, out);
+}
+
+bool CLayersBase::convertFromFirstSystem(TCoords& out, const zul::csx::CCs& target, const TCoords& coords) {
+    std::shared_ptr<CPointCache> cache = getPointCache();
+    return cache && cache->FromPlaneCoords(out, target, coords);
+}
+
+bool CLayersBase::convertFromSecondSystem(TCoords& out, const zul::csx::CCs& target, const TCoords& coords) {
+    std::shared_ptr<CPointCache> cache = getPointCache();
+    return cache && cache->FromMapCoords(out, target, coords);
+}
+
 // ---- Point listener ----
 void CLayersBase::onPointLayerChanged(int pointId, int newLayerId, int oldLayerId) {
     if (!m_pointCache || newLayerId == oldLayerId) return;

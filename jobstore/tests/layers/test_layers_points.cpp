@@ -357,6 +357,40 @@ TEST_F(LoadedLayerPoints, PointExtentsWidenOnAddAndAnyMovedPointInvalidatesEvery
     EXPECT_DOUBLE_EQ(without7.maxX, xb);
     EXPECT_FALSE(def.firstExtentOption);
 }
+TEST_F(LoadedLayerPoints, ConversionsGoThroughTheCacheBothWays) {
+    Jox::CCachedPointPtr pa = cache->FindById(a);
+    const zul::csx::CCs* wgs = pa->GetPointCoords().getCsOrNull();
+    ASSERT_NE(wgs, nullptr);
+    struct Case {
+        const char* name;
+        bool (CLayersBase::*to)(const zul::csx::CUserCoords&, TCoords&);
+        bool (CLayersBase::*from)(TCoords&, const zul::csx::CCs&, const TCoords&);
+        TCoords expected;
+    } cases[] = {
+        {"first", &CLayersBase::convertToFirstSystem, &CLayersBase::convertFromFirstSystem, pa->GetCoords()},
+        {"second", &CLayersBase::convertToSecondSystem, &CLayersBase::convertFromSecondSystem, pa->GetMapCoords()},
+    };
+    for (const Case& c : cases) {
+        TCoords there, back;
+        ASSERT_TRUE((layers->*c.to)(pa->GetPointCoords(), there)) << c.name;
+        EXPECT_DOUBLE_EQ(there.c[0], c.expected.c[0]) << c.name;
+        EXPECT_DOUBLE_EQ(there.c[1], c.expected.c[1]) << c.name;
+        ASSERT_TRUE((layers->*c.from)(back, *wgs, there)) << c.name;
+        EXPECT_NEAR(back.c[0], 0.5, 1e-9) << c.name;
+        EXPECT_NEAR(back.c[1], 0.2, 1e-9) << c.name;
+    }
+    // Without a cache that loads, nothing converts.
+    cache->clear();
+    ASSERT_TRUE(Exec(L"INSERT INTO tblCodeDefs(nameCode) VALUES ('GHOST')"));
+    CZulString sql;
+    sql.Format(L"INSERT INTO tblCodesToPts(fkeyPoint,fkeyCodeDef,CodeString) VALUES (%d,%d,'')", a,
+               job.getConnection()->getLastCreatedRowId());
+    ASSERT_TRUE(Exec(sql.c_str()));
+    TCoords out;
+    zul_trace::CLogCapture log;
+    for (const Case& c : cases) EXPECT_FALSE((layers->*c.to)(pa->GetPointCoords(), out)) << c.name;
+}
+
 // In the open job, a point notified inside a transaction is read again from the job when the
 // transaction commits, and the layers list it again from the codes read anew.
 TEST(OpenJobLayerPoints, APointNotifiedInsideATransactionIsReadAgainOnCommit) {

@@ -20,7 +20,9 @@ class CCachedPoint;
 } // namespace Jox
 namespace zul::csx {
 class CUserCoords;
-}
+class CCs;
+} // namespace zul::csx
+struct TCoords;
 
 struct TLayerAvoidance {
     double proximity = 0.0;
@@ -131,6 +133,12 @@ public:
     // Extent of the layer's points in the plane (first) or map (second) coordinates; with
     // `withKind7` false the points of kind 7 are left out. Points of kind 18 never count.
     TLayerBox getPointExtent(TLayerRecord& layer, bool second, bool withKind7);
+    // Conversions into and out of the cache's plane (first) and map (second) coordinates;
+    // false without a loaded cache or when the conversion fails.
+    bool convertToFirstSystem(const zul::csx::CUserCoords& coords, TCoords& out);
+    bool convertToSecondSystem(const zul::csx::CUserCoords& coords, TCoords& out);
+    bool convertFromFirstSystem(TCoords& out, const zul::csx::CCs& target, const TCoords& coords);
+    bool convertFromSecondSystem(TCoords& out, const zul::csx::CCs& target, const TCoords& coords);
 
     // Point listener: the point stores tell the layers what changed.
     virtual void onPointLayerChanged(int pointId, int newLayerId, int oldLayerId);
