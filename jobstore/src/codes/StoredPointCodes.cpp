@@ -6,6 +6,7 @@
 #include "jobstore/core/DbBase.h"
 #include "jobstore/layers/DezDbxLayers.h"
 #include "jobstore/layers/DezDbxLines.h"
+#include "jobstore/points/PointCache.h"
 #include "layers/LayerSql.h"
 
 using zul_text::CZulString;
@@ -128,7 +129,13 @@ bool CCodesAttrValsWithDefs::saveCodes(int pointId, bool replace, bool rememberD
     m_jobPtr->endPointChange(this);
     if (ok) ok = tx.commit();
     // The layer lists follow what the job kept, not what it was asked to keep.
-    if (ok && layers) layers->repopulateLayers(0, 0, 0);
+    if (ok && layers) {
+        const std::shared_ptr<Jox::CPointCache>& cache = layers->heldPointCache();
+        std::vector<const Jox::CCodeDef*> kept;
+        if (!replace && cache) kept = cache->GetCodesOf(pointId);
+        for (int i = 0; i < count(); ++i) kept.push_back(at(i)->getCode());
+        layers->relistPointWithCodes(pointId, kept);
+    }
     return ok;
 }
 
@@ -263,7 +270,9 @@ bool CCodesAttrValsWithDefs::refreshLayersAndLines(int pointId) {
             zul_AssertFailed(kSource, __LINE__);
             return false;
         }
-        m_jobPtr->getStoreHub().layers()->repopulateLayers(0, 0, 0);
+        std::vector<const Jox::CCodeDef*> codes;
+        for (int i = 0; i < count(); ++i) codes.push_back(at(i)->getCode());
+        m_jobPtr->getStoreHub().layers()->relistPointWithCodes(pointId, codes);
         m_jobPtr->endPointChange(this);
     }
     CDezDbxLines* lines = m_jobPtr->getLines();
@@ -291,5 +300,7 @@ bool CCodesAttrValsWithDefs::deleteCodesOfPoint(VeltraJob* job, int pointId) {
     if (ok && !keys.empty())
         ok = ExecSql(*c, L"DELETE FROM tblCodesToPts WHERE (fkeyPoint)=(?);", {pointId}, kSource, __LINE__);
     if (!ok) zul_AssertFailed(kSource, __LINE__);
+    // The point shows without codes from now on.
+    if (ok && !keys.empty() && job->areStoresReady()) job->getStoreHub().layers()->relistPointWithCodes(pointId, {});
     return ok;
 }

@@ -5,6 +5,7 @@
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/DbBase.h"
 #include "jobstore/layers/DezDbxLines.h"
+#include "jobstore/points/PointCache.h"
 #include "layers/LayerSql.h"
 
 using zul_text::CZulString;
@@ -45,8 +46,8 @@ struct CJobTx {
 } // namespace
 
 bool CDezDbxLayers::isLoaded() const {
-    // The point cache's four load stages complete the store once the points subsystem fills it.
-    return m_defaultLayerId != 0 && m_rowsLoaded && m_linesAttached && m_roadsAttached && m_pointCache != nullptr;
+    return m_defaultLayerId != 0 && m_rowsLoaded && m_linesAttached && m_roadsAttached && m_pointCache &&
+           (m_pointCache->GetPending() & Jox::CPointCache::kAllPartsPending) == 0;
 }
 
 bool CDezDbxLayers::load(int, int) {
@@ -71,12 +72,6 @@ void CDezDbxLayers::unload() {
     clear();
     m_rowsLoaded = m_linesAttached = m_roadsAttached = false;
     m_surfaceLevels.clear();
-}
-
-bool CDezDbxLayers::loadPointCache() {
-    if (m_pointCache) return true;
-    ZUL_SUBSYSTEM_MISSING("point cache", kSource);
-    return false;
 }
 
 bool CDezDbxLayers::attachLines() {

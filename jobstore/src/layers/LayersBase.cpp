@@ -6,6 +6,7 @@
 #include "jobstore/VeltraJob.h"
 #include "jobstore/layers/DezDbxLayers.h"
 #include "jobstore/layers/DezDbxLines.h"
+#include "jobstore/points/PointCache.h"
 #include "jobstore/points/PointNames.h"
 
 using zul_text::CZulString;
@@ -163,11 +164,6 @@ bool CLayersBase::getLayerData(TLayerData& out, int id) {
     if (index < 0) return false;
     out = m_byId[static_cast<size_t>(index)]->data;
     return true;
-}
-
-void CLayersBase::repopulateLayers(int, int, int) {
-    // Point lists are rebuilt from the point cache, which comes with the points subsystem.
-    if (!m_pointCache) ZUL_SUBSYSTEM_MISSING("point cache", kSource);
 }
 
 std::shared_ptr<Jox::CPointCache> CLayersBase::getPointCache() {
@@ -373,6 +369,13 @@ bool CLayersBase::addPointEntry(TLayerRecord& layer, const TLayerPointEntry& ent
     auto it = std::upper_bound(layer.points.begin(), layer.points.end(), entry.pointId,
                                [](int id, const TLayerPointEntry& e) { return id < e.pointId; });
     layer.points.insert(it, entry);
+    if (!entry.point) return true;
+    // A box still current takes the new point in place of a recomputation.
+    const auto widen = [](bool valid, TLayerBox& box, const TCoords& c) {
+        if (valid && c.has(TCoords::HasFirst) && c.has(TCoords::HasSecond)) box.add(c.c[0], c.c[1]);
+    };
+    widen(layer.firstExtentValid, layer.firstExtent, entry.point->GetCoords());
+    widen(layer.secondExtentValid, layer.secondExtent, entry.point->GetMapCoords());
     return true;
 }
 

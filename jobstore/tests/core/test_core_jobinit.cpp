@@ -182,11 +182,11 @@ TEST(JobStores, StoresOfSubsystemsNotBuiltAreNullWithATrace) {
     VeltraJob job;
     ASSERT_TRUE(job.open(W(zultest::FreshDir() / "h.vqr").c_str()));
     zul_trace::CLogCapture log;
-    // The layer and linework stores exist but cannot load while the layers cannot fill the
-    // point cache; each failed hub load rolls back, and the job reloads its stores.
+    // The hub loads whole: the layers fill the point cache, so nothing is rolled back and the
+    // job does not reload its stores (which would name the GNSS base stations again).
     CLayersBase* layers = job.getLayers();
     ASSERT_NE(layers, nullptr);
-    EXPECT_FALSE(layers->isLoaded());
+    EXPECT_TRUE(layers->isLoaded());
     EXPECT_NE(job.getLines(), nullptr);
     ASSERT_NE(job.getCodeDefs(), nullptr) << "the code library is built";
     EXPECT_TRUE(job.getCodeDefs()->isLoaded());
@@ -195,13 +195,14 @@ TEST(JobStores, StoresOfSubsystemsNotBuiltAreNullWithATrace) {
     EXPECT_EQ(job.getImagingStore(), nullptr);
     EXPECT_EQ(job.getPhotoStore(), nullptr);
     EXPECT_EQ(job.getGnssBaseStations(), nullptr);
-    EXPECT_FALSE(job.areStoresReady());
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point cache (DezDbxLayers"), 2u);
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: GNSS base stations (JobInit"), 2u);
+    EXPECT_TRUE(job.areStoresReady());
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point cache"), 0u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: GNSS base stations (JobInit"), 0u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: images (JobStores"), 1u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: photogrammetry (JobStores"), 1u);
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 6u);
-    EXPECT_EQ(job.getConnection()->transaction_level(), 0) << "a failed hub load leaves no transaction open";
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 2u);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobStores"), 0u) << "the hub load does not fail";
+    EXPECT_EQ(job.getConnection()->transaction_level(), 0) << "the hub load leaves no transaction open";
     EXPECT_FALSE(job.jobFileExists());
     job.close();
 }

@@ -82,7 +82,7 @@ TEST_F(LayersJob, ALayerHoldingAPointIsNotDeleted) {
     ASSERT_TRUE(layers->loadLayerRows());
     int at = -1;
     ASSERT_TRUE(layers->addLayer(Layer(L"Busy"), 1, &at));
-    ASSERT_TRUE(layers->addPointEntry(*layers->getLayerAt(at), TLayerPointEntry{42, nullptr}));
+    ASSERT_TRUE(layers->addPointEntry(*layers->getLayerAt(at), TLayerPointEntry{42, nullptr, nullptr}));
     EXPECT_FALSE(layers->deleteLayer(at));
     EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblLayers WHERE Name='Busy'"), 1);
     layers->removePointFromLayer(*layers->getLayerAt(at), 42);

@@ -13,9 +13,16 @@
 class VeltraJob;
 class CDezDbxLine;
 class CDezDbxLines;
+class CDbx_PointSf_rwdc;
 namespace Jox {
 class CPointCache;
-}
+class CCachedPoint;
+} // namespace Jox
+namespace zul::csx {
+class CUserCoords;
+class CCs;
+} // namespace zul::csx
+struct TCoords;
 
 struct TLayerAvoidance {
     double proximity = 0.0;
@@ -45,6 +52,7 @@ struct TLayerData {
 struct TLayerPointEntry {
     int pointId = 0;
     const Jox::CCodeDef* code = nullptr;
+    std::shared_ptr<Jox::CCachedPoint> point; // from the point cache; its coordinates widen the boxes
 };
 
 struct TLayerBox {
@@ -115,7 +123,41 @@ public:
     int getLayerCount() const { return static_cast<int>(m_byOrder.size()); }
     int getDefaultLayerId() const { return m_defaultLayerId; }
     double orderValueForPosition(int position);
+    // The cache once the rows and the cache are loaded; empty otherwise.
     std::shared_ptr<Jox::CPointCache> getPointCache();
+    // The cache held now, without loading anything.
+    const std::shared_ptr<Jox::CPointCache>& heldPointCache() const { return m_pointCache; }
+    // Holds the cache and lists its points on their layers; false for an empty pointer.
+    bool installPointCache(const std::shared_ptr<Jox::CPointCache>& cache);
+    void internal_RepopulateLayersFromPointCache();
+    // Extent of the layer's points in the plane (first) or map (second) coordinates; with
+    // `withKind7` false the points of kind 7 are left out. Points of kind 18 never count.
+    TLayerBox getPointExtent(TLayerRecord& layer, bool second, bool withKind7);
+    // Conversions into and out of the cache's plane (first) and map (second) coordinates;
+    // false without a loaded cache or when the conversion fails.
+    bool convertToFirstSystem(const zul::csx::CUserCoords& coords, TCoords& out);
+    bool convertToSecondSystem(const zul::csx::CUserCoords& coords, TCoords& out);
+    bool convertFromFirstSystem(TCoords& out, const zul::csx::CCs& target, const TCoords& coords);
+    bool convertFromSecondSystem(TCoords& out, const zul::csx::CCs& target, const TCoords& coords);
+
+    // Point listener: the point stores tell the layers what changed.
+    virtual void onPointLayerChanged(int pointId, int newLayerId, int oldLayerId);
+    virtual void onPointAdded(const std::shared_ptr<Jox::CCachedPoint>& point);
+    virtual void onPointReloaded(const std::shared_ptr<Jox::CCachedPoint>& point) { onPointAdded(point); }
+    virtual void onPointCoordsChanged(int pointId, const zul::csx::CUserCoords& coords);
+    virtual void onPointRenamed(int pointId, const zul_text::CZulString& name);
+    virtual void onPointPlotAttrsChanged(int pointId, const std::pair<int, int>* attrs);
+    virtual void onPointKindChanged(int pointId, int kind, int typeFlags);
+    virtual void onPointDeleted(int pointId);
+    virtual void onPointSaved(const CDbx_PointSf_rwdc& row);
+
+    // Point-code listener: the codes of a point changed.
+    void onCodeRemovedFromPoint(const std::shared_ptr<Jox::CCachedPoint>& point, const Jox::CCodeDef* code);
+    void onCodeAddedToPoint(const std::shared_ptr<Jox::CCachedPoint>& point, const Jox::CCodeDef* code);
+    void onPointCodesRemoved(int pointId);
+    void onPointRelisted(int pointId);
+    // Gives the point exactly these codes in the cache and lists it again.
+    void relistPointWithCodes(int pointId, const std::vector<const Jox::CCodeDef*>& codes);
 
     // Point entries of a layer, kept by point id.
     bool addPointEntry(TLayerRecord& layer, const TLayerPointEntry& entry);
@@ -142,6 +184,12 @@ public:
     virtual bool deleteBackgroundImage(int, int) { return true; }
 
 protected:
+    // A point of the cache changed; the database-backed store tells an open transaction.
+    virtual void notePointChanged(int) {}
+    virtual void onCachedPointChanged(int) {}
+    // The layer of a layer id (0 the default layer); null when the store has none such.
+    TLayerRecord* layerOrDefault(int layerId);
+    void removePointEverywhere(int pointId);
     virtual bool recomputePointCoords() { return true; }
     virtual void saveLayerOrder(TLayerRecord&) {}
     virtual void saveLayer(int) {}
@@ -174,6 +222,10 @@ protected:
     std::vector<zul_text::CZulString> m_missingDrawings;
 };
 
+// The job's point cache with every pending load stage run (points, coordinates, plot values,
+// codes of points); empty when the job is not open or a stage fails.
+std::shared_ptr<Jox::CPointCache> LoadJobPointCache(VeltraJob* job);
+
 // Returns the id of the same layer in the target source, adding it there when absent.
 int MapLayerId(ICodeLayerSource* target, ICodeLayerSource* source, int layerId);
 
@@ -195,6 +247,7 @@ public:
 
 protected:
     bool loadPointCache() override;
+    void notePointChanged(int pointId) override;
     void saveLayerOrder(TLayerRecord& record) override;
     void saveLayer(int position) override;
     int insertLayerRow(const TLayerData& data, double order) override;

@@ -189,6 +189,9 @@ public:
     static int NextLoadStamp(bool advance);
 
     // Code links, sorted by point id, then by the code definition's id.
+    using CodeLink = std::pair<CCachedPoint*, const CCodeDef*>;
+    const std::vector<CodeLink>& GetCodeLinks() const { return m_codeLinks; }
+    bool HasCodeLinks(int pointId) const { return firstLinkOf(pointId) >= 0; }
     void AddCodeLink(int pointId, const CCodeDef* code);
     int RemoveCodeLinks(int pointId);
     void RemoveCodeLink(int pointId, int codeKey);
@@ -207,7 +210,6 @@ protected:
 
 private:
     friend void RefreshCachedPoints(VeltraJob* job, CPointCache& cache, const std::vector<int>& ids);
-    using CodeLink = std::pair<CCachedPoint*, const CCodeDef*>;
     void notify(int change, const CCachedPointPtr& point);
     void computePlane(CCachedPoint& point) const;
     void computeMap(CCachedPoint& point) const;

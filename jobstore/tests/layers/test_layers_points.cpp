@@ -1,0 +1,438 @@
+// The layers' point lists over a real job: the staged load of the point cache, the listing of
+// points on their layers, the point and point-code notifications and the point extents.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "baseutil/zul_trace.h"
+#include "jobstore/codes/DezDbxAttrs.h"
+#include "jobstore/points/PointCache.h"
+#include "layers/lines_test_env.h"
+
+using zul_text::CZulString;
+
+namespace {
+// (point id, code id or 0) as a layer lists them.
+using Listed = std::vector<std::pair<int, int>>;
+
+class LayerPoints : public LinesJob {
+protected:
+    void SetUp() override {
+        LinesJob::SetUp();
+        const TPlotStyle style{0x00FF00, 2, 0x00FF00, 1, 2, 0, 0, 0};
+        fences = AddLayer(L"Fences", style);
+        trees = AddLayer(L"Trees", style);
+        mine = AddLayer(L"Mine", style);
+        fence = AddCodeOnLayer(L"FENCE", fences);
+        tree = AddCodeOnLayer(L"TREE", trees);
+        loose = AddCodeOnLayer(L"LOOSE", 0);
+        ASSERT_TRUE(fence && tree && loose);
+    }
+    Jox::CCodeDef* AddCodeOnLayer(const wchar_t* name, int layerId) {
+        Jox::CCodeDef code{name};
+        EXPECT_TRUE(code.setCodeType(CodeTypePoint));
+        if (layerId) {
+            EXPECT_TRUE(code.setLayerId(layerId));
+        }
+        return codeDefs->findById(codeDefs->addCode(code, name, L""));
+    }
+    void Code(int point, const Jox::CCodeDef* code) {
+        CZulString sql;
+        sql.Format(L"INSERT INTO tblCodesToPts(fkeyPoint,fkeyCodeDef,CodeString) VALUES (%d,%d,'')", point,
+                   code->getId());
+        ASSERT_TRUE(Exec(sql.c_str()));
+    }
+    void OwnLayer(int point, int layerId) {
+        CZulString sql;
+        sql.Format(L"UPDATE tblSoPoints SET fkeyLayer=%d WHERE keySoPoint=%d", layerId, point);
+        ASSERT_TRUE(Exec(sql.c_str()));
+    }
+    void Plot(int point, const wchar_t* color, const wchar_t* style) {
+        CZulString sql;
+        sql.Format(L"INSERT INTO tblPointPlotAttrs(fkeySoPoint,MarkColor,MarkStyleIndex) VALUES (%d,%ls,%ls)", point,
+                   color, style);
+        ASSERT_TRUE(Exec(sql.c_str()));
+    }
+    Listed On(int layerId) {
+        Listed out;
+        TLayerRecord* r = layers->findLayerRecord(layerId);
+        if (!r) return out;
+        for (const TLayerPointEntry& e : r->points) {
+            EXPECT_TRUE(e.point && e.point->GetId() == e.pointId) << "every entry holds its cached point";
+            out.emplace_back(e.pointId, e.code ? e.code->getId() : 0);
+        }
+        return out;
+    }
+    std::vector<int> CodesOf(int point) {
+        std::vector<int> ids;
+        for (const Jox::CCodeDef* c : layers->heldPointCache()->GetCodesOf(point)) ids.push_back(c ? c->getId() : 0);
+        return ids;
+    }
+    int Default() { return layers->getDefaultLayerId(); }
+    // A point at a place of the default (WGS84, radians) system; its id.
+    int Point(const wchar_t* name, double lat = 0.5, double lon = 0.2) {
+        const int id = AddPoint(name);
+        CZulString sql;
+        sql.Format(L"UPDATE tblSoPoints SET C1=%.9f,C2=%.9f WHERE keySoPoint=%d", lat, lon, id);
+        EXPECT_TRUE(Exec(sql.c_str()));
+        sql.Format(
+            L"UPDATE tblStations SET C1=%.9f,C2=%.9f WHERE keyStation=(SELECT fkeyStationDef FROM tblSoPoints "
+            L"WHERE keySoPoint=%d)",
+            lat, lon, id);
+        EXPECT_TRUE(Exec(sql.c_str()));
+        return id;
+    }
+
+    int fences = 0, trees = 0, mine = 0;
+    Jox::CCodeDef *fence = nullptr, *tree = nullptr, *loose = nullptr;
+};
+
+// A point with codes of two layers, one with its own layer, one coded without a code layer,
+// one without codes, one deleted: each listed where it belongs, the cache holding them all.
+TEST_F(LayerPoints, AnOpenedJobListsEveryPointOnItsLayersAndCachesItsCodesAndPlotValues) {
+    const int both = Point(L"BOTH"), owned = Point(L"OWNED"), plain = Point(L"PLAIN"), loosePt = Point(L"LOOSE1"),
+              gone = Point(L"GONE");
+    Code(both, fence);
+    Code(both, tree);
+    Code(owned, fence);
+    OwnLayer(owned, mine);
+    Code(loosePt, loose);
+    Plot(both, L"255", L"3");
+    Plot(plain, L"NULL", L"7");
+    ASSERT_TRUE(Exec((L"DELETE FROM tblSoPoints WHERE keySoPoint=" + std::to_wstring(gone)).c_str()));
+
+    zul_trace::CLogCapture log;
+    ASSERT_EQ(job.getLayers(), layers);
+    ASSERT_TRUE(job.areStoresReady());
+    EXPECT_EQ(On(fences), (Listed{{both, fence->getId()}}));
+    EXPECT_EQ(On(trees), (Listed{{both, tree->getId()}}));
+    EXPECT_EQ(On(mine), (Listed{{owned, fence->getId()}})) << "the own layer wins over the code's";
+    EXPECT_EQ(On(Default()), (Listed{{plain, 0}, {loosePt, loose->getId()}}));
+
+    std::shared_ptr<Jox::CPointCache> cache = layers->getPointCache();
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(cache, job.getPointCache()) << "the job's own cache";
+    EXPECT_EQ(cache->GetPending(), 0u);
+    EXPECT_EQ(cache->GetCount(), 4);
+    EXPECT_EQ(cache->GetCodeLinkCount(), 4);
+    EXPECT_EQ(CodesOf(both), (std::vector<int>{fence->getId(), tree->getId()}));
+    EXPECT_EQ(CodesOf(plain), (std::vector<int>{}));
+    struct Case {
+        int id;
+        std::pair<int, int> plot;
+        int layer;
+    } cases[] = {{both, {255, 3}, 0}, {owned, {-1, -1}, mine}, {plain, {-1, 7}, 0}, {loosePt, {-1, -1}, 0}};
+    for (const Case& c : cases) {
+        Jox::CCachedPointPtr p = cache->FindById(c.id);
+        ASSERT_TRUE(p) << c.id;
+        EXPECT_EQ(p->GetPlotAttrs(), c.plot) << c.id;
+        EXPECT_EQ(p->GetLayerKey(), c.layer) << c.id;
+        EXPECT_TRUE(p->GetCoords().has(TCoords::HasFirst)) << "plane coordinates computed for " << c.id;
+        EXPECT_TRUE(p->GetMapCoords().has(TCoords::HasFirst)) << "map coordinates computed for " << c.id;
+    }
+    EXPECT_FALSE(cache->FindById(gone));
+
+    // Each stage ran once, in the order points, coordinates, plot values, codes.
+    const std::vector<std::wstring> stages = {
+        L"POINT-CACHE   -->   LOAD-POINTS Time=(",
+        L"POINT-CACHE   -->   COMPUTE-PLANE-COORDS Time=(",
+        L"POINT-CACHE   -->   COMPUTE-MAP-COORDS Time=(",
+        L"PTS-TO-CODES START-TO-LOAD...",
+        L"PTS-TO-CODES IS-LOADED! Time=(",
+        L"CLayersBase::internal_RepopulateLayersFromPointCache() STARTED",
+        L"CLayersBase::internal_RepopulateLayersFromPointCache() FINISHED; time: "};
+    EXPECT_EQ(job.getLines(), lines);
+    EXPECT_EQ(layers->getPointCache(), cache) << "asked again, nothing loads again";
+    const std::vector<std::wstring> lines = log.Lines();
+    size_t last = 0;
+    for (const std::wstring& stage : stages) {
+        EXPECT_EQ(log.Count(stage), 1u) << stage;
+        const auto at = std::find_if(lines.begin(), lines.end(),
+                                     [&](const std::wstring& l) { return l.find(stage) != std::wstring::npos; });
+        ASSERT_NE(at, lines.end()) << stage;
+        EXPECT_GE(static_cast<size_t>(at - lines.begin()), last) << stage << " comes in its order";
+        last = static_cast<size_t>(at - lines.begin());
+    }
+    EXPECT_EQ(log.Count(L"LoadNotesToCache failed"), 0u);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: PointCache"), 0u) << "every point has its plane and map place";
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED"), 1u) << "only the note that roads are not listed on layers yet";
+}
+
+TEST_F(LayerPoints, ACodeWhoseLayerIsNotSignificantLeavesThePointOnTheDefaultLayer) {
+    const int p = AddPoint(L"P");
+    Code(p, fence);
+    fence->setSignificance(true, false);
+    ASSERT_TRUE(job.getLayers());
+    EXPECT_EQ(On(fences), Listed{});
+    EXPECT_EQ(On(Default()), (Listed{{p, fence->getId()}}));
+}
+
+TEST_F(LayerPoints, AStoredCodeUnknownToTheLibraryFailsTheLoadAndLeavesTheStoreUnloaded) {
+    const int p = AddPoint(L"P");
+    // A code row written behind the library's back: the cached code definitions do not know it.
+    ASSERT_TRUE(Exec(L"INSERT INTO tblCodeDefs(nameCode) VALUES ('GHOST')"));
+    const int ghost = job.getConnection()->getLastCreatedRowId();
+    ASSERT_EQ(codeDefs->findById(ghost), nullptr);
+    ASSERT_TRUE(Exec((L"INSERT INTO tblCodesToPts(fkeyPoint,fkeyCodeDef,CodeString) VALUES (" + std::to_wstring(p) +
+                      L"," + std::to_wstring(ghost) + L",'')")
+                         .c_str()));
+    zul_trace::CLogCapture log;
+    EXPECT_FALSE(layers->load());
+    EXPECT_FALSE(layers->isLoaded());
+    EXPECT_EQ(layers->heldPointCache(), nullptr) << "no cache is installed from a failed load";
+    EXPECT_EQ(log.Count(L"PTS-TO-CODES IS-LOADED!"), 0u);
+    EXPECT_EQ(log.Count(L"PTS-TO-CODES START-TO-LOAD..."), 1u);
+    EXPECT_TRUE(job.getPointCache()->IsPending(Jox::CPointCache::PartCodeLinks));
+}
+
+// ---- After the load: the lists follow the codes saved and the point notifications ----
+class LoadedLayerPoints : public LayerPoints {
+protected:
+    void SetUp() override {
+        LayerPoints::SetUp();
+        a = Point(L"A");
+        b = Point(L"B");
+        ASSERT_TRUE(job.getLayers());
+        ASSERT_TRUE(job.areStoresReady());
+        cache = layers->heldPointCache();
+        ASSERT_TRUE(cache);
+    }
+    bool Save(int point, std::vector<Jox::CCodeDef*> codes, bool replace) {
+        CCodesAttrValsWithDefs list(&job);
+        for (Jox::CCodeDef* c : codes) list.addCode(c, L"");
+        return list.saveCodes(point, replace, false);
+    }
+    int a = 0, b = 0;
+    std::shared_ptr<Jox::CPointCache> cache;
+};
+
+TEST_F(LoadedLayerPoints, SavingCodesMovesThePointAndReplacingWithNoneBringsItBack) {
+    EXPECT_EQ(On(Default()), (Listed{{a, 0}, {b, 0}}));
+    ASSERT_TRUE(Save(a, {fence, loose}, false));
+    EXPECT_EQ(On(fences), (Listed{{a, fence->getId()}}));
+    EXPECT_EQ(On(Default()), (Listed{{a, loose->getId()}, {b, 0}})) << "the entry without code is gone";
+    EXPECT_EQ(CodesOf(a), (std::vector<int>{fence->getId(), loose->getId()}));
+    ASSERT_TRUE(Save(a, {tree}, true));
+    EXPECT_EQ(On(fences), Listed{});
+    EXPECT_EQ(On(trees), (Listed{{a, tree->getId()}}));
+    EXPECT_EQ(On(Default()), (Listed{{b, 0}}));
+    ASSERT_TRUE(Save(a, {}, true));
+    EXPECT_EQ(On(trees), Listed{});
+    EXPECT_EQ(On(Default()), (Listed{{a, 0}, {b, 0}}));
+    EXPECT_EQ(CodesOf(a), std::vector<int>{});
+    // What the lists say is what a fresh listing from the cache says.
+    ASSERT_TRUE(Save(b, {tree}, false));
+    const Listed before = On(trees);
+    layers->repopulateLayers(0, 0, 0);
+    EXPECT_EQ(On(trees), before);
+    EXPECT_EQ(On(trees), (Listed{{b, tree->getId()}}));
+}
+
+TEST_F(LoadedLayerPoints, AnEmptiedCacheIsReadAgainAndItsPointsListedAgain) {
+    ASSERT_TRUE(Save(a, {fence}, false));
+    cache->clear();
+    EXPECT_FALSE(layers->isLoaded()) << "an emptied cache is not complete";
+    EXPECT_FALSE(job.areStoresReady());
+    ASSERT_EQ(job.getLayers(), layers);
+    EXPECT_TRUE(layers->isLoaded());
+    EXPECT_EQ(layers->heldPointCache(), cache) << "the same cache, read again";
+    EXPECT_EQ(cache->GetCount(), 2);
+    EXPECT_EQ(On(fences), (Listed{{a, fence->getId()}}));
+    EXPECT_EQ(On(Default()), (Listed{{b, 0}}));
+    EXPECT_EQ(layers->findLayerRecord(fences)->points[0].point, cache->FindById(a))
+        << "the lists hold the points read again, not the ones emptied out";
+}
+
+TEST_F(LoadedLayerPoints, DeletingThePointsCodesListsItWithoutCodes) {
+    ASSERT_TRUE(Save(a, {fence}, false));
+    ASSERT_TRUE(CCodesAttrValsWithDefs::deleteCodesOfPoint(&job, a));
+    EXPECT_EQ(On(fences), Listed{});
+    EXPECT_EQ(On(Default()), (Listed{{a, 0}, {b, 0}}));
+    EXPECT_EQ(CodesOf(a), std::vector<int>{});
+}
+
+TEST_F(LoadedLayerPoints, CodeNotifications) {
+    Jox::CCachedPointPtr pa = cache->FindById(a);
+    layers->onCodeAddedToPoint(pa, fence);
+    layers->onCodeAddedToPoint(pa, tree);
+    EXPECT_EQ(On(fences), (Listed{{a, fence->getId()}}));
+    EXPECT_EQ(On(trees), (Listed{{a, tree->getId()}}));
+    EXPECT_EQ(On(Default()), (Listed{{b, 0}}));
+    layers->onCodeRemovedFromPoint(pa, fence);
+    EXPECT_EQ(On(fences), Listed{});
+    EXPECT_EQ(On(trees), (Listed{{a, tree->getId()}})) << "the other code keeps its entry";
+    layers->onCodeRemovedFromPoint(pa, tree);
+    EXPECT_EQ(On(trees), Listed{});
+    EXPECT_EQ(On(Default()), (Listed{{a, 0}, {b, 0}})) << "the last code gone, the point shows on the default layer";
+    EXPECT_EQ(CodesOf(a), std::vector<int>{});
+    layers->onPointCodesRemoved(b);
+    EXPECT_EQ(On(Default()), (Listed{{a, 0}}));
+    layers->onPointRelisted(b);
+    EXPECT_EQ(On(Default()), (Listed{{a, 0}, {b, 0}}));
+    zul_trace::CLogCapture log;
+    layers->onPointRelisted(99999);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDbxLayers"), 1u) << "an unknown point";
+}
+
+TEST_F(LoadedLayerPoints, PointLayerChangesAndDeletion) {
+    layers->onPointLayerChanged(a, mine, 0);
+    EXPECT_EQ(On(mine), (Listed{{a, 0}}));
+    EXPECT_EQ(cache->FindById(a)->GetLayerKey(), mine);
+    EXPECT_EQ(On(Default()), (Listed{{b, 0}}));
+    layers->onPointLayerChanged(a, 0, mine);
+    EXPECT_EQ(On(mine), Listed{});
+    EXPECT_EQ(On(Default()), (Listed{{a, 0}, {b, 0}})) << "layer 0 is the default layer";
+    layers->onPointDeleted(b);
+    EXPECT_EQ(On(Default()), (Listed{{a, 0}}));
+    EXPECT_FALSE(cache->FindById(b));
+    EXPECT_EQ(cache->GetCount(), 1);
+
+    // A point added is cached and listed once, however often it is reported.
+    Jox::CCachedPointPtr c = Jox::CCachedPoint::Create(777, L"C");
+    c->SetLayerKey(trees);
+    layers->onPointAdded(c);
+    layers->onPointReloaded(Jox::CCachedPoint::CreateCopy(*c));
+    EXPECT_EQ(On(trees), (Listed{{777, 0}}));
+    EXPECT_EQ(cache->GetCount(), 2);
+    layers->onPointRenamed(777, L"C2");
+    EXPECT_EQ(cache->FindById(777)->GetName(), CZulString(L"C2"));
+    const std::pair<int, int> plot(5, 6);
+    layers->onPointPlotAttrsChanged(777, &plot);
+    EXPECT_EQ(cache->FindById(777)->GetPlotAttrs(), plot);
+    layers->onPointPlotAttrsChanged(777, nullptr);
+    EXPECT_EQ(cache->FindById(777)->GetPlotAttrs(), std::make_pair(-1, -1));
+    layers->onPointKindChanged(777, 7, 0x40);
+    EXPECT_EQ(cache->FindById(777)->GetKind(), 7);
+    EXPECT_EQ(cache->FindById(777)->GetTypeFlags(), 0x40);
+}
+
+TEST_F(LoadedLayerPoints, PointExtentsWidenOnAddAndAnyMovedPointInvalidatesEveryLayer) {
+    TLayerRecord& def = *layers->findLayerRecord(Default());
+    TLayerRecord& tr = *layers->findLayerRecord(trees);
+    const TLayerBox box = layers->getPointExtent(def, false, true);
+    ASSERT_FALSE(box.empty);
+    const TCoords& pa = cache->FindById(a)->GetCoords();
+    EXPECT_DOUBLE_EQ(box.minX, pa.c[0]);
+    EXPECT_DOUBLE_EQ(box.maxX, pa.c[0]) << "both points stand at the same place";
+    EXPECT_TRUE(layers->getPointExtent(tr, false, true).empty);
+    const TLayerBox map = layers->getPointExtent(def, true, true);
+    ASSERT_FALSE(map.empty);
+    EXPECT_DOUBLE_EQ(map.minY, cache->FindById(a)->GetMapCoords().c[1]) << "the second box is of map coordinates";
+    EXPECT_TRUE(def.firstExtentValid && tr.firstExtentValid);
+
+    // A point added to a layer whose box is current widens it in place.
+    Jox::CCachedPointPtr far = Jox::CCachedPoint::CreateCopy(*cache->FindById(a));
+    far->SetId(555);
+    far->SetName(L"FAR");
+    zul::csx::CUserCoords moved = far->GetPointCoords();
+    moved[0] += 0.01;
+    far->SetPointCoords(moved);
+    far->SetLayerKey(trees);
+    layers->onPointAdded(far);
+    EXPECT_TRUE(tr.firstExtentValid);
+    const TLayerBox widened = tr.firstExtent;
+    ASSERT_FALSE(widened.empty);
+    EXPECT_DOUBLE_EQ(widened.minX, cache->FindById(555)->GetCoords().c[0]);
+    EXPECT_EQ(layers->getPointExtent(tr, false, true).minX, widened.minX) << "the widened box is the true box";
+
+    // Moving a point of the default layer invalidates the boxes of every layer.
+    zul::csx::CUserCoords shifted = cache->FindById(a)->GetPointCoords();
+    shifted[0] += 0.001;
+    layers->onPointCoordsChanged(a, shifted);
+    EXPECT_FALSE(def.firstExtentValid);
+    EXPECT_FALSE(tr.firstExtentValid);
+    const TLayerBox after = layers->getPointExtent(def, false, true);
+    const double xa = cache->FindById(a)->GetCoords().c[0], xb = cache->FindById(b)->GetCoords().c[0];
+    ASSERT_NE(xa, xb);
+    EXPECT_DOUBLE_EQ(after.minX, std::min(xa, xb));
+    EXPECT_DOUBLE_EQ(after.maxX, std::max(xa, xb));
+
+    // Kind 7 counts only with the option; a different option recomputes.
+    layers->onPointKindChanged(a, 7, 0);
+    const TLayerBox without7 = layers->getPointExtent(def, false, false);
+    EXPECT_DOUBLE_EQ(without7.minX, xb) << "only B is left";
+    EXPECT_DOUBLE_EQ(without7.maxX, xb);
+    EXPECT_FALSE(def.firstExtentOption);
+}
+TEST_F(LoadedLayerPoints, ConversionsGoThroughTheCacheBothWays) {
+    Jox::CCachedPointPtr pa = cache->FindById(a);
+    const zul::csx::CCs* wgs = pa->GetPointCoords().getCsOrNull();
+    ASSERT_NE(wgs, nullptr);
+    struct Case {
+        const char* name;
+        bool (CLayersBase::*to)(const zul::csx::CUserCoords&, TCoords&);
+        bool (CLayersBase::*from)(TCoords&, const zul::csx::CCs&, const TCoords&);
+        TCoords expected;
+    } cases[] = {
+        {"first", &CLayersBase::convertToFirstSystem, &CLayersBase::convertFromFirstSystem, pa->GetCoords()},
+        {"second", &CLayersBase::convertToSecondSystem, &CLayersBase::convertFromSecondSystem, pa->GetMapCoords()},
+    };
+    for (const Case& c : cases) {
+        TCoords there, back;
+        ASSERT_TRUE((layers->*c.to)(pa->GetPointCoords(), there)) << c.name;
+        EXPECT_DOUBLE_EQ(there.c[0], c.expected.c[0]) << c.name;
+        EXPECT_DOUBLE_EQ(there.c[1], c.expected.c[1]) << c.name;
+        ASSERT_TRUE((layers->*c.from)(back, *wgs, there)) << c.name;
+        EXPECT_NEAR(back.c[0], 0.5, 1e-9) << c.name;
+        EXPECT_NEAR(back.c[1], 0.2, 1e-9) << c.name;
+    }
+    // Without a cache that loads, nothing converts.
+    cache->clear();
+    ASSERT_TRUE(Exec(L"INSERT INTO tblCodeDefs(nameCode) VALUES ('GHOST')"));
+    CZulString sql;
+    sql.Format(L"INSERT INTO tblCodesToPts(fkeyPoint,fkeyCodeDef,CodeString) VALUES (%d,%d,'')", a,
+               job.getConnection()->getLastCreatedRowId());
+    ASSERT_TRUE(Exec(sql.c_str()));
+    TCoords out;
+    zul_trace::CLogCapture log;
+    for (const Case& c : cases) EXPECT_FALSE((layers->*c.to)(pa->GetPointCoords(), out)) << c.name;
+}
+
+// In the open job, a point notified inside a transaction is read again from the job when the
+// transaction commits, and the layers list it again from the codes read anew.
+TEST(OpenJobLayerPoints, APointNotifiedInsideATransactionIsReadAgainOnCommit) {
+    VeltraJob* job = VeltraJob::instance();
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(job->open(zultest::W(zultest::FreshDir() / "open.vqr").c_str()));
+    const int system = job->getDatasets()->getDefaultSystemId();
+    CZulString sql;
+    sql.Format(L"INSERT INTO tblStations(StationType,C1,C2,C3,fkeyDataset) VALUES (1,0.5,0.2,1.0,%d)", system);
+    ASSERT_TRUE(job->getConnection()->execute_query(sql.c_str()));
+    const int station = job->getConnection()->getLastCreatedRowId();
+    sql.Format(
+        L"INSERT INTO tblSoPoints(Name,Type,fkeyStationDef,C1,C2,C3,fkeyDataset,StationType) "
+        L"VALUES ('A',2,%d,0.5,0.2,1.0,%d,1)",
+        station, system);
+    ASSERT_TRUE(job->getConnection()->execute_query(sql.c_str()));
+    const int a = job->getConnection()->getLastCreatedRowId();
+    CLayersBase* layers = job->getLayers();
+    ASSERT_TRUE(layers && job->areStoresReady());
+    std::shared_ptr<Jox::CPointCache> cache = layers->heldPointCache();
+    ASSERT_TRUE(cache && cache->FindById(a));
+
+    ASSERT_TRUE(job->beginTransaction());
+    layers->onPointKindChanged(a, 7, 0);
+    EXPECT_EQ(cache->FindById(a)->GetKind(), 7);
+    ASSERT_TRUE(job->commitTransaction());
+    EXPECT_EQ(cache->FindById(a)->GetKind(), 1) << "the kind the job kept";
+    EXPECT_FALSE(job->areStoresReady()) << "the codes of points are to be read again";
+    ASSERT_EQ(job->getLayers(), layers);
+    EXPECT_TRUE(job->areStoresReady());
+    const TLayerRecord* def = layers->findLayerRecord(0);
+    ASSERT_NE(def, nullptr);
+    ASSERT_EQ(def->points.size(), 1u);
+    EXPECT_EQ(def->points[0].point, cache->FindById(a));
+
+    // A change rolled back is forgotten: nothing is read again.
+    ASSERT_TRUE(job->beginTransaction());
+    layers->onPointKindChanged(a, 7, 0);
+    ASSERT_TRUE(job->rollbackTransaction());
+    EXPECT_EQ(cache->FindById(a)->GetKind(), 7) << "the cache is not read again after a rollback";
+    EXPECT_TRUE(job->areStoresReady());
+    job->close();
+    VeltraJob::destroyInstance();
+}
+} // namespace
