@@ -63,27 +63,32 @@ TEST_F(Keyboard, ATapIsDownAndUpOnTheSameEditableField) {
         SCOPED_TRACE(c.what);
         SetAutoKeyboardEnabled(c.autoKeyboard);
         MSG down = Button(c.down, WM_LBUTTONDOWN, c.x), up = Button(c.up, WM_LBUTTONUP, c.x);
-        EXPECT_FALSE(IsEditTap(&down));
-        EXPECT_EQ(IsEditTap(&up), c.tap);
+        EXPECT_FALSE(IsEditTapMessage(&down));
+        EXPECT_EQ(IsEditTapMessage(&up), c.tap);
         // The press is forgotten with its release: a second release alone is no tap.
-        EXPECT_FALSE(IsEditTap(&up));
+        EXPECT_FALSE(IsEditTapMessage(&up));
     }
     DestroyWindow(parent);
 }
 
-TEST_F(Keyboard, TappingAFieldAsksForTheKeyboardOfItsSubsystem) {
+TEST_F(Keyboard, TappingAFieldOpensTheKeyboardForIt) {
     SetAutoKeyboardEnabled(true);
-    zul_trace::CLogCapture log;
+    SetQwertyKeyboard(true);
     CTestResources res;
     CScreen screen;
     zul_uitest::CUiScript s;
-    s.ExpectDialog(kScreenTemplate).Tap(kEdit).Check("close", [](HWND d) {
-        return ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+    s.ExpectDialog(kScreenTemplate).Tap(kEdit).ExpectDialog(105);
+    s.Check("the keyboard edits the field's text", [](HWND d) {
+        return IsKeyboardOpen() && IsKeyboardRunning() && TextOf(::GetDlgItem(d, 5001)) == L"PT-1001";
     });
+    s.Tap(5009).Key(VK_RETURN).ExpectDialog(kScreenTemplate);
+    s.Check("the typed text is in the field", [](HWND d) {
+        return !IsKeyboardOpen() && !IsKeyboardRunning() && TextOf(::GetDlgItem(d, kEdit)) == L"a";
+    });
+    s.Check("close", [](HWND d) { return ::PostMessage(d, WM_COMMAND, IDCANCEL, 0); });
     zul_uitest::CUiRun run(std::move(s));
     screen.DoModal();
     EXPECT_TRUE(run.Finish());
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: Calculators and on-screen keyboard"), 1u);
 }
 
 // A stand-in for the keyboard window: it answers whether it types letters.
