@@ -61,10 +61,8 @@ bool SetAutoKeyboardEnabled(bool enable) {
     return enable;
 }
 
-bool IsAutoKeyboardOffByDefault() {
-    static const bool off = GetControllerType() == 0;
-    return off;
-}
+// The controller type is detected once and kept by the common services.
+bool IsAutoKeyboardOffByDefault() { return GetControllerType() == 0; }
 
 bool IsKeyboardRunning() { return g_running; }
 

@@ -348,8 +348,13 @@ void CKeyInputMFCDlg::ChooseSuggestion(int index) {
 
 void CKeyInputMFCDlg::ReadEditText() { m_text = WindowText(m_edit.m_hWnd); }
 
+// Focus back to the edit without the whole-text selection a focused edit starts with.
 void CKeyInputMFCDlg::FocusEdit() {
-    if (m_edit.m_hWnd) m_edit.SetFocus();
+    if (!m_edit.m_hWnd || ::GetFocus() == m_edit.m_hWnd) return;
+    int start = 0, end = 0;
+    m_edit.GetSel(start, end);
+    m_edit.SetFocus();
+    m_edit.SetSel(start, end);
 }
 
 void CKeyInputMFCDlg::Accept() {

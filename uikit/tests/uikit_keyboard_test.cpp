@@ -3,6 +3,7 @@
 #include "baseutil/zul_trace.h"
 #include "corekit/zul_edition.h"
 #include "uikit/keyboard.h"
+#include "uikit/keyinputdlg.h"
 #include "uikit_test_support.h"
 
 using namespace uitestsupport;
@@ -69,6 +70,59 @@ TEST_F(Keyboard, ATapIsDownAndUpOnTheSameEditableField) {
         EXPECT_FALSE(IsEditTapMessage(&up));
     }
     DestroyWindow(parent);
+}
+
+TEST_F(Keyboard, APressIsForgottenWhenReleasedElsewhereAndNotKeptWhileOff) {
+    MfcRegisterControlClasses();
+    HWND parent = CreateWindowEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowEx(0, L"EDIT", L"", WS_CHILD, 0, 0, 100, 20, parent, nullptr, nullptr, nullptr);
+    HWND other = CreateWindowEx(0, L"EDIT", L"", WS_CHILD, 0, 30, 100, 20, parent, nullptr, nullptr, nullptr);
+    HWND label = CreateWindowEx(0, L"STATIC", L"", WS_CHILD, 0, 60, 100, 20, parent, nullptr, nullptr, nullptr);
+    MSG down = Button(edit, WM_LBUTTONDOWN), up = Button(edit, WM_LBUTTONUP), upOther = Button(other, WM_LBUTTONUP),
+        upLabel = Button(label, WM_LBUTTONUP);
+    SetAutoKeyboardEnabled(true);
+    EXPECT_FALSE(IsEditTapMessage(&down));
+    EXPECT_FALSE(IsEditTapMessage(&upOther));
+    EXPECT_FALSE(IsEditTapMessage(&up)); // the release on the other field cleared the press
+    // A window that is no field leaves the press alone.
+    EXPECT_FALSE(IsEditTapMessage(&down));
+    EXPECT_FALSE(IsEditTapMessage(&upLabel));
+    EXPECT_TRUE(IsEditTapMessage(&up));
+    // While the automatic keyboard is off a press is not remembered.
+    SetAutoKeyboardEnabled(false);
+    EXPECT_FALSE(IsEditTapMessage(&down));
+    SetAutoKeyboardEnabled(true);
+    EXPECT_FALSE(IsEditTapMessage(&up));
+    DestroyWindow(parent);
+}
+
+TEST_F(Keyboard, HandleAutoKeyboardOpensNothingWhileAKeyboardIsOpenOrTheSwitchIsOff) {
+    CTestResources res;
+    CScreen screen;
+    struct Case {
+        const char* what;
+        bool autoKeyboard;
+        bool keyboardOpen;
+    };
+    const Case cases[] = {{"keyboard open", true, true}, {"switch off", false, false}};
+    zul_uitest::CUiScript s;
+    s.ExpectDialog(kScreenTemplate).Check("taps", [&](HWND d) {
+        HWND edit = ::GetDlgItem(d, kEdit);
+        for (const Case& c : cases) {
+            SetAutoKeyboardEnabled(c.autoKeyboard);
+            std::unique_ptr<CKeyInputMFCDlg> open;
+            if (c.keyboardOpen) open = std::make_unique<CKeyInputMFCDlg>(nullptr, nullptr, nullptr, true);
+            if (IsKeyboardOpen() != c.keyboardOpen) return false;
+            MSG down = Button(edit, WM_LBUTTONDOWN), up = Button(edit, WM_LBUTTONUP);
+            HandleAutoKeyboard(d, &down);
+            HandleAutoKeyboard(d, &up);
+        }
+        return !IsKeyboardOpen() && !IsKeyboardRunning();
+    });
+    s.Check("close", [](HWND d) { return ::PostMessage(d, WM_COMMAND, IDCANCEL, 0); });
+    zul_uitest::CUiRun run(std::move(s));
+    screen.DoModal();
+    EXPECT_TRUE(run.Finish());
 }
 
 TEST_F(Keyboard, TappingAFieldOpensTheKeyboardForIt) {
