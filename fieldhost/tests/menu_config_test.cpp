@@ -13,6 +13,7 @@
 #include "corekit/zul_settings_store.h"
 #include "mfcce/mfc_commctrl.h"
 #include "mfcce/mfc_filedlg.h"
+#include "uikit/keyboard.h"
 #include "uitest/uitest.h"
 #include "win32ce/wce_host.h"
 #include "zultest/zultest.h"
@@ -60,6 +61,8 @@ protected:
     void SetUp() override {
         std::filesystem::remove_all(UserMenu());
         MenuUi::SetUp();
+        // The scripts type into fields; the on-screen keyboard would open over them.
+        SetAutoKeyboardEnabled(false);
     }
     void TearDown() override {
         ClearMenuPassword();

@@ -11,6 +11,7 @@
 
 #include "mfcce/mfc_commctrl.h"
 #include "mfcce/mfc_template.h"
+#include "../src/keyinput_keys.h"
 
 using namespace zul_mfc;
 
@@ -130,6 +131,34 @@ void Register() {
     name.Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | DS_MODALFRAME | WS_CAPTION);
     name.ControlAt(20085, ECtlKind::Edit, L"", 4, 36, 128, 14);
     MfcRegisterDialog(lib, name);
+
+    // On-screen keyboard: its edit, four suggestion buttons and the keys in rows of ten. The
+    // 1024 x 600 template serves both layouts and so holds the keys of both.
+    auto keyboard = [&](int templateId, std::vector<zul_keyinput::TKeyRow> rows) {
+        CDialogDecl k(L"Keyboard", 160, 64 + static_cast<int>((rows.size() + 9) / 10) * 15);
+        k.Id(templateId).Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | WS_CAPTION);
+        k.ControlAt(static_cast<int>(zul_keyinput::kEditId), ECtlKind::Edit, L"", 2, 28, 156, 16);
+        for (int i = 0; i < zul_keyinput::kSuggestionCount; ++i)
+            k.ControlAt(static_cast<int>(zul_keyinput::kFirstSuggestion) + i, ECtlKind::PushButton, L"", 2 + i * 39, 46,
+                        38, 12);
+        for (size_t i = 0; i < rows.size(); ++i)
+            k.ControlAt(static_cast<int>(rows[i].id), ECtlKind::PushButton, rows[i].label,
+                        1 + static_cast<int>(i % 10) * 16, 60 + static_cast<int>(i / 10) * 15, 15, 14);
+        MfcRegisterDialog(lib, k);
+    };
+    for (int i = 0; i < 3; ++i) {
+        keyboard(zul_keyinput::kQwertyTemplates[i], zul_keyinput::KeyTable(true, false));
+        keyboard(zul_keyinput::kCompactTemplates[i], zul_keyinput::KeyTable(false, false));
+    }
+    {
+        std::vector<zul_keyinput::TKeyRow> both = zul_keyinput::KeyTable(true, false);
+        for (const auto& row : zul_keyinput::KeyTable(false, false))
+            if (std::none_of(both.begin(), both.end(), [&](const auto& r) { return r.id == row.id; })) both.push_back(row);
+        keyboard(zul_keyinput::kQwertyTemplates[3], both);
+    }
+    MfcRegisterBitmap(lib, 15670, Key(48, 44, Glyph::Keyboard));
+    MfcRegisterBitmap(lib, 13669, Key(22, 19, Glyph::Keyboard));
+    MfcRegisterBitmap(lib, 13670, Key(40, 36, Glyph::Keyboard));
 
     // Title-bar backgrounds: one per colour scheme and display-mode group.
     static const uint32_t kSchemeTop[] = {0x3A3A3A, 0x2080C0, 0xC08040, 0x707070, 0x308060};

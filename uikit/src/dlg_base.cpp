@@ -5,6 +5,7 @@
 #include "uikit/dlgutils.h"
 #include "uikit/dlgfonts.h"
 #include "uikit/keyboard.h"
+#include "uikit/keyinputdlg.h"
 #include "corekit/zul_edition.h"
 #include "corekit/zul_settings_values.h"
 #include "uikit/resslots.h"
@@ -263,7 +264,7 @@ BOOL CDlgBase::PreTranslateMessage(MSG* msg) {
         if (eaten) return TRUE;
     }
     const BOOL translated = CDialog::PreTranslateMessage(msg);
-    if (m_keyboardOnTap && IsEditTap(msg)) PostMessage(ZUL_WM_OPEN_KEYBOARD, 0, reinterpret_cast<LPARAM>(msg->hwnd));
+    if (m_keyboardOnTap && IsEditTapMessage(msg)) PostMessage(ZUL_WM_OPEN_KEYBOARD, 0, reinterpret_cast<LPARAM>(msg->hwnd));
     return translated;
 }
 
@@ -446,7 +447,11 @@ LRESULT CDlgBase::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         }
         return 0;
     case ZUL_WM_RECREATE_LAYOUT: RecreateLayout(); return 0;
-    case ZUL_WM_OPEN_KEYBOARD: ShowKeyboardFor(m_hWnd, reinterpret_cast<HWND>(lParam)); return 0;
+    case ZUL_WM_OPEN_KEYBOARD: OpenKeyboardForEdit(m_hWnd, reinterpret_cast<HWND>(lParam)); return 0;
+    case ZUL_WM_KEYBOARD_CLOSED:
+        // The Calc key closed a keyboard: the calculator continues on the typed text.
+        if (wParam && lParam) ZUL_SUBSYSTEM_MISSING("Calculator screens", "DlgBase");
+        return 0;
     case WM_HELP: PostMessage(WM_COMMAND, ZUL_CMD_HELP, 0); return 0;
     case ZUL_WM_IS_FRAMEWORK: return 1;
     default: break;

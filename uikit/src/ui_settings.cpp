@@ -40,7 +40,7 @@ void LoadUiSettings() {
     if (!store) return;
     SetMenuType(Read(*store, kMenuType, 1));
     // Controllers of type 0 have a hardware keyboard: no automatic on-screen one unless asked.
-    SetAutoKeyboardEnabled(Read(*store, kSoftKeyboard, GetControllerType() == 0 ? 0 : 1) != 0);
+    SetAutoKeyboardEnabled(Read(*store, kSoftKeyboard, IsAutoKeyboardOffByDefault() ? 0 : 1) != 0);
     SetQwertyKeyboard(Read(*store, kQwertyKeyboard, 1) != 0);
     int logging = 0;
     if (store->GetInt(kPortLogging, &logging)) SetPortLogging(logging);

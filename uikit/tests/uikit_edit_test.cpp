@@ -19,12 +19,6 @@ namespace {
 
 constexpr int kOtherEdit = 103;
 
-std::wstring TextOf(HWND h) {
-    wchar_t buffer[256] = {};
-    ::GetWindowText(h, buffer, 255);
-    return buffer;
-}
-
 class CEditScreen : public CScreen {
 public:
     CZulStyledSuggestEdit edit;

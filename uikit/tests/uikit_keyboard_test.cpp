@@ -3,6 +3,7 @@
 #include "baseutil/zul_trace.h"
 #include "corekit/zul_edition.h"
 #include "uikit/keyboard.h"
+#include "uikit/keyinputdlg.h"
 #include "uikit_test_support.h"
 
 using namespace uitestsupport;
@@ -63,27 +64,85 @@ TEST_F(Keyboard, ATapIsDownAndUpOnTheSameEditableField) {
         SCOPED_TRACE(c.what);
         SetAutoKeyboardEnabled(c.autoKeyboard);
         MSG down = Button(c.down, WM_LBUTTONDOWN, c.x), up = Button(c.up, WM_LBUTTONUP, c.x);
-        EXPECT_FALSE(IsEditTap(&down));
-        EXPECT_EQ(IsEditTap(&up), c.tap);
+        EXPECT_FALSE(IsEditTapMessage(&down));
+        EXPECT_EQ(IsEditTapMessage(&up), c.tap);
         // The press is forgotten with its release: a second release alone is no tap.
-        EXPECT_FALSE(IsEditTap(&up));
+        EXPECT_FALSE(IsEditTapMessage(&up));
     }
     DestroyWindow(parent);
 }
 
-TEST_F(Keyboard, TappingAFieldAsksForTheKeyboardOfItsSubsystem) {
+TEST_F(Keyboard, APressIsForgottenWhenReleasedElsewhereAndNotKeptWhileOff) {
+    MfcRegisterControlClasses();
+    HWND parent = CreateWindowEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowEx(0, L"EDIT", L"", WS_CHILD, 0, 0, 100, 20, parent, nullptr, nullptr, nullptr);
+    HWND other = CreateWindowEx(0, L"EDIT", L"", WS_CHILD, 0, 30, 100, 20, parent, nullptr, nullptr, nullptr);
+    HWND label = CreateWindowEx(0, L"STATIC", L"", WS_CHILD, 0, 60, 100, 20, parent, nullptr, nullptr, nullptr);
+    MSG down = Button(edit, WM_LBUTTONDOWN), up = Button(edit, WM_LBUTTONUP), upOther = Button(other, WM_LBUTTONUP),
+        upLabel = Button(label, WM_LBUTTONUP);
     SetAutoKeyboardEnabled(true);
-    zul_trace::CLogCapture log;
+    EXPECT_FALSE(IsEditTapMessage(&down));
+    EXPECT_FALSE(IsEditTapMessage(&upOther));
+    EXPECT_FALSE(IsEditTapMessage(&up)); // the release on the other field cleared the press
+    // A window that is no field leaves the press alone.
+    EXPECT_FALSE(IsEditTapMessage(&down));
+    EXPECT_FALSE(IsEditTapMessage(&upLabel));
+    EXPECT_TRUE(IsEditTapMessage(&up));
+    // While the automatic keyboard is off a press is not remembered.
+    SetAutoKeyboardEnabled(false);
+    EXPECT_FALSE(IsEditTapMessage(&down));
+    SetAutoKeyboardEnabled(true);
+    EXPECT_FALSE(IsEditTapMessage(&up));
+    DestroyWindow(parent);
+}
+
+TEST_F(Keyboard, HandleAutoKeyboardOpensNothingWhileAKeyboardIsOpenOrTheSwitchIsOff) {
     CTestResources res;
     CScreen screen;
+    struct Case {
+        const char* what;
+        bool autoKeyboard;
+        bool keyboardOpen;
+    };
+    const Case cases[] = {{"keyboard open", true, true}, {"switch off", false, false}};
     zul_uitest::CUiScript s;
-    s.ExpectDialog(kScreenTemplate).Tap(kEdit).Check("close", [](HWND d) {
-        return ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+    s.ExpectDialog(kScreenTemplate).Check("taps", [&](HWND d) {
+        HWND edit = ::GetDlgItem(d, kEdit);
+        for (const Case& c : cases) {
+            SetAutoKeyboardEnabled(c.autoKeyboard);
+            std::unique_ptr<CKeyInputMFCDlg> open;
+            if (c.keyboardOpen) open = std::make_unique<CKeyInputMFCDlg>(nullptr, nullptr, nullptr, true);
+            if (IsKeyboardOpen() != c.keyboardOpen) return false;
+            MSG down = Button(edit, WM_LBUTTONDOWN), up = Button(edit, WM_LBUTTONUP);
+            HandleAutoKeyboard(d, &down);
+            HandleAutoKeyboard(d, &up);
+        }
+        return !IsKeyboardOpen() && !IsKeyboardRunning();
     });
+    s.Check("close", [](HWND d) { return ::PostMessage(d, WM_COMMAND, IDCANCEL, 0); });
     zul_uitest::CUiRun run(std::move(s));
     screen.DoModal();
     EXPECT_TRUE(run.Finish());
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: Calculators and on-screen keyboard"), 1u);
+}
+
+TEST_F(Keyboard, TappingAFieldOpensTheKeyboardForIt) {
+    SetAutoKeyboardEnabled(true);
+    SetQwertyKeyboard(true);
+    CTestResources res;
+    CScreen screen;
+    zul_uitest::CUiScript s;
+    s.ExpectDialog(kScreenTemplate).Tap(kEdit).ExpectDialog(105);
+    s.Check("the keyboard edits the field's text", [](HWND d) {
+        return IsKeyboardOpen() && IsKeyboardRunning() && TextOf(::GetDlgItem(d, 5001)) == L"PT-1001";
+    });
+    s.Tap(5009).Key(VK_RETURN).ExpectDialog(kScreenTemplate);
+    s.Check("the typed text is in the field", [](HWND d) {
+        return !IsKeyboardOpen() && !IsKeyboardRunning() && TextOf(::GetDlgItem(d, kEdit)) == L"a";
+    });
+    s.Check("close", [](HWND d) { return ::PostMessage(d, WM_COMMAND, IDCANCEL, 0); });
+    zul_uitest::CUiRun run(std::move(s));
+    screen.DoModal();
+    EXPECT_TRUE(run.Finish());
 }
 
 // A stand-in for the keyboard window: it answers whether it types letters.

@@ -9,6 +9,7 @@
 #include "corekit/zul_settings_values.h"
 #include "uikit/keyboard.h"
 #include "uikit/uisettings.h"
+#include "zultest/zultest.h"
 
 namespace {
 
@@ -97,6 +98,43 @@ TEST(UiSettings, StoredValuesAreTakenAndJoystickBeatsArrowKeys) {
     // The keyboard and port logging are the program's to write, not these.
     EXPECT_EQ(Stored(2024), -99);
     EXPECT_EQ(Stored(2028), -99);
+}
+
+TEST(UiSettings, TheAutomaticKeyboardStartsOffOnControllerTypeZeroUnlessStored) {
+    struct Case {
+        const char* what;
+        bool typeZero;
+        int stored; // -1: no value
+        bool on;
+    };
+    const Case cases[] = {
+        {"type 0, nothing stored", true, -1, false},
+        {"type 0, stored on", true, 1, true},
+        {"other controller, nothing stored", false, -1, true},
+        {"other controller, stored off", false, 0, false},
+    };
+    const char* const oldRoot = std::getenv("ZUL_DEVICE_ROOT");
+    const std::string saved = oldRoot ? oldRoot : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto root = zultest::FreshDir("device");
+        setenv("ZUL_DEVICE_ROOT", root.c_str(), 1);
+        if (c.typeZero) {
+            zultest::WriteFileBytes(root / "Windows/BrixCE.dll", "x");
+            zultest::WriteFileBytes(root / "device.ini", "[System]\nOsMajor=6\n");
+        }
+        ResetControllerDetection();
+        ASSERT_EQ(GetControllerType() == 0, c.typeZero);
+        EXPECT_EQ(IsAutoKeyboardOffByDefault(), c.typeZero);
+        if (c.stored < 0) Store({});
+        else Store({{2024, c.stored}});
+        SetAutoKeyboardEnabled(!c.on);
+        LoadUiSettings();
+        EXPECT_EQ(IsAutoKeyboardEnabled(), c.on);
+    }
+    if (oldRoot) setenv("ZUL_DEVICE_ROOT", saved.c_str(), 1);
+    else unsetenv("ZUL_DEVICE_ROOT");
+    ResetControllerDetection();
 }
 
 TEST(UiSettings, HalfAPlacementAndAWiFiFlagWithoutVerticalLayoutAreLeft) {

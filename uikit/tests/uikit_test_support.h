@@ -14,6 +14,7 @@
 #include "mfcce/mfc_template.h"
 #include "uikit/dlgbase.h"
 #include "uikit/dlgdef.h"
+#include "uikit/keyboard.h"
 #include "uikit/resslots.h"
 #include "uitest/uitest.h"
 #include "zultest/zultest.h"
@@ -71,6 +72,12 @@ void RunScreen(Screen& screen, int templateId, const std::function<void(zul_uite
     EXPECT_TRUE(r.Finish());
 }
 
+inline std::wstring TextOf(HWND h) {
+    wchar_t buffer[256] = {};
+    ::GetWindowText(h, buffer, 255);
+    return buffer;
+}
+
 inline std::filesystem::path PictureDir() {
     std::filesystem::path dir = zultest::BinDir().parent_path() / "test-output" / "uikit";
     std::filesystem::create_directories(dir);
@@ -102,6 +109,8 @@ protected:
         WceUseVirtualClock(1000);
         SelectProfile(WCE_PROFILE_VGA_PORTRAIT);
         ASSERT_TRUE(zul_ui::StartFramework());
+        // Taps only open the on-screen keyboard in the tests that ask for it.
+        SetAutoKeyboardEnabled(false);
     }
     void TearDown() override {
         std::vector<HWND> own;

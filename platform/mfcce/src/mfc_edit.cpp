@@ -13,6 +13,7 @@ struct TEdit {
     int limit = 30000;
     DWORD selStart = 0, selEnd = 0;
     bool modified = false;
+    wchar_t password = L'*'; // shown for every character while the style has ES_PASSWORD
 };
 
 CStateTable<TEdit> g_edits;
@@ -140,6 +141,16 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case EM_LIMITTEXT: g_edits.Get(h).limit = wParam ? static_cast<int>(wParam) : 0x7FFFFFFE; return 0;
     case EM_GETLIMITTEXT: return g_edits.Get(h).limit;
+    case EM_SETPASSWORDCHAR:
+        // 0 shows the text itself again.
+        if (wParam) g_edits.Get(h).password = static_cast<wchar_t>(wParam);
+        SetWindowLong(h, GWL_STYLE, wParam ? (style | ES_PASSWORD) : (style & ~ES_PASSWORD));
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    case EM_GETPASSWORDCHAR: return (style & ES_PASSWORD) ? g_edits.Get(h).password : 0;
+    case WM_CLEAR:
+        if (!(style & ES_READONLY)) EditReplaceSel(h, L"");
+        return 0;
     case EM_SETREADONLY:
         SetWindowLong(h, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
         return TRUE;

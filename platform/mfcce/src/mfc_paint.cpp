@@ -135,7 +135,7 @@ void MfcPaintEdit(HWND h) {
     FillRect(dc, &r, Colours(h, dc, readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT));
     if (style & WS_BORDER) Frame(dc, r);
     std::wstring text = TextOf(h);
-    if (style & ES_PASSWORD) text.assign(text.size(), L'*');
+    if (style & ES_PASSWORD) text.assign(text.size(), static_cast<wchar_t>(SendMessage(h, EM_GETPASSWORDCHAR, 0, 0)));
     RECT t = r;
     InflateRect(&t, -3, -2);
     UINT align = (style & ES_CENTER) ? DT_CENTER : (style & ES_RIGHT) ? DT_RIGHT : DT_LEFT;
