@@ -152,3 +152,30 @@ TEST(PredefinedClasses, MissingFileAndCopies) {
     EXPECT_DOUBLE_EQ(fresh.GetAngleUnitFactor(), 1.0 / 60.0);
     EXPECT_EQ(log.Count(L"XmlPredefinedClassesLoader"), 2u);
 }
+
+TEST(PredefinedClasses, TheInstalledFileReadsWithoutATrace) {
+    CXmlPredefinedClassesLoader loader; // the install data folder
+    zul_trace::CLogCapture log;
+    std::vector<TPredefinedClass> combinations;
+    ASSERT_TRUE(loader.LoadClassCombinations(combinations));
+    ASSERT_EQ(combinations.size(), 3u);
+    const struct {
+        const wchar_t* id;
+        double sets;
+    } expected[] = {{L"1", 1.0}, {L"2", 2.0}, {L"4", 4.0}};
+    for (size_t i = 0; i < combinations.size(); ++i) {
+        EXPECT_EQ(combinations[i].name, zul_text::CZulString(expected[i].id)) << i;
+        EXPECT_EQ(combinations[i].hAngleCount, expected[i].sets) << i;
+        EXPECT_EQ(combinations[i].vAngleCount, expected[i].sets) << i;
+        EXPECT_EQ(combinations[i].distanceCount, expected[i].sets) << i;
+        EXPECT_FALSE(combinations[i].editable) << i;
+    }
+    EXPECT_DOUBLE_EQ(loader.GetAngleUnitFactor(), 1.0 / 3600.0);
+    EXPECT_EQ(loader.GetDistanceUnitFactor(), 1.0);
+    EXPECT_EQ(loader.GetMinValue(), 1.0);
+    EXPECT_EQ(loader.GetMaxValue(), 99.0);
+    std::vector<TPredefinedClass> classes;
+    ASSERT_TRUE(loader.LoadPredefinedClasses(classes));
+    EXPECT_EQ(classes.size(), 4u);
+    EXPECT_EQ(log.Count(L"XmlPredefinedClassesLoader"), 0u);
+}

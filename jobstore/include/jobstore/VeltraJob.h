@@ -186,6 +186,9 @@ public:
     // (then nothing was loaded that a changed coordinate system could make stale).
     void reloadIfLoaded();
     void markReloadPending() { m_reloadPending = true; }
+    // Takes the resection settings of the older program's settings file into the job
+    // options once, and clears the options' take-over flag even when there is no file.
+    void importLegacySettings();
     bool isReloadPending() const { return m_reloadPending; }
     bool reloadIfStale();
     int getReloadCount() const { return m_reloadCount; }

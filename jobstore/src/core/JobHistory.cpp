@@ -9,6 +9,7 @@
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/EnumNames.h"
 #include "jobstore/core/JobProperties.h"
+#include "jobstore/points/PointCursors.h"
 #include "jobstore/points/UnitConvert.h"
 #include "jobstore/serializer/DezJobOptions.h"
 
@@ -290,13 +291,19 @@ void CJobHistory::RawTSAdded(int, const double triple[3], double rodHeight, int 
     endRecord();
 }
 
-void CJobHistory::RawMLMAdded(double hd, double vd, double sd, int, int) {
+void CJobHistory::RawMLMAdded(double hd, double vd, double sd, int firstPoint, int secondPoint) {
     if (!m_writer) return;
-    // The two points' elements come through the point cursor; without one only the data
-    // is written.
-    if (m_job && m_job->getPointCursorById())
-        ZUL_SUBSYSTEM_MISSING("point cursors", kSource);
     beginRecord(L"RawMLMAdded");
+    // Each end point is written only when the point cursor finds it.
+    CDbx_SkId_PointSf_rwdc* cursor = m_job ? m_job->getPointCursorById() : nullptr;
+    const std::pair<int, const wchar_t*> ends[] = {{firstPoint, L"First"}, {secondPoint, L"Second"}};
+    for (const auto& [id, info] : ends) {
+        CPointCoords coords;
+        if (cursor && id != 0 && cursor->Seek(id, true)) {
+            cursor->GetCoords(coords);
+            m_writer->WriteElement(L"Pt", PointText(cursor->GetRowName(), info, coords));
+        }
+    }
     m_writer->WriteElement(L"Data", ShotText(4, hd, vd, sd));
     endRecord();
 }

@@ -82,6 +82,7 @@ bool VeltraJob::initAfterOpen(bool fromOpen) {
     bool result = false;
     if (ok) result = commitTransaction();
     if (began && !result) rollbackTransaction();
+    if (result && m_properties->getOptions().head.toleranceBlock.b_4153) importLegacySettings();
 
     connection->BackupEngine_SetCallBack(static_cast<IJobBackupListener*>(this));
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "communication/MeasurementRequest.h"
+
 void TPolarObservation::Reset() {
     m_direction.SetUndefined();
     m_vertical.SetUndefined();
@@ -29,6 +31,14 @@ void TPolarObservation::Set(double directionDegrees, double zenithDegrees, doubl
     m_north = m_direction.Cos() * hd;
     m_east = m_direction.Sin() * hd;
     m_up = m_vertical.Sin() * m_slope;
+}
+
+void TPolarObservation::Set(const CMeasurementRequest& m) {
+    *this = TPolarObservation();
+    if (m.IsThreeD())
+        Set(m.GetHorizontalAngle(), m.GetZenithAngle(), m.GetSlopeDistance(), true);
+    else
+        SetHorizontal(m.GetHorizontalAngle(), m.GetHorizontalDistance(), m.GetHeightDifference());
 }
 
 double TPolarObservation::GetSlopeDistance() {

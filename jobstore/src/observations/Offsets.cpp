@@ -6,6 +6,8 @@
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/observations/TsShots.h"
+#include "jobstore/points/PointCursors.h"
+#include "geoshapes/cs_geometry.h"
 #include "mathlib/zul_mathellipsoid.h"
 
 using zul::csx::CCs;
@@ -70,13 +72,21 @@ bool InsertHubAndDetail(VeltraJob* job, std::unique_ptr<zul_job::CDbQuery>& hubI
 }
 
 
-// The coordinates of a job point; the point cursors belong to the points subsystem.
+// The coordinates of a job point through the job's point cursor.
 bool PointCoords(VeltraJob* job, int pointKey, CPointCoords& out) {
-    (void)pointKey;
-    (void)out;
-    if (!job || !job->getPointCursorById()) return false;
-    ZUL_SUBSYSTEM_MISSING("point cursors", kSource);
-    return false;
+    CDbx_SkId_PointSf_rwdc* cursor = job ? job->getPointCursorById() : nullptr;
+    return cursor && pointKey != 0 && cursor->Seek(pointKey, true) && cursor->GetCoords(out);
+}
+
+// The origin of an offset: the coordinates of the station's point, else the station's own.
+bool OriginCoords(VeltraJob* job, int originStation, CPointCoords& out) {
+    CDbx_SkId_StationSf_rwdc* stations = job ? job->getStationCursorById() : nullptr;
+    if (!stations || !stations->Seek(originStation)) return false;
+    const int point = stations->GetPointId();
+    CDbx_SkId_PointSf_rwdc* points = job->getPointCursorById();
+    if (point != 0 && points && points->Seek(point, true)) return points->GetCoords(out);
+    zul_AssertFailed(kSource, __LINE__, L"offset origin taken from its station");
+    return stations->GetCoords(out);
 }
 } // namespace
 
@@ -154,15 +164,32 @@ bool CDbxAadOffset_rw::Add(int station, int origin, const TAadOffset& record) {
 
 int CDbxAadOffset_rw::SavePoint(int mode, int origin, const TAadOffset& record, const CZulString& name,
                                 int stationKind, const CZulString& code, int further) {
-    (void)record, (void)name, (void)stationKind, (void)code, (void)further, (void)origin;
+    (void)stationKind, (void)code, (void)further;
     if (mode == 3) return 0;
     if (mode < 0 || mode > 3) {
         zul_AssertFailed(kSource, __LINE__, L"unknown save mode");
         return 0;
     }
-    // The origin, the new point and the replaced one all come through the point cursors.
-    if (!m_job || !m_job->getStationCursorById()) return 0;
-    ZUL_SUBSYSTEM_MISSING("point cursors", kSource);
+    CPointCoords from, target;
+    if (!OriginCoords(m_job, origin, from)) return 0;
+    if (!from.HasHorzCoords() || !zul::csx::IsValid(from.getCsOrNull())) {
+        zul_AssertFailed(kSource, __LINE__, L"offset origin without a usable position");
+        return 0;
+    }
+    if (!ComputeAadTarget(from, record, m_job, target, from.getCsOrNull())) return 0;
+    // A replaced point and its successor go together: a failure leaves the old point.
+    CDbTransactionGuard guard(m_job, m_job->beginTransaction());
+    CDbx_SkName_PointSf_rwdc byName(m_job);
+    const bool exists = mode != 0 && byName.Seek(name, 1);
+    if (mode != 0 && !exists) zul_AssertFailed(kSource, __LINE__, L"named point not found");
+    if (mode == 1 && !exists) return 0;
+    if (mode == 2 && exists) {
+        CDbx_SkId_PointSf_rwdc* points = m_job->getPointCursorById();
+        if (!points || !points->Seek(byName.GetRowId(), true))
+            zul_AssertFailed(kSource, __LINE__, L"replaced point not found by id");
+    }
+    // Adding and deleting points and stations belongs to the point store.
+    ZUL_SUBSYSTEM_MISSING("point store", kSource);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "ObsSql.h"
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
+#include "jobstore/points/PointCursors.h"
 
 using zul_job::CDbCondition;
 using zul_job::CDbTableDef;
@@ -414,6 +415,85 @@ int GetLastTsOccupationKey(VeltraJob* job) {
     int key = 0;
     if (newest.open() && !newest.isEof()) newest.statement().iterator().getFieldValue(key, 0);
     return key;
+}
+
+namespace {
+// The target station of a shot row, 0 when it has none; false when it cannot be read.
+bool ShotTarget(const DezDb_tblTsShots_row& row, int& station) {
+    return zul_obs::ReadIntOr(row, DezDb_tblTsShots_row::colTargetStation, 0, station);
+}
+
+// Appends the point of each station through the job's station cursor; a station that
+// cannot be sought ends the list with false.
+bool AppendPointsOfStations(std::vector<int>& points, VeltraJob* job, const std::vector<int>& stations) {
+    CDbx_SkId_StationSf_rwdc* cursor = job ? job->getStationCursorById() : nullptr;
+    if (!cursor) return false;
+    for (const int station : stations) {
+        if (station == 0) continue;
+        if (!cursor->Seek(station)) {
+            zul_AssertFailed(kSource, __LINE__, L"target station not found");
+            return false;
+        }
+        const int point = cursor->GetPointId();
+        if (point != 0) points.push_back(point);
+    }
+    return true;
+}
+} // namespace
+
+bool GetPointsObservedFromPoint(std::vector<int>& points, VeltraJob* job, int pointKey) {
+    SQLite::CDbConnection* connection = zul_obs::JobConnection(job, kSource, __LINE__);
+    if (!connection) return false;
+    std::vector<int> stations;
+    zul_job::CDbTableCursor occupations(*connection, OccupsTableDef(), CDbCondition::equals(L"fkeySoPoint"));
+    if (!occupations.openForId(pointKey)) {
+        zul_AssertFailed(kSource, __LINE__, L"occupations of a point cannot be read");
+        return false;
+    }
+    DbCommonTypes::CFieldValues row(OccupsTableDef().columns.size());
+    for (; !occupations.isEof(); occupations.moveToNext()) {
+        int occupation = 0;
+        if (!occupations.statement().iterator().load_row(row) || !zul_obs::ReadInt(row, 0, occupation) ||
+            occupation == 0) {
+            zul_AssertFailed(kSource, __LINE__, L"occupation key unreadable");
+            return false;
+        }
+        CDbx_Itr_TsShotsByOcc_r shots(job);
+        if (!shots.Open(occupation)) return false;
+        bool readable = true;
+        ForEachShot(shots, [&](VeltraJob*, const DezDb_tblTsShots_row& shot) {
+            int target = 0;
+            readable = ShotTarget(shot, target);
+            if (readable && target != 0) stations.push_back(target);
+            return readable;
+        });
+        if (!readable) {
+            zul_AssertFailed(kSource, __LINE__, L"target station unreadable");
+            return false;
+        }
+    }
+    return AppendPointsOfStations(points, job, stations);
+}
+
+bool GetPointsObservedFromOccupation(std::vector<int>& points, VeltraJob* job, int occupationKey, int role) {
+    CDbx_Itr_TsShotsByOcc_r shots(job);
+    if (!shots.Open(occupationKey)) return false;
+    bool ok = true;
+    ForEachShot(shots, [&](VeltraJob*, const DezDb_tblTsShots_row& shot) {
+        TTsShotFlags flags;
+        int word = 0, word2 = 0, target = 0;
+        ok = zul_obs::ReadInt(shot, DezDb_tblTsShots_row::colFlag, word) &&
+             zul_obs::ReadInt(shot, DezDb_tblTsShots_row::colFlag2, word2) && ShotTarget(shot, target);
+        if (!ok) {
+            zul_AssertFailed(kSource, __LINE__, L"shot row unreadable");
+            return false;
+        }
+        flags.aFlag = static_cast<uint32_t>(word);
+        if (flags.role() != role || target == 0) return true;
+        ok = AppendPointsOfStations(points, job, {target});
+        return ok;
+    });
+    return ok;
 }
 
 int ClassifyTsShot(const TTsShotFlags& shot, const TTsShotFlags& previous) {

@@ -143,3 +143,32 @@ TEST_F(HistoryJob, AReplacementCarriesTheOpenFileOn) {
     EXPECT_EQ(Count(text, "P\"1 ID=\"7\""), 1u);
     EXPECT_EQ(Count(text, "<CheckSum>"), 1u);
 }
+
+TEST_F(HistoryJob, MissingLineEndsAreWrittenWhenThePointCursorFindsThem) {
+    SwitchHistory(job, true);
+    ASSERT_TRUE(job.checkVersionAndUpgrade(zultest::W(path).c_str(), false, true));
+    ASSERT_TRUE(job.getJobHistory()->IsEnabled());
+    CZulString sql;
+    sql.Format(L"insert into tblStations(Name, C1, C2, C3, fkeyDataset) values ('MLM1', 100.0, 200.0, 5.0, %d)",
+               job.getDatasets()->getDefaultSystemId());
+    ASSERT_TRUE(job.getConnection()->execute_query(sql));
+    const int station = job.getConnection()->getLastCreatedRowId();
+    sql.Format(L"insert into tblSoPoints(Name, fkeyStationDef, C1, C2, C3, fkeyDataset) "
+               L"values ('MLM1', %d, 100.0, 200.0, 5.0, %d)",
+               station, job.getDatasets()->getDefaultSystemId());
+    ASSERT_TRUE(job.getConnection()->execute_query(sql));
+    const int point = job.getConnection()->getLastCreatedRowId();
+
+    // Both ends known, one end unknown, no ends.
+    job.getJobHistory()->RawMLMAdded(1.0, 2.0, 3.0, point, point);
+    job.getJobHistory()->RawMLMAdded(1.0, 2.0, 3.0, point + 100, point);
+    job.getJobHistory()->RawMLMAdded(1.0, 2.0, 3.0, 0, 0);
+    job.close();
+
+    const std::string text = HistoryText(path);
+    EXPECT_EQ(Count(text, "<Type>RawMLMAdded</Type>"), 3u);
+    EXPECT_EQ(Count(text, "<Pt>"), 3u);
+    EXPECT_EQ(Count(text, "Name=\"MLM1\" PtAddInfo=\"First\""), 1u);
+    EXPECT_EQ(Count(text, "Name=\"MLM1\" PtAddInfo=\"Second\""), 2u);
+    EXPECT_EQ(Count(text, "Shot=\"e_Offset\""), 3u);
+}

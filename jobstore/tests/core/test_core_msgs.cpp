@@ -180,8 +180,17 @@ TEST(JobMessages, OpenRefusedBeforehandLeavesNoFile) {
     r.refuse = false;
     log.clear();
     EXPECT_TRUE(job.open(W(path).c_str()));
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[1].flags, TJobMsg::DONE);
+    // Inside the open, a new job takes over the older program's settings: one change of all options.
+    const std::pair<int, uint32_t> expected[] = {{JM_JOB_OPEN, 0u},
+                                                 {JM_OPTIONS_CHANGED, 0u},
+                                                 {JM_OPTIONS_CHANGED, TJobMsg::DONE},
+                                                 {JM_JOB_OPEN, TJobMsg::DONE}};
+    ASSERT_EQ(log.size(), std::size(expected));
+    for (size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].kind, expected[i].first) << i;
+        EXPECT_EQ(log[i].flags, expected[i].second) << i;
+    }
+    EXPECT_EQ(log[1].arg, 70u);
 }
 
 TEST(JobMessages, AListenerLeavingDuringDeliveryIsSkippedSafely) {

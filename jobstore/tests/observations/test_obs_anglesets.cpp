@@ -120,3 +120,47 @@ TEST(AngleSetClasses, NoFileOnAnEmptyJobInsertsNothing) {
     EXPECT_FALSE(EnsureDefaultAngleSetClasses(&j.job, &none));
     EXPECT_EQ(j.scalar(L"select count(*) from tblTsAngleSetClasses"), 0);
 }
+
+TEST(AngleSetClasses, ANewJobGetsTheInstalledClasses) {
+    ObsJob j;
+    ASSERT_EQ(j.scalar(L"select count(*) from tblTsAngleSetClasses"), 0);
+    zul_trace::CLogCapture log;
+    ASSERT_TRUE(EnsureDefaultAngleSetClasses(&j.job));
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED"), 0u);
+    struct Expect {
+        const wchar_t* name;
+        bool editable;
+        double sets; // horizontal, vertical and distance sets alike
+        double tolerances[7];
+    } expected[] = {
+        {L"1 Set", false, 1.0, {1.0, 10.0, 20.0, 10.0, 10.0, 0.005, 0.003}},
+        {L"2 Sets", false, 2.0, {1.0, 5.0, 10.0, 5.0, 5.0, 0.003, 0.002}},
+        {L"4 Sets", false, 4.0, {1.0, 3.0, 6.0, 3.0, 3.0, 0.002, 0.001}},
+        {L"User", true, 2.0, {1.0, 5.0, 10.0, 5.0, 5.0, 0.003, 0.002}},
+    };
+    CDbxTsAngleSetClasses_r cursor(&j.job);
+    size_t seen = 0;
+    for (; !cursor.IsEof(); cursor.moveToNext(), ++seen) {
+        ASSERT_LT(seen, std::size(expected));
+        DezDb_tblTsAngleSetClasses_row r;
+        ASSERT_TRUE(cursor.ReadCurrent(r));
+        const Expect& e = expected[seen];
+        EXPECT_EQ(r.Name, CZulString(e.name));
+        EXPECT_EQ(r.EnableEdit, e.editable) << seen;
+        EXPECT_EQ(r.HAngleCount, e.sets) << seen;
+        EXPECT_EQ(r.VAngleCount, e.sets) << seen;
+        EXPECT_EQ(r.DistanceCount, e.sets) << seen;
+        const zul_core::nullable<double>* optional[] = {&r.ReadingDistanceCount,  &r.HAngleTolerance,
+                                                        &r.DoubleHAngleTolerance, &r.HAngleSetsTolerance,
+                                                        &r.VAngleCorrection,      &r.DistanceSetsTolerance,
+                                                        &r.DistanceEachSetsTolerance};
+        for (int i = 0; i < 7; ++i) {
+            ASSERT_TRUE(optional[i]->HasValue()) << seen << " " << i;
+            EXPECT_EQ(optional[i]->Value(), e.tolerances[i]) << seen << " " << i;
+        }
+    }
+    EXPECT_EQ(seen, std::size(expected));
+    // The class list of the job is filled once.
+    ASSERT_TRUE(EnsureDefaultAngleSetClasses(&j.job));
+    EXPECT_EQ(j.scalar(L"select count(*) from tblTsAngleSetClasses"), 4);
+}

@@ -5,6 +5,7 @@
 
 #include "jobstore/observations/Offsets.h"
 #include "jobstore/observations/TsShots.h"
+#include "jobstore/points/PointCursors.h"
 #include "obs_test_env.h"
 
 using zul_text::CZulString;
@@ -321,4 +322,90 @@ TEST(ObservationEdits, UpdatesThatReachNoRowFail) {
     for (const auto& k : cases) EXPECT_FALSE(k.update()) << k.what;
     EXPECT_EQ(log.Count(L"ASSERTION FAILED"), 3u);
     EXPECT_EQ(j.scalar(L"select count(*) from tblCrdRawMeas"), 0);
+}
+
+namespace {
+// A point with its defining station, both at (c1, c2, 10) in the job's default system.
+std::pair<int, int> PointAt(ObsJob& j, const std::wstring& name, double c1, double c2) {
+    const int system = j.job.getDatasets()->getDefaultSystemId();
+    zul_text::CZulString values;
+    values.Format(L"%.9f, %.9f, 10.0, %d", c1, c2, system);
+    const std::wstring v(values.c_str());
+    EXPECT_TRUE(j.exec(L"insert into tblStations(Name, C1, C2, C3, fkeyDataset) values ('" + name + L"', " + v + L")"));
+    const int station = j.scalar(L"select max(keyStation) from tblStations");
+    EXPECT_TRUE(j.exec(L"insert into tblSoPoints(Name, fkeyStationDef, C1, C2, C3, fkeyDataset) values ('" + name +
+                       L"', " + std::to_wstring(station) + L", " + v + L")"));
+    const int key = j.scalar(L"select max(keySoPoint) from tblSoPoints");
+    EXPECT_TRUE(j.exec(L"update tblStations set fkeySoPoint=" + std::to_wstring(key) + L" where keyStation=" +
+                       std::to_wstring(station)));
+    return {key, station};
+}
+} // namespace
+
+TEST(AadOffsets, AzimuthPointGivesTheDirectionThroughThePointCursor) {
+    ObsJob j;
+    ASSERT_NE(j.job.getDatasets()->getDefaultSystemId(), 0);
+    const auto [o, os] = PointAt(j, L"O", 0.0, 0.0);
+    const auto [n, ns] = PointAt(j, L"N", 0.001, 0.0);
+    const auto [e, es] = PointAt(j, L"E", 0.0, 0.001);
+    (void)os, (void)ns, (void)es;
+    CDbx_SkId_PointSf_rwdc* cursor = j.job.getPointCursorById();
+    ASSERT_NE(cursor, nullptr);
+    CPointCoords origin;
+    ASSERT_TRUE(cursor->Seek(o, true));
+    ASSERT_TRUE(cursor->GetCoords(origin));
+
+    struct Case {
+        int point;
+        double north, east;
+    } cases[] = {{n, 10.0, 0.0}, {e, 0.0, 10.0}};
+    for (const auto& c : cases) {
+        TAadOffset r = Aad(250.0, 90.0, 10.0, false, 0);
+        r.azimuthPoint = c.point;
+        TPolarObservation observation;
+        ASSERT_TRUE(MakeAadObservation(observation, r, origin, &j.job)) << c.point;
+        EXPECT_NEAR(observation.North(), c.north, 1e-6) << c.point;
+        EXPECT_NEAR(observation.East(), c.east, 1e-6) << c.point;
+    }
+    zul_trace::CLogCapture log;
+    TAadOffset missing = Aad(0.0, 90.0, 10.0, false, 0);
+    missing.azimuthPoint = e + 100;
+    TPolarObservation observation;
+    EXPECT_FALSE(MakeAadObservation(observation, missing, origin, &j.job));
+    EXPECT_EQ(Asserts(log, L"DezDbxOffsets"), 1u);
+}
+
+TEST(AadOffsets, SavePointRefusalsLeaveTheJobAsItWas) {
+    ObsJob j;
+    const auto [o, os] = PointAt(j, L"O", 0.0, 0.0);
+    const auto [p, ps] = PointAt(j, L"12", 0.001, 0.001);
+    (void)o, (void)ps;
+    ASSERT_TRUE(j.exec(L"insert into tblStations(Name) values ('bare')"));
+    const int bare = j.scalar(L"select max(keyStation) from tblStations");
+    CDbxAadOffset_rw store(&j.job);
+    struct Case {
+        const char* what;
+        int mode;
+        int origin;
+        const wchar_t* name;
+        size_t traces;
+        size_t toPointStore; // calls that reached the point store
+    } cases[] = {
+        {"origin station unknown", 0, bare + 50, L"Q", 0, 0},
+        {"origin without a position", 0, bare, L"Q", 1, 0},
+        {"another station of a missing point", 1, os, L"Q", 1, 0},
+        {"replacing a missing point", 2, os, L"Q", 1, 1},
+        {"replacing an existing point", 2, os, L"12", 0, 1},
+        {"new point", 0, os, L"Q", 0, 1},
+    };
+    for (const auto& c : cases) {
+        zul_trace::CLogCapture log;
+        EXPECT_EQ(store.SavePoint(c.mode, c.origin, Aad(45.0, 90.0, 5.0, false, 0), c.name, 0, L"", 0), 0) << c.what;
+        EXPECT_EQ(Asserts(log, L"DezDbxOffsets"), c.traces) << c.what;
+        EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point store"), c.toPointStore) << c.what;
+        // Nothing is written, and a point meant to be replaced is still there.
+        EXPECT_EQ(j.scalar(L"select count(*) from tblCrdRawMeas"), 0) << c.what;
+        EXPECT_EQ(j.scalar(L"select count(*) from tblSoPoints"), 2) << c.what;
+        EXPECT_EQ(j.scalar(L"select keySoPoint from tblSoPoints where Name='12'"), p) << c.what;
+    }
 }

@@ -504,3 +504,60 @@ TEST(TsShots, TargetHeightReachesThePairedGnssObservation) {
     shot.SetTargetHeight(3.0);
     EXPECT_EQ(j.real(L"select TargetAntHeight from tblCrdGnssRaw"), 2.25);
 }
+
+TEST(TsOccupations, PointsObservedFromAPointAndFromAnOccupation) {
+    ObsJob j;
+    const auto [o, os] = j.addPoint(L"O");
+    const auto [t1, s1] = j.addPoint(L"T1");
+    const auto [t2, s2] = j.addPoint(L"T2");
+    const auto [t3, s3] = j.addPoint(L"T3");
+    (void)os;
+    // A point without occupations lists nothing and succeeds.
+    std::vector<int> points{-5};
+    EXPECT_TRUE(GetPointsObservedFromPoint(points, &j.job, o));
+    EXPECT_EQ(points, std::vector<int>{-5});
+
+    CDbxTsOccups_rw occ(&j.job);
+    const double t = 1700000000.0;
+    ASSERT_TRUE(occ.StartOccupation(o, TTsOccupSetup(), true, &t));
+    const int first = occ.currentKey();
+    struct Shot {
+        int target;
+        uint32_t flag; // role in the low four bits
+    } shots[] = {{s1, 0x13}, {s2, 0x11}, {0, 0x13}, {s1, 0x13}};
+    for (const auto& s : shots) {
+        TTsShotValues v = SideShot(s.target);
+        v.aFlag = s.flag;
+        ASSERT_TRUE(occ.AddShot(v));
+    }
+    ASSERT_TRUE(occ.StartOccupation(o, TTsOccupSetup(), true, &t));
+    ASSERT_TRUE(occ.AddShot(SideShot(s3)));
+    // Another point's occupation is not listed.
+    ASSERT_TRUE(occ.StartOccupation(t2, TTsOccupSetup(), true, &t));
+    ASSERT_TRUE(occ.AddShot(SideShot(s3)));
+
+    EXPECT_TRUE(GetPointsObservedFromPoint(points, &j.job, o));
+    EXPECT_EQ(points, (std::vector<int>{-5, t1, t2, t1, t3}));
+
+    struct Case {
+        int role;
+        std::vector<int> points;
+    } cases[] = {{e_SS, {t1, t1}}, {e_BS, {t2}}, {e_FS, {}}};
+    for (const auto& c : cases) {
+        std::vector<int> got;
+        EXPECT_TRUE(GetPointsObservedFromOccupation(got, &j.job, first, c.role)) << c.role;
+        EXPECT_EQ(got, c.points) << c.role;
+    }
+
+    // A damaged file: the station of a shot is gone.
+    ASSERT_TRUE(j.exec(L"drop trigger trg_BD_tblStations"));
+    ASSERT_TRUE(j.exec(L"delete from tblStations where keyStation=" + std::to_wstring(s2)));
+    zul_trace::CLogCapture log;
+    std::vector<int> partial;
+    EXPECT_FALSE(GetPointsObservedFromOccupation(partial, &j.job, first, e_BS));
+    EXPECT_EQ(partial, std::vector<int>{});
+    std::vector<int> all;
+    EXPECT_FALSE(GetPointsObservedFromPoint(all, &j.job, o));
+    EXPECT_EQ(all, std::vector<int>{t1});
+    EXPECT_EQ(Asserts(log, L"DezDbxTsOccups"), 2u);
+}

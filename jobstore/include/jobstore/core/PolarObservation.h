@@ -5,6 +5,8 @@
 
 #include "mathlib/zul_mathangle.h"
 
+class CMeasurementRequest;
+
 class TPolarObservation {
 public:
     TPolarObservation() { Reset(); }
@@ -20,6 +22,8 @@ public:
     // Direction and zenith angle in degrees; a horizontal distance (not slope) becomes the
     // slope distance through the vertical angle unless that angle is vertical.
     void Set(double directionDegrees, double zenithDegrees, double distance, bool isSlope);
+    // A measurement with a zenith angle by its slope data, one without by its horizontal data.
+    void Set(const CMeasurementRequest& measurement);
 
     double North() const { return m_north; }
     double East() const { return m_east; }

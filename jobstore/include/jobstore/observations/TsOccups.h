@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "jobstore/observations/TsShots.h"
 
@@ -115,6 +116,12 @@ private:
 
 // The key of the job's newest occupation; 0 when there is none.
 int GetLastTsOccupationKey(VeltraJob* job);
+// Appends the point of the target of every shot taken from every occupation of the point,
+// in occupation then shot order (a point shot twice is listed twice). Appended points stay
+// when a later step fails.
+bool GetPointsObservedFromPoint(std::vector<int>& points, VeltraJob* job, int pointKey);
+// Appends the target points of the occupation's shots of one role.
+bool GetPointsObservedFromOccupation(std::vector<int>& points, VeltraJob* job, int occupationKey, int role);
 // The raw measurement kind of a shot from its flags and those of the shot before it; 0
 // (traced) when they fit no kind.
 int ClassifyTsShot(const TTsShotFlags& shot, const TTsShotFlags& previous);

@@ -79,6 +79,13 @@ struct DisplayPreset {
     friend bool operator==(const DisplayPreset& a, const DisplayPreset& b);
 };
 
+// The resection settings of the job: estimate the scale factor (4146), use the computed
+// scale factor (4149), the resection mode (4148: 0 two-dimensional, 1 and 2 the two
+// three-dimensional methods), the vertical setting of the basic resection (4151), use the
+// default measurement accuracies (4150), the distance error in metres and ppm (4144, 4145),
+// the horizontal and vertical angle errors in seconds (4147, 4152) - the defaults of a new
+// set of resection options - and the flag that the settings of the older program's
+// settings file are still to be taken over (4153).
 struct ToleranceBlock {
     bool b_4146 = true;
     bool b_4149 = false;
