@@ -485,3 +485,112 @@ bool CDbx_PointSf_rwdc::SetPlotAttrs(const std::pair<int, int>* attrs) {
     }
     return ok;
 }
+
+// ------------------------------------------------------------- field edits
+
+bool CDbx_PointSf_rwdc::Rename(const CZulString& name) {
+    CZulString normal = name;
+    if (!NormalizeAndValidatePointName(normal, JobPointNameKind())) return false;
+    CPointEditScope scope(this);
+    if (!SetRowPointName(m_row, normal) || !scope.Commit(true)) {
+        zul_AssertFailed(kSource, __LINE__, L"point not renamed");
+        return false;
+    }
+    if (IPointChangeSink* sink = GetPointChangeSink(m_job)) sink->onNameChanged(GetRowId(), normal);
+    m_job->addPointName(GetRowStationType(), normal);
+    return true;
+}
+
+bool CDbx_PointSf_rwdc::SetLayer(int layerId) {
+    const int old = GetLayerId();
+    CPointEditScope scope(this);
+    if (layerId == 0)
+        m_row[PtLayer].setNull();
+    else
+        m_row[PtLayer].setInt(layerId);
+    if (!scope.Commit(true)) {
+        zul_AssertFailed(kSource, __LINE__, L"layer of the point not written");
+        return false;
+    }
+    if (IPointChangeSink* sink = GetPointChangeSink(m_job)) sink->onLayerChanged(GetRowId(), layerId, old);
+    return true;
+}
+
+bool CDbx_PointSf_rwdc::SetNotes(const CZulString& notes) {
+    CDbx_SkId_Station_rw station(m_job);
+    if (!station.Seek(GetStationDefId()) || !station.SetNotes(notes) || !station.Update()) {
+        zul_AssertFailed(kSource, __LINE__, L"notes not written");
+        return false;
+    }
+    std::shared_ptr<Jox::CPointCache> cache = m_job->areStoresReady() ? m_job->getPointCache() : nullptr;
+    if (Jox::CCachedPointPtr cached = cache ? cache->FindById(GetRowId()) : nullptr) cached->SetNotes(notes);
+    return true;
+}
+
+bool CDbx_PointSf_rwdc::SetTypeFlag(int type, bool set) {
+    const int bit = type >= 0 && type < 32 ? static_cast<int>(1u << type) : 0;
+    const int typeBits = GetTypeBits(), extra = GetExtraTypeBits();
+    if ((((typeBits | extra) & bit) != 0) == set) return true;
+    CPointEditScope scope(this);
+    bool ok = true;
+    if (typeBits & bit) {
+        // A station's own type can only be taken away: that station becomes a typed one.
+        CDbx_SkId_Station_rw station(m_job);
+        int stationType = -1;
+        ok = !set && station.Seek(GetStationDefId()) && station.GetStationType(stationType) && stationType == type;
+        if (ok) {
+            station.row()[StStationType].setInt(EPntTypeManuallyTyped);
+            m_row[PtStationType].setInt(EPntTypeManuallyTyped);
+            uint32_t mask = 0;
+            ok = station.Update() && GetStationTypeMask(mask, 0);
+            m_row[PtType].setInt(static_cast<int>(mask));
+        }
+    } else {
+        m_row[PtExtraTypeFlags].setInt(set ? (extra | bit) : (extra & ~bit));
+    }
+    if (!ok || !scope.Commit(true)) {
+        zul_AssertFailed(kSource, __LINE__, L"type of the point not changed");
+        return false;
+    }
+    if (IPointChangeSink* sink = GetPointChangeSink(m_job))
+        sink->onTypeChanged(GetRowId(), GetRowStationType(), GetTypeBits() | GetExtraTypeBits());
+    return true;
+}
+
+// ------------------------------------------------------------ measurements
+
+int CDbx_PointSf_rwdc::AddMeasurement(const TPointMeasRecord& record, bool newPoint) {
+    CPointEditScope scope(this);
+    const int key = InsertStation(record, newPoint ? 0 : GetRowId());
+    if (key == 0) {
+        zul_AssertFailed(kSource, __LINE__, L"measurement not inserted");
+        return 0;
+    }
+    const int type = record.stationType;
+    const int bit = type >= 0 && type < 32 ? static_cast<int>(1u << type) : 0;
+    m_row[PtType].setInt((newPoint ? 0 : GetTypeBits()) | bit);
+    bool ok = true;
+    if (record.isDefining) {
+        m_row[PtStationDef].setInt(key);
+        m_row[PtStationType].setInt(type);
+        ok = newPoint ? SetRowCoordsWithSystem(record.coords) : SetCoords(record.coords, false);
+    }
+    if (!ok || !scope.Commit(true)) {
+        zul_AssertFailed(kSource, __LINE__, L"measurement not added");
+        return 0;
+    }
+    return key;
+}
+
+bool CDbx_PointSf_rwdc::GetMeasurementRecords(std::vector<TPointMeasRecord>& out) const {
+    std::shared_ptr<CDbx_Itr_StationsByPoint_r> stations = OpenStationCursor();
+    if (!stations) return false;
+    const int defining = GetStationDefId();
+    for (; !stations->isEof(); stations->moveToNext()) {
+        TPointMeasRecord record;
+        if (!stations->ensureCurrentRow() || !record.ReadFromStationRow(*stations)) return false;
+        record.isDefining = stations->GetId() == defining;
+        out.push_back(record);
+    }
+    return true;
+}

@@ -267,3 +267,92 @@ TEST_F(PointEdits, PlotAttributesAreUpsertedAndDeleted) {
     ASSERT_TRUE(point.SetPlotAttrs(nullptr));
     EXPECT_EQ(queryInt(L"SELECT count(*) FROM tblPointPlotAttrs"), 0);
 }
+
+TEST_F(PointEdits, RenameValidatesAndAlwaysWritesAValidName) {
+    const int id = addPoint(L"OLD", EPntTypeTopoPoint);
+    CDbx_SkId_PointSf_rwdc point(job);
+    ASSERT_TRUE(point.Seek(id, false));
+    struct Case {
+        const wchar_t* name;
+        bool ok;
+        const wchar_t* stored;
+        size_t messages;
+    } cases[] = {{L"A!B", false, L"OLD", 0}, {L"", false, L"OLD", 0}, {L"OLD", true, L"OLD", 2},
+                 {L"  new  name ", true, L"new name", 2}};
+    for (const Case& c : cases) {
+        MessageLog log(job);
+        EXPECT_EQ(point.Rename(c.name), c.ok) << PrintText(c.name);
+        EXPECT_EQ(queryText(Sql(L"SELECT Name FROM tblSoPoints WHERE keySoPoint=%d", id)), CZulString(c.stored));
+        const size_t pointMessages = std::count_if(log.messages.begin(), log.messages.end(),
+                                                   [](const std::pair<int, bool>& m) { return m.first == JM_POINT_CHANGED; });
+        EXPECT_EQ(pointMessages, c.messages) << PrintText(c.name);
+    }
+}
+
+TEST_F(PointEdits, TypeFlagsLayerAndNotes) {
+    const int id = addPoint(L"T1", EPntTypeTopoPoint);
+    CDbx_SkId_PointSf_rwdc point(job);
+    ASSERT_TRUE(point.Seek(id, false));
+    {
+        MessageLog log(job);
+        EXPECT_TRUE(point.SetTypeFlag(EPntTypeTopoPoint, true)) << "already set";
+        EXPECT_TRUE(point.SetTypeFlag(EPntTypeControlPoint, false)) << "already clear";
+        EXPECT_TRUE(log.messages.empty());
+    }
+    ASSERT_TRUE(point.SetTypeFlag(EPntTypeControlPoint, true));
+    EXPECT_EQ(queryInt(Sql(L"SELECT ExraTypeFlags FROM tblSoPoints WHERE keySoPoint=%d", id)), 4);
+    // Clearing the defining station's own type turns station and point into type 16.
+    ASSERT_TRUE(point.SetTypeFlag(EPntTypeTopoPoint, false));
+    EXPECT_EQ(queryInt(Sql(L"SELECT Type FROM tblSoPoints WHERE keySoPoint=%d", id)), 1 << EPntTypeManuallyTyped);
+    EXPECT_EQ(queryInt(Sql(L"SELECT StationType FROM tblSoPoints WHERE keySoPoint=%d", id)), EPntTypeManuallyTyped);
+    EXPECT_EQ(queryInt(Sql(L"SELECT StationType FROM tblStations WHERE fkeySoPoint=%d", id)), EPntTypeManuallyTyped);
+
+    exec(L"INSERT INTO tblLayers(keyLayers,Name,Color,LineStyleIndex,LineWidth,MarkStyleIndex,IsSwitchedOff,OrderingNumber) "
+         L"VALUES (77,'L77',0,0,0,0,0,77)");
+    ASSERT_TRUE(point.SetLayer(77));
+    EXPECT_EQ(queryInt(Sql(L"SELECT fkeyLayer FROM tblSoPoints WHERE keySoPoint=%d", id)), 77);
+    ASSERT_TRUE(point.SetLayer(0));
+    EXPECT_EQ(queryInt(Sql(L"SELECT fkeyLayer IS NULL FROM tblSoPoints WHERE keySoPoint=%d", id)), 1);
+
+    ASSERT_TRUE(point.SetNotes(L"kerb"));
+    EXPECT_EQ(queryText(Sql(L"SELECT Notes FROM tblStations WHERE fkeySoPoint=%d", id)), CZulString(L"kerb"));
+    ASSERT_TRUE(point.SetNotes(L""));
+    EXPECT_EQ(queryText(Sql(L"SELECT Notes FROM tblStations WHERE fkeySoPoint=%d", id)), CZulString(L"<none>"));
+}
+
+TEST_F(PointEdits, AddMeasurementKeepsTypeAsUnionOfStations) {
+    const int id = addPoint(L"M1", EPntTypeTopoPoint);
+    CDbx_SkId_PointSf_rwdc point(job);
+    ASSERT_TRUE(point.Seek(id, false));
+    const int defining = point.GetStationDefId();
+    zul::csx::CUserCoords present;
+    ASSERT_TRUE(point.GetCoords(present));
+
+    TPointMeasRecord extra;
+    extra.coords = present;
+    extra.coords[0] += 5.0;
+    extra.stationType = EPntTypeSideshot;
+    extra.StampNow();
+    const int second = point.AddMeasurement(extra, false);
+    ASSERT_GT(second, defining);
+    EXPECT_EQ(queryInt(Sql(L"SELECT fkeyStationDef FROM tblSoPoints WHERE keySoPoint=%d", id)), defining);
+    EXPECT_EQ(queryInt(Sql(L"SELECT Type FROM tblSoPoints WHERE keySoPoint=%d", id)),
+              (1 << EPntTypeTopoPoint) | (1 << EPntTypeSideshot));
+    EXPECT_EQ(queryInt(Sql(L"SELECT C1=1.0 FROM tblSoPoints WHERE keySoPoint=%d", id)), 1) << "coordinates kept";
+
+    TPointMeasRecord defines = extra;
+    defines.stationType = EPntTypeBaseStation;
+    defines.isDefining = true;
+    const int third = point.AddMeasurement(defines, false);
+    ASSERT_GT(third, second);
+    EXPECT_EQ(queryInt(Sql(L"SELECT fkeyStationDef FROM tblSoPoints WHERE keySoPoint=%d", id)), third);
+    EXPECT_EQ(queryInt(Sql(L"SELECT StationType FROM tblSoPoints WHERE keySoPoint=%d", id)), EPntTypeBaseStation);
+    EXPECT_EQ(queryInt(Sql(L"SELECT C1=6.0 FROM tblSoPoints WHERE keySoPoint=%d", id)), 1);
+
+    std::vector<TPointMeasRecord> records;
+    ASSERT_TRUE(point.GetMeasurementRecords(records));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const TPointMeasRecord& r) { return r.isDefining; }), 1);
+    EXPECT_TRUE(records[2].isDefining);
+    EXPECT_EQ(records[1].stationType, EPntTypeSideshot);
+}

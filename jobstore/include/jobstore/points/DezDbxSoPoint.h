@@ -99,6 +99,16 @@ public:
     // The same with the system given by its id in the job's list.
     bool SetCoordsInSystem(const TCoords& coords, int systemId, bool alsoStation);
 
+    // Single-field edits, each in its own change scope (PointEdits.cpp).
+    bool Rename(const CZulString& name);
+    bool SetLayer(int layerId);
+    bool SetNotes(const CZulString& notes);
+    bool SetTypeFlag(int type, bool set);
+    // Measurements: a further station of this point (or of a new one), the new station id.
+    int AddMeasurement(const TPointMeasRecord& record, bool newPoint);
+    // The point's stations in cursor order; the defining one marked.
+    bool GetMeasurementRecords(std::vector<TPointMeasRecord>& out) const;
+
     // Inserts (PointEdits.cpp). The station row first, then the point row that refers to it.
     int InsertStation(const TPointMeasRecord& record, int pointId);
     bool InsertPointAndStation();
