@@ -11,6 +11,7 @@
 #include "jobstore/points/PointCursors.h"
 #include "jobstore/points/PointNames.h"
 #include "jobstore/points/PointStatements.h"
+#include "sqlcore/select_cursor.h"
 
 namespace {
 const char* const kSource = "DezDbxSoPoint";
@@ -593,4 +594,54 @@ bool CDbx_PointSf_rwdc::GetMeasurementRecords(std::vector<TPointMeasRecord>& out
         out.push_back(record);
     }
     return true;
+}
+
+// ------------------------------------------------------------------ queries
+
+bool GetPointNameRange(VeltraJob* job, CZulString* first, CZulString* last, int* count) {
+    std::shared_ptr<Jox::CPointCache> cache = job && job->areStoresReady() ? job->getPointCache() : nullptr;
+    std::shared_ptr<Jox::CPointIndexView> view;
+    if (cache && !cache->IsPending(Jox::CPointCache::PartPoints) && cache->index().CreateView(view) && view) {
+        Jox::CCachedPointPtr lowest, highest;
+        int n = 0;
+        view->ForEachByName(
+            [&](Jox::CCachedPointPtr p, int, void*) {
+                if (!p || p->GetKind() == EPntTypeLinePosition) return;
+                if (!lowest) lowest = p;
+                highest = p;
+                ++n;
+            },
+            nullptr);
+        if (first) *first = n ? lowest->GetName() : CZulString();
+        if (last) *last = n ? highest->GetName() : CZulString();
+        if (count) *count = n;
+        return true;
+    }
+    SQLite::CDbConnection* connection = ConnectionOf(job);
+    if (!connection) return false;
+    const zul_points::TPointQueryCond cond;
+    int n = 0;
+    CZulString lowest, highest;
+    if (count) {
+        SQLite::CSqlSelectFoItr rows(*connection);
+        if (!rows.open(zul_points::PointCountSql(cond))) return false;
+        for (; !rows.isEof(); rows.moveToNext()) ++n;
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (!(k == 0 ? first : last)) continue;
+        SQLite::CSqlSelectFoItr rows(*connection);
+        if (!rows.open(k == 0 ? zul_points::FirstNameSql(cond) : zul_points::LastNameSql(cond))) return false;
+        if (!rows.isEof() && !rows.getFieldValue(k == 0 ? lowest : highest, 0)) return false;
+    }
+    if (count) *count = n;
+    if (first) *first = lowest;
+    if (last) *last = highest;
+    return true;
+}
+
+bool IsMeasuredPoint(int pointId, VeltraJob* job) {
+    SQLite::CDbConnection* connection = ConnectionOf(job);
+    if (!connection) return false;
+    zul_job::CDbSelectStatement select(*connection);
+    return select.prepare(zul_points::MeasuredPointSql()) && select.bindInt(0, pointId) && select.fetchOne(nullptr);
 }

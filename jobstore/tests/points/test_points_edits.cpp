@@ -356,3 +356,28 @@ TEST_F(PointEdits, AddMeasurementKeepsTypeAsUnionOfStations) {
     EXPECT_TRUE(records[2].isDefining);
     EXPECT_EQ(records[1].stationType, EPntTypeSideshot);
 }
+
+TEST_F(PointEdits, NameRangeLeavesHiddenAndLinePositionPointsOut) {
+    CZulString first = L"x", last = L"y";
+    int count = -1;
+    ASSERT_TRUE(GetPointNameRange(job, &first, &last, &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(first, CZulString());
+    EXPECT_EQ(last, CZulString());
+
+    addPoint(L"B2", EPntTypeTopoPoint);
+    addPoint(L"a1", EPntTypeTopoPoint);
+    addPoint(L"C10", EPntTypeBaseStation);
+    addPoint(L"C9", EPntTypeBaseStation);
+    addPoint(L"!000ZZ", EPntTypeTopoPoint);
+    addPoint(L"ZZ", EPntTypeLinePosition);
+    ASSERT_TRUE(GetPointNameRange(job, &first, &last, &count));
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(first, CZulString(L"a1"));
+    EXPECT_EQ(last, CZulString(L"C10")) << "digit runs compare by value";
+    CZulString onlyLast;
+    ASSERT_TRUE(GetPointNameRange(job, nullptr, &onlyLast, nullptr));
+    EXPECT_EQ(onlyLast, CZulString(L"C10"));
+    EXPECT_FALSE(IsMeasuredPoint(1, job)) << "a point without an observation";
+    EXPECT_FALSE(IsMeasuredPoint(999, job));
+}

@@ -62,3 +62,10 @@ inline bool IsWeightedAverageType(int type) { return type >= 0 && type < 32 && (
 // (mark colour, mark style index) into a three-value plot-attribute row (key first); false
 // for (-1, -1), which is never stored.
 bool SetPlotAttrsRowValues(DbCommonTypes::CFieldValues& row, const std::pair<int, int>& attrs);
+
+// First and last point name in name order and the point count (each out may be null);
+// from the point cache's index when the stores are ready, else from the table. Names stay
+// empty for a job without points.
+bool GetPointNameRange(VeltraJob* job, zul_text::CZulString* first, zul_text::CZulString* last, int* count);
+// Whether the point has a row in the measured-points view.
+bool IsMeasuredPoint(int pointId, VeltraJob* job);
