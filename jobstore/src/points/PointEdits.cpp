@@ -645,3 +645,104 @@ bool IsMeasuredPoint(int pointId, VeltraJob* job) {
     zul_job::CDbSelectStatement select(*connection);
     return select.prepare(zul_points::MeasuredPointSql()) && select.bindInt(0, pointId) && select.fetchOne(nullptr);
 }
+
+// ------------------------------------------------------- further insert forms
+
+int CDbx_PointSf_rwdc::AddMeasurementChecked(const TPointMeasRecord& record) {
+    CPointEditScope scope(this);
+    if (!SendPointChangeMessage()) return 0;
+    TPointMeasRecord checked = record;
+    if (!checked.name.IsEmpty() && !NormalizeAndValidatePointName(checked.name, JobPointNameKind())) return 0;
+    const int key = AddMeasurement(checked, false);
+    return key != 0 && scope.Commit(true) ? key : 0;
+}
+
+int CDbx_PointSf_rwdc::AddMeasurementToPoint(const zul::csx::CUserCoords& coords, int stationType, bool defining,
+                                             bool useInWA, bool switchEnabled, const CZulString& name,
+                                             const CZulString& notes) {
+    TPointMeasRecord record;
+    record.coords = coords;
+    record.stationType = stationType;
+    record.isDefining = defining;
+    record.useInWA = useInWA;
+    record.waSwitchEnabled = switchEnabled;
+    record.name = name;
+    record.notes = notes;
+    record.StampNow();
+    const int key = AddMeasurementChecked(record);
+    if (key != 0)
+        if (IPointChangeSink* sink = GetPointChangeSink(m_job))
+            sink->onTypeChanged(GetRowId(), GetRowStationType(), GetTypeBits() | GetExtraTypeBits());
+    return key;
+}
+
+int CDbx_PointSf_rwdc::ReplaceByMeasurement(const zul::csx::CUserCoords& coords, int stationType, bool useInWA,
+                                            bool switchEnabled, const CZulString& notes) {
+    // The old stations and the new defining one go together.
+    CPointEditScope scope(this);
+    const int key = zul_points::SetStationsDeleted(m_job, GetRowId(), 1)
+                        ? AddMeasurementToPoint(coords, stationType, true, useInWA, switchEnabled, GetRowName(), notes)
+                        : 0;
+    if (key == 0 || !scope.Commit(true)) {
+        zul_AssertFailed(kSource, __LINE__, L"point not replaced by the measurement");
+        return 0;
+    }
+    return key;
+}
+
+bool CDbx_PointSf_rwdc::Overwrite(const CZulString& name, const TCoords& coords, int systemId, int stationType,
+                                  const CZulString& notes) {
+    CZulString normal = name;
+    if (!NormalizeAndValidatePointName(normal, JobPointNameKind())) return false;
+    CDezDbxDatasets* datasets = m_job ? m_job->getDatasets() : nullptr;
+    const int index = datasets ? datasets->FindIndexById(systemId) : -1;
+    if (index < 0) return false;
+    CPointEditScope scope(this);
+    TPointMeasRecord record;
+    record.coords = zul::csx::CUserCoords(coords, datasets->getCsAt(index));
+    record.stationType = stationType;
+    record.isDefining = true;
+    record.name = normal;
+    record.notes = notes;
+    record.StampNow();
+    const bool ok = zul_points::SetStationsDeleted(m_job, GetRowId(), 1) && SetRowPointName(m_row, normal) &&
+                    AddMeasurement(record, false) != 0;
+    // A point's type is the union of its live stations: only the new one is left.
+    m_row[PtType].setInt(stationType >= 0 && stationType < 32 ? static_cast<int>(1u << stationType) : 0);
+    if (!ok || !scope.Commit(true)) {
+        zul_AssertFailed(kSource, __LINE__, L"point not overwritten");
+        return false;
+    }
+    m_job->addPointName(stationType, normal);
+    if (IPointChangeSink* sink = GetPointChangeSink(m_job))
+        sink->onTypeChanged(GetRowId(), stationType, GetTypeBits() | GetExtraTypeBits());
+    return true;
+}
+
+int CDbx_PointSf_rwdc::InsertFreeStation(const zul::csx::CUserCoords& coords, int stationType, const CZulString& name,
+                                         const CZulString& notes) {
+    TPointMeasRecord record;
+    record.coords = coords;
+    record.stationType = stationType;
+    record.name = name;
+    record.notes = notes;
+    record.StampNow();
+    if (!record.name.IsEmpty() && !NormalizeAndValidatePointName(record.name, JobPointNameKind())) return 0;
+    return InsertStation(record, 0);
+}
+
+bool CDbx_PointSf_rwdc::AddNamedPointInSystem(const CZulString& name, const zul::csx::CUserCoords& coords,
+                                              int stationType, const CZulString& notes, int layerId, int flags) {
+    const int systemId = zul_points::SystemIdOf(m_job, coords);
+    const bool ok = systemId != 0 && AddNamedPoint(name, coords.coords(), systemId, stationType, notes, layerId);
+    // An insert that failed is not announced: listeners would look for a point that is not there.
+    if (ok && (flags & 0xFF) != 0) m_job->endPointAdd(this);
+    return ok;
+}
+
+bool CDbx_PointSf_rwdc::AddAutoNamedPoint(const zul::csx::CUserCoords& coords, int stationType) {
+    SQLite::CDbConnection* connection = ConnectionOf(m_job);
+    if (!connection) return false;
+    CAutoPointNameGenerator names(*connection);
+    return AddNewPoint(names, coords.coords(), zul_points::SystemIdOf(m_job, coords), stationType, CZulString(), 0);
+}

@@ -381,3 +381,44 @@ TEST_F(PointEdits, NameRangeLeavesHiddenAndLinePositionPointsOut) {
     EXPECT_FALSE(IsMeasuredPoint(1, job)) << "a point without an observation";
     EXPECT_FALSE(IsMeasuredPoint(999, job));
 }
+
+TEST_F(PointEdits, ReplaceOverwriteAndAutomaticNames) {
+    const int id = addPoint(L"R1", EPntTypeTopoPoint);
+    exec(Sql(L"INSERT INTO tblStations(StationType,C1,C2,C3,fkeyDataset,fkeySoPoint) SELECT 8,0,0,0,fkeyDataset,%d "
+             L"FROM tblSoPoints LIMIT 1",
+             id));
+    CDbx_SkId_PointSf_rwdc point(job);
+    ASSERT_TRUE(point.Seek(id, false));
+    zul::csx::CUserCoords at;
+    ASSERT_TRUE(point.GetCoords(at));
+    at[0] += 3.0;
+    const int key = point.ReplaceByMeasurement(at, EPntTypeBaseStation, true, true, L"again");
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(queryInt(Sql(L"SELECT count(*) FROM tblStations WHERE fkeySoPoint=%d AND DeletedFlag=0", id)), 1);
+    EXPECT_EQ(queryInt(Sql(L"SELECT count(*) FROM tblStations WHERE fkeySoPoint=%d AND DeletedFlag=1", id)), 2);
+    EXPECT_EQ(queryInt(Sql(L"SELECT fkeyStationDef FROM tblSoPoints WHERE keySoPoint=%d", id)), key);
+    EXPECT_EQ(queryInt(Sql(L"SELECT C1=4.0 FROM tblSoPoints WHERE keySoPoint=%d", id)), 1);
+
+    ASSERT_TRUE(point.Overwrite(L"R2", TCoords(), job->getDatasets()->getDefaultSystemId(), EPntTypeSideshot, L""));
+    EXPECT_EQ(queryText(Sql(L"SELECT Name FROM tblSoPoints WHERE keySoPoint=%d", id)), CZulString(L"R2"));
+    EXPECT_EQ(queryInt(Sql(L"SELECT Type FROM tblSoPoints WHERE keySoPoint=%d", id)), 1 << EPntTypeSideshot);
+    EXPECT_EQ(queryInt(Sql(L"SELECT count(*) FROM tblStations WHERE fkeySoPoint=%d AND DeletedFlag=0", id)), 1);
+    EXPECT_FALSE(point.Overwrite(L"bad!", TCoords(), job->getDatasets()->getDefaultSystemId(), 5, L""));
+    EXPECT_FALSE(point.Overwrite(L"R3", TCoords(), 9999, 5, L"")) << "unknown system";
+    EXPECT_EQ(queryText(Sql(L"SELECT Name FROM tblSoPoints WHERE keySoPoint=%d", id)), CZulString(L"R2"));
+
+    // Automatic names count on while a generator lives elsewhere; the first starts above the largest key.
+    CFixedPointNameGenerator keepAlive(L"x", L"x");
+    CDbx_PointSf_rwdc a(job), b(job);
+    ASSERT_TRUE(a.AddAutoNamedPoint(at, EPntTypeManuallyTyped));
+    ASSERT_TRUE(b.AddAutoNamedPoint(at, EPntTypeManuallyTyped));
+    CZulString expected;
+    expected.Format(L"#%09d", id + 1);
+    EXPECT_EQ(a.GetRowName(), expected);
+    expected.Format(L"#%09d", id + 2);
+    EXPECT_EQ(b.GetRowName(), expected);
+
+    const int free = CDbx_PointSf_rwdc(job).InsertFreeStation(at, EPntTypeBaseStation, L"S", L"");
+    ASSERT_GT(free, 0);
+    EXPECT_EQ(queryInt(Sql(L"SELECT fkeySoPoint IS NULL FROM tblStations WHERE keyStation=%d", free)), 1);
+}

@@ -106,6 +106,21 @@ public:
     bool SetTypeFlag(int type, bool set);
     // Measurements: a further station of this point (or of a new one), the new station id.
     int AddMeasurement(const TPointMeasRecord& record, bool newPoint);
+    // The record checked first (listeners asked, name validated); the new station id or 0.
+    int AddMeasurementChecked(const TPointMeasRecord& record);
+    int AddMeasurementToPoint(const zul::csx::CUserCoords& coords, int stationType, bool defining, bool useInWA,
+                              bool switchEnabled, const CZulString& name, const CZulString& notes);
+    // Every station of the point deleted, then a new defining one under the point's name.
+    int ReplaceByMeasurement(const zul::csx::CUserCoords& coords, int stationType, bool useInWA, bool switchEnabled,
+                             const CZulString& notes);
+    bool Overwrite(const CZulString& name, const TCoords& coords, int systemId, int stationType,
+                   const CZulString& notes);
+    // A station that belongs to no point yet; its id or 0.
+    int InsertFreeStation(const zul::csx::CUserCoords& coords, int stationType, const CZulString& name,
+                          const CZulString& notes);
+    bool AddNamedPointInSystem(const CZulString& name, const zul::csx::CUserCoords& coords, int stationType,
+                               const CZulString& notes, int layerId, int flags);
+    bool AddAutoNamedPoint(const zul::csx::CUserCoords& coords, int stationType);
     // The point's stations in cursor order; the defining one marked.
     bool GetMeasurementRecords(std::vector<TPointMeasRecord>& out) const;
 
