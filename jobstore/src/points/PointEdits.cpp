@@ -69,6 +69,18 @@ bool LoadedPointId(const DbCommonTypes::CFieldValues& row, int& id) {
     bool isNull = true;
     return row.getNullableValue(PtKey, id, isNull) && !isNull && id != 0;
 }
+// A measurement record stamped now.
+TPointMeasRecord NewRecord(const zul::csx::CUserCoords& coords, int stationType, bool defining,
+                           const zul_text::CZulString& name, const zul_text::CZulString& notes) {
+    TPointMeasRecord record;
+    record.coords = coords;
+    record.stationType = stationType;
+    record.isDefining = defining;
+    record.name = name;
+    record.notes = notes;
+    record.StampNow();
+    return record;
+}
 } // namespace
 
 // --------------------------------------------------------------- change scope
@@ -660,15 +672,9 @@ int CDbx_PointSf_rwdc::AddMeasurementChecked(const TPointMeasRecord& record) {
 int CDbx_PointSf_rwdc::AddMeasurementToPoint(const zul::csx::CUserCoords& coords, int stationType, bool defining,
                                              bool useInWA, bool switchEnabled, const CZulString& name,
                                              const CZulString& notes) {
-    TPointMeasRecord record;
-    record.coords = coords;
-    record.stationType = stationType;
-    record.isDefining = defining;
+    TPointMeasRecord record = NewRecord(coords, stationType, defining, name, notes);
     record.useInWA = useInWA;
     record.waSwitchEnabled = switchEnabled;
-    record.name = name;
-    record.notes = notes;
-    record.StampNow();
     const int key = AddMeasurementChecked(record);
     if (key != 0)
         if (IPointChangeSink* sink = GetPointChangeSink(m_job))
@@ -698,13 +704,8 @@ bool CDbx_PointSf_rwdc::Overwrite(const CZulString& name, const TCoords& coords,
     const int index = datasets ? datasets->FindIndexById(systemId) : -1;
     if (index < 0) return false;
     CPointEditScope scope(this);
-    TPointMeasRecord record;
-    record.coords = zul::csx::CUserCoords(coords, datasets->getCsAt(index));
-    record.stationType = stationType;
-    record.isDefining = true;
-    record.name = normal;
-    record.notes = notes;
-    record.StampNow();
+    const TPointMeasRecord record =
+        NewRecord(zul::csx::CUserCoords(coords, datasets->getCsAt(index)), stationType, true, normal, notes);
     const bool ok = zul_points::SetStationsDeleted(m_job, GetRowId(), 1) && SetRowPointName(m_row, normal) &&
                     AddMeasurement(record, false) != 0;
     // A point's type is the union of its live stations: only the new one is left.
@@ -721,12 +722,7 @@ bool CDbx_PointSf_rwdc::Overwrite(const CZulString& name, const TCoords& coords,
 
 int CDbx_PointSf_rwdc::InsertFreeStation(const zul::csx::CUserCoords& coords, int stationType, const CZulString& name,
                                          const CZulString& notes) {
-    TPointMeasRecord record;
-    record.coords = coords;
-    record.stationType = stationType;
-    record.name = name;
-    record.notes = notes;
-    record.StampNow();
+    TPointMeasRecord record = NewRecord(coords, stationType, false, name, notes);
     if (!record.name.IsEmpty() && !NormalizeAndValidatePointName(record.name, JobPointNameKind())) return 0;
     return InsertStation(record, 0);
 }
