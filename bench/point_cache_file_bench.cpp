@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -88,9 +89,11 @@ struct Data {
     }
 };
 
+// Ended in main: the job must close while the libraries' own statics still live.
+std::unique_ptr<Data> g_data;
 Data& data() {
-    static Data d;
-    return d;
+    if (!g_data) g_data = std::make_unique<Data>();
+    return *g_data;
 }
 
 void BM_FillFromTable(benchmark::State& state) {
@@ -161,5 +164,6 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    g_data.reset();
     return 0;
 }
