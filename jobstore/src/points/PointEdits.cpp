@@ -256,7 +256,7 @@ bool CDbx_PointSf_rwdc::AddNewPoint(IPointNameGenerator& names, const TCoords& c
     stamp.StampNow();
     st[StSeconds].setDouble(stamp.time);
     st[StTimeSystem].setInt(stamp.timeSystem);
-    const bool averaged = IsWeightedAverageType(stationType);
+    const bool averaged = IsMeasuredStationType(stationType);
     st[StUseInWA].setBool(averaged);
     st[StWaSwitchEnabled].setBool(averaged);
     if (!InsertNew()) return false;

@@ -55,9 +55,6 @@ public:
 // The sink of the job's layers store when the stores are ready; null otherwise.
 IPointChangeSink* GetPointChangeSink(VeltraJob* job);
 
-// Station types whose stations take part in a weighted average: 4-15, 17, 19-24, 26, 27.
-constexpr uint32_t kWeightedAverageTypes = 0x0DFAFFF0u;
-inline bool IsWeightedAverageType(int type) { return type >= 0 && type < 32 && (kWeightedAverageTypes >> type) & 1u; }
 
 // (mark colour, mark style index) into a three-value plot-attribute row (key first); false
 // for (-1, -1), which is never stored.
