@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,3 +27,18 @@ inline bool InitializeBenchmarks(int argc, char** argv, int repetitions) {
     benchmark::Initialize(&n, args.data());
     return !benchmark::ReportUnrecognizedArguments(n, args.data());
 }
+
+// The console report that also keeps each benchmark's median real time (in its unit), for
+// the ratios a program prints at the end.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                m_median[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+
+protected:
+    std::map<std::string, double> m_median;
+};

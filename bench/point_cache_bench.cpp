@@ -160,14 +160,8 @@ long PeakMegabytes() {
     return -1;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                m_median[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
         struct Pair {
@@ -196,9 +190,6 @@ public:
                     peak >= 0 && peak <= 600 ? "" : "  MISSED");
         std::fflush(stdout);
     }
-
-private:
-    std::map<std::string, double> m_median;
 };
 
 } // namespace

@@ -191,10 +191,8 @@ bool CDbx_PointSf_rwdc::SetCoords(const zul::csx::CUserCoords& coords, bool also
             CoordsWithinTolerances(converted.coords(), coords.coords(), horizontal, vertical))
             return true;
     }
-    (void)alsoStation;
-    // The row is written inside the point change scope, which comes with the point cursors.
-    ZUL_SUBSYSTEM_MISSING("point change scope", kSource);
-    return false;
+    const int systemId = zul_points::SystemIdOf(m_job, coords);
+    return systemId != 0 && SetCoordsInSystem(coords.coords(), systemId, alsoStation);
 }
 
 // -------------------------------------------------------- coordinate change

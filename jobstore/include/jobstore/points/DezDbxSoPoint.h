@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "jobstore/points/CsxCsBase.h"
@@ -12,6 +13,10 @@
 #include "jobstore/points/PointTables.h"
 
 class VeltraJob;
+class IPointNameGenerator;
+namespace Jox {
+class CCachedPoint;
+}
 
 // One station of a point in memory.
 struct TPointMeasRecord {
@@ -91,6 +96,54 @@ public:
     // New coordinates with their system. A change below display precision writes nothing,
     // sends nothing and succeeds.
     bool SetCoords(const zul::csx::CUserCoords& coords, bool alsoStation);
+    // The same with the system given by its id in the job's list.
+    bool SetCoordsInSystem(const TCoords& coords, int systemId, bool alsoStation);
+
+    // Single-field edits, each in its own change scope (PointEdits.cpp).
+    bool Rename(const CZulString& name);
+    bool SetLayer(int layerId);
+    bool SetNotes(const CZulString& notes);
+    bool SetTypeFlag(int type, bool set);
+    // Measurements: a further station of this point (or of a new one), the new station id.
+    int AddMeasurement(const TPointMeasRecord& record, bool newPoint);
+    // The record checked first (listeners asked, name validated); the new station id or 0.
+    int AddMeasurementChecked(const TPointMeasRecord& record);
+    int AddMeasurementToPoint(const zul::csx::CUserCoords& coords, int stationType, bool defining, bool useInWA,
+                              bool switchEnabled, const CZulString& name, const CZulString& notes);
+    // Every station of the point deleted, then a new defining one under the point's name.
+    int ReplaceByMeasurement(const zul::csx::CUserCoords& coords, int stationType, bool useInWA, bool switchEnabled,
+                             const CZulString& notes);
+    bool Overwrite(const CZulString& name, const TCoords& coords, int systemId, int stationType,
+                   const CZulString& notes);
+    // A station that belongs to no point yet; its id or 0.
+    int InsertFreeStation(const zul::csx::CUserCoords& coords, int stationType, const CZulString& name,
+                          const CZulString& notes);
+    bool AddNamedPointInSystem(const CZulString& name, const zul::csx::CUserCoords& coords, int stationType,
+                               const CZulString& notes, int layerId, int flags);
+    bool AddAutoNamedPoint(const zul::csx::CUserCoords& coords, int stationType);
+    // The point's stations in cursor order; the defining one marked.
+    bool GetMeasurementRecords(std::vector<TPointMeasRecord>& out) const;
+
+    // Inserts (PointEdits.cpp). The station row first, then the point row that refers to it.
+    int InsertStation(const TPointMeasRecord& record, int pointId);
+    bool InsertPointAndStation();
+    bool InsertNew();
+    bool AddNewPoint(IPointNameGenerator& names, const TCoords& coords, int systemId, int stationType,
+                     const CZulString& notes, int layerId);
+    bool AddNamedPoint(const CZulString& name, const TCoords& coords, int systemId, int stationType,
+                       const CZulString& notes, int layerId);
+    // Deletion: a physical delete for a free point of no protected type, else hidden under a
+    // free "!nnn" name; restore brings the former name back (or the next free one).
+    bool DeleteOrHide(int id);
+    bool Hide(int id);
+    bool Unhide(int id);
+    bool Restore();
+    // Own plot attributes of the point: (mark colour, mark style index), -1 for unset.
+    bool GetPlotAttrs(std::pair<int, int>& attrs);
+    bool SetPlotAttrs(const std::pair<int, int>* attrs);
+    bool MakeCachedPoint(int id, int stationDefId, std::shared_ptr<Jox::CCachedPoint>& out);
+    // Writes the whole row by key; used by the change scope's outermost commit.
+    bool UpdateRow();
 
     DbCommonTypes::CFieldValues& row() { return m_row; }
     const DbCommonTypes::CFieldValues& row() const { return m_row; }

@@ -16,6 +16,10 @@ public:
     // (its row then stays loaded and the id kept).
     bool Seek(int id, bool acceptHidden);
     int lastId() const { return m_id; }
+    // Deletes or hides the loaded point after the listeners agreed (PointEdits.cpp).
+    bool DeleteCurrent();
+    // Whether another point holds the former name of the hidden point with this id.
+    bool IsUnhiddenNameTaken(int id);
 
 private:
     int m_id = 0;

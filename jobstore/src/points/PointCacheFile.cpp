@@ -1,0 +1,325 @@
+// The point cache file: key, header, count and fixed 224-byte records, all little-endian.
+#include "jobstore/points/PointCacheFile.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstring>
+
+#include "baseutil/zul_file.h"
+#include "baseutil/zul_paths.h"
+#include "baseutil/zul_trace.h"
+#include "jobstore/VeltraJob.h"
+#include "jobstore/core/DbBase.h"
+#include "jobstore/points/PointCache.h"
+#include "sqlcore/select_cursor.h"
+
+namespace Jox {
+namespace {
+const char* const kSource = "PointCache";
+const char kHeader[] = "POINT-CACHE V.1";
+constexpr int kStringSerialType = 15;
+constexpr int kNarrowText = 11;
+constexpr int kWideText = 12;
+constexpr size_t kRecordSize = 4 + kPointCacheRecordLength;
+// Offsets from the start of a record, its length field included.
+constexpr size_t kNameOffset = 36;
+constexpr size_t kNameBytes = 110;
+constexpr size_t kCoordsBytes = 26;
+
+using Clock = std::chrono::steady_clock;
+int MillisecondsSince(Clock::time_point start) {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+void PutI32(uint8_t* at, int32_t value) {
+    const uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+int32_t GetI32(const uint8_t* at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(at[i]) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+void PutCoords(uint8_t* at, const TCoords& coords) {
+    for (int i = 0; i < 3; ++i) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &coords.c[i], 8);
+        for (int b = 0; b < 8; ++b) at[8 * i + b] = static_cast<uint8_t>(bits >> (8 * b));
+    }
+    at[24] = static_cast<uint8_t>(coords.flags);
+    at[25] = static_cast<uint8_t>(coords.flags >> 8);
+}
+TCoords GetCoords(const uint8_t* at) {
+    TCoords coords;
+    for (int i = 0; i < 3; ++i) {
+        uint64_t bits = 0;
+        for (int b = 0; b < 8; ++b) bits |= static_cast<uint64_t>(at[8 * i + b]) << (8 * b);
+        std::memcpy(&coords.c[i], &bits, 8);
+    }
+    const int16_t flags = static_cast<int16_t>(at[24] | (at[25] << 8));
+    coords.flags = static_cast<uint32_t>(static_cast<int32_t>(flags));
+    return coords;
+}
+
+// The key of the point's system in the job's list; 0 when the system is not there.
+int SystemKeyOf(VeltraJob* job, const CCachedPoint& point) {
+    if (point.GetCsKey() != 0) return point.GetCsKey();
+    const zul::csx::CUserCoords coords = point.GetPointCoords();
+    const zul::csx::CCs* cs = coords.getCsOrNull();
+    CDezDbxDatasets* datasets = job ? job->getDatasets() : nullptr;
+    const int index = cs && datasets ? datasets->indexOfSystem(*cs) : -1;
+    return index < 0 ? 0 : datasets->getEntryAt(index)->id;
+}
+
+bool WriteRecord(VeltraJob* job, const CCachedPoint& point, uint8_t* at) {
+    const std::u16string name = zul_text::ToUtf16(point.GetName());
+    if (name.size() > static_cast<size_t>(kPointCacheNameUnits)) return false;
+    const int systemKey = SystemKeyOf(job, point);
+    if (systemKey == 0) return false;
+    std::memset(at, 0, kRecordSize);
+    PutI32(at, kPointCacheRecordLength);
+    uint8_t* r = at + 4;
+    const std::pair<int, int> marks = point.GetPlotAttrs();
+    const int32_t fields[] = {point.GetId(), systemKey,   point.GetStationKey(), point.GetLayerKey(), marks.first,
+                              marks.second,  point.GetTypeFlags(), point.GetKind()};
+    for (size_t i = 0; i < 8; ++i) PutI32(r + 4 * i, fields[i]);
+    for (size_t i = 0; i < name.size(); ++i) {
+        at[kNameOffset + 2 * i] = static_cast<uint8_t>(name[i]);
+        at[kNameOffset + 2 * i + 1] = static_cast<uint8_t>(name[i] >> 8);
+    }
+    uint8_t* c = at + kNameOffset + kNameBytes;
+    PutCoords(c, point.GetPointCoords().coords());
+    PutCoords(c + kCoordsBytes, point.GetCoords());
+    PutCoords(c + 2 * kCoordsBytes, point.GetMapCoords());
+    return true;
+}
+
+CCachedPointPtr ReadRecord(VeltraJob* job, const uint8_t* at) {
+    if (GetI32(at) != kPointCacheRecordLength) return nullptr;
+    const uint8_t* r = at + 4;
+    CDezDbxDatasets* datasets = job->getDatasets();
+    const int systemKey = GetI32(r + 4);
+    const int index = datasets ? datasets->FindIndexById(systemKey) : -1;
+    if (index < 0) return nullptr;
+    // The name field holds 55 units; a name without terminator still ends there.
+    size_t units = 0;
+    while (units < kNameBytes / 2 && (at[kNameOffset + 2 * units] | at[kNameOffset + 2 * units + 1]) != 0) ++units;
+    CZulString name;
+    if (!zul_text::FromUtf16LeBytes(at + kNameOffset, 2 * units, name)) return nullptr;
+    CCachedPointPtr point = CCachedPoint::Create(GetI32(r), name);
+    if (!point) return nullptr;
+    const uint8_t* c = at + kNameOffset + kNameBytes;
+    point->SetPointCoordsWithKey(zul::csx::CUserCoords(GetCoords(c), datasets->getCsAt(index)), systemKey);
+    point->SetCoords(GetCoords(c + kCoordsBytes));
+    point->SetMapCoords(GetCoords(c + 2 * kCoordsBytes));
+    point->SetStationKey(GetI32(r + 8));
+    point->SetLayerKey(GetI32(r + 12));
+    point->SetPlotAttrs({GetI32(r + 16), GetI32(r + 20)});
+    point->SetTypeFlags(GetI32(r + 24));
+    point->SetKind(GetI32(r + 28));
+    return point;
+}
+} // namespace
+
+bool EstimatePointCacheFileSize(const CPointCache* cache, int64_t& size) {
+    if (!cache) return false;
+    size = static_cast<int64_t>(kRecordSize) * cache->GetCount() + kPointCacheHeaderSize + 4;
+    return true;
+}
+
+bool SavePointCacheRecords(VeltraJob* job, const CPointCache& cache, std::vector<uint8_t>& out) {
+    if (!job || !job->isOpen()) return false;
+    const int count = cache.GetCount();
+    const size_t start = out.size();
+    out.resize(start + kPointCacheHeaderSize + 4 + kRecordSize * static_cast<size_t>(count), 0);
+    uint8_t* at = out.data() + start;
+    std::memcpy(at, kHeader, sizeof kHeader - 1);
+    PutI32(at + kPointCacheHeaderSize, count);
+    at += kPointCacheHeaderSize + 4;
+    for (int i = 0; i < count; ++i, at += kRecordSize) {
+        CCachedPointPtr point = cache.GetAt(i);
+        if (!point || !WriteRecord(job, *point, at)) return false;
+    }
+    return true;
+}
+
+bool LoadPointCacheRecords(VeltraJob* job, CPointCache& cache, const uint8_t* data, size_t size) {
+    if (!job || !job->isOpen() || !data) return false;
+    const Clock::time_point start = Clock::now();
+    bool ok = size >= kPointCacheHeaderSize + 4 &&
+              std::strncmp(reinterpret_cast<const char*>(data), kHeader, kPointCacheHeaderSize) == 0;
+    const int count = ok ? GetI32(data + kPointCacheHeaderSize) : 0;
+    const size_t available = ok ? (size - kPointCacheHeaderSize - 4) / kRecordSize : 0;
+    // The count is checked against the bytes before anything is reserved for it.
+    if (count < 0 || static_cast<size_t>(count) > available) ok = false;
+    const int before = cache.GetCount();
+    const int stamp = CPointCache::NextLoadStamp(ok);
+    std::vector<CCachedPointPtr> read;
+    if (ok) read.reserve(static_cast<size_t>(count));
+    const uint8_t* at = data + kPointCacheHeaderSize + 4;
+    for (int i = 0; ok && i < count; ++i, at += kRecordSize) {
+        CCachedPointPtr point = ReadRecord(job, at);
+        if (!point) ok = false;
+        else {
+            point->SetLoadStamp(stamp);
+            read.push_back(std::move(point));
+        }
+    }
+    zul_LogLineW(L"POINT-CACHE   -->   LOAD POINTS FROM FILE %ls; Time=(%d) ms, Count=(%d) pts; ",
+                 ok ? L"DONE" : L"FAILED", MillisecondsSince(start), count);
+    if (!ok) return false;
+    const Clock::time_point adding = Clock::now();
+    for (const CCachedPointPtr& point : read) {
+        CCachedPointPtr stored = cache.Add(point, nullptr, false, false);
+        if (!stored || stored->GetLoadStamp() != stamp) zul_AssertFailed(kSource, __LINE__, L"file point not taken");
+    }
+    if (before > 0) {
+        read.clear();
+        std::vector<int> stale;
+        for (int i = 0, n = cache.GetCount(); i < n; ++i)
+            if (CCachedPointPtr p = cache.GetAt(i); p && p->GetLoadStamp() != stamp) stale.push_back(p->GetId());
+        for (int id : stale) cache.Remove(id);
+    }
+    cache.ClearPending(CPointCache::PartPoints);
+    zul_LogLineW(L"POINT-CACHE   -->   SAVE POINTS T0 CACHE %ls; Time=(%d) ms", L"DONE", MillisecondsSince(adding));
+    return true;
+}
+
+bool LoadPointPlotAttrs(VeltraJob* job, CPointCache& cache) {
+    SQLite::CDbConnection* connection = job && job->isOpen() ? job->getConnection() : nullptr;
+    if (!connection) return false;
+    // Marks are not part of the file's key: one removed since the save must not survive.
+    for (int i = 0, n = cache.GetCount(); i < n; ++i)
+        if (CCachedPointPtr p = cache.GetAt(i)) p->SetPlotAttrs({-1, -1});
+    SQLite::CSqlSelectFoItr rows(*connection);
+    if (!rows.open(L"SELECT fkeySoPoint,MarkColor,MarkStyleIndex FROM tblPointPlotAttrs;")) return false;
+    for (; !rows.isEof(); rows.moveToNext()) {
+        DbCommonTypes::CFieldValues row(3);
+        if (!rows.load_row(row)) return false;
+        int id = 0, values[2] = {-1, -1};
+        bool isNull = true;
+        if (!row.getNullableValue(0, id, isNull) || isNull) continue;
+        for (int k = 0; k < 2; ++k)
+            if (!row.getNullableValue(1 + k, values[k], isNull) || isNull) values[k] = -1;
+        if (CCachedPointPtr p = cache.FindById(id)) p->SetPlotAttrs({values[0], values[1]});
+    }
+    cache.ClearPending(CPointCache::PartPlotAttrs);
+    return true;
+}
+
+void PackNarrowString(const std::string& text, std::vector<uint8_t>& out) {
+    const size_t start = out.size();
+    out.resize(start + 12 + text.size());
+    PutI32(out.data() + start, kStringSerialType);
+    PutI32(out.data() + start + 4, kNarrowText);
+    PutI32(out.data() + start + 8, static_cast<int32_t>(text.size()));
+    std::memcpy(out.data() + start + 12, text.data(), text.size());
+}
+
+bool UnpackString(const uint8_t* data, size_t size, size_t& offset, std::string& text) {
+    if (!data || offset > size || size - offset < 12) return false;
+    const int32_t type = GetI32(data + offset), kind = GetI32(data + offset + 4), n = GetI32(data + offset + 8);
+    if (type != kStringSerialType || (kind != kNarrowText && kind != kWideText) || n < 0) return false;
+    const size_t bytes = static_cast<size_t>(n) * (kind == kWideText ? 2 : 1);
+    if (size - offset - 12 < bytes) return false;
+    const uint8_t* at = data + offset + 12;
+    text.clear();
+    // A wide key is hex text: its low bytes are the characters.
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) text.push_back(static_cast<char>(kind == kWideText ? at[2 * i] : at[i]));
+    offset += 12 + bytes;
+    return true;
+}
+
+bool ComputePointsDigest(VeltraJob* job, std::string& digest) {
+    SQLite::CDbConnection* connection = job && job->isOpen() ? job->getConnection() : nullptr;
+    if (!connection) return false;
+    // The name as stored: a rename that changes only the letter case must change the key.
+    static const CZulString sql =
+        L"SELECT hex(md5_agg(keySoPoint,Name,Type,fkeyStationDef,C1,C2,C3,fkeyDataset,StationType,ExraTypeFlags,"
+        L"fkeyLayer)) AS H FROM (SELECT * FROM tblSoPoints WHERE Name NOT LIKE '!%' ORDER BY keySoPoint);";
+    SQLite::CSqlSelectFoItr rows(*connection);
+    CZulString text;
+    if (!rows.open(sql) || rows.isEof() || !rows.getFieldValue(text, 0)) return false;
+    digest.clear();
+    for (int i = 0; i < text.GetLength(); ++i) digest.push_back(static_cast<char>(text.GetAt(i)));
+    return true;
+}
+
+namespace {
+bool SameKey(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The key stored at the start of the file; false for a missing or unreadable file.
+bool StoredKey(const CZulString& path, std::string& key) {
+    zul_util::CZulMappedFile file;
+    size_t offset = 0;
+    return zul_util::FileExists(path) && file.Open(path) && UnpackString(file.GetData(), file.GetSize(), offset, key);
+}
+
+void LogSaveSkipped() { zul_LogLineW(L"POINT-CACHE   -->   SAVE TO FILE SKIPPED"); }
+} // namespace
+
+bool SavePointCacheFile(VeltraJob* job) {
+    const Clock::time_point start = Clock::now();
+    CZulString path;
+    if (!job || job->getPointCacheFilePath(path).IsEmpty()) return false;
+    std::string digest, stored;
+    if (!ComputePointsDigest(job, digest)) {
+        LogSaveSkipped();
+        return false;
+    }
+    if (StoredKey(path, stored) && SameKey(stored, digest)) {
+        LogSaveSkipped();
+        return true;
+    }
+    std::shared_ptr<CPointCache> cache = job->getPointCache();
+    int64_t size = 0;
+    if (!cache || cache->GetCount() == 0 || !EstimatePointCacheFileSize(cache.get(), size)) {
+        LogSaveSkipped();
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(size) + 12 + digest.size());
+    PackNarrowString(digest, bytes);
+    if (!zul_util::CreateDirectory(zul_util::GetFolder(path))) {
+        LogSaveSkipped();
+        return false;
+    }
+    // Written whole or not at all; a failed save leaves no file that could be trusted.
+    const bool ok = SavePointCacheRecords(job, *cache, bytes) && zul_util::WriteFileAtomic(path, bytes.data(), bytes.size());
+    if (!ok && zul_util::FileExists(path)) zul_util::DeleteFile(path, true);
+    zul_LogLineW(L"POINT-CACHE   -->   SAVE TO FILE %ls; Time=(%d) ms", ok ? L"DONE" : L"FAILED",
+                 MillisecondsSince(start));
+    return ok;
+}
+
+bool LoadPointCacheFile(VeltraJob* job) {
+    CZulString path;
+    if (!job || zul_util::GetFileName(job->getPointCacheFilePath(path)).IsEmpty()) return false;
+    CZulString old;
+    if (!zul_util::FileExists(path) && zul_util::FileExists(job->getOldPointCacheFilePath(old))) {
+        if (!zul_util::CreateDirectory(zul_util::GetFolder(path)) || !zul_util::MoveFile(old, path)) return false;
+    }
+    const Clock::time_point start = Clock::now();
+    zul_util::CZulMappedFile file;
+    if (!zul_util::FileExists(path) || !file.Open(path)) return false;
+    bool ok = false;
+    if (file.GetSize() > 0) {
+        std::string digest, stored;
+        if (!ComputePointsDigest(job, digest)) return false;
+        size_t offset = 0;
+        std::shared_ptr<CPointCache> cache = job->getPointCache();
+        const size_t size = static_cast<size_t>(file.GetSize());
+        ok = cache && UnpackString(file.GetData(), size, offset, stored) && SameKey(stored, digest) &&
+             LoadPointCacheRecords(job, *cache, file.GetData() + offset, size - offset);
+    }
+    zul_LogLineW(L"POINT-CACHE   -->   LOADED FROM FILE %ls; Time=(%d) ms", ok ? L"DONE" : L"FAILED",
+                 MillisecondsSince(start));
+    return ok;
+}
+} // namespace Jox
