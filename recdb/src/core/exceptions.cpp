@@ -119,6 +119,11 @@ InvalidArgumentException::InvalidArgumentException(const char* location, const c
       m_location(location),
       m_argumentName(argumentName) {}
 
+InvalidArgumentException::InvalidArgumentException(const char* location, const CZulString& text)
+    : Exception(L"Invalid argument: " + text + L", when calling: " + wide(location)),
+      m_location(location),
+      m_argumentName("") {}
+
 InternalErrorException::InternalErrorException(const char* location, const char* text)
     : Exception(L"Internal error in " + wide(location) + L": " + wide(text)), m_location(location), m_text(text) {}
 
