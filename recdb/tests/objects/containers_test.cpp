@@ -8,21 +8,13 @@
 #include "object_model_support.h"
 
 using namespace zul::dbsdk;
+using recdb_test::messageOf;
 using recdb_test::ObjectModelTest;
 using recdb_test::StatementLog;
 using recdb_test::TestItem;
 using recdb_test::TestItems;
 
 namespace {
-
-std::string messageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
 
 std::string narrow(const zul_text::CZulString& text) { return zul_text::ToNarrow(text).c_str(); }
 

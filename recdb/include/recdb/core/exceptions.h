@@ -89,6 +89,8 @@ private:
 class IllegalAccessException : public Exception {
 public:
     IllegalAccessException(const char* location, const char* text);
+    // A text composed at the throw; getText is then empty.
+    IllegalAccessException(const char* location, const CZulString& text);
     const char* getLocation() const { return m_location; }
     const char* getText() const { return m_text; }
 
