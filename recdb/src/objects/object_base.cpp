@@ -1,5 +1,7 @@
 #include "recdb/objects/object_base.h"
 
+#include "recdb/core/database.h"
+
 namespace zul::dbsdk {
 
 SqliteDatabase* IDbObject::getDatabase() const {
@@ -16,6 +18,12 @@ void ObjectBase::release() {
     if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     clear(true);
     destroy();
+}
+
+Transaction ObjectBase::beginTransaction() {
+    SqliteDatabase* database = getDatabase();
+    if (!database) throw PointerException(L"Fatal error! Null job referenced.");
+    return database->beginTransaction();
 }
 
 void ObjectBase::assertValid(const ObjectBase* object) {

@@ -341,3 +341,130 @@ TEST_F(ObjectModelTest, ConcurrentFirstLookupsBuildOneMapAndOneObjectPerRow) {
         EXPECT_EQ(0, TestItem::s_alive);
     }
 }
+
+TEST_F(ObjectModelTest, ReferencesByIdAreValidUntilResolvedToADeletedObject) {
+    insertRows({{"A", 1.0}, {"B", 2.0}});
+    ObjectRef byId(5); // no row 5: not looked up until needed
+    EXPECT_TRUE(byId.isValid());
+    EXPECT_EQ(5, byId.getId());
+    EXPECT_FALSE(ObjectRef().isValid());
+    EXPECT_EQ(-1, ObjectRef().getId());
+
+    ObjectRef toB(2);
+    int loads = 0;
+    TestItem* b = toB.get<TestItem>([&](IdType id) {
+        ++loads;
+        return container->load(id).get();
+    });
+    EXPECT_EQ(1, loads);
+    EXPECT_TRUE(toB.isResolved());
+    EXPECT_EQ(2, toB.getId());
+    EXPECT_EQ(b, toB.get<TestItem>([&](IdType) -> TestItem* { ++loads; return nullptr; }));
+    EXPECT_EQ(1, loads);
+    ObjectRef copy(toB);
+    EXPECT_TRUE(copy == toB);
+    EXPECT_TRUE(copy == ObjectRef(2));
+    EXPECT_FALSE(copy == ObjectRef(1));
+
+    b->erase();
+    EXPECT_FALSE(toB.isValid());
+    EXPECT_EQ("Fatal error! Deleted object referenced.",
+              messageOf([&] { toB.get<TestItem>([](IdType) -> TestItem* { return nullptr; }); }));
+    EXPECT_EQ(1, TestItem::s_alive); // A is not loaded; B lives in the two references
+    toB.reset();
+    copy.reset();
+    EXPECT_EQ(0, TestItem::s_alive);
+    EXPECT_EQ("Fatal error! Null pointer referenced.",
+              messageOf([&] { ObjectRef().get<TestItem>([](IdType) -> TestItem* { return nullptr; }); }));
+}
+
+TEST_F(ObjectModelTest, RenamesStoreAndNotifyOnlyRealChanges) {
+    insertRows({{"Alpha", 1.0}});
+    Pointer<TestItem> item = container->getItem(0);
+    std::vector<uint32_t> masks;
+    EventSubscriber subscriber;
+    container->changed.connect([&](TestItem*, uint32_t mask) { masks.push_back(mask); }, subscriber);
+    StatementLog log(parent->db().getHandle());
+    struct Step {
+        const wchar_t* name;
+        size_t updates;
+    };
+    const Step steps[] = {{L"Alpha", 0}, {L"ALPHA", 1}, {L"ALPHA", 0}, {L"Beta", 1}};
+    size_t events = 0;
+    for (const Step& step : steps) {
+        log.clear();
+        item->setName(step.name);
+        EXPECT_EQ(step.updates, countStarting(log, "UPDATE")) << narrow(step.name);
+        events += step.updates;
+        EXPECT_EQ(events, masks.size()) << narrow(step.name);
+        EXPECT_EQ(step.name, item->getName());
+    }
+    container->refresh();
+    EXPECT_EQ(L"Beta", item->getName());
+}
+
+TEST_F(ObjectModelTest, NewItemsGoToTheirSortedPlaces) {
+    insertRows({{"A", 1.0}, {"B", 2.0}, {"C", 3.0}});
+    ASSERT_EQ(3u, container->getCount());
+    parent->db().execute("DELETE FROM Item WHERE Name = 'B';");
+    Pointer<TestItem> b = container->getItem(1);
+    // Rows made elsewhere and read by id land between, after or, without a record, last.
+    std::vector<int> indexes;
+    EventSubscriber subscriber;
+    container->added.connect([&](TestItem*, int index) { indexes.push_back(index); }, subscriber);
+    parent->db().execute("INSERT INTO Item (Id, Name, Value) VALUES (10, 'J', 0);");
+    container->load(10);
+    recdb_test::ItemTable row;
+    row.Id.setCriterion(1);
+    parent->db().selectWhere(row);
+    Pointer<TestItem> twin(new TestItem(nullptr, row)); // same id as A
+    int index = -1;
+    {
+        boost::unique_lock<RwMutex> lock(container->getMutex());
+        container->addToContainer(twin.get(), true, &index);
+    }
+    EXPECT_EQ(0, index); // before the equal A
+    EXPECT_EQ((std::vector<int>{3, 0}), indexes);
+    EXPECT_EQ(b.get(), container->getItem(2).get());
+    EXPECT_EQ(5u, container->getCount());
+}
+
+TEST_F(ObjectModelTest, TransactionsOfARecordRollBackUnlessCommitted) {
+    insertRows({{"A", 1.0}});
+    Pointer<TestItem> item = container->getItem(0);
+    {
+        Transaction transaction = item->beginTransaction();
+        item->setValue(5.0);
+    }
+    EXPECT_EQ(5.0, item->getValue()); // the object keeps what it wrote
+    container->refresh();
+    EXPECT_EQ(1.0, item->getValue());
+    {
+        Transaction transaction = item->beginTransaction();
+        item->setValue(6.0);
+        transaction->commit();
+    }
+    container->refresh();
+    EXPECT_EQ(6.0, item->getValue());
+}
+
+TEST(LazyMemberTest, ThreadsAskingAtOnceGetTheOneObjectMadeOnce) {
+    for (int round = 0; round < 50; ++round) {
+        LazyMember<std::vector<int>> member;
+        std::atomic<int> made{0};
+        std::vector<std::vector<int>*> seen(8);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&, t] {
+                seen[t] = &member.get([&] {
+                    ++made;
+                    return std::make_unique<std::vector<int>>(3, 7);
+                });
+            });
+        for (auto& thread : threads) thread.join();
+        EXPECT_EQ(1, made.load());
+        for (auto* p : seen) EXPECT_EQ(member.peek(), p);
+        member.reset();
+        EXPECT_EQ(nullptr, member.peek());
+    }
+}

@@ -29,17 +29,14 @@ public:
     IDbObject* getParent() override { return nullptr; }
     SqliteDatabase* getDatabase() const override { return &m_database; }
     ObjectCache* getObjectCache() const override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_cache) m_cache = std::make_unique<ObjectCache>();
-        return m_cache.get();
+        return &m_cache.get([] { return std::make_unique<ObjectCache>(); });
     }
     void clear(bool) override {}
     SqliteDatabase& db() const { return m_database; }
 
 private:
     mutable SqliteDatabase m_database;
-    mutable std::mutex m_mutex;
-    mutable std::unique_ptr<ObjectCache> m_cache;
+    mutable LazyMember<ObjectCache> m_cache;
 };
 
 struct ItemTable : DbTable {

@@ -4,13 +4,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include <boost/thread/locks.hpp>
 #include <boost/thread/shared_mutex.hpp>
 
 #include "baseutil/zul_string.h"
 #include "recdb/core/exceptions.h"
+#include "recdb/core/transaction.h"
 
 namespace zul::dbsdk {
 
@@ -62,6 +65,9 @@ public:
     // At zero: clear (destroying), then destroy.
     void release();
     int32_t getRefCount() const { return m_refCount.load(); }
+
+    // A savepoint on this object's database; rolled back when the last handle goes uncommitted.
+    Transaction beginTransaction();
 
     static bool isValid(const ObjectBase* object) { return object && object->isValid(); }
     static void assertValid(const ObjectBase* object);
@@ -200,6 +206,95 @@ private:
     template <class> friend class ContainerBase;
     std::atomic<IItemContainer*> m_owner;
     IdType m_id;
+};
+
+// A reference to another record: its id, to be resolved when first needed, or the object
+// itself with one count on it, or nothing.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    explicit ObjectRef(IdType id) : m_id(id) {}
+    explicit ObjectRef(ObjectBase* object) { assign(kNoId, object); }
+    ObjectRef(const ObjectRef& other) { copyFrom(other); }
+    ObjectRef& operator=(const ObjectRef& other) {
+        if (this != &other) {
+            ObjectRef copy(other);
+            std::swap(m_id, copy.m_id);
+            std::swap(m_object, copy.m_object);
+        }
+        return *this;
+    }
+    ~ObjectRef() { reset(); }
+
+    // Nothing when it already refers to that id; an id of -1 holds the object.
+    void assign(IdType id, ObjectBase* object) {
+        if (id != kNoId && id == m_id) return;
+        reset();
+        m_id = id;
+        if (id == kNoId && object) {
+            m_object = object;
+            object->addRef();
+        }
+    }
+    void reset() {
+        if (m_id == kNoId && m_object) m_object->release();
+        m_object = nullptr;
+        m_id = kNoId;
+    }
+    IdType getId() const { return m_id != kNoId ? m_id : ObjectBase::getIdOf(m_object); }
+    // An id not yet resolved counts as valid; a held object as long as it is.
+    bool isValid() const { return m_id != kNoId || ObjectBase::isValid(m_object); }
+    bool isResolved() const { return m_id == kNoId && m_object; }
+    ObjectBase* getObject() const { return m_id == kNoId ? m_object : nullptr; }
+    // The held object, checked; an unresolved id is first loaded through `load` (id).
+    template <class T, class Load> T* get(Load&& load) {
+        if (m_id != kNoId) {
+            T* object = load(m_id);
+            assign(kNoId, object);
+        }
+        ObjectBase::assertValid(m_object);
+        return static_cast<T*>(m_object);
+    }
+    bool operator==(const ObjectRef& o) const {
+        return m_id == kNoId && o.m_id == kNoId ? m_object == o.m_object : getId() == o.getId();
+    }
+    bool operator!=(const ObjectRef& o) const { return !(*this == o); }
+
+private:
+    void copyFrom(const ObjectRef& other) {
+        m_id = other.m_id;
+        m_object = other.m_id == kNoId ? other.m_object : nullptr;
+        if (m_object) m_object->addRef();
+    }
+    IdType m_id = kNoId;
+    ObjectBase* m_object = nullptr;
+};
+
+// A member its owner makes on first use: made once, under the owner's lock, whatever the
+// number of threads asking.
+template <class T> class LazyMember {
+public:
+    template <class Make> T& get(Make&& make) {
+        if (T* made = m_object.load(std::memory_order_acquire)) return *made;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_owned) {
+            m_owned = make();
+            m_object.store(m_owned.get(), std::memory_order_release);
+        }
+        return *m_owned;
+    }
+    T* peek() const { return m_object.load(std::memory_order_acquire); }
+    // The owner's clear or destructor.
+    void reset() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_object.store(nullptr);
+        m_owned.reset();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::atomic<T*> m_object{nullptr};
+    std::unique_ptr<T> m_owned;
 };
 
 class INameListener {
