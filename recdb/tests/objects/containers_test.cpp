@@ -468,3 +468,25 @@ TEST(LazyMemberTest, ThreadsAskingAtOnceGetTheOneObjectMadeOnce) {
         EXPECT_EQ(nullptr, member.peek());
     }
 }
+
+// Renames reach the name map under the items lock, lookups under the container lock: the
+// map's own lock keeps the two apart.
+TEST_F(ObjectModelTest, RenamesAndLookupsByNameRunSideBySide) {
+    insertRows({{"A", 1.0}, {"B", 2.0}, {"C", 3.0}});
+    Pointer<TestItem> a = container->findByName(L"A");
+    Pointer<TestItem> b = container->findByName(L"B");
+    std::atomic<bool> done{false};
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            while (!done)
+                if (container->findByName(L"B").get() != b.get()) ++wrong;
+        });
+    for (int i = 0; i < 100; ++i) a->setName(i % 2 ? L"A" : L"A2");
+    done = true;
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(0, wrong.load());
+    EXPECT_EQ(a.get(), container->findByName(L"A").get());
+    EXPECT_EQ(2u, container->heldCount());
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -226,13 +227,18 @@ public:
         ObjectBase::assertValid(item.get());
         return item;
     }
-    // No lock of its own; the map is built by the first lookup.
+    // The map is built by the first lookup. The map has a lock of its own, since renames
+    // and deletes reach it under the items lock, not the container lock.
     Pointer<T> findById(IdType id) {
+        std::lock_guard<std::mutex> lock(m_idMapMutex);
         if (m_idMap.empty()) buildIdMap();
         auto it = m_idMap.find(id);
         return it == m_idMap.end() ? Pointer<T>() : it->second;
     }
-    bool isIdMapBuilt() const { return !m_idMap.empty(); }
+    bool isIdMapBuilt() const {
+        std::lock_guard<std::mutex> lock(m_idMapMutex);
+        return !m_idMap.empty();
+    }
 
 protected:
     ~ContainerWithIdLookup() override { m_idMap.clear(); }
@@ -242,24 +248,31 @@ protected:
 
     // Under the upgrade lock: the map is built exclusively, readers of the list go on.
     Pointer<T> findByIdLocked(boost::upgrade_lock<RwMutex>& lock, IdType id) {
-        if (m_idMap.empty() && !this->items().empty()) {
+        if (!isIdMapBuilt() && !this->items().empty()) {
             boost::upgrade_to_unique_lock<RwMutex> exclusive(lock);
-            buildIdMap();
+            return findById(id);
         }
         return findById(id);
     }
+    // The caller holds the map's lock.
     void buildIdMap() {
         for (const Pointer<T>& item : this->items()) m_idMap[this->getItemId(*item)] = item;
     }
     void indexItem(const Pointer<T>& item) override {
+        std::lock_guard<std::mutex> lock(m_idMapMutex);
         if (!m_idMap.empty()) m_idMap[this->getItemId(*item)] = item;
     }
     void unindexItem(T& item) override {
+        std::lock_guard<std::mutex> lock(m_idMapMutex);
         if (!m_idMap.empty()) m_idMap.erase(this->getItemId(item));
     }
-    void clearIndex(bool) override { m_idMap.clear(); }
+    void clearIndex(bool) override {
+        std::lock_guard<std::mutex> lock(m_idMapMutex);
+        m_idMap.clear();
+    }
 
 private:
+    mutable std::mutex m_idMapMutex;
     std::map<IdType, Pointer<T>> m_idMap;
 };
 
@@ -301,11 +314,13 @@ public:
     // null when there is none. Does not load the container.
     Pointer<T> findByName(const zul_text::CZulString& name) {
         return this->withUpgrade(false, [&](boost::upgrade_lock<RwMutex>& lock) {
-            if (m_nameMap.empty() && !this->items().empty()) {
+            Pointer<T> found;
+            if (!isNameMapBuilt() && !this->items().empty()) {
                 boost::upgrade_to_unique_lock<RwMutex> exclusive(lock);
-                buildNameMap();
+                found = lookupByName(name);
+            } else {
+                found = lookupByName(name);
             }
-            Pointer<T> found = lookupByName(name);
             if (found) return found;
             boost::upgrade_to_unique_lock<RwMutex> exclusive(lock);
             return loadByName(name);
@@ -320,14 +335,20 @@ public:
     }
     // No lock, no load; builds the map from the items held when it is empty.
     Pointer<T> lookupByName(const zul_text::CZulString& name) {
+        std::lock_guard<std::mutex> lock(m_nameMapMutex);
         if (m_nameMap.empty()) buildNameMap();
         auto it = m_nameMap.find(name);
         return it == m_nameMap.end() ? Pointer<T>() : it->second;
     }
-    bool isNameMapBuilt() const { return !m_nameMap.empty(); }
+    bool isNameMapBuilt() const {
+        std::lock_guard<std::mutex> lock(m_nameMapMutex);
+        return !m_nameMap.empty();
+    }
 
+    // Runs under the items lock of the renamed record, hence the map's own lock.
     void itemRenamed(ObjectBase& item, const zul_text::CZulString& oldName,
                      const zul_text::CZulString& newName) override {
+        std::lock_guard<std::mutex> lock(m_nameMapMutex);
         if (m_nameMap.empty()) return;
         auto it = m_nameMap.find(oldName);
         if (it == m_nameMap.end() || it->second.get() != &item) return;
@@ -343,6 +364,7 @@ protected:
     // notification; null when there is none.
     virtual Pointer<T> loadByName(const zul_text::CZulString& name) = 0;
 
+    // The caller holds the map's lock.
     void buildNameMap() {
         for (const Pointer<T>& item : this->items()) {
             ObjectBase::assertValid(item.get());
@@ -351,21 +373,25 @@ protected:
     }
     void indexItem(const Pointer<T>& item) override {
         Base::indexItem(item);
+        std::lock_guard<std::mutex> lock(m_nameMapMutex);
         if (m_nameMap.empty()) return;
         ObjectBase::assertValid(item.get());
         m_nameMap[item->getNameUnlocked()] = item;
     }
     void unindexItem(T& item) override {
         Base::unindexItem(item);
+        std::lock_guard<std::mutex> lock(m_nameMapMutex);
         if (!m_nameMap.empty()) m_nameMap.erase(item.getNameUnlocked());
     }
     void clearIndex(bool destroying) override {
         Base::clearIndex(destroying);
+        std::lock_guard<std::mutex> lock(m_nameMapMutex);
         m_nameMap.clear();
     }
 
 private:
     IDbObject* m_parent;
+    mutable std::mutex m_nameMapMutex;
     std::map<zul_text::CZulString, Pointer<T>> m_nameMap;
 };
 
