@@ -2,14 +2,26 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <sqlite3.h>
 
+#include "recdb/core/exceptions.h"
 #include "recdb/records/blob.h"
 
 namespace recdb_test {
+
+// The what() of the record database's exception the call throws.
+inline std::string messageOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const zul::dbsdk::Exception& e) {
+        return e.what();
+    }
+    return "(no exception)";
+}
 
 inline std::vector<uint8_t> bytesOf(const zul::dbsdk::Blob& blob) {
     return std::vector<uint8_t>(blob.getData(), blob.getData() + blob.getSize());

@@ -89,11 +89,11 @@ CZulString transcodingMessage(int code) {
 
 CZulString wide(const char* utf8) { return fromUtf8(utf8 ? utf8 : ""); }
 
-CZulString illegalAccessMessage(const char* location, const char* text) {
+CZulString illegalAccessMessage(const char* location, const CZulString& text) {
     const CZulString where = wide(location);
     CZulString message = L"Illegal access in " + where;
     if (where.IsEmpty() || where[where.GetLength() - 1] != L')') message += L"()";
-    return message + L": " + wide(text);
+    return message + L": " + text;
 }
 
 } // namespace
@@ -119,11 +119,19 @@ InvalidArgumentException::InvalidArgumentException(const char* location, const c
       m_location(location),
       m_argumentName(argumentName) {}
 
+InvalidArgumentException::InvalidArgumentException(const char* location, const CZulString& text)
+    : Exception(L"Invalid argument: " + text + L", when calling: " + wide(location)),
+      m_location(location),
+      m_argumentName("") {}
+
 InternalErrorException::InternalErrorException(const char* location, const char* text)
     : Exception(L"Internal error in " + wide(location) + L": " + wide(text)), m_location(location), m_text(text) {}
 
 IllegalAccessException::IllegalAccessException(const char* location, const char* text)
-    : Exception(illegalAccessMessage(location, text)), m_location(location), m_text(text) {}
+    : Exception(illegalAccessMessage(location, wide(text))), m_location(location), m_text(text) {}
+
+IllegalAccessException::IllegalAccessException(const char* location, const CZulString& text)
+    : Exception(illegalAccessMessage(location, text)), m_location(location), m_text("") {}
 
 StreamException::StreamException(int code) : Exception(streamMessage(code)), m_code(code) {}
 

@@ -65,6 +65,8 @@ public:
 class InvalidArgumentException : public Exception {
 public:
     InvalidArgumentException(const char* location, const char* argumentName);
+    // A text composed at the throw (a name in it); getArgumentName is then empty.
+    InvalidArgumentException(const char* location, const CZulString& text);
     const char* getLocation() const { return m_location; }
     const char* getArgumentName() const { return m_argumentName; }
 
@@ -87,6 +89,8 @@ private:
 class IllegalAccessException : public Exception {
 public:
     IllegalAccessException(const char* location, const char* text);
+    // A text composed at the throw; getText is then empty.
+    IllegalAccessException(const char* location, const CZulString& text);
     const char* getLocation() const { return m_location; }
     const char* getText() const { return m_text; }
 
