@@ -164,7 +164,6 @@ bool CDbxAadOffset_rw::Add(int station, int origin, const TAadOffset& record) {
 
 int CDbxAadOffset_rw::SavePoint(int mode, int origin, const TAadOffset& record, const CZulString& name,
                                 int stationKind, const CZulString& code, int further) {
-    (void)stationKind, (void)code, (void)further;
     if (mode == 3) return 0;
     if (mode < 0 || mode > 3) {
         zul_AssertFailed(kSource, __LINE__, L"unknown save mode");
@@ -183,14 +182,35 @@ int CDbxAadOffset_rw::SavePoint(int mode, int origin, const TAadOffset& record, 
     const bool exists = mode != 0 && byName.Seek(name, 1);
     if (mode != 0 && !exists) zul_AssertFailed(kSource, __LINE__, L"named point not found");
     if (mode == 1 && !exists) return 0;
+    if (mode == 1) {
+        CDbx_SkId_PointSf_rwdc point(m_job);
+        if (!point.Seek(byName.GetRowId(), true)) {
+            zul_AssertFailed(kSource, __LINE__, L"named point not found by id");
+            return 0;
+        }
+        const int station = point.AddMeasurementToPoint(target, stationKind, false, false, false, name, code);
+        if (station == 0 || !Add(station, origin, record)) {
+            zul_AssertFailed(kSource, __LINE__, L"offset station not stored");
+            return 0;
+        }
+        return guard.commit() ? point.GetRowId() : 0;
+    }
     if (mode == 2 && exists) {
         CDbx_SkId_PointSf_rwdc* points = m_job->getPointCursorById();
-        if (!points || !points->Seek(byName.GetRowId(), true))
+        if (!points || !points->Seek(byName.GetRowId(), true)) {
             zul_AssertFailed(kSource, __LINE__, L"replaced point not found by id");
+        } else if (!points->DeleteCurrent()) {
+            zul_AssertFailed(kSource, __LINE__, L"replaced point not deleted");
+            return 0;
+        }
     }
-    // Adding and deleting points and stations belongs to the point store.
-    ZUL_SUBSYSTEM_MISSING("point store", kSource);
-    return 0;
+    CDbx_SkId_PointSf_rwdc added(m_job);
+    if (!added.AddNamedPointInSystem(name, target, stationKind, code, further, 0)) return 0;
+    if (!Add(added.GetStationDefId(), origin, record)) {
+        zul_AssertFailed(kSource, __LINE__, L"offset of the new point not stored");
+        return 0; // the guard takes the new point back with the offset
+    }
+    return guard.commit() ? added.GetRowId() : 0;
 }
 
 bool MakeAadObservation(TPolarObservation& out, const TAadOffset& record, const CPointCoords& origin, VeltraJob* job) {

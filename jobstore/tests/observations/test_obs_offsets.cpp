@@ -389,23 +389,48 @@ TEST(AadOffsets, SavePointRefusalsLeaveTheJobAsItWas) {
         int origin;
         const wchar_t* name;
         size_t traces;
-        size_t toPointStore; // calls that reached the point store
     } cases[] = {
-        {"origin station unknown", 0, bare + 50, L"Q", 0, 0},
-        {"origin without a position", 0, bare, L"Q", 1, 0},
-        {"another station of a missing point", 1, os, L"Q", 1, 0},
-        {"replacing a missing point", 2, os, L"Q", 1, 1},
-        {"replacing an existing point", 2, os, L"12", 0, 1},
-        {"new point", 0, os, L"Q", 0, 1},
+        {"origin station unknown", 0, bare + 50, L"Q", 0},
+        {"origin without a position", 0, bare, L"Q", 1},
+        {"another station of a missing point", 1, os, L"Q", 1},
     };
     for (const auto& c : cases) {
         zul_trace::CLogCapture log;
         EXPECT_EQ(store.SavePoint(c.mode, c.origin, Aad(45.0, 90.0, 5.0, false, 0), c.name, 0, L"", 0), 0) << c.what;
         EXPECT_EQ(Asserts(log, L"DezDbxOffsets"), c.traces) << c.what;
-        EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point store"), c.toPointStore) << c.what;
         // Nothing is written, and a point meant to be replaced is still there.
         EXPECT_EQ(j.scalar(L"select count(*) from tblCrdRawMeas"), 0) << c.what;
         EXPECT_EQ(j.scalar(L"select count(*) from tblSoPoints"), 2) << c.what;
         EXPECT_EQ(j.scalar(L"select keySoPoint from tblSoPoints where Name='12'"), p) << c.what;
     }
+}
+
+TEST(AadOffsets, SavePointCreatesExtendsOrReplacesTheNamedPoint) {
+    ObsJob j;
+    const auto [o, os] = PointAt(j, L"O", 0.0, 0.0);
+    const auto [p, ps] = PointAt(j, L"12", 0.001, 0.001);
+    (void)o, (void)ps;
+    CDbxAadOffset_rw store(&j.job);
+    const TAadOffset north = Aad(0.0, 90.0, 5.0, false, 0);
+
+    // A new point carries the offset on its defining station.
+    const int q = store.SavePoint(0, os, north, L"77", 2, L"TREE", 0);
+    ASSERT_NE(q, 0);
+    EXPECT_EQ(j.scalar(L"select count(*) from tblSoPoints"), 3);
+    const int qStation = j.scalar(L"select fkeyStationDef from tblSoPoints where keySoPoint=" + std::to_wstring(q));
+    EXPECT_EQ(j.scalar(L"select count(*) from tblCrdRawMeas"), 1);
+    EXPECT_EQ(j.scalar(L"select count(*) from tblCrdGnssOffset where fkeyStation=" + std::to_wstring(qStation)),
+              1);
+
+    // Another station of an existing point.
+    EXPECT_EQ(store.SavePoint(1, os, north, L"12", 2, L"", 0), p);
+    EXPECT_EQ(j.scalar(L"select count(*) from tblStations where fkeySoPoint=" + std::to_wstring(p)), 2);
+    EXPECT_EQ(j.scalar(L"select count(*) from tblCrdRawMeas"), 2);
+
+    // Replacing: the old point goes (deleted or hidden), a new one takes its name.
+    const int replaced = store.SavePoint(2, os, north, L"12", 2, L"", 0);
+    ASSERT_NE(replaced, 0);
+    EXPECT_NE(replaced, p);
+    EXPECT_EQ(j.scalar(L"select keySoPoint from tblSoPoints where Name='12'"), replaced);
+    EXPECT_EQ(j.scalar(L"select count(*) from tblCrdRawMeas"), 3);
 }
