@@ -53,3 +53,22 @@ inline void FlatGrid(CGeoZGrid& grid, float z) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) grid.SetValue(i, j, &z, nullptr, nullptr, nullptr, nullptr);
 }
+
+// A regular grid of cells x cells squares of side `step` from (n0, e0), two triangles a
+// cell, elevations from z(north, east); points as SetTINData takes them (E, N, Z).
+template <class Height>
+void GridSurface(std::vector<double>& points, std::vector<int>& triangles, double n0, double e0, double step,
+                 int cells, Height z) {
+    points.clear();
+    triangles.clear();
+    for (int i = 0; i <= cells; ++i)
+        for (int j = 0; j <= cells; ++j) {
+            const double n = n0 + i * step, e = e0 + j * step;
+            points.insert(points.end(), {e, n, z(n, e)});
+        }
+    auto at = [cells](int i, int j) { return i * (cells + 1) + j; };
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j)
+            triangles.insert(triangles.end(),
+                             {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i + 1, j)});
+}
