@@ -57,3 +57,25 @@ extern "C" int Drk_DTMCompare(OrvaneTIN* first, OrvaneTIN* second, double* below
     }
     return 1;
 }
+
+extern "C" int Drk_DTMCutFillCompare(OrvaneTIN* design, OrvaneTIN* existing, double* cutVolume, double* fillVolume,
+                                     double* planArea, double* surfaceArea, CGeoProgressCtrl* progress) {
+    if (!design || !existing || !design->getGeoTIN() || !existing->getGeoTIN()) return 0;
+    if (!cutVolume || !fillVolume || !planArea || !surfaceArea) return 0;
+    // Each facade owns its copy and frees it when it goes.
+    CGeoSurface designSurface, existingSurface;
+    designSurface.Set(new CGeoTIN(*design->getGeoTIN()), geosurf_TIN);
+    existingSurface.Set(new CGeoTIN(*existing->getGeoTIN()), geosurf_TIN);
+    int result = 0;
+    {
+        CGeoCutFillTIN cutFill;
+        if (cutFill.SetSurfaces(&designSurface, &existingSurface, progress, 0)) {
+            *cutVolume = cutFill.CutVolume();
+            *fillVolume = cutFill.FillVolume();
+            *planArea = cutFill.Area();
+            *surfaceArea = cutFill.Area3D();
+            result = 1;
+        }
+    }
+    return result;
+}

@@ -46,11 +46,21 @@ public:
     unsigned long NumberOfValidCutFillPoints() const { return pointCount; }
     // GEO_NULL past the end or for a point not in use.
     double NthPointSeparation(unsigned long index) const;
+    // The separation TIN between any two of TIN, plane and road surfaces; 0 when none
+    // can be made. With quick set, an unbounded design plane skips the index and the planes.
+    int SetSurfaces(CGeoSurface* design, CGeoSurface* existing, CGeoProgressCtrl* progress, int quick);
+    // Separations of a TIN against a design plane by the plane's equation.
+    int SetCutFillSurfaces(CGeoSurface* design, CGeoSurface* existing, int copyExisting);
     void SetLogFile(CLogFile* log) { logFile = log; }
     void ClearLogFile() { logFile = nullptr; }
 
 protected:
     void CalcVolumes();
+    int SetTINs(CGeoTIN* design, CGeoTIN* existing, geotin_Progress progress, void* context, geotin_Error* error);
+    void DrapeTINBoundary(CGeoTINIterator* source, CGeoTINIterator* other, int sourceIsExisting,
+                          geotin_Polygon* polygon, geotin_Progress progress, void* context, double& position,
+                          double step);
+    void BuildCutFillHolesAndRegions();
     // The share of cut in one triangle's prism (vertices as north, east, separation);
     // -1 for a prism of no volume.
     double CutVolRatio(const geo_nee triangle[3]);
