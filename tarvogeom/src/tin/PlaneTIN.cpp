@@ -127,7 +127,13 @@ void CPlaneTIN::clearFrontTri() {
         zul_AssertFailed(kT2DTM, 796, L"");
         return;
     }
-    frontTri = disabledTri;
+    if (fullCopy) {
+        frontTri = disabledTri;
+        fullCopy = false;
+    } else {
+        for (uint32_t w : touchedWords) frontTri[w] = disabledTri[w];
+    }
+    touchedWords.clear();
 }
 
 void CPlaneTIN::clearDisabledFrontTri() {
@@ -136,11 +142,13 @@ void CPlaneTIN::clearDisabledFrontTri() {
         return;
     }
     std::fill(disabledTri.begin(), disabledTri.end(), 0u);
+    fullCopy = true;
 }
 
 void CPlaneTIN::disableFrontTri(int t) {
     if (t < 0 || static_cast<size_t>(t >> 5) >= disabledTri.size()) return;
     disabledTri[t >> 5] |= 1u << (t & 31);
+    touchedWords.push_back(static_cast<uint32_t>(t >> 5));
 }
 
 void CPlaneTIN::clearFrontEdges() {

@@ -49,6 +49,31 @@ TEST(PlaneTIN, ElevationsAndTheirCodes) {
     }
 }
 
+TEST(PlaneTIN, DisabledTrianglesStayVisitedUntilCleared) {
+    auto tools = Tools(4);
+    CPlaneTIN tool(*tools, true);
+    tool.SetTolerance(0.0001);
+    const geo_nee inside{2.25, 3.5, 0}, elsewhere{0.7, 0.2, 0};
+    unsigned long code = 0;
+    ASSERT_NEAR(tool.GetElevation(inside, &code), 19.25, 1e-9);
+    // The triangle holding the position: (2,3) (2,4) (3,4), the first of its cell.
+    const int holding = 2 * 8 + 3 * 2;
+    const geotin_Triangle& t = tools->nthTriangle(holding);
+    ASSERT_EQ(t.v[0], 13u);
+    ASSERT_EQ(t.v[2], 19u);
+    tool.disableFrontTri(holding);
+    struct Step {
+        geo_nee at;
+        double z;
+    };
+    // Other searches in between must not bring the disabled triangle back, nor leave marks.
+    for (const Step& s : {Step{inside, GEO_NULL}, Step{elsewhere, 10.7 + 0.4}, Step{inside, GEO_NULL}})
+        EXPECT_NEAR(tool.GetElevation(s.at, &code), s.z, 1e-9) << s.at.north;
+    tool.clearDisabledFrontTri();
+    EXPECT_NEAR(tool.GetElevation(inside, &code), 19.25, 1e-9);
+    EXPECT_NEAR(tool.GetElevation(elsewhere, &code), 11.1, 1e-9);
+}
+
 TEST(PlaneTIN, RectangleCacheReusesItsSlotsRoundRobin) {
     auto tools = Tools(8); // 128 triangles: capacity 100
     CPlaneTIN tool(*tools, true);

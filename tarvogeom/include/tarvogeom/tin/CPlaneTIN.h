@@ -51,7 +51,10 @@ public:
     void disableFrontTri(int t);
     void clearFrontEdges();
     bool IsFrontTri(unsigned long t) const { return (frontTri[t >> 5] >> (t & 31)) & 1u; }
-    void SetFrontTri(unsigned long t) { frontTri[t >> 5] |= 1u << (t & 31); }
+    void SetFrontTri(unsigned long t) {
+        touchedWords.push_back(static_cast<uint32_t>(t >> 5));
+        frontTri[t >> 5] |= 1u << (t & 31);
+    }
 
     void CollectTris(unsigned long point, const geo_nee& min, const geo_nee& max);
     virtual double GetElevation(const geo_nee& p, unsigned long* code);
@@ -91,6 +94,10 @@ private:
     std::vector<std::vector<uint32_t>> pointEdges;
     std::vector<uint32_t> frontTri;
     std::vector<uint32_t> disabledTri;
+    // Words of the front set changed since it last equalled the disabled set, so that a
+    // search resets only what it marked; a full copy when the disabled set was cleared.
+    std::vector<uint32_t> touchedWords;
+    bool fullCopy = true;
     std::vector<uint32_t> collected;
     std::vector<uint32_t> frontEdges;
     double searchRadius = 0.0;
