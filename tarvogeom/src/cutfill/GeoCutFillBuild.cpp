@@ -331,3 +331,135 @@ int CGeoCutFillTIN::SetCutFillSurfaces(CGeoSurface* design, CGeoSurface* existin
     SetRebuildFlags();
     return 1;
 }
+
+int CGeoCutFillTIN::BreakLineInsertions(CGeoLine& line) {
+    int splits = 0;
+    unsigned long end = segmentCount;
+    for (unsigned long i = 0; i < end;) {
+        const geotin_LineSegment s = segments[i];
+        if (s.marker != GEOTIN_BreakLineSegment || s.p1 >= pointCount || s.p2 >= pointCount) {
+            ++i;
+            continue;
+        }
+        const geo_nee a = Nee(s.p1), b = Nee(s.p2);
+        CGeoLine segment(a, b);
+        double station = 0.0;
+        CGeoPoint at;
+        const uint16_t meet = segment.Intersection(line, station, at, 1e-6);
+        if (!(meet & GEOLINE_CROSSING)) {
+            ++i;
+            continue;
+        }
+        geo_nee p;
+        at.GetGrid(p);
+        const double nearEnd = std::min(std::hypot(p.north - a.north, p.east - a.east),
+                                        std::hypot(p.north - b.north, p.east - b.east));
+        if ((meet & GEOLINE_TOUCHING) && nearEnd <= 0.0005) return splits;
+        DeleteNthSegment(i);
+        const unsigned long added = AddUniquePoint(p, 1e-8);
+        AddSegment(s.p1, added, GEOTIN_BreakLineSegment);
+        AddSegment(added, s.p2, GEOTIN_BreakLineSegment);
+        --end; // the two new segments sit at the end and are not looked at
+        ++splits;
+    }
+    return splits;
+}
+
+int CGeoCutFillTIN::PartialCutFillTIN(CGeoTIN* tin, CGeoPolyLine* boundary, int breaklines) {
+    if (!tin) return 0;
+    CGeoTIN::operator=(*tin);
+    CGeoTINIterator iterator(tin, 0.0);
+    const int n = boundary ? boundary->GetSize() : 0;
+    if (n == 0) return 0;
+    std::vector<unsigned long> ring;
+    auto append = [&](const geo_nee& p) {
+        const unsigned long index = AddUniquePoint(p, 1e-8);
+        if (index >= pointCount) return;
+        points[index].flags |= GEOTIN_PointBoundary;
+        if (ring.empty() || ring.back() != index) ring.push_back(index);
+    };
+    auto isMarker = [](double z) { return z == 2e300 || z == -2e300; };
+    for (int i = 0; i < n; ++i) {
+        CGeoPoint V = (*boundary)[i], W = (*boundary)[(i + 1) % n];
+        if (!isMarker(V.Elevation())) {
+            if (!V.Ok3DGrid()) continue;
+            append(geo_nee{V.Northing(), V.Easting(), iterator.RobustElevation(V)});
+            continue;
+        }
+        if (!isMarker(W.Elevation())) continue;
+        if (breaklines) {
+            CGeoLine cut(V, W);
+            BreakLineInsertions(cut);
+        }
+        geo_nee v{V.Northing(), V.Easting(), iterator.RobustElevation(V)};
+        geo_nee w{W.Northing(), W.Easting(), iterator.RobustElevation(W)};
+        CGeoSection section(v, w);
+        iterator.RobustSection(section);
+        if (section.NumberOfSegments() == 0) continue;
+        append(v);
+        for (int k = 0; k < section.NumberOfSegments(); ++k) {
+            geo_nee p;
+            section.GetNthSegmentPoint(k, p);
+            append(p);
+        }
+    }
+    if (regionCount > 0) {
+        const geotin_Polygon& first = regions[0];
+        std::vector<uint32_t> outline(first.vertices, first.vertices + first.numVertices);
+        for (unsigned long s = segmentCount; s-- > 0;) {
+            const geotin_LineSegment& seg = segments[s];
+            if (seg.marker != GEOTIN_RegionSegment) continue;
+            if (std::find(outline.begin(), outline.end(), seg.p1) != outline.end() ||
+                std::find(outline.begin(), outline.end(), seg.p2) != outline.end())
+                DeleteNthSegment(s);
+        }
+        DeleteNthRegion(0);
+    } else {
+        // A TIN without regions is bounded by its outline rings: the new region replaces them.
+        FreePolygons(boundaries, boundaryCount);
+    }
+    CreateRegion(static_cast<unsigned long>(ring.size()), ring.data());
+    geotin_Error error = GEOTIN_NoError;
+    if (!Triangulate(64, 0.0, 0.0, &error, nullptr)) return 0;
+    delete pointIndex;
+    pointIndex = nullptr;
+    MakePointIndex();
+    pointIndex->AddPoints(0, pointCount);
+    MaxMinNEE();
+    SetRebuildFlags();
+    return 1;
+}
+
+int CGeoCutFillTIN::PartialCutFillTIN(CGeoSurface* design, CGeoSurface* existing, int againstPlane, int breaklines) {
+    if (!design || !existing || design->Type() != geosurf_Plane || existing->Type() != geosurf_TIN) return 0;
+    if (againstPlane && (!design->IsAUsefulSurface() || !existing->IsAUsefulSurface())) return 0;
+    auto* plane = static_cast<CGeoPlane*>(design->Impl());
+    if (!PartialCutFillTIN(static_cast<CGeoTIN*>(existing->Impl()), &plane->Perimeter(), breaklines)) return 0;
+    if (againstPlane) return SetCutFillSurfaces(design, existing, 0);
+    CalcVolumes();
+    return 1;
+}
+
+int CGeoCutFillTIN::PartialTIN(CGeoTIN* tin, CGeoPolyLine* boundary, CGeoProgressCtrl* progress) {
+    if (!tin || !boundary) return 0;
+    auto zero = std::make_unique<CGeoTIN>();
+    std::vector<unsigned long> ring;
+    for (int i = 0; i < boundary->GetSize(); ++i) {
+        CGeoPoint& v = (*boundary)[i];
+        CGeoPoint flat(v.Northing(), v.Easting(), 0.0);
+        if (zero->NumberOfPoints() && zero->ClosestPointWithinTolerance(flat, 1e-8, 1) != GEOTIN_NONE) continue;
+        ring.push_back(zero->AddUniquePoint(geo_nee{v.Northing(), v.Easting(), 0.0}, 1e-8));
+    }
+    zero->CreateRegion(static_cast<unsigned long>(ring.size()), ring.data());
+    geotin_Error error = GEOTIN_NoError;
+    if (!zero->Triangulate(64, 0.0, 0.0, &error, nullptr)) return 0;
+    CGeoSurface design, existing;
+    design.Set(zero.get(), geosurf_TIN);
+    existing.Set(tin, geosurf_TIN);
+    SetSurfaces(&design, &existing, progress, 0);
+    // The facades only lent the TINs.
+    design.Set(nullptr, geosurf_TIN);
+    existing.Set(nullptr, geosurf_TIN);
+    designSurface = existingSurface = nullptr;
+    return 1;
+}

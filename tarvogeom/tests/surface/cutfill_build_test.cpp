@@ -115,3 +115,79 @@ TEST(DrkDTMCutFillCompare, CutFillVolumesOfTwoTins) {
 }
 
 } // namespace
+
+namespace {
+
+CGeoPolyLine Square(double from, double to, double z) {
+    CGeoPolyLine square;
+    for (const geo_nee& p : {geo_nee{from, from, z}, geo_nee{from, to, z}, geo_nee{to, to, z}, geo_nee{to, from, z}})
+        square.Add(CGeoPoint(p));
+    square.Close(1);
+    return square;
+}
+
+TEST(CutFillBuild, PartsInsideABoundary) {
+    std::unique_ptr<CGeoTIN> ground(FlatTIN({0, 0, 1, 10, 5}));
+    CGeoPolyLine boundary = Square(2, 8, 0);
+
+    CGeoCutFillTIN againstZero;
+    ASSERT_EQ(againstZero.PartialTIN(ground.get(), &boundary, nullptr), 1);
+    EXPECT_NEAR(againstZero.Area(), 36, 1e-7);
+    EXPECT_NEAR(againstZero.CutVolume(), 180, 1e-7);
+    EXPECT_EQ(againstZero.DesignSurface(), nullptr); // the lent facades are gone
+
+    CGeoCutFillTIN part;
+    ASSERT_EQ(part.PartialCutFillTIN(ground.get(), &boundary, 0), 1);
+    EXPECT_NEAR(part.Area(), 36, 1e-7);
+    EXPECT_EQ(part.NumberOfRegions(), 1u);
+    for (const geo_nee& corner : {geo_nee{2, 2, 0}, geo_nee{2, 8, 0}, geo_nee{8, 8, 0}, geo_nee{8, 2, 0}}) {
+        CGeoPoint at(corner);
+        const unsigned long index = part.ClosestPointWithinTolerance(at, 1e-8, 1);
+        ASSERT_LT(index, part.NumberOfPoints());
+        EXPECT_TRUE(part.nthPoint(index).flags & GEOTIN_PointBoundary);
+        EXPECT_EQ(part.nthPoint(index).elevation, 5.0); // the TIN's elevation there
+    }
+    CGeoPolyLine none;
+    CGeoCutFillTIN empty;
+    EXPECT_EQ(empty.PartialCutFillTIN(ground.get(), &none, 0), 0);
+
+    CGeoSurface planeFacade, tinFacade;
+    auto* plane = new CGeoPlane;
+    plane->SetFlatPlane({5, 5, 4});
+    plane->SetPerimeter(boundary);
+    planeFacade.Set(plane, geosurf_Plane);
+    tinFacade.Set(FlatTIN({0, 0, 1, 10, 5}), geosurf_TIN);
+    CGeoCutFillTIN underPlane;
+    ASSERT_EQ(underPlane.PartialCutFillTIN(&planeFacade, &tinFacade, 1, 0), 1);
+    EXPECT_NEAR(underPlane.CutVolume(), 36, 1e-7);
+    EXPECT_EQ(underPlane.PartialCutFillTIN(&tinFacade, &planeFacade, 1, 0), 0);
+}
+
+TEST(CutFillBuild, BreakLineInsertionsSplitCrossedBreaklines) {
+    struct Case {
+        geo_nee from, to;
+        int splits;
+        unsigned long segments;
+    };
+    const Case cases[] = {
+        {{0, 5, 0}, {10, 5, 0}, 1, 2},      // crosses the middle: split in two
+        {{0, 5, 0}, {1, 5, 0}, 0, 1},       // stops short
+        {{5.0003, -1, 0}, {5.0003, 1, 0}, 0, 1}, // meets it within 0.0005 of its end
+    };
+    for (const Case& c : cases) {
+        CGeoCutFillTIN tin;
+        const geo_nee ends[] = {{5, 0, 1}, {5, 10, 1}, {0, 0, 1}};
+        tin.AddPoints(3, ends, nullptr, 1);
+        tin.AddSegment(0, 1, GEOTIN_BreakLineSegment);
+        CGeoLine line(c.from, c.to);
+        EXPECT_EQ(tin.BreakLineInsertions(line), c.splits) << c.from.north;
+        EXPECT_EQ(tin.NumberOfLineSegments(), c.segments) << c.from.north;
+        if (c.splits) {
+            EXPECT_EQ(tin.NumberOfPoints(), 4u);
+            EXPECT_NEAR(tin.nthPoint(3).east, 5.0, 1e-9);
+            EXPECT_EQ(tin.NthSegment(0)->marker, GEOTIN_BreakLineSegment);
+        }
+    }
+}
+
+} // namespace

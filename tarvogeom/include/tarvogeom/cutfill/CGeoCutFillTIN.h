@@ -51,6 +51,15 @@ public:
     int SetSurfaces(CGeoSurface* design, CGeoSurface* existing, CGeoProgressCtrl* progress, int quick);
     // Separations of a TIN against a design plane by the plane's equation.
     int SetCutFillSurfaces(CGeoSurface* design, CGeoSurface* existing, int copyExisting);
+    // This surface becomes the part of tin inside the boundary (vertices at +-2e300 drape
+    // the stretch to the next such vertex over tin), retriangulated.
+    int PartialCutFillTIN(CGeoTIN* tin, CGeoPolyLine* boundary, int breaklines);
+    // The design plane's perimeter cut out of the existing TIN, then its separations.
+    int PartialCutFillTIN(CGeoSurface* design, CGeoSurface* existing, int againstPlane, int breaklines);
+    // Separations of tin against a zero surface bounded by the boundary.
+    int PartialTIN(CGeoTIN* tin, CGeoPolyLine* boundary, CGeoProgressCtrl* progress);
+    // Splits the breakline segments the line crosses; the number split.
+    int BreakLineInsertions(CGeoLine& line);
     void SetLogFile(CLogFile* log) { logFile = log; }
     void ClearLogFile() { logFile = nullptr; }
 
