@@ -95,11 +95,7 @@ int CGeoCutFillTIN::SetSurfaces(CGeoSurface* design, CGeoSurface* existing, CGeo
             points[i].elevation = tinIsExisting ? points[i].elevation - z : z - points[i].elevation;
         }
         if (rebuild) {
-            delete pointIndex;
-            pointIndex = nullptr;
-            MakePointIndex();
-            pointIndex->AddPoints(0, pointCount);
-            MaxMinNEE();
+            RebuildPointIndex();
         }
         if (progressCtrl) progressCtrl->SetPos(50);
         if (rebuild) {
@@ -323,11 +319,7 @@ int CGeoCutFillTIN::SetCutFillSurfaces(CGeoSurface* design, CGeoSurface* existin
     for (uint32_t i = 0; i < pointCount; ++i)
         if (Valid(points[i])) points[i].elevation -= -(a * points[i].east + b * points[i].north + d) / c;
     CalcVolumes();
-    delete pointIndex;
-    pointIndex = nullptr;
-    MakePointIndex();
-    pointIndex->AddPoints(0, pointCount);
-    MaxMinNEE();
+    RebuildPointIndex();
     SetRebuildFlags();
     return 1;
 }
@@ -421,11 +413,7 @@ int CGeoCutFillTIN::PartialCutFillTIN(CGeoTIN* tin, CGeoPolyLine* boundary, int 
     CreateRegion(static_cast<unsigned long>(ring.size()), ring.data());
     geotin_Error error = GEOTIN_NoError;
     if (!Triangulate(64, 0.0, 0.0, &error, nullptr)) return 0;
-    delete pointIndex;
-    pointIndex = nullptr;
-    MakePointIndex();
-    pointIndex->AddPoints(0, pointCount);
-    MaxMinNEE();
+    RebuildPointIndex();
     SetRebuildFlags();
     return 1;
 }
@@ -462,4 +450,12 @@ int CGeoCutFillTIN::PartialTIN(CGeoTIN* tin, CGeoPolyLine* boundary, CGeoProgres
     existing.Set(nullptr, geosurf_TIN);
     designSurface = existingSurface = nullptr;
     return 1;
+}
+
+void CGeoCutFillTIN::RebuildPointIndex() {
+    delete pointIndex;
+    pointIndex = nullptr;
+    MakePointIndex();
+    pointIndex->AddPoints(0, pointCount);
+    MaxMinNEE();
 }

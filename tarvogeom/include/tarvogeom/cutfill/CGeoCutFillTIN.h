@@ -70,6 +70,8 @@ protected:
                           geotin_Polygon* polygon, geotin_Progress progress, void* context, double& position,
                           double step);
     void BuildCutFillHolesAndRegions();
+    // A fresh point index over all points, and the extents.
+    void RebuildPointIndex();
     // The share of cut in one triangle's prism (vertices as north, east, separation);
     // -1 for a prism of no volume.
     double CutVolRatio(const geo_nee triangle[3]);
