@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "baseutil/zul_trace.h"
+#include "corekit/zul_loader.h"
 #include "surface_fixtures.h"
 #include "tarvogeom/tin/DrkDTMCompare.h"
 #include "tarvogeom/tin/OrvaneTIN.h"
@@ -190,6 +191,26 @@ TEST(DrkDTMCompare, ATerminateRequestDuringTheCallStopsIt) {
     EXPECT_EQ(percentage.load(), 100);
     EXPECT_EQ(below, -7.0);
     EXPECT_EQ(area, -7.0);
+}
+
+TEST(DrkDTMCompare, BothEntryPointsAreReachedByName) {
+    OrvaneTIN low, high;
+    Fill(low, L"Low", {0, 0, 1, 4, 5, 0});
+    Fill(high, L"High", {0, 0, 1, 4, 6, 0});
+    zul_util::ZulModule compareModule = nullptr, cutFillModule = nullptr;
+    Drk_DTMCompareFn compare = nullptr;
+    Drk_DTMCutFillCompareFn cutFill = nullptr;
+    ASSERT_TRUE(LoadExplicitFunction(compareModule, compare, L"Drk_DTMCompare", L"tarvogeom.dll"));
+    ASSERT_TRUE(LoadExplicitFunction(cutFillModule, cutFill, L"Drk_DTMCutFillCompare", L"tarvogeom.dll"));
+    double below = 0, above = 0, plan = 0, area = 0;
+    ASSERT_EQ(compare(&low, &high, &below, &above, &plan, &area, false, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_NEAR(below, 16, 1e-9);
+    double cut = 0, fill = 0;
+    ASSERT_EQ(cutFill(&low, &high, &cut, &fill, &plan, &area, nullptr), 1);
+    EXPECT_NEAR(cut, 16, 1e-9); // the existing surface lies 1 above the design
+    EXPECT_NEAR(fill, 0, 1e-12);
+    zul_util::FreeLibraryHandle(compareModule);
+    zul_util::FreeLibraryHandle(cutFillModule);
 }
 
 } // namespace
