@@ -1,7 +1,9 @@
 // Registry values in "registry.ini" under the device root.
 #include "baseutil/zul_registry.h"
 
+#include <cstring>
 #include <cwchar>
+#include <vector>
 #include <mutex>
 
 #include "baseutil/zul_ini.h"
@@ -16,6 +18,14 @@ std::mutex g_registryMutex; // one read-modify-write at a time in this process
 
 const wchar_t kDwordPrefix[] = L"dword:";
 const wchar_t kTextPrefix[] = L"sz:";
+const wchar_t kBinaryPrefix[] = L"hex:";
+
+int HexDigit(wchar_t ch) {
+    return (ch >= L'0' && ch <= L'9')   ? ch - L'0'
+           : (ch >= L'a' && ch <= L'f') ? ch - L'a' + 10
+           : (ch >= L'A' && ch <= L'F') ? ch - L'A' + 10
+                                        : -1;
+}
 
 bool StartsWithNoCase(const CZulString& text, const wchar_t* prefix) {
     int n = static_cast<int>(std::wcslen(prefix));
@@ -112,7 +122,9 @@ CZulString GetRegistryFile() { return JoinPath(GetDeviceRoot(), L"registry.ini")
 
 bool ReadRegistryString(ZulRegRoot root, const CZulString& subKey, const CZulString& valueName, CZulString& text) {
     CZulString raw;
-    if (!ReadRaw(root, subKey, valueName, raw) || StartsWithNoCase(raw, kDwordPrefix)) return false;
+    if (!ReadRaw(root, subKey, valueName, raw) || StartsWithNoCase(raw, kDwordPrefix) ||
+        StartsWithNoCase(raw, kBinaryPrefix))
+        return false;
     text = StartsWithNoCase(raw, kTextPrefix) ? raw.Mid(static_cast<int>(std::wcslen(kTextPrefix))) : raw;
     return true;
 }
@@ -120,7 +132,8 @@ bool ReadRegistryString(ZulRegRoot root, const CZulString& subKey, const CZulStr
 bool WriteRegistryString(ZulRegRoot root, const CZulString& subKey, const CZulString& valueName,
                          const CZulString& text) {
     CZulString raw = text;
-    if (StartsWithNoCase(text, kDwordPrefix) || StartsWithNoCase(text, kTextPrefix))
+    if (StartsWithNoCase(text, kDwordPrefix) || StartsWithNoCase(text, kTextPrefix) ||
+        StartsWithNoCase(text, kBinaryPrefix))
         raw = CZulString(kTextPrefix) + text;
     return WriteRaw(root, subKey, valueName, &raw);
 }
@@ -132,10 +145,7 @@ bool ReadRegistryDword(ZulRegRoot root, const CZulString& subKey, const CZulStri
     if (hex.IsEmpty() || hex.GetLength() > 8) return false;
     uint32_t v = 0;
     for (wchar_t ch : hex.str()) {
-        int d = (ch >= L'0' && ch <= L'9')   ? ch - L'0'
-                : (ch >= L'a' && ch <= L'f') ? ch - L'a' + 10
-                : (ch >= L'A' && ch <= L'F') ? ch - L'A' + 10
-                                             : -1;
+        const int d = HexDigit(ch);
         if (d < 0) return false;
         v = (v << 4) | static_cast<uint32_t>(d);
     }
@@ -147,6 +157,36 @@ bool WriteRegistryDword(ZulRegRoot root, const CZulString& subKey, const CZulStr
     CZulString raw;
     raw.Format(L"%ls%08x", kDwordPrefix, value);
     return WriteRaw(root, subKey, valueName, &raw);
+}
+
+bool ReadRegistryBinary(ZulRegRoot root, const CZulString& subKey, const CZulString& valueName, uint8_t* data,
+                        size_t capacity, size_t& size) {
+    CZulString raw;
+    if (!ReadRaw(root, subKey, valueName, raw) || !StartsWithNoCase(raw, kBinaryPrefix)) return false;
+    const std::wstring& hex = raw.str();
+    size_t n = 0;
+    std::vector<uint8_t> bytes;
+    for (size_t i = std::wcslen(kBinaryPrefix); i < hex.size(); i += 3, ++n) {
+        const int hi = HexDigit(hex[i]), lo = i + 1 < hex.size() ? HexDigit(hex[i + 1]) : -1;
+        if (hi < 0 || lo < 0 || (i + 2 < hex.size() && hex[i + 2] != L',')) return false;
+        if (n < capacity) bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+    size = bytes.size();
+    return true;
+}
+
+bool WriteRegistryBinary(ZulRegRoot root, const CZulString& subKey, const CZulString& valueName, const uint8_t* data,
+                         size_t size) {
+    static const wchar_t kDigits[] = L"0123456789abcdef";
+    std::wstring raw = kBinaryPrefix;
+    for (size_t i = 0; i < size; ++i) {
+        if (i) raw += L',';
+        raw += kDigits[data[i] >> 4];
+        raw += kDigits[data[i] & 15];
+    }
+    const CZulString text(raw.c_str());
+    return WriteRaw(root, subKey, valueName, &text);
 }
 
 bool RegistryKeyExists(ZulRegRoot root, const CZulString& subKey) {

@@ -1,6 +1,8 @@
 // Registry values kept in registry.ini under the device root.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "baseutil/zul_ini.h"
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_registry.h"
@@ -98,4 +100,39 @@ TEST_F(Registry, BrokenFileIsNeverOverwritten) {
     EXPECT_GE(capture.Count(L"registry file"), 1u);
     CZulString text;
     EXPECT_FALSE(ReadRegistryString(ZUL_HKEY_LOCAL_MACHINE, L"Software\\A", L"Name", text));
+}
+
+TEST_F(Registry, BinaryValuesKeepEveryByteAndStayApartFromText) {
+    const uint8_t bytes[] = {0x00, 0xff, 0x10, 0x0a, 0x80};
+    ASSERT_TRUE(WriteRegistryBinary(ZUL_HKEY_LOCAL_MACHINE, L"Software\\Surfaces", L"Blob", bytes, sizeof bytes));
+    ASSERT_TRUE(WriteRegistryString(ZUL_HKEY_LOCAL_MACHINE, L"Software\\Surfaces", L"Text", L"hex:01,02"));
+    uint8_t out[8] = {};
+    size_t size = 99;
+    ASSERT_TRUE(ReadRegistryBinary(ZUL_HKEY_LOCAL_MACHINE, L"software\\surfaces", L"blob", out, sizeof out, size));
+    ASSERT_EQ(size, 5u);
+    EXPECT_EQ(0, std::memcmp(out, bytes, sizeof bytes));
+    // A short buffer takes the leading bytes only.
+    uint8_t two[2] = {};
+    ASSERT_TRUE(ReadRegistryBinary(ZUL_HKEY_LOCAL_MACHINE, L"Software\\Surfaces", L"Blob", two, 2, size));
+    EXPECT_EQ(size, 2u);
+    EXPECT_EQ(two[1], 0xff);
+    // A text that looks binary stays text, and binary is no text.
+    CZulString text;
+    EXPECT_TRUE(ReadRegistryString(ZUL_HKEY_LOCAL_MACHINE, L"Software\\Surfaces", L"Text", text));
+    EXPECT_EQ(text, L"hex:01,02");
+    EXPECT_FALSE(ReadRegistryBinary(ZUL_HKEY_LOCAL_MACHINE, L"Software\\Surfaces", L"Text", out, 8, size));
+    EXPECT_FALSE(ReadRegistryString(ZUL_HKEY_LOCAL_MACHINE, L"Software\\Surfaces", L"Blob", text));
+    // An empty value reads as zero bytes; a damaged one does not read.
+    ASSERT_TRUE(WriteRegistryBinary(ZUL_HKEY_LOCAL_MACHINE, L"Software\\Surfaces", L"Empty", nullptr, 0));
+    ASSERT_TRUE(ReadRegistryBinary(ZUL_HKEY_LOCAL_MACHINE, L"Software\\Surfaces", L"Empty", out, 8, size));
+    EXPECT_EQ(size, 0u);
+    IniTree tree;
+    ASSERT_TRUE(ReadIniFile(GetRegistryFile(), tree, 2));
+    for (const wchar_t* bad : {L"hex:0g", L"hex:012", L"hex:01;02", L"hex:1"}) {
+        SetIniText(tree, L"HKEY_LOCAL_MACHINE\\Software\\Surfaces", L"Bad", bad);
+        ASSERT_TRUE(WriteIniFile(GetRegistryFile(), tree, 2));
+        size = 99;
+        EXPECT_FALSE(ReadRegistryBinary(ZUL_HKEY_LOCAL_MACHINE, L"Software\\Surfaces", L"Bad", out, 8, size)) << bad;
+        EXPECT_EQ(size, 99u) << bad;
+    }
 }

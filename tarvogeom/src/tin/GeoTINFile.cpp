@@ -148,10 +148,14 @@ int geotin_ReadHeader(CZulFile& file, const char* signature, tn3def_FileHeader* 
 }
 
 int geotin_GetInternalName(const wchar_t* path, wchar_t* name) {
+    return geotin_GetSignedInternalName(path, kTinSignature, name);
+}
+
+int geotin_GetSignedInternalName(const wchar_t* path, const char* signature, wchar_t* name) {
     CZulFile file;
     tn3def_FileHeader header;
     if (!path || !name || !file.Open(path, zul_util::ZUL_FILE_OPEN_READ | zul_util::ZUL_FILE_SHARE_READ) ||
-        !geotin_ReadHeader(file, kTinSignature, &header))
+        !geotin_ReadHeader(file, signature, &header))
         return 0;
     char16_t field[GEO_NAME_UNITS];
     for (int i = 0; i < GEO_NAME_UNITS; ++i) field[i] = GetU16(header.bytes + 30 + 2 * i);

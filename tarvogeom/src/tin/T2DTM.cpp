@@ -349,7 +349,11 @@ bool CTToolsGeoTIN::CountVolumes(double* const acc, TTgeo_nee* pts) {
 
 int CTToolsGeoTIN::CrossLines(tetrada& out, const tetrada& a1, const tetrada& a2, const tetrada& b1,
                               const tetrada& b2, double* const params, double lengthA, double lengthB) {
-    const double T = 0.0001;
+    return CrossLinesWithin(0.0001, out, a1, a2, b1, b2, params, lengthA, lengthB);
+}
+
+int CTToolsGeoTIN::CrossLinesWithin(double T, tetrada& out, const tetrada& a1, const tetrada& a2, const tetrada& b1,
+                                    const tetrada& b2, double* const params, double lengthA, double lengthB) {
     for (int k = 0; k < 2; ++k)
         if (std::max(a1[k], a2[k]) + T < std::min(b1[k], b2[k]) || std::max(b1[k], b2[k]) + T < std::min(a1[k], a2[k]))
             return 0;

@@ -115,14 +115,16 @@ TinQuadTree::Rect TinQuadTree::WholeCell(double minE, double maxN, double maxE, 
 TinQuadTree::Rect TinQuadTree::SquareCell(Rect r) {
     const double width = r.right - r.left;
     const double height = r.top - r.bottom;
+    // Whole units, halved with the smaller half first; kept in doubles, as coordinates from
+    // a file may differ by more than any integer holds.
     if (width < height) {
-        const long long d = static_cast<long long>(height - width);
-        r.left -= static_cast<double>(d / 2);
-        r.right += static_cast<double>(d - d / 2);
+        const double d = std::trunc(height - width), half = std::floor(d / 2);
+        r.left -= half;
+        r.right += d - half;
     } else if (height < width) {
-        const long long d = static_cast<long long>(width - height);
-        r.bottom -= static_cast<double>(d / 2);
-        r.top += static_cast<double>(d - d / 2);
+        const double d = std::trunc(width - height), half = std::floor(d / 2);
+        r.bottom -= half;
+        r.top += d - half;
     }
     return r;
 }

@@ -4,9 +4,10 @@
 // root + "\" + sub-key ("[HKEY_LOCAL_MACHINE\Software\X]"); each value is a key of it
 // ("@" for the key's default value). Key paths and value names match without case, as
 // in a registry. Numbers are kept as "dword:" + 8 hex digits; a text that would read
-// as such a number is kept behind "sz:".
+// as such a number (or as binary) is kept behind "sz:".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "baseutil/zul_string.h"
@@ -35,6 +36,13 @@ bool WriteRegistryString(ZulRegRoot root, const CZulString& subKey, const CZulSt
                          const CZulString& text);
 bool ReadRegistryDword(ZulRegRoot root, const CZulString& subKey, const CZulString& valueName, uint32_t& value);
 bool WriteRegistryDword(ZulRegRoot root, const CZulString& subKey, const CZulString& valueName, uint32_t value);
+// Binary values (REG_BINARY), kept as "hex:" + two hex digits per byte, comma-separated.
+// The read gives at most `capacity` bytes and their number; false, with `data` unchanged,
+// when the value is missing or not binary.
+bool ReadRegistryBinary(ZulRegRoot root, const CZulString& subKey, const CZulString& valueName, uint8_t* data,
+                        size_t capacity, size_t& size);
+bool WriteRegistryBinary(ZulRegRoot root, const CZulString& subKey, const CZulString& valueName, const uint8_t* data,
+                         size_t size);
 // Whether the key exists: the file has its section or a section of one of its sub-keys
 // (without case).
 bool RegistryKeyExists(ZulRegRoot root, const CZulString& subKey);

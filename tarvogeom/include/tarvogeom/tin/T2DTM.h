@@ -121,6 +121,8 @@ public:
 
     CTToolsGeoTIN() = default;
     CTToolsGeoTIN(const CTToolsGeoTIN& other) : CGeoTIN(other) {}
+    // The tools over a copy of a plain TIN.
+    explicit CTToolsGeoTIN(const CGeoTIN& other) : CGeoTIN(other) {}
     CTToolsGeoTIN& operator=(const CTToolsGeoTIN& other) {
         CGeoTIN::operator=(other);
         return *this;
@@ -158,6 +160,11 @@ public:
     bool CountVolumes(double* const accumulator, TTgeo_nee* points);
     static int CrossLines(tetrada& out, const tetrada& a1, const tetrada& a2, const tetrada& b1, const tetrada& b2,
                           double* const params, double lengthA, double lengthB);
+    // CrossLines with the coincidence tolerance T in place of 0.0001.
+    static int CrossLinesWithin(double T, tetrada& out, const tetrada& a1, const tetrada& a2, const tetrada& b1,
+                                const tetrada& b2, double* const params, double lengthA, double lengthB);
+    // The point-index filter that takes only points in use.
+    static int UsablePointFilter(unsigned long index, void* self) { return UsablePoint(index, self); }
 
 private:
     unsigned long NewConvexStart(unsigned long from, unsigned long to) const;
