@@ -63,13 +63,6 @@ std::unique_ptr<CDbTextQuery> MakeUpdate(SQLite::CDbConnection& c, const zul_job
     return std::make_unique<CDbTextQuery>(c, sql, cond, static_cast<int>(names.size()));
 }
 
-// Values 1..N-1 of a row, for an insert whose key the database assigns.
-DbCommonTypes::CFieldValues WithoutKey(const DbCommonTypes::CFieldValues& row) {
-    DbCommonTypes::CFieldValues values(row.count() - 1);
-    for (int i = 1; i < row.count(); ++i) values[i - 1].assign(row[i]);
-    return values;
-}
-
 // The first `max` UTF-16 units of a text, never splitting a surrogate pair.
 CZulString LeftUtf16(const CZulString& text, size_t max) {
     std::wstring out;
@@ -386,7 +379,7 @@ int CDezDbxGnssBSt::getMountPointKey(const TBaseSt& base) {
     row[MpRow::colIpAddress].setString(mp.ipAddress);
     row[MpRow::colIpPort].setInt(mp.ipPort);
     row[MpRow::colMP].setString(mp.mountPoint);
-    if (!zul_job::MakeInsertQuery(*c, MountPointDef())->insertRow(WithoutKey(row), &key) || key == 0) {
+    if (!zul_job::MakeInsertQuery(*c, MountPointDef())->insertRow(zul_obs::ValuesWithoutKey(row), &key) || key == 0) {
         zul_AssertFailed(kSource, __LINE__, (L"mount point not added: " + c->getLastError()).c_str());
         return 0;
     }
@@ -426,7 +419,7 @@ bool CDezDbxGnssBSt::saveOffsets(DbCommonTypes::CFieldValues& row, int& offsetsK
     } else {
         if (!m_offsetsInsert) m_offsetsInsert = zul_job::MakeInsertQuery(c, OffsetsDef());
         int key = 0;
-        ok = m_offsetsInsert->insertRow(WithoutKey(m_offsetsRow), &key);
+        ok = m_offsetsInsert->insertRow(zul_obs::ValuesWithoutKey(m_offsetsRow), &key);
         if (ok && key == 0) zul_AssertFailed(kSource, __LINE__, L"offsets row without a key");
         if (ok) offsetsKey = key;
     }
@@ -485,7 +478,7 @@ int CDezDbxGnssBSt::create(double time, const TBaseSt& base, int timeSystem) {
             if (!fillRow(row, offsetsKey, base)) return false;
             row[Row::colCrdRawMeas].setInt(key);
             if (!m_insert) m_insert = zul_job::MakeInsertQuery(*c, BaseStDef());
-            if (!m_insert->insertRow(WithoutKey(row), &baseKey) || baseKey == 0) {
+            if (!m_insert->insertRow(zul_obs::ValuesWithoutKey(row), &baseKey) || baseKey == 0) {
                 zul_AssertFailed(kSource, __LINE__, (L"base station not written: " + c->getLastError()).c_str());
                 return false;
             }

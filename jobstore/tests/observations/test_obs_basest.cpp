@@ -61,7 +61,9 @@ TEST(BaseStStore, FindOrCreateReusesOnlyTheNewestBase) {
         EXPECT_EQ(k.rows(), c.rows);
         EXPECT_EQ(k.store().getCount(), c.rows);
         EXPECT_EQ(k.hubRows(), c.rows);
-        if (!c.sameKeyPairs.empty()) EXPECT_EQ(keys[c.sameKeyPairs[0]], keys[c.sameKeyPairs[1]]);
+        if (!c.sameKeyPairs.empty()) {
+            EXPECT_EQ(keys[c.sameKeyPairs[0]], keys[c.sameKeyPairs[1]]);
+        }
         EXPECT_EQ(k.scalar(L"select count(*) from tblCrdRawMeas where MeasExtraType=1 and TimeSystem=1"), c.rows);
     }
 
@@ -234,7 +236,9 @@ TEST(BaseStStore, RowsReadBackIntoTheSameRecord) {
         ASSERT_NE(key, 0) << c.what;
         const double expected =
             c.pointKeyFromJob ? b.getArpAntennaHeight() : b.baseInfo.getPhaseCenterHeight();
-        if (c.relative) EXPECT_NEAR(expected, 1.5 - model->getVerticalOffset(0.0) - TBaseSt::kRelativeAntCal, 1e-12);
+        if (c.relative) {
+            EXPECT_NEAR(expected, 1.5 - model->getVerticalOffset(0.0) - TBaseSt::kRelativeAntCal, 1e-12);
+        }
         EXPECT_NEAR(j.real(L"select AntHgt from tblCrdBaseSt"), c.pointKeyFromJob ? expected : c.antHgtStored, 1e-9)
             << c.what;
         EXPECT_EQ(j.scalar(L"select AntennaSlant from tblCrdBaseSt"), c.slant);
