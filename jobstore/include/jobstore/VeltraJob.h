@@ -12,6 +12,7 @@
 #include "jobstore/core/JobRegistries.h"
 #include "jobstore/codes/DezDbxCtrlCode.h"
 #include "jobstore/core/JobStores.h"
+#include "jobstore/observations/BaseStStore.h"
 #include "jobstore/observations/ObsEquipment.h"
 
 class CDezDbxProperties;
@@ -140,7 +141,8 @@ public:
     // Neither store is ever made until its subsystem exists: nothing to free.
     void releaseImagingStore() {}
     void releasePhotoStore() {}
-    CDezDbxGnssBSt* getGnssBaseStations() const { return nullptr; }
+    // Made and loaded with the job; null while no job is open.
+    CDezDbxGnssBSt* getGnssBaseStations() const { return m_gnssBaseStations.get(); }
     // The control-code library; null until the initialisation after open has made it.
     CDezDbxCtrlCode* getCtrlCodes() const { return m_ctrlCodes.get(); }
     bool hasImagingStore() const { return false; }
@@ -232,6 +234,8 @@ private:
     // Made and loaded by the initialisation, inside its transaction.
     bool loadObsSessions();
     void releaseObsSessions();
+    bool loadGnssBaseStations();
+    void releaseGnssBaseStations();
     void renameCsName(bool projection, const zul_text::CZulString& oldName, const zul_text::CZulString& newName);
 
     bool m_initialising = false;
@@ -243,6 +247,7 @@ private:
     std::unique_ptr<CDezDbxCtrlCode> m_ctrlCodes;
     std::unique_ptr<TObsEquipmentCache> m_obsSessionList;
     std::unique_ptr<CObsSessionManager> m_obsSessionStore;
+    std::unique_ptr<CDezDbxGnssBSt> m_gnssBaseStations;
     std::unique_ptr<IJobHistory> m_history;
     std::unique_ptr<CDbx_SkId_PointSf_rwdc> m_pointCursorById;
     std::unique_ptr<CDbx_SkId_StationSf_rwdc> m_stationCursorById;

@@ -10,6 +10,8 @@
 #include "jobstore/core/EnumNames.h"
 #include "jobstore/core/JobProperties.h"
 #include "jobstore/points/PointCursors.h"
+#include "jobstore/observations/GnssRaw.h"
+#include "antenna/zul_antenna.h"
 #include "jobstore/points/UnitConvert.h"
 #include "jobstore/serializer/DezJobOptions.h"
 
@@ -289,6 +291,16 @@ void CJobHistory::RawTSAdded(int, const double triple[3], double rodHeight, int 
     m_writer->WriteElement(L"Type", ts_types_repr::RawMeasTypeName(rawType));
     m_writer->WriteElement(L"Data", data);
     endRecord();
+}
+
+void CJobHistory::RawVEZAdded(const VezRawObsRec& observation) {
+    const AntennaHtInfo* ht = observation.antennaHeight;
+    const zul_antenna::IAntennaModel* model = ht ? ht->getAntModel() : nullptr;
+    CZulString text;
+    AddAttribute(text, L"ANT", model ? model->getName().c_str() : L"???");
+    AddAttribute(text, L"ANH", DistanceText(ht ? ht->getHeight() : 0.0).c_str());
+    AddYesNo(text, L"SLANT", ht && ht->getHeightKind() == 1);
+    writeRecord(L"RawVEZAdded", text);
 }
 
 void CJobHistory::RawMLMAdded(double hd, double vd, double sd, int firstPoint, int secondPoint) {

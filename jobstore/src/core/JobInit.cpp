@@ -75,7 +75,8 @@ bool VeltraJob::initAfterOpen(bool fromOpen) {
     ok = ok && m_ctrlCodes->load();
     // Their stores load here, in this transaction, once their subsystems exist.
     ok = ok && loadObsSessions();
-    ZUL_SUBSYSTEM_MISSING("GNSS base stations", kSource);
+    // A base station that cannot be read fails the open.
+    ok = ok && loadGnssBaseStations();
     if (ok) SetOpenJobIdPair(0, 0);
     if (ok) ok = ensureJobStyles();
     m_optionsSnapshot = std::make_shared<DezJobOptions>(m_properties->getOptions());

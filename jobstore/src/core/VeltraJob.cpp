@@ -166,6 +166,7 @@ bool VeltraJob::create(const wchar_t* path) {
 
 // Runs inside close while the connection is still open: the stores read through it.
 void VeltraJob::releaseRecordDb() {
+    releaseGnssBaseStations();
     releaseObsSessions();
     m_jobFileStale = true;
     std::shared_ptr<Jox::CPointCache> cache;

@@ -152,3 +152,18 @@ const zul_antenna::IAntennaModel* CDezDbxAntennas::getModel(int key, CZulString&
     }
     return model;
 }
+
+bool CDezDbxAntennas::findRow(int key, CZulString& serial, double& vertOffset) {
+    SQLite::CDbConnection* c = connection();
+    if (!c) return false;
+    if (!m_byKey) m_byKey = std::make_unique<CDbTableCursor>(*c, AntennaDef(), CDbCondition::equals(L"keyAntennaModel"));
+    Row row;
+    zul_core::nullable<CZulString> serialRead;
+    double offset = 0.0;
+    if (!zul_obs::FetchById(*m_byKey, key, row) || !zul_obs::ReadOpt(row, Row::colSerNum, serialRead) ||
+        !zul_obs::ReadDouble(row, Row::colVertOffset, offset))
+        return false;
+    serial = serialRead.ValueOr(CZulString());
+    vertOffset = offset;
+    return true;
+}

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "ObsSql.h"
 #include "baseutil/zul_trace.h"
 
 using zul_job::CDbCondition;
@@ -236,4 +237,27 @@ bool isHybridGnssRover(int rover, const StationLookup& station) {
     int point = 0, beforePoint = 0;
     if (!station(rover, name, point) || !name.IsEmpty() || point == 0) return false;
     return station(rover - 1, before, beforePoint) && beforePoint == point;
+}
+
+bool isHybridGnssRover(SQLite::CDbConnection& connection, int rover) {
+    const zul_job::CDbTableDef stations{L"tblStations", {L"keyStation", L"Name", L"fkeySoPoint"}, false};
+    zul_job::CDbTableCursor select(connection, stations, CDbCondition::equals(L"keyStation"));
+    StationLookup lookup = [&](int key, CZulString& name, int& point) {
+        DbCommonTypes::CFieldValues row(3);
+        zul_core::nullable<CZulString> text;
+        if (!zul_obs::FetchById(select, key, row) || !zul_obs::ReadOpt(row, 1, text)) return false;
+        name = text.ValueOr(CZulString());
+        return zul_obs::ReadIntOr(row, 2, 0, point);
+    };
+    return isHybridGnssRover(rover, lookup);
+}
+
+const zul_job::CDbTableDef& GnssRawTableDef() {
+    static const zul_job::CDbTableDef def{L"tblCrdGnssRaw", GnssColumns(), false};
+    return def;
+}
+
+const zul_job::CDbTableDef& RawTiltTableDef() {
+    static const zul_job::CDbTableDef def{L"tblRawTilt", kTiltColumns, true};
+    return def;
 }

@@ -98,4 +98,10 @@ int ReadKeyTraced(const DbCommonTypes::CFieldValues& row, int column, const char
     return v;
 }
 
+DbCommonTypes::CFieldValues ValuesWithoutKey(const DbCommonTypes::CFieldValues& row) {
+    DbCommonTypes::CFieldValues values(row.count() - 1);
+    for (int i = 1; i < row.count(); ++i) values[i - 1].assign(row[i]);
+    return values;
+}
+
 } // namespace zul_obs

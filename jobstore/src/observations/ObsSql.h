@@ -44,6 +44,8 @@ bool SeekByHubKey(VeltraJob* job, std::unique_ptr<zul_job::CDbTableCursor>& sele
 bool UpdateDetailRow(const char* source, VeltraJob* job, std::unique_ptr<zul_job::CDbTextQuery>& update,
                      const wchar_t* table, const wchar_t* assignments, const std::vector<int>& columns,
                      const DbCommonTypes::CFieldValues& row, int keyIndex, const wchar_t* keyColumn);
+// Values 1..N-1 of a row, for an insert whose key the database assigns.
+DbCommonTypes::CFieldValues ValuesWithoutKey(const DbCommonTypes::CFieldValues& row);
 // A key column; null or 0 traced with the caller's source and line and read as 0.
 int ReadKeyTraced(const DbCommonTypes::CFieldValues& row, int column, const char* source, int line);
 

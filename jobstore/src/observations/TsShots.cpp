@@ -281,16 +281,7 @@ bool CDbxTsShots_rw::IsPairedWithGnss() {
     }
     SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kSource, __LINE__);
     if (!connection) return false;
-    const CDbTableDef stations{L"tblStations", {L"keyStation", L"Name", L"fkeySoPoint"}, false};
-    zul_job::CDbTableCursor select(*connection, stations, CDbCondition::equals(L"keyStation"));
-    StationLookup lookup = [&](int key, CZulString& name, int& point) {
-        DbCommonTypes::CFieldValues row(3);
-        zul_core::nullable<CZulString> text;
-        if (!zul_obs::FetchById(select, key, row) || !zul_obs::ReadOpt(row, 1, text)) return false;
-        name = text.ValueOr(CZulString());
-        return zul_obs::ReadIntOr(row, 2, 0, point);
-    };
-    return isHybridGnssRover(target + 1, lookup);
+    return isHybridGnssRover(*connection, target + 1);
 }
 
 bool CDbxTsShots_rw::CopyTargetHeightToGnss() {

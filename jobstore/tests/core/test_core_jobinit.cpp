@@ -194,10 +194,11 @@ TEST(JobStores, StoresOfSubsystemsNotBuiltAreNullWithATrace) {
     EXPECT_EQ(job.getRoadsConst(), job.getRoads());
     EXPECT_EQ(job.getImagingStore(), nullptr);
     EXPECT_EQ(job.getPhotoStore(), nullptr);
-    EXPECT_EQ(job.getGnssBaseStations(), nullptr);
+    ASSERT_NE(job.getGnssBaseStations(), nullptr) << "loaded with the job";
+    EXPECT_EQ(job.getGnssBaseStations()->getCount(), 0);
     EXPECT_TRUE(job.areStoresReady());
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point cache"), 0u);
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: GNSS base stations (JobInit"), 0u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: GNSS base stations"), 0u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: images (JobStores"), 1u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: photogrammetry (JobStores"), 1u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 2u);
@@ -273,13 +274,13 @@ TEST(JobInit, EveryOpenNamesTheStoresItCannotLoadYet) {
     zul_trace::CLogCapture log;
     VeltraJob job;
     ASSERT_TRUE(job.open(W(zultest::FreshDir() / "n.vqr").c_str()));
-    for (const wchar_t* subsystem : {L"GNSS base stations"})
-        EXPECT_EQ(log.Count(std::wstring(L"SUBSYSTEM NOT BUILT: ") + subsystem + L" (JobInit"), 1u) << subsystem;
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: GNSS base stations"), 0u) << "loaded with the job";
+    ASSERT_NE(job.getGnssBaseStations(), nullptr);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: observation sessions"), 0u) << "loaded with the job";
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: layers (JobAccessors"), 0u) << "the background drawings";
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: point cache"), 0u) << "made by the constructor";
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: control codes"), 0u) << "loaded by the open";
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 1u);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 0u);
     job.close();
 }
 

@@ -9,6 +9,7 @@
 
 class VeltraJob;
 class CXMLWriter;
+struct VezRawObsRec;
 
 class IJobHistory {
 public:
@@ -24,6 +25,7 @@ public:
     virtual bool IsEnabled() = 0;
     virtual void Recomputation() = 0;
     virtual void RawTSAdded(int unused, const double triple[3], double rodHeight, int rawType, const int* flags) = 0;
+    virtual void RawVEZAdded(const VezRawObsRec& observation) = 0;
     virtual void RawMLMAdded(double hd, double vd, double sd, int firstPoint, int secondPoint) = 0;
     virtual void SolutionTypeChanged(int solutionType) = 0;
     virtual ~IJobHistory() = default;
@@ -48,6 +50,8 @@ public:
     bool IsEnabled() override { return m_enabled; }
     void Recomputation() override;
     void RawTSAdded(int unused, const double triple[3], double rodHeight, int rawType, const int* flags) override;
+    // The antenna's name ("???" for none), its height and whether it is slant.
+    void RawVEZAdded(const VezRawObsRec& observation) override;
     void RawMLMAdded(double hd, double vd, double sd, int firstPoint, int secondPoint) override;
     void SolutionTypeChanged(int solutionType) override;
 

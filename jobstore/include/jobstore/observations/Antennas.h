@@ -47,6 +47,8 @@ public:
     // The catalogue model of a row, its serial number and offset; the "UNKNOWN" model when
     // the row or the model cannot be found.
     const zul_antenna::IAntennaModel* getModel(int key, zul_text::CZulString& serial, double& vertOffset);
+    // The serial number and offset of a row; false, untraced, when the key has no row.
+    bool findRow(int key, zul_text::CZulString& serial, double& vertOffset);
 
 private:
     SQLite::CDbConnection* connection();

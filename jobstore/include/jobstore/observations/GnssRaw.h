@@ -128,6 +128,12 @@ using StationLookup = std::function<bool(int stationKey, zul_text::CZulString& n
 // station (not 0 or 1) has no name and a point, and the station before it stands on the
 // same point. The paired shot is the one whose target is that station before.
 bool isHybridGnssRover(int roverStationId, const StationLookup& station);
+// The same test over the job's stations table.
+bool isHybridGnssRover(SQLite::CDbConnection& connection, int roverStationId);
+
+// The GNSS and tilt tables and their columns in order (keys given by the database).
+const zul_job::CDbTableDef& GnssRawTableDef();
+const zul_job::CDbTableDef& RawTiltTableDef();
 
 // The statements of the GNSS store.
 enum class EGnssRawSql {
