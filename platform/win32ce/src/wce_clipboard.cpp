@@ -17,6 +17,13 @@ struct TClipboard {
     bool open = false;
     DWORD openThread = 0;
     std::map<UINT, HANDLE> data;
+    // The blocks still on the board when the process ends are the board's to free.
+    ~TClipboard() {
+        std::lock_guard<std::mutex> g(g_memMutex);
+        for (auto& entry : data) {
+            if (g_blocks.erase(entry.second)) std::free(entry.second);
+        }
+    }
 };
 
 TClipboard& Board() {
