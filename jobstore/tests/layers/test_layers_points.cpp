@@ -359,25 +359,23 @@ TEST_F(LoadedLayerPoints, PointExtentsWidenOnAddAndAnyMovedPointInvalidatesEvery
 }
 TEST_F(LoadedLayerPoints, ConversionsGoThroughTheCacheBothWays) {
     Jox::CCachedPointPtr pa = cache->FindById(a);
-    const zul::csx::CCs* wgs = pa->GetPointCoords().getCsOrNull();
+    const zul::csx::CUserCoords own = pa->GetPointCoords();
+    const zul::csx::CCs* wgs = own.getCsOrNull();
     ASSERT_NE(wgs, nullptr);
-    struct Case {
-        const char* name;
-        bool (CLayersBase::*to)(const zul::csx::CUserCoords&, TCoords&);
-        bool (CLayersBase::*from)(TCoords&, const zul::csx::CCs&, const TCoords&);
-        TCoords expected;
-    } cases[] = {
-        {"first", &CLayersBase::convertToFirstSystem, &CLayersBase::convertFromFirstSystem, pa->GetCoords()},
-        {"second", &CLayersBase::convertToSecondSystem, &CLayersBase::convertFromSecondSystem, pa->GetMapCoords()},
-    };
-    for (const Case& c : cases) {
+    CLayersBase& store = *layers;
+    // First the working (plane) set, then the map set.
+    for (const bool first : {true, false}) {
+        const char* name = first ? "first" : "second";
+        const TCoords expected = first ? pa->GetCoords() : pa->GetMapCoords();
         TCoords there, back;
-        ASSERT_TRUE((layers->*c.to)(pa->GetPointCoords(), there)) << c.name;
-        EXPECT_DOUBLE_EQ(there.c[0], c.expected.c[0]) << c.name;
-        EXPECT_DOUBLE_EQ(there.c[1], c.expected.c[1]) << c.name;
-        ASSERT_TRUE((layers->*c.from)(back, *wgs, there)) << c.name;
-        EXPECT_NEAR(back.c[0], 0.5, 1e-9) << c.name;
-        EXPECT_NEAR(back.c[1], 0.2, 1e-9) << c.name;
+        ASSERT_TRUE(first ? store.convertToFirstSystem(own, there) : store.convertToSecondSystem(own, there)) << name;
+        EXPECT_DOUBLE_EQ(there.c[0], expected.c[0]) << name;
+        EXPECT_DOUBLE_EQ(there.c[1], expected.c[1]) << name;
+        ASSERT_TRUE(first ? store.convertFromFirstSystem(back, *wgs, there)
+                          : store.convertFromSecondSystem(back, *wgs, there))
+            << name;
+        EXPECT_NEAR(back.c[0], 0.5, 1e-9) << name;
+        EXPECT_NEAR(back.c[1], 0.2, 1e-9) << name;
     }
     // Without a cache that loads, nothing converts.
     cache->clear();
@@ -388,7 +386,8 @@ TEST_F(LoadedLayerPoints, ConversionsGoThroughTheCacheBothWays) {
     ASSERT_TRUE(Exec(sql.c_str()));
     TCoords out;
     zul_trace::CLogCapture log;
-    for (const Case& c : cases) EXPECT_FALSE((layers->*c.to)(pa->GetPointCoords(), out)) << c.name;
+    EXPECT_FALSE(store.convertToFirstSystem(own, out));
+    EXPECT_FALSE(store.convertToSecondSystem(own, out));
 }
 
 // In the open job, a point notified inside a transaction is read again from the job when the
