@@ -10,6 +10,7 @@
 #include "jobstore/core/DbBase.h"
 #include "jobstore/core/JobProperties.h"
 #include "jobstore/points/PointTables.h"
+#include "mathlib/zul_mathclass.h"
 
 namespace {
 const char* const kSource = "DezDbxSoPoint";
@@ -49,16 +50,9 @@ TAutoNames& AutoNames() {
 }
 } // namespace
 
+// One rule for every named object of the job: the math library's.
 CZulString& NormalizeName(CZulString& out, const CZulString& text) {
-    CZulString s = text;
-    s.Replace(L'\t', L' ');
-    s.Trim(L' ');
-    out.Empty();
-    for (int i = 0; i < s.GetLength(); ++i) {
-        const wchar_t ch = s.GetAt(i);
-        if (ch == L' ' && i > 0 && s.GetAt(i - 1) == L' ') continue;
-        out += ch;
-    }
+    out = zul_math::NormaliseObjectName(text);
     return out;
 }
 
