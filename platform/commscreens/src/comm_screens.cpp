@@ -76,9 +76,7 @@ bool OffersNewer(const TUpdateInfo& info) { return info.found && IsNewerVersion(
 
 class CConnectionDlg : public CDlgBase {
 public:
-    explicit CConnectionDlg(CWnd* parent) : CDlgBase(Templates(IDD_COMM_CONNECTION), parent, true) {
-        SetResourceModule(Resources());
-    }
+    explicit CConnectionDlg(CWnd* parent) : CDlgBase(Templates(IDD_COMM_CONNECTION), parent, true) {}
     ~CConnectionDlg() override {
         if (s_open == this) {
             s_open = nullptr;
@@ -136,9 +134,7 @@ private:
 
 class CUpdateDlg : public CDlgBase {
 public:
-    explicit CUpdateDlg(CWnd* parent) : CDlgBase(Templates(IDD_COMM_UPDATE), parent, true) {
-        SetResourceModule(Resources());
-    }
+    explicit CUpdateDlg(CWnd* parent) : CDlgBase(Templates(IDD_COMM_UPDATE), parent, true) {}
     BOOL OnInitDialog() override {
         CDlgBase::OnInitDialog();
         UseOkButton();
@@ -165,6 +161,17 @@ private:
 };
 
 CWnd* ParentOf(HWND parent) { return parent ? CWnd::FromHandle(parent) : nullptr; }
+
+// Our templates are the current resources while one of our screens runs.
+template <class D>
+int RunScreen(HWND parent) {
+    const HINSTANCE previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(Resources());
+    D dialog(ParentOf(parent));
+    const int result = static_cast<int>(dialog.DoModal());
+    AfxSetResourceHandle(previous);
+    return result;
+}
 
 } // namespace
 
@@ -218,15 +225,9 @@ bool IsNewerVersion(const CZulString& offered, const CZulString& installed) {
 
 using namespace zul_comm_screens;
 
-COMM_EXPORT int CommShowConnectionScreen(HWND parent) {
-    CConnectionDlg dialog(ParentOf(parent));
-    return static_cast<int>(dialog.DoModal());
-}
+COMM_EXPORT int CommShowConnectionScreen(HWND parent) { return RunScreen<CConnectionDlg>(parent); }
 
-COMM_EXPORT int CommShowSoftwareUpdate(HWND parent) {
-    CUpdateDlg dialog(ParentOf(parent));
-    return static_cast<int>(dialog.DoModal());
-}
+COMM_EXPORT int CommShowSoftwareUpdate(HWND parent) { return RunScreen<CUpdateDlg>(parent); }
 
 COMM_EXPORT void CommWeeklyCheck(HWND frame) {
     const TUpdateInfo info = CheckForUpdate();

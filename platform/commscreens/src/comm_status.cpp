@@ -80,12 +80,13 @@ CZulString StatusText(const TLinkStates& s, bool chatNote, int dots) {
     CZulString text;
     if (chatNote) return zul_text::Translate(L"New chat");
     if (IsConnecting(s.cloud) || (s.cloud != COMM_STATE_ONLINE && s.exchangeActive && IsConnecting(s.exchange))) {
-        text = zul_text::Translate(L"Connecting");
+        // The item is one button wide: a short word and the dots that show it is alive.
+        text = zul_text::Translate(L"Wait");
         for (int i = 0; i < dots; ++i) text += L".";
         return text;
     }
     if (s.cloud == COMM_STATE_ONLINE) return zul_text::Translate(L"Online");
-    if (s.exchangeActive && s.exchange == COMM_STATE_ONLINE) return zul_text::Translate(L"Files online");
+    if (s.exchangeActive && s.exchange == COMM_STATE_ONLINE) return zul_text::Translate(L"Files");
     if (s.cloud == COMM_STATE_FAILED) return zul_text::Translate(L"Failed");
     return zul_text::Translate(L"Offline");
 }
