@@ -18,6 +18,7 @@
 #include "uikit/dlgdef.h"
 #include "uikit/keyboard.h"
 #include "uikit/sounds.h"
+#include "uikit/waitcursor.h"
 #include "win32ce/wce_gdi.h"
 
 using zul_text::CZulString;
@@ -119,6 +120,10 @@ void CVlxMainFrame::ConnectAtStart() {
 }
 
 void CVlxMainFrame::OnStartupDone() {
+    // The wait cursor's own thread, kept alive by timer 11's heartbeat.
+    LoadWaitCursorFrames(0);
+    StartWaitCursorThread();
+    SetTimer(TIMER_WAIT_CURSOR, kWaitCursorTickMs, nullptr);
     // The news timer is armed here; its own handler lengthens it after the first good probe.
     m_newsPeriod = kNewsFirstProbeMs;
     SetTimer(TIMER_NEWS, kNewsFirstProbeMs, nullptr);
@@ -256,6 +261,7 @@ void CVlxMainFrame::OnTimerTick(UINT_PTR id) {
     switch (id) {
     case TIMER_BATTERY: UpdateBattery(); break;
     case TIMER_STATUS_BAR: CommScreens().OnStatusTimer(m_statusBar); break;
+    case TIMER_WAIT_CURSOR: WaitCursorHeartbeat(); break;
     case TIMER_NEWS: CheckNews(); break;
     case TIMER_POSITION: ReportPosition(); break;
     default: CommScreens().FrameOnTimer(GetSafeHwnd(), id); break;
@@ -267,8 +273,14 @@ void CVlxMainFrame::OnCloseFrame() {
     KillTimer(TIMER_BATTERY);
     CloseVez();
     GetCloudBridge()->ReleaseExchange();
+    StopWaitCursor();
     KillTimer(TIMER_NEWS);
     m_newsPeriod = 0;
+}
+
+void CVlxMainFrame::StopWaitCursor() {
+    if (GetSafeHwnd()) KillTimer(TIMER_WAIT_CURSOR);
+    StopWaitCursorThread();
 }
 
 bool CVlxMainFrame::OnFrameCommand(UINT command) {
@@ -370,7 +382,11 @@ LRESULT CVlxMainFrame::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lPa
         return r;
     }
     case WM_CLOSE: OnCloseFrame(); break;
-    case WM_DESTROY: PostQuitMessage(0); break;
+    case WM_DESTROY:
+        // Also when the window goes without being closed first.
+        StopWaitCursor();
+        PostQuitMessage(0);
+        break;
     default: break;
     }
     return CFrameWndBase::GuardedWindowProc(message, wParam, lParam);

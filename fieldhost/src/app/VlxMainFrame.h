@@ -96,6 +96,7 @@ private:
     void OnChat(UINT message, WPARAM wParam, LPARAM lParam);
     void CloseVez();
     void OnCloseFrame();
+    void StopWaitCursor();
     void OnSizeChanged(int width, int height);
     void SetProductTitle();
     bool OnFrameCommand(UINT command);
