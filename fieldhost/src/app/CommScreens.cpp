@@ -70,7 +70,9 @@ template <class F>
 F CCommScreens::Entry(const char* name) {
     if (!m_tried) IsLoaded();
     if (!m_library || !m_library->IsLoaded()) return nullptr;
-    return reinterpret_cast<F>(zul_util::GetFunction(m_library, name));
+    auto found = m_entries.find(name);
+    if (found == m_entries.end()) found = m_entries.emplace(name, zul_util::GetFunction(m_library, name)).first;
+    return reinterpret_cast<F>(found->second);
 }
 
 int CCommScreens::FrameCreate(HWND frame) {

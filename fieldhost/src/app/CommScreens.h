@@ -3,6 +3,9 @@
 // the current survey style, the installed version and the time of the last update check.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "baseutil/zul_library.h"
 #include "commscreens/commscreens.h"
 
@@ -43,6 +46,8 @@ private:
 
     zul_util::CZulLibrary* m_library = nullptr;
     bool m_tried = false;
+    // Looked up once each, missing ones included, so a missing entry is logged only once.
+    std::map<std::string, zul_util::ZulProc> m_entries;
 };
 
 inline CCommScreens& CommScreens() { return CCommScreens::Instance(); }
