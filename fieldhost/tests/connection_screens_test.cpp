@@ -356,4 +356,46 @@ TEST_F(ConnectionScreens, TheStatusBarIsMadeAgainAfterATurn) {
     EXPECT_EQ(StatusText(), L"Online");
 }
 
+// Each display mode has its own layout of the screens, every control inside the screen.
+class ConnectionScreensWide : public ConnectionScreens,
+                              public ::testing::WithParamInterface<std::pair<WceProfileId, int>> {
+protected:
+    WceProfileId Profile() const override { return GetParam().first; }
+};
+
+TEST_P(ConnectionScreensWide, EveryControlLiesInsideTheScreen) {
+    const auto inside = [](HWND d, std::initializer_list<int> ids) {
+        RECT screen{};
+        GetWindowRect(d, &screen);
+        for (int id : ids) {
+            RECT r{};
+            if (!GetWindowRect(GetDlgItem(d, id), &r) || r.left < screen.left || r.right > screen.right ||
+                r.top < screen.top || r.bottom > screen.bottom || r.right <= r.left || r.bottom <= r.top)
+                return false;
+        }
+        return true;
+    };
+    const int offset = GetParam().second;
+    zul_uitest::CUiScript script;
+    script.ExpectDialog(IDD_COMM_CONNECTION + offset)
+        .Check("inside",
+               [&](HWND d) {
+                   return inside(d, {IDC_COMM_CLOUD_STATE, IDC_COMM_EXCHANGE_STATE, IDC_COMM_CONNECT,
+                                     IDC_COMM_DISCONNECT});
+               })
+        .Check("close", [](HWND d) { return ::PostMessage(d, WM_COMMAND, IDOK, 0); })
+        .ExpectDialog(IDD_COMM_UPDATE + offset)
+        .Check("inside",
+               [&](HWND d) { return inside(d, {IDC_COMM_INSTALLED, IDC_COMM_AVAILABLE, IDC_COMM_NOTES, IDC_COMM_CHECK_NOW}); })
+        .Check("close", [](HWND d) { return ::PostMessage(d, WM_COMMAND, IDOK, 0); });
+    zul_uitest::CUiRun run(script);
+    Frame().SendMessage(WM_COMMAND, COMM_CMD_CONNECT, 0);
+    Frame().SendMessage(WM_COMMAND, 34746, 0);
+    EXPECT_TRUE(run.Finish());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, ConnectionScreensWide,
+                         ::testing::Values(std::pair{WCE_PROFILE_VGA_PORTRAIT, 0}, std::pair{WCE_PROFILE_VGA_WIDE, 1},
+                                           std::pair{WCE_PROFILE_QVGA, 2}, std::pair{WCE_PROFILE_WSVGA, 3}));
+
 } // namespace

@@ -1,7 +1,9 @@
 // The connection screen, the software-update screen and the weekly update check.
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 #include <mutex>
+#include <utility>
 
 #include "baseutil/zul_file.h"
 #include "baseutil/zul_paths.h"
@@ -21,34 +23,56 @@ namespace {
 
 constexpr wchar_t kLibrary[] = L"commscreens.dll";
 
-void Declare(const wchar_t* caption, int firstId, void (*controls)(zul_mfc::CDialogDecl&)) {
-    zul_mfc::CDialogDecl d(caption, 137, 183);
-    // Modes in the order 0, 3, 1, 2, as ResDefSet takes them.
-    d.Id(0, firstId).Id(3, firstId + 1).Id(1, firstId + 2).Id(2, firstId + 3);
-    d.Size(0, 137, 183).Size(3, 183, 137).Size(1, 183, 137).Size(2, 292, 171);
-    d.Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | WS_CAPTION);
-    controls(d);
-    MfcRegisterDialog(kLibrary, d);
+// One layout per display mode, below the title bar: rows from the top, buttons along the
+// bottom. Template ids go firstId, +1, +2, +3 for modes 0, 3, 1, 2, as ResDefSet takes them.
+struct TLayout {
+    int mode, offset, cx, cy;
+};
+constexpr TLayout kLayouts[] = {{0, 0, 137, 183}, {3, 1, 183, 137}, {1, 2, 183, 137}, {2, 3, 292, 171}};
+constexpr int kTop = 18, kMargin = 4, kRow = 10, kButton = 14;
+
+void Declare(const wchar_t* caption, int firstId, void (*controls)(zul_mfc::CDialogDecl&, int cx, int cy)) {
+    for (const TLayout& l : kLayouts) {
+        zul_mfc::CDialogDecl d(caption, l.cx, l.cy);
+        d.Id(l.mode, firstId + l.offset);
+        d.Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | WS_CAPTION);
+        controls(d, l.cx, l.cy);
+        MfcRegisterDialog(kLibrary, d);
+    }
+}
+
+// Buttons side by side along the bottom edge.
+void BottomButtons(zul_mfc::CDialogDecl& d, int cx, int cy, std::initializer_list<std::pair<int, const wchar_t*>> buttons) {
+    const int n = static_cast<int>(buttons.size()), gap = 4;
+    const int w = (cx - 2 * kMargin - (n - 1) * gap) / n;
+    int x = kMargin;
+    for (const auto& [id, label] : buttons) {
+        d.ControlAt(id, zul_mfc::ECtlKind::PushButton, label, x, cy - kMargin - kButton, w, kButton);
+        x += w + gap;
+    }
 }
 
 HINSTANCE Resources() {
     static std::once_flag once;
     std::call_once(once, [] {
-        Declare(L"Connection", IDD_COMM_CONNECTION, [](zul_mfc::CDialogDecl& d) {
+        Declare(L"Connection", IDD_COMM_CONNECTION, [](zul_mfc::CDialogDecl& d, int cx, int cy) {
             using zul_mfc::ECtlKind;
-            d.Control(0xFFFF, ECtlKind::Static, L"Nimbrel")
-                .Control(IDC_COMM_CLOUD_STATE, ECtlKind::Static, L"")
-                .Control(0xFFFF, ECtlKind::Static, L"File exchange")
-                .Control(IDC_COMM_EXCHANGE_STATE, ECtlKind::Static, L"")
-                .Control(IDC_COMM_CONNECT, ECtlKind::PushButton, L"Connect", 0, zul_mfc::ERow::Bottom)
-                .Control(IDC_COMM_DISCONNECT, ECtlKind::PushButton, L"Disconnect", 0, zul_mfc::ERow::Bottom);
+            const int w = cx - 2 * kMargin;
+            d.ControlAt(0xFFFF, ECtlKind::Static, L"Nimbrel", kMargin, kTop, w, kRow)
+                .ControlAt(IDC_COMM_CLOUD_STATE, ECtlKind::Static, L"", kMargin + 6, kTop + kRow + 2, w - 6, kRow)
+                .ControlAt(0xFFFF, ECtlKind::Static, L"File exchange", kMargin, kTop + 2 * kRow + 10, w, kRow)
+                .ControlAt(IDC_COMM_EXCHANGE_STATE, ECtlKind::Static, L"", kMargin + 6, kTop + 3 * kRow + 12, w - 6,
+                           kRow);
+            BottomButtons(d, cx, cy, {{IDC_COMM_CONNECT, L"Connect"}, {IDC_COMM_DISCONNECT, L"Disconnect"}});
         });
-        Declare(L"Software Updates", IDD_COMM_UPDATE, [](zul_mfc::CDialogDecl& d) {
+        Declare(L"Software Updates", IDD_COMM_UPDATE, [](zul_mfc::CDialogDecl& d, int cx, int cy) {
             using zul_mfc::ECtlKind;
-            d.Control(IDC_COMM_INSTALLED, ECtlKind::Static, L"")
-                .Control(IDC_COMM_AVAILABLE, ECtlKind::Static, L"")
-                .Control(IDC_COMM_NOTES, ECtlKind::MultiLineEdit, L"", ES_READONLY | WS_VSCROLL, zul_mfc::ERow::Fill)
-                .Control(IDC_COMM_CHECK_NOW, ECtlKind::PushButton, L"Check Now", 0, zul_mfc::ERow::Bottom);
+            const int w = cx - 2 * kMargin, notesTop = kTop + 2 * kRow + 8;
+            d.ControlAt(IDC_COMM_INSTALLED, ECtlKind::Static, L"", kMargin, kTop, w, kRow)
+                .ControlAt(IDC_COMM_AVAILABLE, ECtlKind::Static, L"", kMargin, kTop + kRow + 2, w, kRow)
+                .ControlAt(IDC_COMM_NOTES, ECtlKind::MultiLineEdit, L"", kMargin, notesTop, w,
+                           cy - notesTop - 2 * kMargin - kButton, ES_READONLY | WS_VSCROLL);
+            BottomButtons(d, cx, cy, {{IDC_COMM_CHECK_NOW, L"Check Now"}});
         });
     });
     return MfcResourceLibrary(kLibrary);
