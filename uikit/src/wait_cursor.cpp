@@ -131,20 +131,35 @@ void ShowWindowNow() {
         wc.lpszClassName = kWindowClass;
         if (!::RegisterClass(&wc)) zul_AssertFailed(kSource, __LINE__, L"the cursor window class cannot be made");
     });
-    std::lock_guard<std::mutex> g(g_thread.lock);
-    if (g_thread.window) return;
+    std::wstring text;
+    HWND shown = nullptr;
+    {
+        std::lock_guard<std::mutex> g(g_thread.lock);
+        text = g_thread.text;
+        shown = g_thread.window;
+    }
+    // Windows are touched only outside the lock: their messages may need it.
+    if (shown) {
+        // A cursor already up (the watchdog's) takes the new text.
+        if (!text.empty()) ::SetWindowText(shown, text.c_str());
+        ::InvalidateRect(shown, nullptr, FALSE);
+        return;
+    }
     SIZE size{};
     GetDisplaySize(size);
-    HWND window = ::CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kWindowClass, g_thread.text.c_str(), WS_POPUP, 0,
-                                   0, size.cx, size.cy, nullptr, nullptr, nullptr, nullptr);
+    HWND window = ::CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kWindowClass, text.c_str(), WS_POPUP, 0, 0,
+                                   size.cx, size.cy, nullptr, nullptr, nullptr, nullptr);
     if (!window) {
         zul_AssertFailed(kSource, __LINE__, L"the cursor window cannot be made");
         return;
     }
     g_frame.store(0);
     ::SetTimer(window, kFrameTimer, ZUL_WAIT_CURSOR_FRAME_MS, nullptr);
+    {
+        std::lock_guard<std::mutex> g(g_thread.lock);
+        g_thread.window = window;
+    }
     ::ShowWindow(window, SW_SHOWNOACTIVATE);
-    g_thread.window = window;
 }
 
 void HideWindowNow() {
@@ -265,13 +280,8 @@ void ShowWaitCursor(const wchar_t* text) {
     if (g_counter.fetch_add(1) != 0) return;
     {
         std::lock_guard<std::mutex> g(g_thread.lock);
-        if (text) {
-            g_thread.text = text;
-            if (g_thread.window) {
-                ::SetWindowText(g_thread.window, text);
-                ::InvalidateRect(g_thread.window, nullptr, FALSE);
-            }
-        }
+        // The thread gives a shown window the text when it handles the show.
+        if (text) g_thread.text = text;
         if (g_thread.heartbeat) ::SetEvent(g_thread.heartbeat);
     }
     Post(WC_SHOW);
