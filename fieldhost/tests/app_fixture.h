@@ -13,6 +13,7 @@
 #include "app/VlxMainFrame.h"
 #include "corekit/zul_edition.h"
 #include "uikit/resslots.h"
+#include "uikit/waitcursor.h"
 #include "win32ce/wce_gdi.h"
 #include "win32ce/wce_host.h"
 
@@ -20,6 +21,9 @@ class MenuUi : public ::testing::Test {
 protected:
     void SetUp() override {
         WceUseVirtualClock(1000);
+        // The heartbeat comes on the virtual clock here: the real-time watchdog would put the
+        // wait cursor over the menus in any longer test.
+        SetWaitCursorState(0);
         ASSERT_TRUE(WceSelectDisplayProfile(Profile()));
         ASSERT_TRUE(zul_ui::StartFramework());
         m_state.menuType = 1;
@@ -33,6 +37,7 @@ protected:
         if (m_app) m_app->ExitInstance();
         m_app.reset();
         SetMenuRuleStateOverride(nullptr);
+        SetWaitCursorState(1);
         WceUseRealClock();
     }
     virtual WceProfileId Profile() const { return WCE_PROFILE_VGA_PORTRAIT; }

@@ -19,7 +19,10 @@ public:
     }
     bool InChinaMode() override { return chinaMode; }
     bool ProjectConnected() override { return project; }
-    bool HasNewChatMessages() override { return false; }
+    bool HasNewChatMessages() override { return newChats; }
+    int ConnectionState() override { return cloudState; }
+    bool ExchangeActive() override { return exchangeActive; }
+    int ExchangeState() override { return exchangeState; }
     void Login(const zul_text::CZulString& name, const zul_text::CZulString&) override { logins.push_back(name); }
     void AnnounceDevice(const VezDeviceRecord& device) override { devices.push_back(device); }
     void SendPosition(double lat, double lon, int64_t ms) override { positions.push_back({lat, lon, ms}); }
@@ -45,6 +48,10 @@ public:
     bool granted[3] = {false, false, false};
     bool project = false;
     bool chinaMode = false;
+    bool newChats = false;
+    int cloudState = 0;
+    bool exchangeActive = false;
+    int exchangeState = 0;
     std::vector<int> moduleQueries;
     std::vector<zul_text::CZulString> logins;
     std::vector<VezDeviceRecord> devices;

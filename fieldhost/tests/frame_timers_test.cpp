@@ -16,6 +16,7 @@
 #include "common/exit_codes.h"
 #include "jobstore/serializer/SecretText.h"
 #include "jobstore/styles/DezDbxStyles.h"
+#include "uikit/waitcursor.h"
 #include "zultest/zultest.h"
 
 namespace {
@@ -218,6 +219,26 @@ TEST_F(FrameTimers, TheStyleDecidesTheLoginsAtStart) {
     Frame().SendMessage(WM_CLOSE, 0, 0);
     EXPECT_EQ(m_bridge.exchangeReleases, 1);
     EXPECT_EQ(m_bridge.stops, stops + 1);
+}
+
+TEST_F(FrameTimers, TheWaitCursorRunsFromStartUpToCloseOnItsHeartbeat) {
+    EXPECT_TRUE(IsWaitCursorThreadRunning());
+    const int beats = GetWaitCursorHeartbeats();
+    WceAdvanceClock(kWaitCursorTickMs - 1);
+    Pump();
+    EXPECT_EQ(GetWaitCursorHeartbeats(), beats);
+    WceAdvanceClock(1);
+    Pump();
+    EXPECT_EQ(GetWaitCursorHeartbeats(), beats + 1);
+    WceAdvanceClock(kWaitCursorTickMs);
+    Pump();
+    EXPECT_EQ(GetWaitCursorHeartbeats(), beats + 2);
+    // Closing the window stops the thread and its heartbeat.
+    Frame().SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWaitCursorThreadRunning());
+    WceAdvanceClock(kWaitCursorTickMs);
+    Pump();
+    EXPECT_EQ(GetWaitCursorHeartbeats(), beats + 2);
 }
 
 TEST(Battery, LevelsAndPictures) {

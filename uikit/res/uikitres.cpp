@@ -94,6 +94,31 @@ TMfcBitmapRes Key(int w, int h, Glyph g) {
     return b;
 }
 
+// The wait cursor's twelve pictures: a ring of dots with one lit dot going round, on the
+// magenta of the top-left pixel that drawing leaves out. 13693 + k for modes 0 and 3,
+// 13705 + k for QVGA, 13681 + k for the 1024 x 600 layout.
+void RegisterWaitCursorFrames(const wchar_t* lib) {
+    const double kPi = 3.14159265358979323846;
+    for (const auto& [first, size] : {std::pair{13693, 48}, std::pair{13705, 24}, std::pair{13681, 48}}) {
+        for (int k = 0; k < 12; ++k) {
+            TMfcBitmapRes b = Fill(size, size, 0xFF00FF);
+            const double ring = size * 0.36, dot = size * 0.08;
+            for (int d = 0; d < 12; ++d) {
+                const double cx = size / 2.0 + ring * std::sin(d * kPi / 6), cy = size / 2.0 - ring * std::cos(d * kPi / 6);
+                // The lit dot and a fading tail behind it.
+                const int age = (k - d + 12) % 12;
+                const uint32_t level = static_cast<uint32_t>(age < 4 ? 255 - age * 50 : 70);
+                const uint32_t ink = (level << 16) | (level << 8) | level;
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x)
+                        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= dot * dot)
+                            b.rgb[static_cast<size_t>(y * size + x)] = ink;
+            }
+            MfcRegisterBitmap(lib, first + k, b);
+        }
+    }
+}
+
 void Register() {
     const bool qvga = std::wstring(UIKITRES_NAME).find(L"QVGA") != std::wstring::npos;
     const wchar_t* lib = UIKITRES_NAME;
@@ -107,6 +132,7 @@ void Register() {
         .ControlAt(20110, ECtlKind::Static, L"", 24, 83, 108, 8);
     for (int i = 0; i < 5; ++i) box.ControlAt(20005 + i, ECtlKind::PushButton, L"", 2 + i * 26, 92, 25, 14);
     MfcRegisterDialog(lib, box);
+    RegisterWaitCursorFrames(lib);
 
     // File dialog: places, view, new folder and up buttons over the file list, the folder
     // label, the filter and the name field.

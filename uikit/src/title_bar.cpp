@@ -258,6 +258,8 @@ void CTitleBar::SetButtonText(char letter, const wchar_t* text) {
     it->height = Metrics().buttonHeight;
     if (m_attached && it->window) {
         ::SetWindowText(it->window, it->text.c_str());
+        // The button draws its own face: a new text needs its repaint too.
+        ::InvalidateRect(it->window, nullptr, TRUE);
         InvalidateItem(letter);
     }
 }

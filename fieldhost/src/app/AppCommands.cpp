@@ -4,6 +4,7 @@
 #include "MenuSel/MenuPassword.h"
 #include "MenuSel/XmlMenuSelDlg.h"
 #include "app/CloudBridge.h"
+#include "app/CommScreens.h"
 #include "app/VlxMainFrame.h"
 #include "baseutil/zul_file.h"
 #include "baseutil/zul_paths.h"
@@ -105,10 +106,8 @@ bool CAppCommands::OnCommand(UINT command) {
     }
     switch (command) {
     case CMD_EXIT_QUESTION: ExitQuestion(); return true;
-    case CMD_CONNECT: ZUL_SUBSYSTEM_MISSING("connection screens (commscreens)", ".\\apputils"); return true;
-    case CMD_SOFTWARE_UPDATES:
-        ZUL_SUBSYSTEM_MISSING("software update screen (commscreens)", ".\\apputils");
-        return true;
+    case CMD_CONNECT: CommScreens().ShowConnectionScreen(main); return true;
+    case CMD_SOFTWARE_UPDATES: CommScreens().ShowSoftwareUpdate(main); return true;
     case CMD_CONFIG_MENUS: ConfigureMenus(); return true;
     case CMD_CONFIG_GLOBAL: {
         int result = 0;

@@ -16,6 +16,9 @@ public:
     bool InChinaMode() override { return Missing(); }
     bool ProjectConnected() override { return Missing(); }
     bool HasNewChatMessages() override { return Missing(); }
+    int ConnectionState() override { return Missing(); }
+    bool ExchangeActive() override { return Missing(); }
+    int ExchangeState() override { return Missing(); }
     void Login(const zul_text::CZulString&, const zul_text::CZulString&) override { Missing(); }
     void AnnounceDevice(const VezDeviceRecord&) override { Missing(); }
     void SendPosition(double, double, int64_t) override { Missing(); }

@@ -25,6 +25,11 @@ public:
     virtual bool InChinaMode() = 0;
     virtual bool ProjectConnected() = 0;
     virtual bool HasNewChatMessages() = 0;
+    // The cloud connection's state and, while the file-exchange service is prepared, its
+    // connection's state; the connection screens' numbers (COMM_STATE_*).
+    virtual int ConnectionState() = 0;
+    virtual bool ExchangeActive() = 0;
+    virtual int ExchangeState() = 0;
     // Starts the service login on the bridge's own thread; progress arrives as 0xA39E.
     virtual void Login(const zul_text::CZulString& name, const zul_text::CZulString& password) = 0;
     virtual void AnnounceDevice(const VezDeviceRecord& device) = 0;

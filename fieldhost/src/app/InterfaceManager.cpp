@@ -1,6 +1,8 @@
 #include "app/InterfaceManager.h"
 
 #include "app/AppCommands.h"
+#include "app/CloudBridge.h"
+#include "app/CommScreens.h"
 #include "app/VlxMainFrame.h"
 #include "baseutil/zul_texts.h"
 #include "baseutil/zul_trace.h"
@@ -63,6 +65,9 @@ void CInterfaceManager::BuildTitleMenu() {
         zul_AssertFailed(kSource, 433, L"the menu button has no menu");
         return;
     }
+    // The chats submenu of the last build is ours to free; the other entries are plain.
+    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i)
+        if (GetSubMenu(menu, i)) DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
     GetTitleBar().RemoveMenuItems(TITLE_ITEM_MENU, 0, 0);
     int at = 0;
     const auto add = [&](const wchar_t* text, UINT command) {
@@ -72,7 +77,9 @@ void CInterfaceManager::BuildTitleMenu() {
     GetTitleBar().InsertMenuSeparator(TITLE_ITEM_MENU, at++);
     add(L"Keyboard", CMD_KEYBOARD);
     CheckMenuItem(menu, CMD_KEYBOARD, MF_BYCOMMAND | (IsAutoKeyboardEnabled() ? MF_CHECKED : MF_UNCHECKED));
-    // The chats submenu belongs to the connection status bar, which this program lacks.
+    if (HMENU chats = CommScreens().GetChatMenu(m_frame->GetStatusBar()))
+        InsertMenu(menu, static_cast<UINT>(at++), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(chats),
+                   zul_text::Translate(L"Chats").c_str());
     if (GetProductEdition() == 3) add(L"Timecard", CMD_TIMECARD);
     if (GetProductEdition() == 0) add(L"Configure Menus", CMD_CONFIG_MENUS);
     add(L"Software Updates", CMD_SOFTWARE_UPDATES);
@@ -81,6 +88,10 @@ void CInterfaceManager::BuildTitleMenu() {
 
 void CInterfaceManager::SetTitleBarBitmaps() {
     SetBatteryBitmap(ForMode(5317, 3312, 3317));
+    // Item 87: the connection status bar with the states of both services.
+    ICloudBridge* bridge = GetCloudBridge();
+    const int exchangeState = bridge->ExchangeActive() ? bridge->ExchangeState() : 0;
+    CommScreens().SetStates(m_frame->GetStatusBar(), exchangeState, bridge->ConnectionState());
     // Made afresh after a display change: each in its own slot, never a second copy.
     for (char letter : {TITLE_ITEM_BACK, TITLE_ITEM_CLOSE_ALL, TITLE_ITEM_HOME}) GetTitleBar().RemoveItem(letter);
     GetTitleBar().AddButton(TITLE_ITEM_BACK, zul_text::Translate(L"Back").c_str(), CMD_BACK, nullptr, nullptr, nullptr,

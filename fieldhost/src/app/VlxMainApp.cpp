@@ -7,6 +7,7 @@
 #include "DrevikMenu/XmlMenu.h"
 #include "MenuSel/MenuRules.h"
 #include "SplashWnd.h"
+#include "app/CommScreens.h"
 #include "app/VlxMainFrame.h"
 #include "common/exit_codes.h"
 #include "baseutil/zul_paths.h"
@@ -317,6 +318,11 @@ int CVlxMainApp::Run() {
         zul_AssertFailed(".\\vlxMain", 434, L"exception escaped the message loop");
         return zul_exit::StatusFromCode(zul_exit::kRestartWithSupportInfo);
     }
+}
+
+BOOL CVlxMainApp::PreTranslateMessage(MSG* msg) {
+    if (CommScreens().PreTranslate(msg)) return TRUE;
+    return CWinApp::PreTranslateMessage(msg);
 }
 
 void CVlxMainApp::OnAppAbout() {

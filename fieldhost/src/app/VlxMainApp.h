@@ -33,6 +33,8 @@ public:
     BOOL InitInstance() override;
     int Run() override;
     int ExitInstance() override;
+    // The connection screens see every message first.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // The About command (57664).
     void OnAppAbout();

@@ -1,6 +1,7 @@
 #include "app/VlxMainFrame.h"
 
 #include <cstdlib>
+#include <ctime>
 
 #include "MenuSel/MenuPassword.h"
 #include "app/Battery.h"
@@ -16,6 +17,8 @@
 #include "jobstore/styles/DezDbxStyles.h"
 #include "uikit/dlgdef.h"
 #include "uikit/keyboard.h"
+#include "uikit/sounds.h"
+#include "uikit/waitcursor.h"
 #include "win32ce/wce_gdi.h"
 
 using zul_text::CZulString;
@@ -58,6 +61,29 @@ CVlxMainFrame::CVlxMainFrame()
 CVlxMainFrame::~CVlxMainFrame() {
     CloseVez();
     GetCloudBridge()->StopTcpClient();
+    // Before the title bar it lives in goes with the base.
+    CommScreens().DestroyStatusBar(m_statusBar);
+    m_statusBar = nullptr;
+}
+
+bool ChatSoundWanted(const PreferencesRecord& style) { return style.cloud.b_3016; }
+
+CommStatusBar* CVlxMainFrame::GetStatusBar() {
+    if (!m_statusBar && GetSafeHwnd())
+        m_statusBar = CommScreens().CreateStatusBar(GetSafeHwnd(), &GetTitleBar(), TITLE_ITEM_STATUS);
+    return m_statusBar;
+}
+
+void CVlxMainFrame::WeeklyCheck() {
+    CDezDbxStyles* styles = CDezDbxStyles::instance();
+    if (!styles || !styles->isOpen) return;
+    const std::time_t now = std::time(nullptr);
+    if (now == static_cast<std::time_t>(-1)) {
+        zul_AssertFailed(".\\MainFrm", 494, L"the time cannot be read");
+        return;
+    }
+    if (static_cast<double>(now) - styles->getCurrentStyle().block_4011.f64_4012 > kWeeklyCheckSeconds)
+        CommScreens().WeeklyCheck(GetSafeHwnd());
 }
 
 void CVlxMainFrame::SetProductTitle() {
@@ -68,6 +94,8 @@ void CVlxMainFrame::SetProductTitle() {
 }
 
 int CVlxMainFrame::OnCreateFrame() {
+    // The connection screens' part of the frame comes first, as a base class's would.
+    if (CommScreens().FrameCreate(GetSafeHwnd()) != 0) return -1;
     SetProductTitle();
     m_interface->OnFrameCreated();
     // The menus below the title bar.
@@ -76,6 +104,7 @@ int CVlxMainFrame::OnCreateFrame() {
     m_interface->UpdateButtons();
     if (GetProductEdition() == 3) GetCloudBridge()->InitializeExchange(GetSafeHwnd());
     ConnectAtStart();
+    WeeklyCheck();
     return 0;
 }
 
@@ -84,14 +113,17 @@ void CVlxMainFrame::ConnectAtStart() {
     if (!styles || !styles->isOpen) return;
     const StylePreferences& style = styles->getCurrentStyle();
     ICloudBridge* bridge = GetCloudBridge();
-    if (style.cloud.cloudConnectOnStartup)
-        bridge->Login(style.cloud.cloudLogin, zul_serializer::UnprotectSecret(style.cloud.cloudPassword));
+    if (style.cloud.cloudConnectOnStartup) CloudLoginFromStyle(style);
     if (style.exchange.exchangeConnectOnStartup && bridge->InitializeExchange(GetSafeHwnd()))
         bridge->ExchangeLogin(style.exchange.exchangeLogin,
                               zul_serializer::UnprotectSecret(style.exchange.exchangePassword));
 }
 
 void CVlxMainFrame::OnStartupDone() {
+    // The wait cursor's own thread, kept alive by timer 11's heartbeat.
+    LoadWaitCursorFrames(0);
+    StartWaitCursorThread();
+    SetTimer(TIMER_WAIT_CURSOR, kWaitCursorTickMs, nullptr);
     // The news timer is armed here; its own handler lengthens it after the first good probe.
     m_newsPeriod = kNewsFirstProbeMs;
     SetTimer(TIMER_NEWS, kNewsFirstProbeMs, nullptr);
@@ -199,6 +231,15 @@ void CVlxMainFrame::OnConnectionProgress(WPARAM state) {
     zul_Log(2, "VEZOpenDevice handle = %d.", static_cast<int>(m_vez));
 }
 
+void CVlxMainFrame::OnChat(UINT message, WPARAM wParam, LPARAM lParam) {
+    CDezDbxStyles* styles = CDezDbxStyles::instance();
+    // lParam 0 is a new message; the style's chat-sound flag asks for the sound.
+    if (lParam == 0 && styles && styles->isOpen && ChatSoundWanted(styles->getCurrentStyle()) &&
+        GetCloudBridge()->HasNewChatMessages())
+        PlaySoundById(kChatSound);
+    CommScreens().FrameOnChat(GetSafeHwnd(), message, wParam, lParam);
+}
+
 void CVlxMainFrame::OnSizeChanged(int width, int height) {
     // A turn of the controller between portrait and landscape changes the display mode.
     const bool turned = m_lastWidth && (m_lastWidth < m_lastHeight) != (width < height);
@@ -210,6 +251,7 @@ void CVlxMainFrame::OnSizeChanged(int width, int height) {
         m_interface->BuildTitleMenu();
         m_interface->SetTitleBarBitmaps();
         UpdateBattery();
+        CommScreens().ResetStatusBar(m_statusBar);
         RefreshCaption();
     }
     Refresh(true);
@@ -218,9 +260,11 @@ void CVlxMainFrame::OnSizeChanged(int width, int height) {
 void CVlxMainFrame::OnTimerTick(UINT_PTR id) {
     switch (id) {
     case TIMER_BATTERY: UpdateBattery(); break;
+    case TIMER_STATUS_BAR: CommScreens().OnStatusTimer(m_statusBar); break;
+    case TIMER_WAIT_CURSOR: WaitCursorHeartbeat(); break;
     case TIMER_NEWS: CheckNews(); break;
     case TIMER_POSITION: ReportPosition(); break;
-    default: break;
+    default: CommScreens().FrameOnTimer(GetSafeHwnd(), id); break;
     }
 }
 
@@ -229,8 +273,14 @@ void CVlxMainFrame::OnCloseFrame() {
     KillTimer(TIMER_BATTERY);
     CloseVez();
     GetCloudBridge()->ReleaseExchange();
+    StopWaitCursor();
     KillTimer(TIMER_NEWS);
     m_newsPeriod = 0;
+}
+
+void CVlxMainFrame::StopWaitCursor() {
+    if (GetSafeHwnd()) KillTimer(TIMER_WAIT_CURSOR);
+    StopWaitCursorThread();
 }
 
 bool CVlxMainFrame::OnFrameCommand(UINT command) {
@@ -245,7 +295,11 @@ bool CVlxMainFrame::OnFrameCommand(UINT command) {
         RefreshCaption();
         return true;
     case kCmdMenuChanged: m_interface->UpdateButtons(); return true;
-    case CMD_TITLE_MENU: m_interface->GetTitleBar().OpenMenu(TITLE_ITEM_MENU); return true;
+    case CMD_TITLE_MENU:
+        // The entries as they are now: the chats come and go with the connection.
+        m_interface->BuildTitleMenu();
+        m_interface->GetTitleBar().OpenMenu(TITLE_ITEM_MENU);
+        return true;
     case CMD_KEYBOARD:
         SetAutoKeyboardEnabled(!IsAutoKeyboardEnabled());
         m_interface->BuildTitleMenu();
@@ -293,7 +347,19 @@ LRESULT CVlxMainFrame::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lPa
     case WM_KEYDOWN:
     case WM_KEYUP: OnKey(static_cast<UINT>(wParam), message == WM_KEYDOWN); return 0;
     case kMsgStartupDone: OnStartupDone(); return 0;
-    case kMsgConnectionProgress: OnConnectionProgress(wParam); return 0;
+    case kMsgConnectionProgress:
+        OnConnectionProgress(wParam);
+        // Whatever the position device did, the status bar shows the new state.
+        CommScreens().OnProgress(m_statusBar, wParam, lParam);
+        return 0;
+    case kMsgChat:
+    case kMsgChat2: OnChat(message, wParam, lParam); return 0;
+    case kMsgBridgeAnswered: return 0;
+    case kMsgExchangeProgress: CommScreens().OnExchange(m_statusBar, wParam, lParam); return 0;
+    case COMM_MSG_LINK_CHANGED:
+        if (lParam == 0 && (wParam & (COMM_LINK_CLOUD | COMM_LINK_EXCHANGE))) CommScreens().OnLinkChanged(wParam, lParam);
+        return 0;
+    case COMM_MSG_UPDATE_FOUND: CommScreens().OnUpdateFound(GetSafeHwnd(), wParam, lParam); return 0;
     case kMsgMenuChange:
         if (lParam == 0 && wParam != 0) {
             // The menu configuration ended: the menus as the file now holds them.
@@ -316,7 +382,11 @@ LRESULT CVlxMainFrame::GuardedWindowProc(UINT message, WPARAM wParam, LPARAM lPa
         return r;
     }
     case WM_CLOSE: OnCloseFrame(); break;
-    case WM_DESTROY: PostQuitMessage(0); break;
+    case WM_DESTROY:
+        // Also when the window goes without being closed first.
+        StopWaitCursor();
+        PostQuitMessage(0);
+        break;
     default: break;
     }
     return CFrameWndBase::GuardedWindowProc(message, wParam, lParam);

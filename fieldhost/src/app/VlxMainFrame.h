@@ -8,6 +8,8 @@
 
 #include "DrevikMenu/DrevikMenu.h"
 #include "app/AppCommands.h"
+#include "app/CommScreens.h"
+#include "jobstore/serializer/PreferencesRecord.h"
 #include "app/InterfaceManager.h"
 #include "mfcce/mfc_app.h"
 #include "uikit/framebase.h"
@@ -17,11 +19,15 @@ constexpr UINT kMsgBringToFront = 0xA362;
 constexpr UINT kMsgConnectionProgress = 0xA39E;
 constexpr UINT kMsgChat = 0xA39F;
 constexpr UINT kMsgChat2 = 0xA3C4;
+constexpr UINT kMsgBridgeAnswered = 0xA3A3;
+constexpr UINT kMsgExchangeProgress = 0xA3BB;
 
 enum : UINT_PTR {
     TIMER_BATTERY = 1,
     TIMER_CLOUD_LOGIN = 3,
     TIMER_EXCHANGE_LOGIN = 4,
+    TIMER_STATUS_BAR = 6,
+    TIMER_WAIT_CURSOR = 11,
     TIMER_NEWS = 12,
     TIMER_POSITION = 13,
 };
@@ -34,6 +40,14 @@ constexpr UINT kNewsPeriodMs = 21600000;
 constexpr UINT kPositionTimerMs = 60000;
 constexpr UINT kPositionPeriodMs = 600000;
 constexpr UINT kPositionMaxAgeMs = 60000;
+constexpr UINT kWaitCursorTickMs = 1500;
+// The update check runs when more than a week has passed since the last one.
+constexpr double kWeeklyCheckSeconds = 604800.0;
+
+// The sound of a new chat message ("notify.wav").
+constexpr int kChatSound = 12;
+// The style's chat-sound switch: field 3016 of its cloud-service block.
+bool ChatSoundWanted(const PreferencesRecord& style);
 
 // The news feed of the deployment: ZUL_NEWS_FEED_URL, else the built-in address.
 zul_text::CZulString GetNewsFeedUrl();
@@ -60,6 +74,11 @@ public:
     uintptr_t GetVezHandle() const { return m_vez; }
     bool IsPositionTimerArmed() const { return m_positionTimer; }
     CInterfaceManager& GetInterfaceManager() { return *m_interface; }
+    // The connection status bar in title-bar item 87, made on first use; null without the
+    // connection-screen library.
+    CommStatusBar* GetStatusBar();
+    // Runs the update check when the style's last one is more than a week old.
+    void WeeklyCheck();
     // Orientation changes handled since the window was made.
     int GetDisplayChanges() const { return m_displayChanges; }
 
@@ -74,8 +93,10 @@ private:
     void CheckNews();
     void ReportPosition();
     void OnConnectionProgress(WPARAM state);
+    void OnChat(UINT message, WPARAM wParam, LPARAM lParam);
     void CloseVez();
     void OnCloseFrame();
+    void StopWaitCursor();
     void OnSizeChanged(int width, int height);
     void SetProductTitle();
     bool OnFrameCommand(UINT command);
@@ -94,4 +115,5 @@ private:
     bool m_positionTimer = false;
     int m_lastWidth = 0, m_lastHeight = 0;
     int m_displayChanges = 0;
+    CommStatusBar* m_statusBar = nullptr;
 };
