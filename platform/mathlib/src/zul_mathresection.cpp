@@ -294,7 +294,8 @@ struct THeightSighting {
 };
 
 bool HeightFrom(const TMathResectRecords& in, int i, THeightSighting& out) {
-    if (!in.known[i] || !(in.heightKnown ? in.heightKnown[i] : 1) || !in.zenithUsed[i] || !in.distanceUsed[i] ||
+    // A target known by its height alone still gives the station height.
+    if (!(in.heightKnown ? in.heightKnown[i] : in.known[i]) || !in.zenithUsed[i] || !in.distanceUsed[i] ||
         !in.distanceValid[i])
         return false;
     const double z = in.zenith[i] * kDegree, d = in.distance[i];
