@@ -347,3 +347,58 @@ TEST(RawRecompGuards, NonFiniteInputIsRefused) {
     ASSERT_TRUE(ReduceSlopeDistanceForJob(job, sd, z, true));
     EXPECT_NEAR(sd * std::sin(z * kDeg), 2.0 * 10.0 * std::sin(80.0 * kDeg), 1e-9);
 }
+
+#include "../observations/obs_test_env.h"
+#include "jobstore/core/JobDatasets.h"
+
+namespace {
+// A station of the given type at the coordinates, in the job's working system.
+int AddStation(ObsJob& j, const TCoords& c, int type) {
+    const auto [point, station] = j.addPoint(L"S" + std::to_wstring(j.scalar(L"select count(*) from tblStations")));
+    (void)point;
+    const Jox::CCsxEntry* system = j.job.getDatasets()->getProjectedOrWgs84();
+    const int dataset = system ? system->id : 0;
+    EXPECT_TRUE(j.exec(L"update tblStations set StationType=" + std::to_wstring(type) + L", C1=" +
+                       std::to_wstring(c.c[0]) + L", C2=" + std::to_wstring(c.c[1]) + L", C3=" +
+                       std::to_wstring(c.c[2]) + L", fkeyDataset=" + std::to_wstring(dataset) +
+                       L" where keyStation=" + std::to_wstring(station)));
+    return station;
+}
+} // namespace
+
+TEST(RawRecompWithJob, BacksightsNeedABacksightPointAndTargetsTheirStations) {
+    ObsJob j;
+    const int backsightPoint = AddStation(j, TCoords{{10, 10, 0}, 7}, 12);
+    const int topo = AddStation(j, TCoords{{10, 10, 0}, 7}, 5);
+    struct Case {
+        int station;
+        bool queued;
+    } cases[] = {{backsightPoint, true}, {topo, false}, {0, false}};
+    for (const Case& c : cases) {
+        CRawRecomp engine(&j.job);
+        engine.startOccupation(0.0, 0.0, 0.0, 0, nullptr);
+        EXPECT_EQ(engine.addShot(0.0, 90.0, 14.0, nullptr, 0.0, Flags(e_BS, e_HVD) | kClose, 0, c.station, nullptr),
+                  c.queued)
+            << c.station;
+        EXPECT_EQ(engine.queued(), c.queued ? 1u : 0u);
+    }
+    // A resection whose targets are known only as stations of the job.
+    int stations[4];
+    for (int i = 0; i < 4; ++i) {
+        // std::to_wstring keeps six decimals: targets on whole millimetres stay exact.
+        stations[i] = AddStation(j, kTargets[i], 5);
+    }
+    CRawRecomp engine(&j.job);
+    engine.setStation(TCoords{{1000.0, 2000.0, 40.0}, 7}, 1.6);
+    for (int i = 0; i < 4; ++i) {
+        const TReading r = ReadingTo(kStation, 1.6, 17.5, kTargets[i], 1.5);
+        engine.addShot(r.ha, r.va, r.sd, nullptr, 1.5, Flags(e_SS, e_HVD) | kWantPosition | (i == 3 ? kClose : 0u),
+                       0, stations[i], nullptr);
+    }
+    TCoords st;
+    double a, b, h, o, s;
+    ASSERT_TRUE(engine.getResectionResult(st, a, b, h, o, s));
+    EXPECT_NEAR(st.c[0], kStation.c[0], 1e-6);
+    EXPECT_NEAR(st.c[1], kStation.c[1], 1e-6);
+    EXPECT_NEAR(st.c[2], kStation.c[2], 1e-6);
+}
