@@ -147,7 +147,7 @@ double CResectionSolver::distanceScale() const { return 1.0 / (1.0 + scalePpm * 
 
 bool CResectionSolver::loadObservations(CRawRecomp& engine, bool useJobScale) {
     freeArrays();
-    auto& obs = const_cast<std::vector<TRecompObservation>&>(engine.observations());
+    std::vector<TRecompObservation>& obs = engine.observations();
     const int n = static_cast<int>(obs.size());
     if (n == 0) {
         zul_AssertFailed(kSource, __LINE__, L"resection without observations");

@@ -155,6 +155,24 @@ TEST(AngleSets, CorrectionsFollowTheBacksightOfEachRepetition) {
     EXPECT_EQ(plain[1].HA, withReference[1].HA);
 }
 
+TEST(AngleSets, FaceTwoForesightsTakeTheFaceTwoBacksightAfterThem) {
+    // Pattern 1: BF1, FF1, FF2, BF2; the face-2 backsight was read 10 off its circle.
+    const TMeasList list{Meas(BF1, 0.0, 1), Meas(FF1, 40.0, 2), Meas(FF2, 220.0, 2), Meas(BF2, 190.0, 1)};
+    int32_t code = 8;
+    GetMeasSetPattern(list, code);
+    ASSERT_EQ(code, 1);
+    std::vector<double> corrections;
+    ComputeSetCorrections(list, code, corrections);
+    EXPECT_EQ(corrections, (std::vector<double>{0.0, 0.0, 10.0, 0.0}));
+    std::vector<TSetResidual> residuals;
+    std::vector<TSetAverage> averages;
+    AverageMeasSet(list, code, 0.0, residuals, averages, true);
+    ASSERT_EQ(averages.size(), 2u);
+    EXPECT_NEAR(averages[1].HA, 35.0, 1e-12);
+    EXPECT_NEAR(residuals[1].HA, -5.0, 1e-12);
+    EXPECT_NEAR(residuals[2].HA, 5.0, 1e-12);
+}
+
 TEST(ShotFlags, RawKindOfAShot) {
     struct Case {
         uint32_t flag, previous;

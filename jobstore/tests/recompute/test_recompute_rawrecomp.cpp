@@ -402,3 +402,57 @@ TEST(RawRecompWithJob, BacksightsNeedABacksightPointAndTargetsTheirStations) {
     EXPECT_NEAR(st.c[1], kStation.c[1], 1e-6);
     EXPECT_NEAR(st.c[2], kStation.c[2], 1e-6);
 }
+
+TEST(RawRecompResection, EstimatedScaleIsAppliedOnlyWhenAsked) {
+    // Distances 20 ppm too long and directions exact.
+    auto run = [](int estimate, TCoords& st, double& scale) {
+        CRawRecomp engine;
+        engine.setStation(TCoords{{1000.0, 2000.0, 40.0}, 7}, 1.6);
+        engine.setResectionOptions(0, 0.003, 3.0, 5.0, 10.0, estimate != 0, estimate == 2);
+        for (int i = 0; i < 4; ++i) {
+            TReading r = ReadingTo(kStation, 1.6, 17.5, kTargets[i], 1.5);
+            const double hd = r.sd * std::sin(r.va * kDeg) * (1.0 + 20e-6), vd = r.sd * std::cos(r.va * kDeg);
+            r.sd = std::hypot(hd, vd);
+            r.va = std::atan2(hd, vd) / kDeg;
+            engine.addShot(r.ha, r.va, r.sd, nullptr, 1.5, Flags(e_SS, e_HVD) | kWantPosition | (i == 3 ? kClose : 0u),
+                           0, 0, &kTargets[i]);
+        }
+        double a, b, h, o;
+        return engine.getResectionResult(st, a, b, h, o, scale);
+    };
+    TCoords st1, st2;
+    double scale1 = 0.0, scale2 = 0.0;
+    ASSERT_TRUE(run(1, st1, scale1));
+    ASSERT_TRUE(run(2, st2, scale2));
+    // Both estimate about -20 ppm (scale 1 / (1 - 20e-6)); only the second applies it.
+    EXPECT_NEAR(scale1, 1.0 / (1.0 - 20e-6), 1e-9);
+    EXPECT_NEAR(scale2, scale1, 1e-12);
+    EXPECT_NEAR(st2.c[0], kStation.c[0], 1e-6);
+    EXPECT_NEAR(st2.c[1], kStation.c[1], 1e-6);
+    const double off1 = std::hypot(st1.c[0] - kStation.c[0], st1.c[1] - kStation.c[1]);
+    EXPECT_GT(off1, 1e-4) << "the long distances pull the station when the scale is not applied";
+}
+
+TEST(RawRecompResection, AShotThatTakesNoPartContributesNothing) {
+    // The fourth target is wrong by 5 m; with use-mask bit 3 clear it is left out.
+    CRawRecomp engine;
+    engine.setStation(TCoords{{1000.0, 2000.0, 40.0}, 7}, 1.6);
+    for (int i = 0; i < 4; ++i) {
+        const TReading r = ReadingTo(kStation, 1.6, 17.5, kTargets[i], 1.5);
+        TCoords known = kTargets[i];
+        if (i == 3) known.c[0] += 5.0;
+        engine.addShot(r.ha, r.va, r.sd, nullptr, 1.5, Flags(e_SS, e_HVD) | kWantPosition | (i == 3 ? kClose : 0u),
+                       0, 0, &known);
+    }
+    // The engine keeps what it was given; take the fourth shot out and solve again.
+    std::vector<TRecompObservation>& obs = engine.observations();
+    obs[3].SetUseFlags(obs[3].GetUseFlags() & ~CJobMeasRequest::kTakesPart);
+    CResectionSolver solver;
+    solver.method = 0;
+    ASSERT_TRUE(solver.solve(TCoords{{1000.0, 2000.0, 40.0}, 7}, engine, 1.6));
+    EXPECT_NEAR(solver.result().c[0], kStation.c[0], 1e-6);
+    EXPECT_NEAR(solver.result().c[1], kStation.c[1], 1e-6);
+    obs[3].SetUseFlags(obs[3].GetUseFlags() | CJobMeasRequest::kTakesPart);
+    ASSERT_TRUE(solver.solve(TCoords{{1000.0, 2000.0, 40.0}, 7}, engine, 1.6));
+    EXPECT_GT(std::fabs(solver.result().c[0] - kStation.c[0]), 1e-3) << "taking part, the wrong target shows";
+}

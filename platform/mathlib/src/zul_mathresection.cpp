@@ -395,7 +395,8 @@ bool math_solve_records(bool estimateScale, int mode, const TMathResectRecords& 
     const int redundancy = observations - unknowns - (dirs.empty() ? 0 : 1);
     if (redundancy < 0 || (dirs.size() < 2 && dists.size() < 2)) return false;
 
-    double h = 0.0, k = estimateScale ? 0.0 : ppm;
+    // Without the estimate the distances are taken as they come and the ppm is not touched.
+    double h = 0.0, k = 0.0;
     if (withHeight && !heights.empty()) {
         double var = 0.0;
         if (!MeanHeight(in, nullptr, nullptr, nullptr, h, var)) return false;

@@ -200,6 +200,8 @@ public:
     void setReductions(const TJobReductions& r) { m_reductions = r; }
     VeltraJob* job() const { return m_job; }
     const std::vector<TRecompObservation>& observations() const { return m_observations; }
+    // The resection clears the point of a target it cannot place.
+    std::vector<TRecompObservation>& observations() { return m_observations; }
     const std::vector<TSetResidual>& residuals() const { return m_residuals; }
     size_t queued() const { return m_results.size(); }
     const TCoords& station() const { return m_station; }

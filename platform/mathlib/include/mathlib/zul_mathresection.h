@@ -98,8 +98,8 @@ enum EMathResectMode : int {
 };
 
 // Gauss-Newton on the normal equations with the circle orientation eliminated. With
-// `estimateScale` a distance scale (ppm, in/out) is an unknown too; otherwise the ppm is
-// left as it came. `orientation` (degrees, out) is the grid azimuth of the circle's zero.
+// `estimateScale` a distance scale (ppm, out) is an unknown too; otherwise the distances
+// are used as they are and the ppm is left as it came. `orientation` (degrees, out) is the grid azimuth of the circle's zero.
 // False, with the solution untouched, when the observations cannot fix the station, the
 // normal equations are singular, or the iteration does not settle.
 bool math_solve_records(bool estimateScale, int mode, const TMathResectRecords& in, double& ppm,
