@@ -246,14 +246,13 @@ bool GetMeasSetPattern(const TMeasList& list, int32_t& code) {
         code = 8;
         return true;
     }
-    if (list[0].IsFace2()) {
-        zul_AssertFailed(kSource, __LINE__, L"angle set starts in face 2");
-        return true;
-    }
+    const bool startsInFace2 = list[0].IsFace2();
+    if (startsInFace2) zul_AssertFailed(kSource, __LINE__, L"angle set starts in face 2");
     if (n == 1) {
         code = list[0].IsForesight() ? 5 : 0;
         return true;
     }
+    if (startsInFace2) return true;
     if (list[0].IsBacksightFace1()) {
         if (list[1].IsBacksightFace2()) {
             code = 2;

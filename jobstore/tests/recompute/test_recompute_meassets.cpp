@@ -65,6 +65,10 @@ TEST(MeasSetPattern, CodesOfFacesAndBacksights) {
     EXPECT_TRUE(GetMeasSetPattern(List({FF2, FF1}), code));
     EXPECT_EQ(code, 8);
     EXPECT_EQ(log.Count(L"MeasContainer"), 1u);
+    // A single record in face 2 is reported too, and classified like any single record.
+    EXPECT_TRUE(GetMeasSetPattern(List({BF2}), code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(log.Count(L"MeasContainer"), 2u);
 }
 
 TEST(AngleSets, FacesAcrossNorthAverageToNorth) {
