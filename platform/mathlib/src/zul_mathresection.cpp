@@ -276,3 +276,249 @@ int CMathResection::Calculate(TMathResectResult& result, EMathResectError& error
               : kNaN;
     return 1;
 }
+
+// ---------------------------------------------------------------- from records
+
+namespace {
+constexpr double kDegree = kPi / 180.0;
+constexpr double kArcSecond = kDegree / 3600.0;
+
+double Wrapped(double a) {
+    a = Normalised(a);
+    return a > kPi ? a - kTurn : a;
+}
+
+// The height a sighting gives the station, with its variance.
+struct THeightSighting {
+    double height, variance;
+};
+
+bool HeightFrom(const TMathResectRecords& in, int i, THeightSighting& out) {
+    // A target known by its height alone still gives the station height.
+    if (!(in.heightKnown ? in.heightKnown[i] : in.known[i]) || !in.zenithUsed[i] || !in.distanceUsed[i] ||
+        !in.distanceValid[i])
+        return false;
+    const double z = in.zenith[i] * kDegree, d = in.distance[i];
+    if (!(d > 0.0)) return false;
+    out.height = in.knownHeight[i] + in.targetHeight[i] - in.instrumentHeight - d * std::cos(z);
+    const double sz = in.verticalAccuracy * kArcSecond;
+    const double sd = in.distanceAccuracy + in.distancePpm * 1e-6 * d;
+    out.variance = std::pow(d * std::sin(z) * sz, 2) + std::pow(std::cos(z) * sd, 2);
+    return std::isfinite(out.height) && out.variance > 0.0;
+}
+
+// Weighted mean of the sightings' heights.
+bool MeanHeight(const TMathResectRecords& in, double* work1, double* work2, double* residuals, double& height,
+                double& variance) {
+    double sumW = 0.0, sumWH = 0.0;
+    std::vector<THeightSighting> s(static_cast<size_t>(in.count));
+    std::vector<char> used(static_cast<size_t>(in.count), 0);
+    for (int i = 0; i < in.count; ++i) {
+        if (work1) work1[i] = 0.0;
+        if (work2) work2[i] = 0.0;
+        if (residuals) residuals[i] = 0.0;
+        if (!HeightFrom(in, i, s[i])) continue;
+        used[i] = 1;
+        const double w = 1.0 / s[i].variance;
+        sumW += w;
+        sumWH += w * s[i].height;
+        if (work1) work1[i] = s[i].height;
+        if (work2) work2[i] = w;
+    }
+    if (!(sumW > 0.0)) return false;
+    height = sumWH / sumW;
+    double vpv = 0.0;
+    int m = 0;
+    for (int i = 0; i < in.count; ++i) {
+        if (!used[i]) continue;
+        const double v = height - s[i].height;
+        if (residuals) residuals[i] = v;
+        vpv += v * v / s[i].variance;
+        ++m;
+    }
+    // The a-priori variance of the mean, scaled by the spread when there is redundancy.
+    variance = (m > 1 ? std::max(1.0, vpv / (m - 1)) : 1.0) / sumW;
+    return std::isfinite(height) && std::isfinite(variance);
+}
+
+} // namespace
+
+bool math_resection_height(const TMathResectRecords& in, double* work1, double* work2, double* residuals,
+                           double& height, double& variance) {
+    if (in.count <= 0) return false;
+    double h = 0.0, v = 0.0;
+    if (!MeanHeight(in, work1, work2, residuals, h, v)) return false;
+    height = h;
+    variance = v;
+    return true;
+}
+
+bool math_solve_records(bool estimateScale, int mode, const TMathResectRecords& in, double& ppm,
+                        double& orientation, TMathResectSolution& out) {
+    if (in.count <= 0 || mode < MATH_RESECT_MODE_3D || mode > MATH_RESECT_MODE_HEIGHT) return false;
+    const int count = in.count;
+    std::vector<int> dirs, dists;
+    for (int i = 0; i < count; ++i) {
+        if (!in.known[i]) continue;
+        if (in.directionUsed[i]) dirs.push_back(i);
+        if (in.distanceUsed[i] && in.distanceValid[i] && in.distance[i] > 0.0) dists.push_back(i);
+    }
+    std::vector<double> hd(static_cast<size_t>(count), 0.0);
+    for (int i : dists) hd[i] = in.distance[i] * std::sin(in.zenith[i] * kDegree);
+
+    // First position from the closed forms the item list uses.
+    std::vector<TWork> w;
+    for (int i = 0; i < count; ++i) {
+        if (!in.known[i] || !in.directionUsed[i]) continue;
+        const bool hasD = std::find(dists.begin(), dists.end(), i) != dists.end();
+        zul_text::CZulString name;
+        name.Format(L"%d", i);
+        w.push_back({in.knownNorth[i], in.knownEast[i], 0.0, Normalised(in.direction[i] * kDegree),
+                     in.zenith[i] * kDegree, hasD ? hd[i] : 0.0, 0.0, name, hasD ? MATH_RESECT_DISTANCE : 0u});
+    }
+    std::stable_sort(w.begin(), w.end(), [](const TWork& a, const TWork& b) { return a.h < b.h; });
+    double n = 0.0, e = 0.0;
+    if (!SeedFromAngles(w, n, e) && !SeedFromDistances(w, n, e)) return false;
+
+    const bool withHeight = mode == MATH_RESECT_MODE_3D;
+    std::vector<int> heights;
+    if (withHeight) {
+        THeightSighting s{};
+        for (int i = 0; i < count; ++i)
+            if (HeightFrom(in, i, s)) heights.push_back(i);
+    }
+    const bool withScale = estimateScale && !dists.empty();
+    const int unknowns = 2 + (withHeight && !heights.empty()) + withScale;
+    const int colH = 2, colK = unknowns - 1;
+    // The orientation counts as one more unknown of the direction set.
+    const int observations = static_cast<int>(dirs.size() + dists.size() + (withHeight ? heights.size() : 0));
+    const int redundancy = observations - unknowns - (dirs.empty() ? 0 : 1);
+    if (redundancy < 0 || (dirs.size() < 2 && dists.size() < 2)) return false;
+
+    // Without the estimate the distances are taken as they come and the ppm is not touched.
+    double h = 0.0, k = 0.0;
+    if (withHeight && !heights.empty()) {
+        double var = 0.0;
+        if (!MeanHeight(in, nullptr, nullptr, nullptr, h, var)) return false;
+    }
+    const double sDir = in.horizontalAccuracy * kArcSecond;
+    Eigen::MatrixXd normal;
+    double vpv = 0.0, orient = 0.0;
+    bool settled = false;
+    for (int iteration = 0; iteration < 30 && !settled; ++iteration) {
+        const int rows = observations;
+        Eigen::MatrixXd a = Eigen::MatrixXd::Zero(rows, unknowns);
+        Eigen::VectorXd l = Eigen::VectorXd::Zero(rows);
+        Eigen::MatrixXd p = Eigen::MatrixXd::Zero(rows, rows);
+        int r = 0;
+        // Directions: t(station) - orientation = reading. The orientation is eliminated by
+        // the projector I - 11'/m, which leaves the misclosures free of their common part.
+        const int m = static_cast<int>(dirs.size());
+        if (m > 0) {
+            double sx = 0.0, sy = 0.0;
+            for (int i : dirs) {
+                const double t = std::atan2(in.knownEast[i] - e, in.knownNorth[i] - n);
+                sx += std::cos(t - in.direction[i] * kDegree);
+                sy += std::sin(t - in.direction[i] * kDegree);
+            }
+            orient = std::atan2(sy, sx);
+            for (int i : dirs) {
+                const double dN = in.knownNorth[i] - n, dE = in.knownEast[i] - e, d2 = dN * dN + dE * dE;
+                if (d2 < 1e-8) return false;
+                const double t = std::atan2(dE, dN);
+                a(r, 0) = dE / d2;  // d t / d north of the station
+                a(r, 1) = -dN / d2; // d t / d east of the station
+                l(r) = Wrapped(in.direction[i] * kDegree + orient - t);
+                ++r;
+            }
+            const Eigen::MatrixXd ones = Eigen::MatrixXd::Ones(m, m);
+            p.topLeftCorner(m, m) = (Eigen::MatrixXd::Identity(m, m) - ones / m) / (sDir * sDir);
+        }
+        for (int i : dists) {
+            const double dN = in.knownNorth[i] - n, dE = in.knownEast[i] - e, d = std::hypot(dN, dE);
+            if (d < 1e-4) return false;
+            const double sd = in.distanceAccuracy + in.distancePpm * 1e-6 * d;
+            a(r, 0) = -dN / d;
+            a(r, 1) = -dE / d;
+            if (withScale) a(r, colK) = -hd[i] * 1e-6;
+            // The observation equation reads d(station) - hd k = hd.
+            l(r) = hd[i] - (d - hd[i] * k * 1e-6);
+            p(r, r) = 1.0 / (sd * sd);
+            ++r;
+        }
+        if (withHeight) {
+            THeightSighting s{};
+            for (int i : heights) {
+                HeightFrom(in, i, s);
+                // Station height H: Hp + th - ih - H = d cos z.
+                a(r, colH) = -1.0;
+                l(r) = (in.knownHeight[i] + in.targetHeight[i] - in.instrumentHeight - h) -
+                       in.distance[i] * std::cos(in.zenith[i] * kDegree);
+                l(r) = -l(r);
+                p(r, r) = 1.0 / s.variance;
+                ++r;
+            }
+        }
+        normal = a.transpose() * p * a;
+        const Eigen::VectorXd rhs = a.transpose() * p * l;
+        Eigen::FullPivLU<Eigen::MatrixXd> lu(normal);
+        if (!lu.isInvertible() || lu.rcond() < 1e-14) return false;
+        const Eigen::VectorXd dx = lu.solve(rhs);
+        if (!dx.allFinite()) return false;
+        n += dx(0);
+        e += dx(1);
+        if (unknowns > 2 && withHeight && !heights.empty()) h += dx(colH);
+        if (withScale) k += dx(colK);
+        if (std::fabs(dx(0)) > 1e5 || std::fabs(dx(1)) > 1e5) return false;
+        const Eigen::VectorXd v = a * dx - l;
+        vpv = v.dot(p * v);
+        settled = std::fabs(dx(0)) < 1e-9 && std::fabs(dx(1)) < 1e-9;
+    }
+    if (!settled || !std::isfinite(n) || !std::isfinite(e)) return false;
+
+    const Eigen::MatrixXd q = normal.inverse();
+    const double s0 = redundancy > 0 ? vpv / redundancy : 1.0;
+    out.north = n;
+    out.east = e;
+    out.varNorth = s0 * q(0, 0);
+    out.varEast = s0 * q(1, 1);
+    if (withHeight && !heights.empty()) {
+        out.height = h;
+        out.hasHeight = true;
+        out.varHeight = s0 * q(colH, colH);
+    } else {
+        double hh = 0.0, var = 0.0;
+        out.hasHeight = MeanHeight(in, nullptr, nullptr, nullptr, hh, var);
+        if (out.hasHeight) {
+            out.height = hh;
+            if (mode == MATH_RESECT_MODE_HEIGHT) out.varHeight = var;
+        }
+    }
+    // Residuals at the solution.
+    for (int i = 0; i < count; ++i)
+        for (double* r : out.results)
+            if (r) r[i] = 0.0;
+    for (int i : dirs) {
+        const double t = std::atan2(in.knownEast[i] - e, in.knownNorth[i] - n);
+        const double v = Wrapped(t - orient - in.direction[i] * kDegree) / kDegree;
+        if (out.results[0]) out.results[0][i] = v;
+        if (out.results[3]) out.results[3][i] = v * kDegree / sDir;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!in.known[i] || !in.zenithUsed[i] || !(in.heightKnown ? in.heightKnown[i] : 1) || !out.hasHeight) continue;
+        const double dh = in.knownHeight[i] + in.targetHeight[i] - in.instrumentHeight - out.height;
+        const double z = std::atan2(std::hypot(in.knownNorth[i] - n, in.knownEast[i] - e), dh) / kDegree;
+        const double v = z - in.zenith[i];
+        if (out.results[1]) out.results[1][i] = v;
+        if (out.results[4]) out.results[4][i] = v * 3600.0 / in.verticalAccuracy;
+    }
+    for (int i : dists) {
+        const double d = std::hypot(in.knownNorth[i] - n, in.knownEast[i] - e);
+        const double v = d - hd[i] * (1.0 + k * 1e-6);
+        if (out.results[2]) out.results[2][i] = v;
+        if (out.results[5]) out.results[5][i] = v / (in.distanceAccuracy + in.distancePpm * 1e-6 * d);
+    }
+    orientation = Normalised(orient) / kDegree;
+    if (withScale) ppm = k;
+    return std::isfinite(out.varNorth) && std::isfinite(out.varEast);
+}

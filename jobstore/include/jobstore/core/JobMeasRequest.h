@@ -62,6 +62,23 @@ public:
     int32_t GetValueK() const { return m_valueK; }
     void SetValueK(int32_t v) { m_valueK = v; }
 
+    // The members the angle sets read, by their meaning: the circle reading set on the
+    // backsight, the prism mode, the shot's ignore mark and its second flag word.
+    double GetBacksightCircle() const { return m_valueG; }
+    void SetBacksightCircle(double v) { m_valueG = v; }
+    int32_t GetPrismMode() const { return m_valueD; }
+    void SetPrismMode(int32_t v) { m_valueD = v; }
+    bool IsIgnored() const { return m_flagH != 0; }
+    void SetIgnored(bool v) { m_flagH = v ? 1 : 0; }
+    uint32_t GetFlag2Word() const { return static_cast<uint32_t>(m_valueK); }
+    void SetFlag2Word(uint32_t v) { m_valueK = static_cast<int32_t>(v); }
+    bool GetFlag2Bit() const { return (GetFlag2Word() & 1u) != 0; }
+    int32_t GetFlag2Field() const { return static_cast<int32_t>((GetFlag2Word() >> 1) & 0xF); }
+    // Readings present and taken into account.
+    bool HasUsableHorizontalAngle() const { return HasHorizontalAngle() && UseHorizontalAngle(); }
+    bool HasUsableZenithAngle() const { return HasZenithAngle() && UseVerticalAngle(); }
+    bool HasUsableDistance() const { return HasSlopeDistance() && UseDistance(); }
+
     // Repeated readings the set-up selection gathers on one request.
     const std::vector<double>& GetSamples() const { return m_samples; }
     void AddSample(double v) { m_samples.push_back(v); }

@@ -22,6 +22,11 @@ public:
     void SetSlopeDistance(double metres);
     // Forgets the three readings.
     void ClearReadings();
+    // Marks both angles as not delivered, keeping the distance.
+    void ClearAngles() { m_valid[0] = m_valid[1] = 0; }
+    // A measurement of a distance alone takes part in no angle computation.
+    bool IsDistanceOnly() const { return m_distanceOnly != 0; }
+    void SetDistanceOnly(bool on) { m_distanceOnly = on ? 1 : 0; }
 
     // With a zenith angle the distance is a slope distance; without one the instrument
     // measured in the horizontal plane and the distance is horizontal.
@@ -33,6 +38,7 @@ public:
 private:
     // Delivered flags of the horizontal angle, the zenith angle and the distance.
     uint8_t m_valid[3] = {0, 0, 0};
+    uint8_t m_distanceOnly = 0;
     int32_t m_kind;
     double m_horizontalAngle = 0.0;
     double m_zenithAngle = 0.0;
