@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "recdb/objects/object_base.h"
@@ -195,6 +196,18 @@ protected:
     }
 
     const std::vector<Pointer<T>>& items() const { return m_items; }
+    // Moves one element to another index; the caller holds the container lock exclusively.
+    void moveElement(int from, int to) {
+        Pointer<T> keep = m_items[from];
+        m_items.erase(m_items.begin() + from);
+        m_items.insert(m_items.begin() + to, keep);
+    }
+    // The held item of the id, by a walk: for the merge loads of containers without an id map.
+    Pointer<T> findHeld(IdType id) const {
+        for (const Pointer<T>& item : m_items)
+            if (getItemId(*item) == id) return item;
+        return Pointer<T>();
+    }
 
 private:
     std::vector<Pointer<T>> m_items;
@@ -276,10 +289,12 @@ private:
     std::map<IdType, Pointer<T>> m_idMap;
 };
 
-// Registers the items in one map of the job's object cache while they are held.
-template <class T, ObjectCache::EKind Kind> class CachedContainerBase : public ContainerWithIdLookup<T> {
+// Registers the items in one map of the job's object cache while they are held, over a
+// container with or without an id map of its own.
+template <class T, ObjectCache::EKind Kind, class Base = ContainerBase<T>> class ObjectIndexContainerBase : public Base {
 protected:
-    ~CachedContainerBase() override = default;
+    static constexpr bool kBaseIndexes = !std::is_same_v<Base, ContainerBase<T>>;
+    ~ObjectIndexContainerBase() override = default;
 
     ObjectCache& cache() const {
         ObjectCache* cache = this->getObjectCache();
@@ -287,20 +302,23 @@ protected:
         return *cache;
     }
     void indexItem(const Pointer<T>& item) override {
-        ContainerWithIdLookup<T>::indexItem(item);
+        if constexpr (kBaseIndexes) Base::indexItem(item);
         cache().add(Kind, item.get());
     }
     void unindexItem(T& item) override {
-        ContainerWithIdLookup<T>::unindexItem(item);
+        if constexpr (kBaseIndexes) Base::unindexItem(item);
         cache().remove(Kind, &item);
     }
     // Either way the container is emptied, none of its items stays behind in the cache.
     void clearIndex(bool destroying) override {
-        ContainerWithIdLookup<T>::clearIndex(destroying);
+        if constexpr (kBaseIndexes) Base::clearIndex(destroying);
         if (ObjectCache* cache = this->getObjectCache())
             for (const Pointer<T>& item : this->items()) cache->remove(Kind, item.get());
     }
 };
+
+template <class T, ObjectCache::EKind Kind>
+using CachedContainerBase = ObjectIndexContainerBase<T, Kind, ContainerWithIdLookup<T>>;
 
 template <class T, class Base = ContainerWithIdLookup<T>> class GenericNamedContainerBase : public Base, public INameListener {
 public:
