@@ -4,6 +4,11 @@
 
 namespace zul::dbsdk {
 
+Job* IDbObject::getJob() const {
+    const IDbObject* parent = getParent();
+    return parent ? parent->getJob() : nullptr;
+}
+
 SqliteDatabase* IDbObject::getDatabase() const {
     const IDbObject* parent = getParent();
     return parent ? parent->getDatabase() : nullptr;

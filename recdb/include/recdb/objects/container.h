@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "recdb/core/database.h"
 #include "recdb/objects/object_base.h"
 #include "recdb/objects/object_cache.h"
 
@@ -196,6 +197,50 @@ protected:
     }
 
     const std::vector<Pointer<T>>& items() const { return m_items; }
+
+    // The merge load: with all, every row the descriptor's criteria select, otherwise those
+    // of the items held. Held items are refreshed, new rows added, and when items were held
+    // before, those whose rows are gone leave with their notifications.
+    template <class Row, class Make, class Refresh>
+    void mergeLoad(Row& row, DbIdField& key, bool all, bool notify, Make&& make, Refresh&& refresh) {
+        const bool held = !m_items.empty();
+        if (all) {
+            this->getDatabase()->selectWhere(row);
+        } else {
+            if (!held) return;
+            std::vector<int32_t> ids;
+            for (const Pointer<T>& item : m_items) ids.push_back(getItemId(*item));
+            this->getDatabase()->selectWhereIn(row, key, ids);
+        }
+        std::vector<IdType> seen;
+        for (; !row.eof(); row.next()) {
+            const IdType id = static_cast<IdType>(key.getId());
+            seen.push_back(id);
+            Pointer<T> found = held ? findForMerge(id) : Pointer<T>();
+            if (found) {
+                ObjectBase::assertValid(found.get());
+                refresh(*found, row, notify);
+            } else {
+                Pointer<T> made(make(row));
+                addToContainer(made.get(), notify);
+            }
+        }
+        if (held) retainOnly(seen);
+    }
+    // The one row the descriptor's criteria select, added with notification; null for none.
+    template <class Row, class Make> Pointer<T> loadOne(Row& row, Make&& make) {
+        this->getDatabase()->selectWhere(row);
+        if (row.eof()) return Pointer<T>();
+        Pointer<T> made(make(row));
+        return addToContainer(made.get(), true);
+    }
+    // A new record, made (and written) under the container lock and added with notification.
+    template <class Create> Pointer<T> addCreated(Create&& create) {
+        boost::unique_lock<RwMutex> lock(m_mutex);
+        Pointer<T> made = create();
+        return addToContainer(made.get(), true);
+    }
+    virtual Pointer<T> findForMerge(IdType id) { return findHeld(id); }
     // Moves one element to another index; the caller holds the container lock exclusively.
     void moveElement(int from, int to) {
         Pointer<T> keep = m_items[from];
@@ -258,6 +303,8 @@ protected:
 
     // Reads one record by id, adds it with notification; null when there is none.
     virtual Pointer<T> loadById(IdType) { return Pointer<T>(); }
+
+    Pointer<T> findForMerge(IdType id) override { return findById(id); }
 
     // Under the upgrade lock: the map is built exclusively, readers of the list go on.
     Pointer<T> findByIdLocked(boost::upgrade_lock<RwMutex>& lock, IdType id) {

@@ -25,6 +25,7 @@ using RwMutex = boost::shared_mutex;
 
 class SqliteDatabase;
 class ObjectCache;
+class Job;
 class ObjectBase;
 class INameListener;
 
@@ -33,7 +34,8 @@ public:
     virtual ~IDbObject() = default;
     virtual const IDbObject* getParent() const = 0;
     virtual IDbObject* getParent() = 0;
-    // Both ask the parent, up to the root of the tree, which answers itself.
+    // These ask the parent, up to the root of the tree, which answers itself.
+    virtual Job* getJob() const;
     virtual SqliteDatabase* getDatabase() const;
     virtual ObjectCache* getObjectCache() const;
     virtual void clear(bool destroying) = 0;
@@ -335,6 +337,15 @@ public:
     // The caller holds the items lock.
     const zul_text::CZulString& getNameUnlocked() const { return m_name; }
     void setNameUnlocked(const zul_text::CZulString& name);
+    // A name re-read from the row: nothing stored or announced, but the container's name
+    // map follows it. The caller holds the items lock.
+    bool takeName(const zul_text::CZulString& name) {
+        if (m_name == name) return false;
+        const zul_text::CZulString oldName = m_name;
+        m_name = name;
+        if (INameListener* listener = getNameListener()) listener->itemRenamed(*this, oldName, name);
+        return true;
+    }
 
 protected:
     virtual void onNameChanged(const zul_text::CZulString& oldName) = 0;
