@@ -207,3 +207,17 @@ TEST_F(JobTest, JobsClosedOnManyThreadsLeaveTheListConsistent) {
     ASSERT_EQ(static_cast<uint32_t>(kJobs), jobs().getCount());
     for (int i = 0; i < kJobs; ++i) EXPECT_EQ(added[i].get(), jobs().getItem(i).get());
 }
+
+TEST_F(JobTest, TheJobHearsOfTheSavepointsItsRecordsBegin) {
+    Pointer<Job> job = createFile();
+    std::vector<std::string> heard;
+    job->transactionBegun.connect([&](ITransaction& t) { heard.push_back("begun " + std::to_string(t.getLevel())); }, subscriber);
+    job->transactionCommitted.connect([&](ITransaction&) { heard.push_back("committed"); }, subscriber);
+    job->transactionRolledBack.connect([&](ITransaction&) { heard.push_back("rolled back"); }, subscriber);
+    {
+        Transaction kept = job->beginTransaction();
+        kept->commit();
+        Transaction dropped = job->beginTransaction();
+    }
+    EXPECT_EQ((std::vector<std::string>{"begun 0", "committed", "begun 0", "rolled back"}), heard);
+}

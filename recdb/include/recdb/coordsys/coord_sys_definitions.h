@@ -28,6 +28,12 @@ public:
     Projections* getProjections() const { return &make(m_projections); }
     Ellipsoids* getEllipsoids() const { return &make(m_ellipsoids); }
 
+    // How many of the six collections have been made so far.
+    int getCollectionCount() const {
+        return !!m_coordinateSystems.peek() + !!m_datums.peek() + !!m_gridToGroundDefs.peek() + !!m_localizations.peek() +
+               !!m_projections.peek() + !!m_ellipsoids.peek();
+    }
+
     Event<CoordSysDefinitions*> changed;
 
 private:

@@ -28,6 +28,12 @@ class Job : public NamedObject {
 public:
     ~Job() override;
 
+    // The savepoints begun through this job's records, as they begin, commit and roll back.
+    Event<ITransaction&> transactionBegun;
+    Event<ITransaction&> transactionCommitted;
+    Event<ITransaction&> transactionRolledBack;
+    ITransactionObserver* getTransactionObserver() { return &m_transactions; }
+
     Job* getJob() const override { return const_cast<Job*>(this); }
     // Made on the first call, not opened.
     SqliteDatabase* getDatabase() const override;
@@ -66,11 +72,20 @@ protected:
     void storeName(const zul_text::CZulString& newName) override;
 
 private:
+    struct TransactionEvents : ITransactionObserver {
+        explicit TransactionEvents(Job& job) : job(job) {}
+        void transactionBegun(ITransaction& t) override { job.transactionBegun.notify(t); }
+        void transactionCommitted(ITransaction& t) override { job.transactionCommitted.notify(t); }
+        void transactionRolledBack(ITransaction& t) override { job.transactionRolledBack.notify(t); }
+        Job& job;
+    };
+
     friend class Jobs;
     Job(Jobs* parent, JobDatabaseType type, const zul_text::CZulString& name, bool create);
     // The member, made under the job lock held exclusively.
     template <class T> T* member(std::unique_ptr<T>& slot);
 
+    TransactionEvents m_transactions{*this};
     JobDatabaseType m_type;
     bool m_create;
     bool m_listed = false;
