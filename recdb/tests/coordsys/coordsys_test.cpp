@@ -244,11 +244,15 @@ TEST_F(CoordSysTest, LocalAndEmptyFindTheLastMatchTheOthersTheFirst) {
     Pointer<CoordinateSystem> geodetic2 = systems->addProjection(datum, defined, false);
     Pointer<CoordinateSystem> local2 = systems->addGridToGround(g2g, defined, false);
     Pointer<CoordinateSystem> empty2 = systems->create();
+    Pointer<CoordinateSystem> geodetic3 = systems->create(datum); // a second match of the first-finding kinds
+    Pointer<CoordinateSystem> projected1 = systems->create(defined, false);
+    Pointer<CoordinateSystem> projected2 = systems->create(defined, false);
     systems->unload(false); // found again from the table, in id order
     EXPECT_EQ(local2->getId(), systems->findLocal()->getId());
     EXPECT_EQ(empty2->getId(), systems->findEmpty()->getId());
     EXPECT_EQ(local1->getId(), systems->findWithUndefinedProjection()->getId());
     EXPECT_EQ(geodetic1->getId(), systems->findGeodetic(L"G", false)->getId());
+    EXPECT_EQ(projected1->getId(), systems->findProjected(L"", L"P", false)->getId());
     EXPECT_EQ(empty2->getId(), systems->getEmpty().getId());
 }
 

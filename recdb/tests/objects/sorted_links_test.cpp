@@ -5,6 +5,7 @@
 
 #include "object_model_support.h"
 #include "recdb/objects/attribute_container.h"
+#include "recdb/objects/heap_allocated.h"
 #include "recdb/objects/position_container.h"
 #include "recdb/objects/small_members.h"
 #include "recdb/objects/sorted_container.h"

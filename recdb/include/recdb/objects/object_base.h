@@ -14,6 +14,7 @@
 #include "baseutil/zul_string.h"
 #include "recdb/core/exceptions.h"
 #include "recdb/core/transaction.h"
+#include "recdb/objects/heap_allocated.h"
 
 namespace zul::dbsdk {
 
@@ -53,7 +54,8 @@ public:
     virtual INameListener* getNameListener() { return nullptr; }
 };
 
-class ObjectBase : public IDbObject {
+// Record objects live on the library heap: another library may release the last reference.
+class ObjectBase : public IDbObject, public HeapAllocated {
 public:
     ObjectBase() = default;
     ObjectBase(const ObjectBase&) = delete;
