@@ -9,6 +9,9 @@
 
 #include "baseutil/zul_trace.h"
 #include "jobstore/codes/DezDbxAttrs.h"
+#include "jobstore/points/DezDbxSoPoint.h"
+#include "jobstore/points/PointCursors.h"
+#include "jobstore/points/PointTables.h"
 #include "jobstore/points/PointCache.h"
 #include "layers/lines_test_env.h"
 
@@ -388,6 +391,62 @@ TEST_F(LoadedLayerPoints, ConversionsGoThroughTheCacheBothWays) {
     zul_trace::CLogCapture log;
     EXPECT_FALSE(store.convertToFirstSystem(own, out));
     EXPECT_FALSE(store.convertToSecondSystem(own, out));
+}
+
+// The point store's own edits reach the lists and the cache through its change interface.
+TEST_F(LoadedLayerPoints, EditsOfThePointStoreReachTheListsAndTheCache) {
+    ASSERT_EQ(GetPointChangeSink(&job), static_cast<IPointChangeSink*>(layers));
+    TCoords at;
+    at.c[0] = 0.5;
+    at.c[1] = 0.2;
+    at.c[2] = 3.0;
+    at.flags = 7;
+    const int system = job.getDatasets()->getDefaultSystemId();
+    CDbx_PointSf_rwdc added(&job);
+    ASSERT_TRUE(added.AddNamedPoint(L"NEW", at, system, EPntTypeTopoPoint, L"", trees));
+    const int id = added.GetRowId();
+    ASSERT_TRUE(cache->FindById(id)) << "an inserted point is cached";
+    EXPECT_EQ(On(trees), (Listed{{id, 0}}));
+
+    CDbx_SkId_PointSf_rwdc point(&job);
+    ASSERT_TRUE(point.Seek(id, false));
+    ASSERT_TRUE(point.SetLayer(mine));
+    EXPECT_EQ(On(trees), Listed{});
+    EXPECT_EQ(On(mine), (Listed{{id, 0}}));
+    EXPECT_EQ(cache->FindById(id)->GetLayerKey(), mine);
+
+    ASSERT_TRUE(point.Rename(L"RENAMED"));
+    EXPECT_EQ(cache->FindById(id)->GetName(), CZulString(L"RENAMED"));
+    const std::pair<int, int> plot(0x123456, 4);
+    ASSERT_TRUE(point.SetPlotAttrs(&plot));
+    EXPECT_EQ(cache->FindById(id)->GetPlotAttrs(), plot);
+    ASSERT_TRUE(point.SetPlotAttrs(nullptr));
+    EXPECT_EQ(cache->FindById(id)->GetPlotAttrs(), std::make_pair(-1, -1));
+    ASSERT_TRUE(point.SetTypeFlag(EPntTypeControlPoint, true));
+    EXPECT_EQ(cache->FindById(id)->GetTypeFlags() & (1 << EPntTypeControlPoint), 1 << EPntTypeControlPoint);
+
+    TLayerRecord& own = *layers->findLayerRecord(mine);
+    const double before = layers->getPointExtent(own, false, true).minX;
+    ASSERT_TRUE(own.firstExtentValid);
+    TCoords moved = at;
+    moved.c[0] = 0.51;
+    ASSERT_TRUE(point.SetCoordsInSystem(moved, system, true));
+    EXPECT_FALSE(own.firstExtentValid) << "a moved point invalidates the boxes";
+    EXPECT_NEAR(cache->FindById(id)->GetPointCoords()[0], 0.51, 1e-12);
+    EXPECT_NE(layers->getPointExtent(own, false, true).minX, before);
+
+    // A surveyed point is hidden rather than deleted; it leaves both and comes back restored.
+    ASSERT_TRUE(point.Seek(id, false));
+    ASSERT_TRUE(point.DeleteCurrent());
+    EXPECT_FALSE(cache->FindById(id));
+    EXPECT_EQ(On(mine), Listed{});
+    CDbx_SkId_PointSf_rwdc hidden(&job);
+    ASSERT_TRUE(hidden.Seek(id, true));
+    ASSERT_TRUE(hidden.Restore());
+    ASSERT_TRUE(cache->FindById(id));
+    EXPECT_EQ(cache->FindById(id)->GetName(), CZulString(L"RENAMED"));
+    EXPECT_EQ(On(mine), (Listed{{id, 0}}));
+    EXPECT_EQ(cache->GetCount(), 3);
 }
 
 // In the open job, a point notified inside a transaction is read again from the job when the

@@ -9,6 +9,7 @@
 
 #include "baseutil/zul_string.h"
 #include "jobstore/codes/JoxCodeDefs.h"
+#include "jobstore/points/PointEdits.h"
 
 class VeltraJob;
 class CDezDbxLine;
@@ -86,7 +87,7 @@ bool IsValidLayerData(const TLayerData& data);
 int CountAreaLinesOnLayer(int layerId, VeltraJob* job);
 
 // Layers in memory; the persistence comes with CDezDbxLayers.
-class CLayersBase : public ICodeLayerSource {
+class CLayersBase : public ICodeLayerSource, public IPointChangeSink {
 public:
     explicit CLayersBase(VeltraJob* job) : m_job(job) {}
     CLayersBase(const CLayersBase&) = delete;
@@ -142,14 +143,30 @@ public:
 
     // Point listener: the point stores tell the layers what changed.
     virtual void onPointLayerChanged(int pointId, int newLayerId, int oldLayerId);
-    virtual void onPointAdded(const std::shared_ptr<Jox::CCachedPoint>& point);
+    void onPointAdded(const std::shared_ptr<Jox::CCachedPoint>& point) override;
     virtual void onPointReloaded(const std::shared_ptr<Jox::CCachedPoint>& point) { onPointAdded(point); }
     virtual void onPointCoordsChanged(int pointId, const zul::csx::CUserCoords& coords);
     virtual void onPointRenamed(int pointId, const zul_text::CZulString& name);
     virtual void onPointPlotAttrsChanged(int pointId, const std::pair<int, int>* attrs);
     virtual void onPointKindChanged(int pointId, int kind, int typeFlags);
-    virtual void onPointDeleted(int pointId);
+    void onPointDeleted(int pointId) override;
     virtual void onPointSaved(const CDbx_PointSf_rwdc& row);
+
+    // IPointChangeSink: the point stores' own names for the same notifications.
+    void onLayerChanged(int pointId, int newLayerId, int oldLayerId) override {
+        onPointLayerChanged(pointId, newLayerId, oldLayerId);
+    }
+    void onPointRestored(const std::shared_ptr<Jox::CCachedPoint>& point) override { onPointReloaded(point); }
+    void onCoordsChanged(int pointId, const zul::csx::CUserCoords& coords) override {
+        onPointCoordsChanged(pointId, coords);
+    }
+    void onNameChanged(int pointId, const zul_text::CZulString& name) override { onPointRenamed(pointId, name); }
+    void onPlotAttrsChanged(int pointId, const std::pair<int, int>* attrs) override {
+        onPointPlotAttrsChanged(pointId, attrs);
+    }
+    void onTypeChanged(int pointId, int stationType, int typeFlags) override {
+        onPointKindChanged(pointId, stationType, typeFlags);
+    }
 
     // Point-code listener: the codes of a point changed.
     void onCodeRemovedFromPoint(const std::shared_ptr<Jox::CCachedPoint>& point, const Jox::CCodeDef* code);
