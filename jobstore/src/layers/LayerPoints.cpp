@@ -10,6 +10,7 @@
 #include "jobstore/core/JobStores.h"
 #include "jobstore/layers/DezDbxLayers.h"
 #include "jobstore/points/PointCache.h"
+#include "jobstore/points/PointCacheFile.h"
 #include "jobstore/points/PointCursors.h"
 #include "jobstore/points/PointTables.h"
 #include "layers/LayerSql.h"
@@ -44,11 +45,7 @@ int EffectiveLayerId(const CCachedPoint& point, const Jox::CCodeDef* code) {
 }
 
 // Reads every point row into the cache; points no longer in the job leave it.
-bool LoadPointsIntoCache(VeltraJob* job, CPointCache& cache, CDbx_Itr_PointSf& cursor) {
-    const CStopwatch watch;
-    cache.SetJobSystem(nullptr);
-    cache.ComputePlaneCoords();
-    cache.ComputeMapCoords();
+bool ReadPointRows(CPointCache& cache, CDbx_Itr_PointSf& cursor) {
     if (!cursor.Open()) {
         zul_AssertFailed(kSource, __LINE__);
         return false;
@@ -74,6 +71,16 @@ bool LoadPointsIntoCache(VeltraJob* job, CPointCache& cache, CDbx_Itr_PointSf& c
             if (cache.GetAt(i)->GetLoadStamp() != stamp) gone.push_back(cache.GetAt(i)->GetId());
         for (int id : gone) cache.Remove(id);
     }
+    return true;
+}
+
+// The points stage: the rows are read unless the cache file gave the points already.
+bool LoadPointsIntoCache(VeltraJob* job, CPointCache& cache, CDbx_Itr_PointSf& cursor, bool fromFile) {
+    const CStopwatch watch;
+    cache.SetJobSystem(nullptr);
+    cache.ComputePlaneCoords();
+    cache.ComputeMapCoords();
+    if (!fromFile && !ReadPointRows(cache, cursor)) return false;
     if (!cache.LoadNotes(job)) zul_LogLine("LoadNotesToCache failed");
     zul_LogLine("POINT-CACHE   -->   LOAD-POINTS Time=(%d) msec", watch.ms());
     return true;
@@ -116,13 +123,14 @@ bool LoadCodesOfPoints(SQLite::CDbConnection& c, CPointCache& cache, const Jox::
 std::shared_ptr<CPointCache> LoadJobPointCache(VeltraJob* job) {
     if (!job || !job->isOpen()) return nullptr;
     std::shared_ptr<CPointCache> cache;
-    // The cache file is not read yet: every stage reads the job database.
     if (!GetJobPointCache(job, cache, true) || !cache) return nullptr;
     SQLite::CDbConnection& c = *job->getConnection();
     if (cache->IsPending(CPointCache::PartPoints)) {
+        // The file of the last release while its digest still matches the points; else the table.
+        const bool fromFile = Jox::LoadPointCacheFile(job);
         CDbx_Itr_PointSf cursor(job, false, false);
         cursor.includeType18 = cursor.includeType19 = cursor.include7And27 = true;
-        if (!LoadPointsIntoCache(job, *cache, cursor)) return nullptr;
+        if (!LoadPointsIntoCache(job, *cache, cursor, fromFile)) return nullptr;
         cache->ClearPending(CPointCache::PartPoints);
     }
     if (cache->IsPending(CPointCache::PartCoords)) {

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
 #include "jobstore/codes/DezDbxAttrs.h"
 #include "jobstore/points/DezDbxSoPoint.h"
 #include "jobstore/points/PointCursors.h"
 #include "jobstore/points/PointTables.h"
 #include "jobstore/points/PointCache.h"
+#include "jobstore/points/PointCacheFile.h"
 #include "layers/lines_test_env.h"
 
 using zul_text::CZulString;
@@ -189,6 +194,74 @@ TEST_F(LayerPoints, AStoredCodeUnknownToTheLibraryFailsTheLoadAndLeavesTheStoreU
     EXPECT_EQ(log.Count(L"PTS-TO-CODES IS-LOADED!"), 0u);
     EXPECT_EQ(log.Count(L"PTS-TO-CODES START-TO-LOAD..."), 1u);
     EXPECT_TRUE(job.getPointCache()->IsPending(Jox::CPointCache::PartCodeLinks));
+}
+
+// The points stage takes the cache file while its digest matches the points and the table
+// otherwise; the other stages read the job either way.
+TEST_F(LayerPoints, ThePointsComeFromTheCacheFileWhileItMatchesAndFromTheTableOtherwise) {
+    const int a = Point(L"ALPHA"), b = Point(L"BETA");
+    Code(a, fence);
+    ASSERT_TRUE(job.getLayers());
+    std::shared_ptr<Jox::CPointCache> cache = layers->heldPointCache();
+    ASSERT_TRUE(cache);
+    ASSERT_TRUE(Jox::SavePointCacheFile(&job));
+    CZulString path;
+    job.getPointCacheFilePath(path);
+    const std::string file = zul_util::ToUtf8Path(path);
+
+    // One unit of the first record's name changed behind the digest's back: only a load
+    // from the file can show it.
+    std::vector<char> bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t keyLength = static_cast<unsigned char>(bytes[8]);
+    const size_t record = 12 + keyLength + 54;
+    ASSERT_GT(bytes.size(), record + 224);
+    const int firstId = static_cast<unsigned char>(bytes[record + 4]) | (static_cast<unsigned char>(bytes[record + 5]) << 8);
+    ASSERT_TRUE(firstId == a || firstId == b);
+    bytes[record + 36] = 'Z';
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const auto reload = [&] {
+        cache->clear();
+        EXPECT_EQ(job.getLayers(), layers);
+        EXPECT_TRUE(layers->isLoaded());
+    };
+    {
+        zul_trace::CLogCapture log;
+        reload();
+        EXPECT_EQ(log.Count(L"POINT-CACHE   -->   LOADED FROM FILE DONE"), 1u);
+        EXPECT_EQ(log.Count(L"POINT-CACHE   -->   LOAD-POINTS Time=("), 1u);
+        ASSERT_EQ(cache->GetCount(), 2);
+        EXPECT_EQ(cache->FindById(firstId)->GetName().GetAt(0), L'Z') << "the points are the file's";
+        EXPECT_EQ(On(fences), (Listed{{a, fence->getId()}})) << "the codes of points still come from the job";
+        EXPECT_EQ(On(Default()), (Listed{{b, 0}}));
+        EXPECT_TRUE(cache->FindById(a)->GetCoords().has(TCoords::HasFirst));
+    }
+    // A point renamed since: the file is stale and the table gives the points.
+    ASSERT_TRUE(Exec((L"UPDATE tblSoPoints SET Name='GAMMA' WHERE keySoPoint=" + std::to_wstring(b)).c_str()));
+    {
+        zul_trace::CLogCapture log;
+        reload();
+        EXPECT_EQ(log.Count(L"POINT-CACHE   -->   LOADED FROM FILE FAILED"), 1u);
+        ASSERT_EQ(cache->GetCount(), 2);
+        EXPECT_EQ(cache->FindById(b)->GetName(), CZulString(L"GAMMA"));
+        EXPECT_EQ(cache->FindById(a)->GetName(), CZulString(L"ALPHA"));
+        EXPECT_EQ(On(Default()), (Listed{{b, 0}}));
+    }
+    // Without a file the table gives them quietly.
+    ASSERT_TRUE(std::filesystem::remove(std::filesystem::u8path(file)));
+    {
+        zul_trace::CLogCapture log;
+        reload();
+        EXPECT_EQ(log.Count(L"LOADED FROM FILE"), 0u);
+        EXPECT_EQ(cache->GetCount(), 2);
+        EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDbxLayers"), 0u);
+    }
 }
 
 // ---- After the load: the lists follow the codes saved and the point notifications ----
