@@ -163,6 +163,31 @@ bool CDezDbxLayers::loadPointCache() {
     return true;
 }
 
+bool CDezDbxLayers::recomputePointCoords() {
+    if (!m_pointCache) return true;
+    bool ok = m_job && m_job->isOpen();
+    for (int i = 0, n = ok ? m_pointCache->GetCount() : 0; i < n; ++i) {
+        CCachedPointPtr point = m_pointCache->GetAt(i);
+        zul::csx::CUserCoords coords;
+        // A point the working system cannot take (a local system without localization)
+        // keeps its stored coordinates, read afresh: its system may be a new object now.
+        const int id = point ? point->GetId() : 0;
+        if (point && (m_job->getPointWorkingCoords(id, coords) || m_job->getPointCoords(id, coords)))
+            point->SetPointCoords(coords);
+        else
+            ok = false;
+    }
+    if (!ok) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    m_pointCache->SetJobSystem(m_job->getDatasets()->getWorkingSystem());
+    m_pointCache->ComputePlaneCoords();
+    m_pointCache->ComputeMapCoords();
+    for (TLayerRecord* r : m_byOrder) r->firstExtentValid = r->secondExtentValid = false;
+    return true;
+}
+
 void CDezDbxLayers::notePointChanged(int pointId) {
     SQLite::CDbConnection* c = m_job && m_job->isOpen() ? m_job->getConnection() : nullptr;
     db_handle pin = c ? c->Pin_DB_Handle() : db_handle();

@@ -166,7 +166,7 @@ TEST_F(LayerPoints, AnOpenedJobListsEveryPointOnItsLayersAndCachesItsCodesAndPlo
     }
     EXPECT_EQ(log.Count(L"LoadNotesToCache failed"), 0u);
     EXPECT_EQ(log.Count(L"ASSERTION FAILED: PointCache"), 0u) << "every point has its plane and map place";
-    EXPECT_EQ(log.Count(L"ASSERTION FAILED"), 1u) << "only the note that roads are not listed on layers yet";
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED"), 0u) << "roads are listed on their layers too";
 }
 
 TEST_F(LayerPoints, ACodeWhoseLayerIsNotSignificantLeavesThePointOnTheDefaultLayer) {
@@ -522,6 +522,51 @@ TEST_F(LoadedLayerPoints, EditsOfThePointStoreReachTheListsAndTheCache) {
     EXPECT_EQ(cache->GetCount(), 3);
 }
 
+// A point the working system takes gets its working coordinates; one it cannot take (a
+// geographic point in a local system without localization) its stored ones, read afresh.
+TEST_F(LoadedLayerPoints, RecomputingReadsEveryPointAgainIntoTheWorkingSystem) {
+    const zul::csx::CCs* working = job.getDatasets()->getWorkingSystem();
+    ASSERT_NE(working, nullptr);
+    Jox::CCsxEntry* local = job.getDatasets()->findOrAdd(*working);
+    ASSERT_NE(local, nullptr);
+    CZulString sql;
+    sql.Format(L"UPDATE tblSoPoints SET C1=0.6 WHERE keySoPoint=%d", a);
+    ASSERT_TRUE(Exec(sql.c_str()));
+    sql.Format(L"UPDATE tblSoPoints SET C1=7,C2=8,fkeyDataset=%d WHERE keySoPoint=%d", local->id, b);
+    ASSERT_TRUE(Exec(sql.c_str()));
+    const TCoords before = cache->FindById(a)->GetCoords();
+    cache->SetJobSystem(nullptr);
+    TLayerRecord& def = *layers->findLayerRecord(Default());
+    layers->getPointExtent(def, false, true);
+    ASSERT_TRUE(def.firstExtentValid);
+    zul_trace::CLogCapture quiet;
+    EXPECT_TRUE(layers->recomputePointCoords());
+    EXPECT_EQ(quiet.Count(L"ASSERTION FAILED"), 0u);
+    EXPECT_EQ(cache->GetJobSystem(), working);
+    const zul::csx::CUserCoords ownB = cache->FindById(b)->GetPointCoords();
+    EXPECT_EQ(ownB.getCsOrNull(), working) << "in the working system";
+    EXPECT_EQ(ownB[0], 7.0);
+    EXPECT_EQ(ownB[1], 8.0);
+    EXPECT_EQ(cache->FindById(b)->GetCoords().c[0], 7.0) << "the plane coordinates follow";
+    const zul::csx::CUserCoords ownA = cache->FindById(a)->GetPointCoords();
+    EXPECT_NE(ownA.getCsOrNull(), working) << "kept in its own system";
+    EXPECT_NEAR(ownA[0], 0.6, 1e-12) << "the coordinates the job holds now";
+    EXPECT_NE(cache->FindById(a)->GetCoords().c[0], before.c[0]);
+    EXPECT_FALSE(def.firstExtentValid) << "the boxes are computed again";
+    EXPECT_EQ(job.getPointCacheDrawKind(), working->GetDrawKind());
+
+    // A cached point the job does not hold fails the whole, and the working system stays.
+    layers->onPointAdded(Jox::CCachedPoint::Create(777, L"STRAY"));
+    cache->SetJobSystem(nullptr);
+    zul_trace::CLogCapture log;
+    EXPECT_FALSE(layers->recomputePointCoords());
+    EXPECT_EQ(cache->GetJobSystem(), nullptr);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDbxLayers"), 1u);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobAccessors"), 2u) << "the stray point sought twice";
+    EXPECT_EQ(job.getPointCacheDrawKind(), 0) << "no working system to draw in";
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobAccessors"), 3u);
+}
+
 // In the open job, a point notified inside a transaction is read again from the job when the
 // transaction commits, and the layers list it again from the codes read anew.
 TEST(OpenJobLayerPoints, APointNotifiedInsideATransactionIsReadAgainOnCommit) {
@@ -563,6 +608,35 @@ TEST(OpenJobLayerPoints, APointNotifiedInsideATransactionIsReadAgainOnCommit) {
     ASSERT_TRUE(job->rollbackTransaction());
     EXPECT_EQ(cache->FindById(a)->GetKind(), 7) << "the cache is not read again after a rollback";
     EXPECT_TRUE(job->areStoresReady());
+    job->close();
+    VeltraJob::destroyInstance();
+}
+
+// The state of a layer the open job answers for is its avoidance mode: 2 is three-dimensional.
+TEST(OpenJobLayerPoints, ALayerInStateTwoAvoidsInThreeDimensions) {
+    VeltraJob* job = VeltraJob::instance();
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(job->open(zultest::W(zultest::FreshDir() / "state.vqr").c_str()));
+    CLayersBase* layers = job->getLayers();
+    ASSERT_TRUE(layers);
+    struct Case {
+        const wchar_t* name;
+        int mode;
+        bool two;
+    } cases[] = {{L"None", 0, false}, {L"Flat", 1, false}, {L"Solid", 2, true}};
+    for (const Case& c : cases) {
+        TLayerData data;
+        data.name = c.name;
+        data.plotStyle = TPlotStyle{0, 0, 0, 0, 1, 0, 0, 0};
+        data.avoidance.mode = c.mode;
+        data.avoidance.proximity = 0.5;
+        const int id = layers->addLayerAtTop(data);
+        ASSERT_NE(id, 0) << c.name;
+        EXPECT_EQ(IsLayerStateTwo(id), c.two) << c.name;
+    }
+    zul_trace::CLogCapture log;
+    EXPECT_FALSE(IsLayerStateTwo(4242));
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobAccessors"), 1u) << "no such layer";
     job->close();
     VeltraJob::destroyInstance();
 }

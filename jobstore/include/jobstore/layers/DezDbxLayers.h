@@ -18,6 +18,7 @@ class CDbx_PointSf_rwdc;
 namespace Jox {
 class CPointCache;
 class CCachedPoint;
+class CRoad;
 } // namespace Jox
 namespace zul::csx {
 class CUserCoords;
@@ -81,6 +82,15 @@ struct TLayerRecord {
     TLayerBox firstExtent, secondExtent, firstImageExtent, secondImageExtent;
 };
 
+// What a layer extent takes in; all of it when none are given.
+struct TLayerExtentOptions {
+    bool points = true;
+    bool withKind7 = true; // the points' option: points of kind 7 count
+    bool lines = true;
+    bool roads = true;
+    bool roadEnds = true; // the outermost template line of each side of a road
+};
+
 zul_text::CZulString GetDefaultLayerName();
 bool ValidateLayerName(const TLayerData& data, TLayerData* out);
 bool IsValidLayerData(const TLayerData& data);
@@ -136,6 +146,15 @@ public:
     TLayerBox getPointExtent(TLayerRecord& layer, bool second, bool withKind7);
     // Conversions into and out of the cache's plane (first) and map (second) coordinates;
     // false without a loaded cache or when the conversion fails.
+    // Extent of everything the options take in on the layer, in the plane (first) or map
+    // (second) coordinates: the imported images when shown, the points, lines and roads.
+    void getLayerExtent(TLayerRecord& layer, TLayerBox& out, const TLayerExtentOptions* options = nullptr);
+    void getLayerExtent2(TLayerRecord& layer, TLayerBox& out, const TLayerExtentOptions* options = nullptr);
+    // The point's mark colour and style as drawn: its own, else its code's, else the layer's.
+    bool getPointPlotStyle(const TLayerRecord& layer, std::pair<int, int>& out, int entryIndex) const;
+    bool getPointPlotStyle(const TLayerRecord& layer, std::pair<int, int>& out, const Jox::CCachedPoint& point) const;
+    // Recomputes the working coordinates of every cached point from the job; true without a cache.
+    virtual bool recomputePointCoords() { return true; }
     bool convertToFirstSystem(const zul::csx::CUserCoords& coords, TCoords& out);
     bool convertToSecondSystem(const zul::csx::CUserCoords& coords, TCoords& out);
     bool convertFromFirstSystem(TCoords& out, const zul::csx::CCs& target, const TCoords& coords);
@@ -189,6 +208,12 @@ public:
     void onLineAdded(CDezDbxLine* line);
     void onLineRemoved(CDezDbxLine* line);
 
+    // Road listener; the lists hold road ids.
+    void onRoadLayerChanged(int roadId, int newLayerId, int oldLayerId);
+    void onRoadAdded(const Jox::CRoad* road);
+    void onRoadRemoved(const Jox::CRoad* road);
+    int indexOfRoad(const TLayerRecord& layer, int roadId) const;
+
     // Surface levels and background images.
     int getSurfaceLayer(const zul_text::CZulString& surfaceName) const;
     bool setSurfaceLayer(const zul_text::CZulString& surfaceName, int layerId);
@@ -206,8 +231,8 @@ protected:
     virtual void onCachedPointChanged(int) {}
     // The layer of a layer id (0 the default layer); null when the store has none such.
     TLayerRecord* layerOrDefault(int layerId);
+    void extentOf(TLayerRecord& layer, TLayerBox& out, const TLayerExtentOptions* options, bool second);
     void removePointEverywhere(int pointId);
-    virtual bool recomputePointCoords() { return true; }
     virtual void saveLayerOrder(TLayerRecord&) {}
     virtual void saveLayer(int) {}
     virtual int insertLayerRow(const TLayerData&, double) { return 0; }
@@ -258,6 +283,8 @@ public:
     bool loadAvoidance();
     bool loadSurfaceLevels();
     bool attachLines();
+    bool attachRoads();
+    bool recomputePointCoords() override;
     int addBackgroundImage(int position, const zul_text::CZulString& fileName) override;
     bool deleteBackgroundImage(int position, int imageIndex) override;
     bool rowsLoaded() const { return m_rowsLoaded; }
