@@ -307,6 +307,22 @@ TEST_F(LoadedLayerPoints, SavingCodesMovesThePointAndReplacingWithNoneBringsItBa
     EXPECT_EQ(On(trees), (Listed{{b, tree->getId()}}));
 }
 
+// Codes the job refuses to store leave the lists and the cache as they were.
+TEST_F(LoadedLayerPoints, CodesTheJobRefusesLeaveTheListsAsTheyWere) {
+    ASSERT_TRUE(Save(a, {tree}, false));
+    ASSERT_TRUE(Exec(L"CREATE TEMP TRIGGER refuseCodes BEFORE INSERT ON tblCodesToPts BEGIN "
+                     L"SELECT RAISE(ABORT,'refused'); END"));
+    zul_trace::CLogCapture log;
+    EXPECT_FALSE(Save(a, {fence}, true));
+    EXPECT_FALSE(Save(b, {fence}, false));
+    EXPECT_EQ(On(fences), Listed{});
+    EXPECT_EQ(On(trees), (Listed{{a, tree->getId()}}));
+    EXPECT_EQ(On(Default()), (Listed{{b, 0}}));
+    EXPECT_EQ(CodesOf(a), std::vector<int>{tree->getId()});
+    EXPECT_EQ(CodesOf(b), std::vector<int>{});
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblCodesToPts"), 1) << "the replaced code is back";
+}
+
 TEST_F(LoadedLayerPoints, AnEmptiedCacheIsReadAgainAndItsPointsListedAgain) {
     ASSERT_TRUE(Save(a, {fence}, false));
     cache->clear();
