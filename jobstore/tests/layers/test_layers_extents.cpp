@@ -171,3 +171,24 @@ TEST_F(LayerExtents, APointIsMarkedByItsOwnValuesThenItsCodesThenItsLayers) {
     EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDbxLayers"), 1u) << "an entry without its point";
 }
 } // namespace
+
+namespace {
+// Drawings whose files were missing are shown once after the open, in one message.
+TEST_F(LinesJob, MissingBackgroundDrawingsAreReportedOnceInOneMessage) {
+    struct Case {
+        std::vector<const wchar_t*> names;
+        const wchar_t* message;
+    } cases[] = {{{L"site.vec"}, L"Message (error): Background drawing site.vec could not be found"},
+                 {{L"a.vec", L"b.vec"}, L"Message (error): Background drawings a.vec, b.vec could not be found"}};
+    for (const Case& c : cases) {
+        for (const wchar_t* name : c.names) layers->missingBackgroundDrawings().push_back(name);
+        zul_trace::CLogCapture log;
+        job.reportMissingBackgroundDrawings();
+        EXPECT_EQ(log.Count(c.message), 1u) << c.message;
+        EXPECT_EQ(log.Count(L"Message ("), 1u);
+        EXPECT_TRUE(layers->missingBackgroundDrawings().empty());
+        job.reportMissingBackgroundDrawings();
+        EXPECT_EQ(log.Count(L"Message ("), 1u) << "nothing more to report";
+    }
+}
+} // namespace
