@@ -156,7 +156,8 @@ TEST_F(LayerExtents, APointIsMarkedByItsOwnValuesThenItsCodesThenItsLayers) {
     ASSERT_TRUE(cache);
     int id = 900;
     for (const Case& c : cases) {
-        Jox::CCachedPointPtr point = Jox::CCachedPoint::Create(++id, L"M" + std::to_wstring(id));
+        ++id;
+        Jox::CCachedPointPtr point = Jox::CCachedPoint::Create(id, L"M" + std::to_wstring(id));
         ASSERT_TRUE(layers->addPointEntry(layer, {id, c.withCode ? coded : nullptr, point}));
         point->SetPlotAttrs(c.own);
         std::pair<int, int> out{0, 0};
