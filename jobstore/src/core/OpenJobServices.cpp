@@ -68,14 +68,17 @@ bool ReadPointCoords(VeltraJob& job, int id, CUserCoords& out, EPointSystem syst
         zul_AssertFailed(kSource, __LINE__, L"no point of that id");
         return false;
     }
+    CDezDbxDatasets* datasets = job.getDatasets();
+    const zul::csx::CCs* target = nullptr;
     switch (system) {
     case EPointSystem::Stored: return point->GetCoords(out);
-    case EPointSystem::Grid: return point->GetCoordsInCurrentSystem(out);
+    // Without a projection or localisation the job's local system holds no position a
+    // WGS84 point converts to: the grid is WGS84 then.
+    case EPointSystem::Grid: target = datasets->getProjectedOrWgs84CsOrDefault(); break;
     case EPointSystem::Working: return point->GetCoordsInWorkingSystem(out);
-    case EPointSystem::Ground: break;
+    case EPointSystem::Ground: target = datasets->getGroundOrLocalCs(); break;
     }
     CUserCoords own;
-    const zul::csx::CCs* target = job.getDatasets()->getGroundOrLocalCs();
     return point->GetCoords(own) && target && own.convertTo(out, *target, 0);
 }
 } // namespace
@@ -265,7 +268,14 @@ void VeltraJob::refreshGroundScaleFactor() {
     if (!ComputeGroundScale(*this, ground, section, options.geoid)) return;
     if (ground == before) return;
     SetGroundParams(section, ground);
-    if (!m_properties->setCoordSystem(section, false)) zul_AssertFailed(kSource, __LINE__);
+    if (!m_properties->setCoordSystem(section, false)) {
+        zul_AssertFailed(kSource, __LINE__);
+        return;
+    }
+    // The initialisation has loaded the systems already and takes no notice of changes: the
+    // ground system must follow the new record here.
+    if (m_initialising && !getDatasets()->applyOptions(CsOptionsOf(m_properties->getOptions())))
+        zul_AssertFailed(kSource, __LINE__);
 }
 
 bool VeltraJob::setGroundParametersFrom(VeltraJob& other, const TGroundParams* given) {
@@ -280,9 +290,11 @@ bool VeltraJob::setGroundParametersFrom(VeltraJob& other, const TGroundParams* g
         int here = 0;
         ok = other.getPointName(ground.extra[1], name) && findPointIdByName(name, &here);
         if (ok) {
+            // Not yet fixed: the refresh below takes the scale at this job's point and fixes
+            // it. Stored as fixed, 1.0 would stay the scale for good.
             ground.extra[1] = here;
             ground.scaleFactor = 1.0;
-            ground.flags = kGroundResolved;
+            ground.flags = kGroundFromPoint | kGroundHeightGiven;
         }
     } else if (ground.flags & kGroundFixedScale) {
         ground.flags = kGroundFixedScale;
@@ -318,7 +330,7 @@ bool ResolveReference(VeltraJob& job, int& stationId, const CZulString& name, TC
     }
     if (!found) {
         stationId = 0;
-        return coords.has(TCoords::HasFirst) || coords.has(TCoords::HasThird);
+        return CUserCoords::HasHorzCoords(coords.flags) || coords.has(TCoords::HasThird);
     }
     stationId = station->GetId();
     CUserCoords own;
@@ -341,8 +353,8 @@ bool VeltraJob::resolveLocalisation(zul::csx::CCalibration& localisation) {
             zul_AssertFailed(kSource, __LINE__, L"localisation point not found");
         if (!ResolveReference(*this, pair.localStationId, pair.localName, pair.local, nullptr))
             zul_AssertFailed(kSource, __LINE__, L"localisation point not found");
-        const uint32_t horizontal = TCoords::HasFirst | TCoords::HasSecond;
-        if (pair.useHorizontal && !(pair.wgs.has(horizontal) && pair.local.has(horizontal))) {
+        if (pair.useHorizontal &&
+            !(CUserCoords::HasHorzCoords(pair.wgs.flags) && CUserCoords::HasHorzCoords(pair.local.flags))) {
             zul_AssertFailed(kSource, __LINE__, L"horizontal pair without positions");
             pair.useHorizontal = false;
         }
