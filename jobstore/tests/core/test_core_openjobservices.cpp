@@ -77,6 +77,11 @@ void EditGround(VeltraJob& job, const std::function<void(TGroundParams&)>& edit)
     ASSERT_TRUE(job.getProperties()->setCoordSystem(cs, false));
 }
 
+std::string OpenJobTestText(const CZulString& s) {
+    const std::wstring w(s.c_str());
+    return std::string(w.begin(), w.end());
+}
+
 TGroundParams Ground(VeltraJob& job) { return GroundParamsOf(job.getProperties()->getOptions().coordSystem); }
 
 struct Refusals : IUiInterception {
@@ -617,4 +622,32 @@ TEST(OpenJobServices, SubsystemsNotBuiltAnswerTheirFailure) {
     EXPECT_EQ(closed.recomputeAll(0, 0), 1);
     EXPECT_EQ(Asserts(log, L"OpenJobServices"), 1u);
     EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 0u);
+}
+
+// ---- Base stations at open ----
+TEST(OpenJobInit, ABaseStationThatCannotBeReadFailsTheOpen) {
+    const fs::path path = zultest::FreshDir() / "Base.vqr";
+    {
+        VeltraJob job;
+        ASSERT_TRUE(job.open(W(path).c_str()));
+        ASSERT_NE(job.getGnssBaseStations(), nullptr) << "made and loaded by the open";
+        EXPECT_EQ(job.getGnssBaseStations()->getCount(), 0);
+        SQLite::CDbConnection& c = *job.getConnection();
+        // A latitude that is no number: the base cannot be read back.
+        std::unique_ptr<zul_job::CDbQuery> insert;
+        const int hub = InsertRawMeasRecord(insert, c, ERawMeasShotGnssBase, 1.0, 0, 0);
+        ASSERT_NE(hub, 0);
+        CZulString sql;
+        sql.Format(L"INSERT INTO tblCrdBaseSt(Lat, Lon, Hgt, AntHgt, fkeyCrdRawMeas) VALUES ('north', 0.3, 100.0, "
+                   L"1.5, %d)",
+                   hub);
+        ASSERT_TRUE(c.execute_query(sql))
+            << OpenJobTestText(c.getLastError());
+        job.close();
+    }
+    VeltraJob job;
+    zul_trace::CLogCapture log;
+    EXPECT_FALSE(job.checkVersionAndUpgrade(W(path).c_str(), false, true));
+    EXPECT_FALSE(job.isOpen());
+    EXPECT_EQ(log.Count(L"base-station row not loaded"), 1u);
 }
