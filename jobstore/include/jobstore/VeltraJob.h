@@ -186,10 +186,6 @@ public:
     bool hasPhotoStore() const { return false; }
     CDbx_SkId_PointSf_rwdc* getPointCursorById();
     CDbx_SkId_StationSf_rwdc* getStationCursorById();
-    // The point's stored coordinates with their system, and the same converted into the
-    // working system; false (traced when the point is absent) when they cannot be had.
-    bool getPointCoords(int pointId, zul::csx::CUserCoords& out);
-    bool getPointWorkingCoords(int pointId, zul::csx::CUserCoords& out);
     // The layer of that name; the default layer for a null name.
     TLayerRecord* findLayer(const wchar_t* name);
     TLayerRecord* findLayerOfPoint(int pointId);

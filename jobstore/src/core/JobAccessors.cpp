@@ -30,25 +30,6 @@ CDbx_SkId_StationSf_rwdc* VeltraJob::getStationCursorById() {
     return m_stationCursorById.get();
 }
 
-namespace {
-// The job's shared point cursor on the point; null (traced) when it is not in the job.
-CDbx_SkId_PointSf_rwdc* SoughtPoint(VeltraJob& job, int pointId) {
-    CDbx_SkId_PointSf_rwdc* point = job.getPointCursorById();
-    if (point->Seek(pointId, false)) return point;
-    zul_AssertFailed(kSource, __LINE__);
-    return nullptr;
-}
-} // namespace
-
-bool VeltraJob::getPointCoords(int pointId, zul::csx::CUserCoords& out) {
-    CDbx_SkId_PointSf_rwdc* point = SoughtPoint(*this, pointId);
-    return point && point->GetCoords(out);
-}
-
-bool VeltraJob::getPointWorkingCoords(int pointId, zul::csx::CUserCoords& out) {
-    CDbx_SkId_PointSf_rwdc* point = SoughtPoint(*this, pointId);
-    return point && point->GetCoordsInWorkingSystem(out);
-}
 
 TLayerRecord* VeltraJob::findLayer(const wchar_t* name) {
     CDezDbxStoreHub& hub = getStoreHub();

@@ -578,9 +578,9 @@ TEST_F(LoadedLayerPoints, RecomputingReadsEveryPointAgainIntoTheWorkingSystem) {
     EXPECT_FALSE(layers->recomputePointCoords());
     EXPECT_EQ(cache->GetJobSystem(), nullptr);
     EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDbxLayers"), 1u);
-    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobAccessors"), 2u) << "the stray point sought twice";
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: OpenJobServices"), 2u) << "the stray point sought twice";
     EXPECT_EQ(job.getPointCacheDrawKind(), 0) << "no working system to draw in";
-    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobAccessors"), 3u);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobAccessors"), 1u);
 }
 
 // In the open job, a point notified inside a transaction is read again from the job when the
