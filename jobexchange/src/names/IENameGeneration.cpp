@@ -260,13 +260,15 @@ EIEResult IEGenerateObjectNames::generateNewPointName(VeltraJob* job, CDbx_SkNam
         } else if (noCompare) {
             t.hasCoordDiffs = false;
         } else {
-            zul::csx::CUserCoords existing;
-            TCoords given;
-            t.hasCoordDiffs = cursor.GetCoordsInCurrentSystem(existing) && job && job->getDatasets() &&
-                              job->getDatasets()->convertFromIdToProjectedOrWgs84(given, coords, systemId);
+            // Both positions in the job's current system.
+            zul::csx::CUserCoords own;
+            TCoords existing, given;
+            CDezDbxDatasets* datasets = job ? job->getDatasets() : nullptr;
+            t.hasCoordDiffs = datasets && cursor.GetCoords(own) && datasets->convertValueToCurrent(existing, own) &&
+                              datasets->convertFromIdToCurrent(given, coords, systemId);
             if (t.hasCoordDiffs)
-                t.SetObjParams(t.name, std::fabs(existing[0] - given.c[0]), std::fabs(existing[1] - given.c[1]),
-                               std::fabs(existing[2] - given.c[2]));
+                t.SetObjParams(t.name, std::fabs(existing.c[0] - given.c[0]), std::fabs(existing.c[1] - given.c[1]),
+                               std::fabs(existing.c[2] - given.c[2]));
         }
         if (previousUsed && (t.mode == TNewObjectName::MODE_PREFIX || t.mode == TNewObjectName::MODE_SUFFIX)) {
             // The prefix or suffix goes onto the proposed name, not onto the last candidate.
