@@ -138,6 +138,11 @@ public:
     // naming.method) say what to do.
     virtual int generateNewPointName(VeltraJob& job, const CIEObject* object, long datasetId, const double xyz[3],
                                      const CZulString& name, TIEObjectNaming& naming) = 0;
+    // Settles a clash of a layer (kind 17), code (1) or point list (11) name with the job's
+    // objects of that kind: asks the user or applies the remembered choice; the decision
+    // and the generated name are left in naming.
+    virtual void generateObjectName(VeltraJob& job, int kind, const CZulString& proposal,
+                                    TIEObjectNaming& naming) = 0;
 };
 
 // The run's user-interface object as the provider sees it.
@@ -193,8 +198,11 @@ struct TIEProviderRun {
     int codeDetail = 2;
     bool exportAreasAsLines = false;
     bool loadAsBackgroundImage = false;
+    bool storeDesignPointsInRawData = false;
     bool exportUpdatedCoordinates = false;
     bool exportOnlyUpdatedPoints = false;
+    // column ids of the custom text format's column list
+    std::vector<int> customColumnIds;
     // the run settings of the definitions (data types, notifiers, parent window); not owned
     TIESettings* settings = nullptr;
 
