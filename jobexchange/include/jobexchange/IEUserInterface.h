@@ -5,6 +5,7 @@
 // interface.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -111,11 +112,17 @@ public:
     void* getWindowHandle() const override;
     int generateNewPointName(VeltraJob& job, const CIEObject* object, long datasetId, const double xyz[3],
                              const CZulString& name, TIEObjectNaming& naming) override;
+    // Layers (17), codes (1) and point lists (11).
+    void generateObjectName(VeltraJob& job, int kind, const CZulString& proposal, TIEObjectNaming& naming) override;
 
 private:
+    // The run's request of a kind, made with the job's distance unit on first use.
+    TNewObjectName& request(VeltraJob& job, int kind, TNewObjectName::EOBJ_TYPE type);
+
     IIEUserInterface* m_ui;
-    std::unique_ptr<TNewObjectName> m_points;
+    std::map<int, std::unique_ptr<TNewObjectName>> m_requests;
     std::unique_ptr<CDbx_SkName_PointSf_rwdc> m_pointCursor;
+    std::unique_ptr<CDbx_SkName_PtSet_r> m_listCursor;
     VeltraJob* m_cursorJob = nullptr;
 };
 

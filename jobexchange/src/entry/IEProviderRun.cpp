@@ -53,6 +53,9 @@ int RunProvider(VeltraJob& job, TIEJobStruct& options, DezJobOptions* jobOptions
     run.loadAsBackgroundImage = definitions.runSettings.loadAsBackgroundImage;
     run.exportUpdatedCoordinates = definitions.runSettings.exportUpdatedCoordinates;
     run.exportOnlyUpdatedPoints = definitions.runSettings.exportOnlyUpdatedPoints;
+    run.storeDesignPointsInRawData = definitions.runSettings.storeDesignPointsInRawData;
+    if (const TIETextFileLayout* layout = definitions.runSettings.textLayout.get())
+        for (const TIETextFileLayout::Column& column : layout->columns) run.customColumnIds.push_back(column.first);
     run.settings = &definitions.runSettings;
     run.makeRemover = [](VeltraJob* target, IStatus* runStatus) -> std::unique_ptr<IIERemoverImportedData> {
         return std::make_unique<IERemoverImportedData>(target, runStatus);

@@ -7,6 +7,8 @@
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/JobProperties.h"
 #include "jobstore/points/PointCursors.h"
+#include "jobstore/points/PointLists.h"
+#include "xchglib/ieDefinitions/IESettings.h"
 
 namespace {
 
@@ -66,6 +68,29 @@ void* CIEProviderUI::getWindowHandle() const {
     return names ? names->getWindowHandle() : nullptr;
 }
 
+TNewObjectName& CIEProviderUI::request(VeltraJob& job, int kind, TNewObjectName::EOBJ_TYPE type) {
+    std::unique_ptr<TNewObjectName>& slot = m_requests[kind];
+    if (!slot) {
+        const CDezDbxProperties* properties = job.getPropertiesConst();
+        slot = std::make_unique<TNewObjectName>(type, properties ? properties->getOptions().units.distanceUnit : 0);
+    }
+    if (m_cursorJob != &job) {
+        // The stores are those of the run's job.
+        m_pointCursor = std::make_unique<CDbx_SkName_PointSf_rwdc>(&job);
+        m_listCursor = std::make_unique<CDbx_SkName_PtSet_r>(&job);
+        m_cursorJob = &job;
+    }
+    return *slot;
+}
+
+namespace {
+void TakeDecision(const TNewObjectName& request, TIEObjectNaming& naming) {
+    naming.name = request.name;
+    naming.method = request.mode;
+    naming.decision = request.action;
+}
+} // namespace
+
 int CIEProviderUI::generateNewPointName(VeltraJob& job, const CIEObject* object, long datasetId, const double xyz[3],
                                         const CZulString& name, TIEObjectNaming& naming) {
     IEGenerateObjectNames* names = m_ui ? m_ui->namesGenerator() : nullptr;
@@ -73,23 +98,37 @@ int CIEProviderUI::generateNewPointName(VeltraJob& job, const CIEObject* object,
         zul_AssertFailed(kSource, __LINE__);
         return IE_WARN_DATABASE_RECORDS;
     }
-    if (!m_points) {
-        const CDezDbxProperties* properties = job.getPropertiesConst();
-        m_points = std::make_unique<TNewObjectName>(
-            TNewObjectName::POINT, properties ? properties->getOptions().units.distanceUnit : 0);
-    }
-    if (!m_pointCursor || m_cursorJob != &job) {
-        m_pointCursor = std::make_unique<CDbx_SkName_PointSf_rwdc>(&job);
-        m_cursorJob = &job;
-    }
+    TNewObjectName& points = request(job, IEDT_POINTS, TNewObjectName::POINT);
     TCoords coords;
     for (int i = 0; i < 3; ++i) coords.c[i] = xyz ? xyz[i] : 0.0;
-    const int result = names->generateNewPointName(&job, *m_pointCursor, object, static_cast<int>(datasetId), coords,
-                                                   name, *m_points);
-    naming.name = m_points->name;
-    naming.method = m_points->mode;
-    naming.decision = m_points->action;
+    const int result =
+        names->generateNewPointName(&job, *m_pointCursor, object, static_cast<int>(datasetId), coords, name, points);
+    TakeDecision(points, naming);
     return result;
+}
+
+void CIEProviderUI::generateObjectName(VeltraJob& job, int kind, const CZulString& proposal, TIEObjectNaming& naming) {
+    IEGenerateObjectNames* names = m_ui ? m_ui->namesGenerator() : nullptr;
+    std::shared_ptr<IEGenerateObject> generator;
+    TNewObjectName::EOBJ_TYPE type = TNewObjectName::LAYER;
+    if (names && kind == IEDT_LAYER_STATES) {
+        generator = names->makeByLayers(&job);
+    } else if (names && kind == IEDT_CODES) {
+        type = TNewObjectName::CODE;
+        generator = names->makeByCodeDefs(job.getCodeDefs());
+    } else if (names && kind == IEDT_POINT_LISTS) {
+        type = TNewObjectName::POINT_LIST;
+    } else {
+        zul_AssertFailed(kSource, __LINE__, L"no names of this kind");
+        naming.name = proposal;
+        naming.decision = TNewObjectName::ACTION_SKIP;
+        return;
+    }
+    TNewObjectName& t = request(job, kind, type);
+    if (kind == IEDT_POINT_LISTS) generator = names->makeByPtrosters(*m_listCursor);
+    t.name = proposal;
+    generator->generateObjectName(t);
+    TakeDecision(t, naming);
 }
 
 // ---------------------------------------------------------------- IEStatusNoUI
@@ -101,6 +140,9 @@ IEStatusNoUI::~IEStatusNoUI() = default;
 void IEStatusNoUI::show() {
     if (!m_actions) return;
     m_actions->run({}, &m_providerUi);
+    // Without a window the run is carried out in the call above; its result is the
+    // provider's own, not a fixed cancel.
+    if (const auto* provider = dynamic_cast<const SOProvider*>(m_actions)) m_result = provider->lastResult();
 }
 
 // ---------------------------------------------------------------- IEProgressConsole
