@@ -1,21 +1,14 @@
 #include "baseutil/zul_paths.h"
 #include "jobexchange/IETemporalJob.h"
 #include "jobstore/serializer/DezJobOptions.h"
+#include "jx_fake_formats.h"
 #include "jx_test_env.h"
-#include "xchglib/ieDefinitions/IEFormat.h"
-#include "xchglib/ieDefinitions/IEFormatsData.h"
 #include "xchglib/ieObjects/IEData.h"
-#include "xchglib/ieUtils/IEUtils.h"
 #include "jobstore/VeltraJob.h"
-
-namespace IEPluginAllowList {
-void AddForTests(const zul_text::CZulString& libraryName);
-}
 
 namespace {
 
 using zul_text::CZulString;
-constexpr wchar_t kPointsFormat[] = L"{FA0042A1-0000-4000-8000-000000000002}";
 
 TEST(SetJobOpts, KindsMapAndTheGeoidComesEvenWithoutADatum) {
     const std::pair<int, int> kinds[] = {{0, 3}, {1, 0}, {2, 4}, {3, 5}, {4, 1}, {7, 1}};
@@ -47,16 +40,7 @@ TEST(SetJobOpts, KindsMapAndTheGeoidComesEvenWithoutADatum) {
 
 class TemporalJobTest : public FreshFoldersTest {
 protected:
-    static void SetUpTestSuite() {
-        IEPluginAllowList::AddForTests(L"jxfakereader");
-        CIEFormatsData* formats = CIEFormatsData::GetInstance();
-        if (formats->FindFormatIndexByGUID(kPointsFormat) >= 0) return;
-        GUID guid{};
-        ASSERT_TRUE(IEUtils::ParseGUID(kPointsFormat, guid));
-        formats->AddFormat(new CIEFormat(&guid, L"Point lines 2 (*.pts)", IEFD_IMPORT, L"jxfakereader",
-                                         L"jxfakereader", L"Point lines", L"pts", L"", 0, 0,
-                                         IEUtils::BitOf(IEDT_POINTS), 0, 0, 0));
-    }
+    static void SetUpTestSuite() { jxfake::RegisterPointLinesFormat(); }
     void TearDown() override {
         if (VeltraJob* job = VeltraJob::existingInstance(); job && job->isOpen()) job->close();
     }
@@ -67,7 +51,7 @@ TEST_F(TemporalJobTest, AnExistingJobIsReplacedOnlyInTheTemporaryFolder) {
     const CZulString kept = zultest::W(root / "Kept.vqr");
     zultest::WriteFileBytes(root / "Kept.vqr", "user data");
     CZulString error;
-    EXPECT_FALSE(IECreateTemporalJob(kept, L"/tmp/none.pts", kPointsFormat, error));
+    EXPECT_FALSE(IECreateTemporalJob(kept, L"/tmp/none.pts", jxfake::kPointLinesFormat, error));
     EXPECT_EQ(error, L"Failed to create temporal Veltra Field job!");
     EXPECT_EQ(zultest::ReadFileBytes(root / "Kept.vqr"), "user data");
 
@@ -76,7 +60,7 @@ TEST_F(TemporalJobTest, AnExistingJobIsReplacedOnlyInTheTemporaryFolder) {
     const CZulString temporary = folder + L"Wizard.vqr";
     zultest::WriteFileBytes(temporary.c_str(), "old temporary job");
     error.Empty();
-    EXPECT_TRUE(IECreateTemporalJob(temporary, L"/tmp/none.pts", kPointsFormat, error)) << std::wstring(error.c_str());
+    EXPECT_TRUE(IECreateTemporalJob(temporary, L"/tmp/none.pts", jxfake::kPointLinesFormat, error)) << std::wstring(error.c_str());
     EXPECT_TRUE(error.IsEmpty());
     EXPECT_NE(zultest::ReadFileBytes(temporary.c_str()), "old temporary job");
     EXPECT_FALSE(VeltraJob::instance()->isOpen());

@@ -4,31 +4,16 @@
 #include "baseutil/zul_trace.h"
 #include "jobexchange/IEUserInterface.h"
 #include "jobexchange/jobexchangefuncs.h"
+#include "jx_fake_formats.h"
 #include "jx_job_env.h"
-#include "xchglib/ieDefinitions/IEFormat.h"
-#include "xchglib/ieDefinitions/IEFormatsData.h"
-#include "xchglib/ieUtils/IEUtils.h"
-
-namespace IEPluginAllowList {
-void AddForTests(const zul_text::CZulString& libraryName);
-}
 
 namespace {
 
 using zul_text::CZulString;
-constexpr wchar_t kFakeReaderFormat[] = L"{FA0042A1-0000-4000-8000-000000000001}";
 
 class WindowlessRunTest : public FreshFoldersTest {
 protected:
-    static void SetUpTestSuite() {
-        IEPluginAllowList::AddForTests(L"jxfakereader");
-        CIEFormatsData* formats = CIEFormatsData::GetInstance();
-        if (formats->FindFormatIndexByGUID(kFakeReaderFormat) >= 0) return;
-        GUID guid{};
-        ASSERT_TRUE(IEUtils::ParseGUID(kFakeReaderFormat, guid));
-        formats->AddFormat(new CIEFormat(&guid, L"Point lines (*.txt)", IEFD_IMPORT, L"jxfakereader", L"jxfakereader",
-                                         L"Point lines", L"txt", L"", 0, 0, IEUtils::BitOf(IEDT_POINTS), 0, 0, 0));
-    }
+    static void SetUpTestSuite() { jxfake::RegisterPointLinesFormat(); }
     void SetUp() override {
         FreshFoldersTest::SetUp();
         CZulString folder;
@@ -62,7 +47,7 @@ TEST_F(WindowlessRunTest, ImportRunsOnTheCallersThreadAndGivesItsResult) {
     EIEResult runResult = IE_SUCCESS;
     zul_trace::CLogCapture log;
     testing::internal::CaptureStdout();
-    const EIEResultCode code = IEFileWithoutInitialSelection(error, L"Field", file, kFakeReaderFormat, IE_OP_IMPORT,
+    const EIEResultCode code = IEFileWithoutInitialSelection(error, L"Field", file, jxfake::kPointLinesFormat, IE_OP_IMPORT,
                                                              false, 3, false, nullptr, false, &runResult);
     const std::string console = testing::internal::GetCapturedStdout();
     // The run asks for lines and areas too, whose import is not built yet: the points are
@@ -83,7 +68,7 @@ TEST_F(WindowlessRunTest, AFailedRunIsReportedAsAFailure) {
     EIEResult runResult = IE_SUCCESS;
     IEStatusNoUI status;
     const EIEResultCode code =
-        IEFileWithoutInitialSelection(error, jobPath, zultest::W(root / "missing.txt"), kFakeReaderFormat,
+        IEFileWithoutInitialSelection(error, jobPath, zultest::W(root / "missing.txt"), jxfake::kPointLinesFormat,
                                       IE_OP_IMPORT, false, 3, false, &status, false, &runResult);
     EXPECT_EQ(code, IE_RC_RUN_FAILED);
     EXPECT_EQ(runResult, IE_ERROR_CANNOT_OPEN_FILE);
@@ -95,7 +80,7 @@ TEST_F(WindowlessRunTest, ExplicitTwinClosesAndDropsTheOpenJob) {
     const CZulString file = writeFile("points.txt", "B,4,5,6\n");
     CZulString error;
     testing::internal::CaptureStdout();
-    IEFileWithoutInitialSelectionExplicitLoading(error, L"Field", file, kFakeReaderFormat, IE_OP_IMPORT, false, 3,
+    IEFileWithoutInitialSelectionExplicitLoading(error, L"Field", file, jxfake::kPointLinesFormat, IE_OP_IMPORT, false, 3,
                                                  false, false);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(VeltraJob::existingInstance(), nullptr);
