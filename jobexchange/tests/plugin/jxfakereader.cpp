@@ -1,6 +1,6 @@
 // A small reader plug-in for the entry points' tests: each line "name,x,y,z" of the file
 // becomes a point of the import dataset. A missing file gives -13, a line that is not four
-// fields gives -11.
+// fields gives -11, and a line "#warn" makes the read end with warning 5.
 #include <string>
 
 #include "baseutil/zul_file.h"
@@ -20,8 +20,13 @@ public:
         std::string bytes;
         if (!zul_util::ReadFile(m_path, bytes)) return IE_ERROR_CANNOT_OPEN_FILE;
         CIEDataset* dataset = m_data->GetCurrentDataset();
+        int result = IE_SUCCESS;
         for (const CZulString& line : zul_text::Split(zul_text::Utf8ToWide(bytes.c_str()), L'\n')) {
             if (line.IsEmpty()) continue;
+            if (line == L"#warn") {
+                result = IE_WARN_RECORD_FORMAT;
+                continue;
+            }
             const std::vector<CZulString> fields = zul_text::Split(line, L',');
             double c[3] = {0.0, 0.0, 0.0};
             if (fields.size() != 4) return IE_ERROR_INCORRECT_FILE_FORMAT;
@@ -32,7 +37,7 @@ public:
             point->SetCoordinates(c[0], c[1], c[2], 0.0);
             dataset->AddObject(point);
         }
-        return IE_SUCCESS;
+        return result;
     }
 };
 
