@@ -2,6 +2,7 @@
 
 #include "jobexchange/IENameGeneration.h"
 #include "jobexchange/IEUserInterface.h"
+#include "jobstore/layers/DezDbxLines.h"
 #include "jx_job_env.h"
 
 namespace {
@@ -209,6 +210,34 @@ TEST(SurfaceNames, NoSurfaceNameCountsAsTaken) {
     EXPECT_EQ(ui.namesGenerator()->generateSurfaceName(nullptr, L"Ground", request), IE_WARN_DATABASE_RECORDS);
     EXPECT_EQ(ui.namesGenerator()->generateSurfaceName(nullptr, L"", request), IE_SUCCESS);
     EXPECT_EQ(request.name, L"1");
+}
+
+} // namespace
+
+namespace {
+
+class LineNamesTest : public OpenJobTest {};
+
+TEST_F(LineNamesTest, OverwriteDeletesTheOldLineAndRenamingNumbers) {
+    CDezDbxLines* lines = job->getLines();
+    ASSERT_NE(lines, nullptr);
+    ASSERT_GE(lines->createUncodedLine(L"Fence", false, nullptr, 0), 0);
+    IENoUI ui;
+    IEGenerateObjectNames& names = *ui.namesGenerator();
+
+    TNewObjectName free(TNewObjectName::LINE, 0);
+    EXPECT_EQ(names.generateNewLineName(lines, L"Wall", free), IE_WARN_DATABASE_RECORDS);
+
+    TNewObjectName renamed(TNewObjectName::LINE, 0);
+    EXPECT_EQ(names.generateNewLineName(lines, L"Fence", renamed), IE_SUCCESS);
+    EXPECT_EQ(renamed.name, L"1");
+    EXPECT_NE(lines->indexOfName(L"Fence"), -1);
+
+    TNewObjectName overwrite(TNewObjectName::LINE, 0);
+    overwrite.mode = TNewObjectName::MODE_OVERWRITE;
+    EXPECT_EQ(names.generateNewLineName(lines, L"Fence", overwrite), IE_SUCCESS);
+    EXPECT_EQ(overwrite.name, L"Fence");
+    EXPECT_EQ(lines->indexOfName(L"Fence"), -1);
 }
 
 } // namespace
