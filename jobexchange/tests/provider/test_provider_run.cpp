@@ -158,7 +158,7 @@ TEST_F(ProviderRunTest, RunnerShowsTheStatusAndGivesItsResult) {
         seen = status.actions;
         status.result = 7;
     };
-    EXPECT_EQ(RunObjectProvider(job->getPointCache().get(), &run, nullptr, nullptr, loader.get(), &status), 7);
+    EXPECT_EQ(RunObjectProvider(job->getLayers()->getPointCache().get(), &run, nullptr, nullptr, loader.get(), &status), 7);
     EXPECT_NE(seen, nullptr);
     EXPECT_EQ(status.actions, nullptr); // the status no longer points at the destroyed provider
     EXPECT_EQ(status.shown, 1);
