@@ -84,6 +84,11 @@ private:
     int importOnePoint(const CIEPoint& point, int pointType, bool& skipped);
     int importPTLPoint(const CIEPTLPoint& point);
     int convertStationToJob(const CIEStation& station, TCoords& out) const;
+    // A new point in the import system, announced to the job's listeners (the point cache).
+    bool addPoint(const CZulString& name, const TCoords& coords, int pointType, const CZulString& note) {
+        return m_cursor.AddNamedPointInSystem(name, zul::csx::CUserCoords(coords, m_system.system), pointType, note, 0,
+                                              1);
+    }
     void afterCreated(const CIEObject& object, int pointId, bool onlyDefinedStyle);
     void importPointCodes(const CIEObject& object, int pointId);
     void importPhotoNotes(const CIEObject& object, int pointId);
@@ -246,7 +251,7 @@ int CPointImport::importOnePoint(const CIEPoint& point, int pointType, bool& ski
                   CCodesAttrValsWithDefs::deleteCodesOfPoint(&job, m_cursor.GetRowId()) &&
                   m_cursor.Overwrite(name, coords, m_system.datasetId, pointType, note);
     } else {
-        created = m_cursor.AddNamedPoint(name, coords, m_system.datasetId, pointType, note, 0);
+        created = addPoint(name, coords, pointType, note);
     }
     if (!created) return IE_WARN_DATABASE_RECORDS;
     afterCreated(point, m_cursor.GetRowId(), false);
@@ -350,7 +355,7 @@ int CPointImport::checkPTLPoints() {
             if (inFile.count(reference) || m_cursor.Seek(reference, 0)) continue;
             TCoords none;
             none.flags = 0;
-            if (!m_cursor.AddNamedPoint(reference, none, m_system.datasetId, m_pointType, CZulString(), 0))
+            if (!addPoint(reference, none, m_pointType, CZulString()))
                 return IE_ERROR_DATABASE;
             if (m_p.remover) m_p.remover->add(kPointKind, m_cursor.GetRowId());
         }

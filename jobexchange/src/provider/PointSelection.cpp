@@ -46,7 +46,7 @@ int FindPointListId(VeltraJob& job, const CZulString& name) {
     if (!connection) return 0;
     zul_job::CDbSelectStatement select(*connection);
     if (!select.prepare(L"SELECT keySetOfPoints FROM tblSetOfPoints WHERE Name = ? COLLATE NOCASE") ||
-        !select.bindText(1, name))
+        !select.bindText(0, name))
         return 0;
     DbCommonTypes::CFieldValues row(1);
     if (!select.fetchOne(&row)) return 0;

@@ -127,9 +127,8 @@ void SOProviderImpl::terminationReport(int& result) {
             zul_AssertFailed(kSource, __LINE__, L"no remover for a cancelled import");
             return;
         }
-        // The remover says what it really took out: a failure stays a failure.
-        const int removed = remover->run();
-        if (removed != IE_OBJECTS_REMOVED) result = removed;
+        // The remover says what it really took out (0): a failure stays a failure.
+        result = remover->run();
     } else if (import) {
         setStateText(L"Import terminated.");
     } else {

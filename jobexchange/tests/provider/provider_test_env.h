@@ -12,6 +12,7 @@
 #include "../../src/provider/ProviderImpl.h"
 #include "jobexchange/provider/SOProvider.h"
 #include "jobstore/VeltraJob.h"
+#include "jobstore/layers/DezDbxLayers.h"
 #include "jobstore/points/PointCursors.h"
 #include "xchglib/ieDefinitions/IEResult.h"
 #include "xchglib/ieDefinitions/IESettings.h"
@@ -111,7 +112,8 @@ protected:
     void SetUp() override {
         job = VeltraJob::instance();
         ASSERT_NE(job, nullptr);
-        ASSERT_TRUE(job->open(zultest::W(zultest::FreshDir() / "Exchange.vqr").c_str()));
+        jobPath = zultest::W(zultest::FreshDir() / "Exchange.vqr");
+        ASSERT_TRUE(job->open(jobPath.GetString()));
         run.openJob = job;
         run.settings = &settings;
         run.asynchronous = false;
@@ -126,7 +128,7 @@ protected:
     }
 
     SOProvider& makeProvider() {
-        provider = std::make_unique<SOProvider>(job->getPointCache().get(), &run, nullptr, nullptr, loader.get());
+        provider = std::make_unique<SOProvider>(job->getLayers()->getPointCache().get(), &run, nullptr, nullptr, loader.get());
         provider->setStatus(&status);
         impl().ui = &ui;
         return *provider;
@@ -154,6 +156,12 @@ protected:
         p->SetCoordinates(x, y, z, second);
         return p;
     }
+    // A named list of the dataset holding the points.
+    static void AddList(CIEDataset& dataset, const CZulString& name, std::initializer_list<CIEObject*> members) {
+        auto* list = new CIEObjectList(name);
+        for (CIEObject* member : members) list->Add(member);
+        dataset.AddObjectList(list);
+    }
     int pointCount() const { return job->getConnection()->countRowsInTable(L"tblSoPoints", nullptr); }
     bool findPoint(const CZulString& name, TCoords& coords) {
         CDbx_SkName_PointSf_rwdc cursor(job);
@@ -164,6 +172,7 @@ protected:
     }
 
     VeltraJob* job = nullptr;
+    CZulString jobPath;
     TIESettings settings;
     TIEProviderRun run;
     std::unique_ptr<CIEParsersLoader> loader;

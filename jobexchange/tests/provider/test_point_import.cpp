@@ -199,9 +199,7 @@ TEST_F(PointImportTest, SelectionOfPointListsLimitsThePoints) {
     CIEPoint* inList = Point(L"IN", 1.0, 1.0, 1.0);
     dataset.AddObject(inList);
     dataset.AddObject(Point(L"OUT", 1.0, 1.0, 1.0));
-    auto* list = new CIEObjectList(L"Fence");
-    list->Add(inList);
-    dataset.AddObjectList(list);
+    AddList(dataset, L"Fence", {inList});
     impl().selection = std::make_unique<TIESelectedData>();
     impl().selection->entries[IEDT_POINT_LISTS].names.push_back(L"Fence");
     ASSERT_EQ(importIntoJob(), IE_SUCCESS);
