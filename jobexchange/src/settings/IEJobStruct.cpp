@@ -3,6 +3,7 @@
 #include "baseutil/zul_memory.h"
 #include "baseutil/zul_numbers.h"
 #include "baseutil/zul_texts.h"
+#include "jobexchange/provider/SOProvider.h"
 #include "settings/IESettingsFile.h"
 
 using zul_util::IniTree;
@@ -115,14 +116,8 @@ void TIEJobStruct::Reset() {
     useLegacyLocalization = false;
 }
 
-bool TIEJobStruct::IsImport(EIEOperationType type) {
-    switch (type) {
-    case 1: case 3: case 5: case 7: case 10: case 12: case 14:
-        return true;
-    default:
-        return false;
-    }
-}
+// The provider and the run options answer from one list.
+bool TIEJobStruct::IsImport(EIEOperationType type) { return IsImportOperation(type); }
 
 void TIEJobStruct::SetSelection(TIEJobExportList::EDataType type, TIEJobExportList* list) {
     auto it = selections.find(type);
