@@ -37,6 +37,8 @@ EIEResultCode IEFileWithoutInitialSelection(CZulString& errorMessage, const CZul
                                             bool withLocalisation, int heightPrecision, bool asBackgroundImage,
                                             IStatus* status, bool withFieldReports, EIEResult* runResult = nullptr);
 
+// The exchange file of the runs with the office drawing programs (operations 8, 9 and 10).
+CZulString IEFixedExchangeFile(EIEOperationType operation);
 // The job file a caller's job text names: the text itself when it ends in a job file
 // extension, otherwise the name in the jobs folder.
 CZulString IEJobPathFromText(const CZulString& job);

@@ -191,10 +191,7 @@ unsigned CFileRun::FilePage(unsigned last, bool& applies, bool& cancel) {
         return last;
     }
     if (fixedExchangeFile) {
-        CZulString folder;
-        GetIEFilesFolder(folder);
-        m_definitions.fileName =
-            folder + (m_operation == IE_OP_EXPORT_CIVIL3D ? L"ExchangeWithCivil3D.xml" : L"ExchangeWithCivil3D.dwg");
+        m_definitions.fileName = IEFixedExchangeFile(m_operation);
         applies = false;
         return last;
     }
@@ -375,6 +372,14 @@ bool CFileRun::Run(int& dialogResult, EIEResult& result) {
 }
 
 } // namespace
+
+CZulString IEFixedExchangeFile(EIEOperationType operation) {
+    CZulString folder;
+    GetIEFilesFolder(folder);
+    // The exchange file lies inside the exchange folder, not beside it under a joined name.
+    return zul_util::JoinPath(folder, operation == IE_OP_EXPORT_CIVIL3D ? L"ExchangeWithCivil3D.xml"
+                                                                          : L"ExchangeWithCivil3D.dwg");
+}
 
 unsigned IEShowUnitsSelectionDlg(TIECommonDefinitions& definitions, TIEJobStruct& options, IIEUserInterface* ui,
                                  unsigned previous) {

@@ -53,6 +53,14 @@ TEST_F(EntryPointsTest, JobTextsNameTheirJobFile) {
     EXPECT_EQ(IEFileWithoutInitialSelection4Java(), 5);
 }
 
+TEST_F(EntryPointsTest, ExchangeFilesLieInsideTheExchangeFolder) {
+    CZulString folder;
+    GetIEFilesFolder(folder);
+    EXPECT_EQ(IEFixedExchangeFile(IE_OP_EXPORT_CIVIL3D), folder + L"/ExchangeWithCivil3D.xml");
+    EXPECT_EQ(IEFixedExchangeFile(IE_OP_EXPORT_MAP), folder + L"/ExchangeWithCivil3D.dwg");
+    EXPECT_EQ(IEFixedExchangeFile(IE_OP_IMPORT_MAP), folder + L"/ExchangeWithCivil3D.dwg");
+}
+
 TEST(EntryNames, NamesFromOutsideBecomeSafeBaseNames) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
         {L"Report 1", L"Report 1"}, {L"../../etc/passwd", L"passwd"}, {L"..", L"_"},
