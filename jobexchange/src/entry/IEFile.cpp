@@ -9,6 +9,7 @@
 #include "corekit/zul_folders.h"
 #include "corekit/zul_last_paths.h"
 #include "entry/IEProviderRun.h"
+#include "jobexchange/EsriToTTProjData.h"
 #include "jobexchange/IEUserInterface.h"
 #include "jobexchange/jobexchangefuncs.h"
 #include "jobstore/VeltraJob.h"
@@ -141,8 +142,10 @@ unsigned CFileRun::CoordinateSystemPage(unsigned last, bool& applies) {
     const CIEFormat& format = *Format();
     unsigned result = last;
     if (format.IsParameterSet(CS_IS_STORED_IN_THE_FILE)) {
-        if (m_import && FileCarriesProjection(format))
-            return format.IsParameterSet(CUSTOM_FIELDS) ? IE_NAV_NEXT : IE_NAV_FINISH;
+        const bool carried = m_import && FileCarriesProjection(format);
+        if (carried || !m_import)
+            m_definitions.runSettings.projectionsInfo = std::make_unique<zul_ie_cs_utils::CEsriToTTProjData>();
+        if (carried) return format.IsParameterSet(CUSTOM_FIELDS) ? IE_NAV_NEXT : IE_NAV_FINISH;
     }
     const bool mayEdit = format.IsParameterSet(CUSTOM_FIELDS) || (format.IsParameterSet(AUTODESK_SETTINGS_EXP) && !m_import);
     if (format.IsParameterSet(CAST_COORDS_TO_WGS_AND_EXPORT_ORIGINAL_POINT)) {

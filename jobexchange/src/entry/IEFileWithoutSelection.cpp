@@ -6,6 +6,7 @@
 #include "baseutil/zul_trace.h"
 #include "corekit/zul_folders.h"
 #include "entry/IEProviderRun.h"
+#include "jobexchange/EsriToTTProjData.h"
 #include "jobexchange/IECodeStyles.h"
 #include "jobexchange/IEUserInterface.h"
 #include "jobexchange/jobexchangefuncs.h"
@@ -161,6 +162,7 @@ EIEResultCode IEFileWithoutInitialSelection(CZulString& errorMessage, const CZul
                           NamesOf(roads->getValCount(), [&](int i) { return roads->getValAt(i); }));
             }
         }
+        settings.projectionsInfo = std::make_unique<zul_ie_cs_utils::CEsriToTTProjData>();
     }
     if (operation == IE_OP_EXPORT && format->IsID(kDwg2000Format)) {
         if (geodetic) {
