@@ -340,8 +340,10 @@ bool CFileRun::Run(int& dialogResult, EIEResult& result) {
     unsigned last = IE_NAV_NEXT;
     for (;;) {
         bool applies = true, fail = false, cancel = false;
-        const unsigned answer = index == 9 ? FilePage(last, applies, cancel) : Page(index, last, applies, fail);
+        unsigned answer = index == 9 ? FilePage(last, applies, cancel) : Page(index, last, applies, fail);
         if (fail) return false;
+        // A page with nothing to ask keeps the direction of the last answer.
+        if (!applies) answer = last;
         if (cancel) {
             StoreSettings();
             dialogResult = IE_NAV_CANCEL;
