@@ -231,3 +231,58 @@ TEST_F(ProviderRunTest, CancelledImportRemovesAndAFailedRemovalIsReported) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProviderRunTest, WindowlessImportReadsAtOnceAndGivesTheReadersResult) {
+    settings.AddDataType(IEDT_POINTS);
+    run.asynchronous = true; // asked for, but without a status window nothing could deliver it
+    makeProvider();
+    provider->run(nullptr, &ui);
+    // No reader plug-in serves a missing format: the reader's own result reaches the caller.
+    EXPECT_EQ(provider->lastResult(), IE_ERROR_FORMAT_NOT_SUPPORTED);
+    EXPECT_EQ(provider->state(), 0);
+    EXPECT_EQ(impl().workerThread, -1);
+    EXPECT_EQ(status.messages, std::vector<std::string>({"Import Error!"}));
+    EXPECT_EQ(status.states.front(), "Import Preparation...");
+}
+
+TEST_F(ProviderRunTest, MultipleKindFileTakesTheChosenKinds) {
+    settings.AddDataType(IEDT_MULTIPLE);
+    run.asynchronous = true;
+    struct Case {
+        bool accept;
+        int expected;
+        bool pointsAdded;
+    } cases[] = {{false, IE_ERROR_CANCELED, false}, {true, IE_SUCCESS, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.accept);
+        nextRun();
+        impl().sink = std::make_shared<RecordingSink>();
+        importDataset().AddObject(Point(c.accept ? L"M1" : L"M0", 1, 1, 1));
+        ui.accept = c.accept;
+        ui.choose = [](TIESelectedData& selection) { selection.entries[IEDT_POINTS].withUnnamed = true; };
+        impl().workerThread = 7;
+        impl().state = 2;
+        EXPECT_EQ(provider->importFinished(0, IE_SUCCESS), c.expected);
+        EXPECT_EQ(settings.HasDataType(IEDT_POINTS), c.pointsAdded);
+        // A cancelled choice is no error: no error line.
+        if (!c.accept) {
+            EXPECT_TRUE(status.messages.empty());
+        } else {
+            EXPECT_EQ(status.messages, std::vector<std::string>({"1 point imported."}));
+        }
+    }
+}
+
+TEST_F(ProviderRunTest, JobHistoryOfAJobWithoutHistoryFile) {
+    makeProvider();
+    CIEDataset dataset(L"history");
+    const int r = impl().exportJobHistory(dataset, nullptr);
+    EXPECT_LT(r, 0);
+    EXPECT_EQ(dataset.GetJobHistory(), nullptr);
+    EXPECT_EQ(status.states.back(), "Exporting job history...");
+    EXPECT_EQ(status.position, 2);
+}
+
+} // namespace
