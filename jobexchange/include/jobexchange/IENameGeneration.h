@@ -14,6 +14,7 @@
 class VeltraJob;
 class CDbx_SkName_PointSf_rwdc;
 class CDbx_SkName_PtSet_r;
+class CDbx_SkName_PhotoImage_rwdc;
 class CDezDbxLines;
 class CIEObject;
 namespace Jox {
@@ -123,6 +124,7 @@ public:
     std::shared_ptr<IEGenerateObject> makeByAlignments(Jox::CAlignements* roads, ERoadPartType type) const;
     std::shared_ptr<IEGenerateObject> makeByXSectTemplate(Jox::CDbCrossSectTemplates& templates) const;
     std::shared_ptr<IEGenerateObject> makeByPtrosters(CDbx_SkName_PtSet_r& cursor) const;
+    std::shared_ptr<IEGenerateObject> makeByScanningSessions(CDbx_SkName_PhotoImage_rwdc& cursor) const;
     std::shared_ptr<IEGenerateObject> makeByLayers(VeltraJob* job) const;
     std::shared_ptr<IEGenerateObject> makeBySurfaces(const zul::dbsdk::TinSurfaces* surfaces) const;
 
@@ -135,6 +137,8 @@ public:
     EIEResult generateNewLineName(CDezDbxLines* lines, const CZulString& proposed, TNewObjectName& request) const;
     EIEResult generateAlignmentName(Jox::CAlignements* roads, const TCoords* coords, const CZulString& proposed,
                                     ERoadPartType type, TNewObjectName& request) const;
+    EIEResult generateScanningSessionName(CDbx_SkName_PhotoImage_rwdc& cursor, const CZulString& proposed,
+                                          TNewObjectName& request) const;
     EIEResult generateXSectTemplateName(Jox::CDbCrossSectTemplates& templates, const CZulString& proposed,
                                         TNewObjectName& request) const;
     EIEResult generateSurfaceName(const zul::dbsdk::TinSurfaces* surfaces, const CZulString& proposed,

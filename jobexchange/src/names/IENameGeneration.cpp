@@ -11,6 +11,7 @@
 #include "jobstore/core/JobDatasets.h"
 #include "jobstore/layers/DezDbxLayers.h"
 #include "jobstore/layers/DezDbxLines.h"
+#include "jobstore/photos/DezDbxPhoto.h"
 #include "jobstore/points/PointCursors.h"
 #include "jobstore/points/PointLists.h"
 #include "jobstore/points/UnitConvert.h"
@@ -231,6 +232,11 @@ std::shared_ptr<IEGenerateObject> IEGenerateObjectNames::makeByPtrosters(CDbx_Sk
     return MakeGenerator(m_ui, [&cursor](const CZulString& name) { return cursor.Seek(name); });
 }
 
+std::shared_ptr<IEGenerateObject> IEGenerateObjectNames::makeByScanningSessions(CDbx_SkName_PhotoImage_rwdc& cursor) const {
+    // A free name is the usual answer here, not a fault worth a trace line.
+    return MakeGenerator(m_ui, [&cursor](const CZulString& name) { return cursor.FindByName(name); });
+}
+
 std::shared_ptr<IEGenerateObject> IEGenerateObjectNames::makeByLayers(VeltraJob* job) const {
     return MakeGenerator(m_ui, [job](const CZulString& name) {
         const CLayersBase* layers = job ? job->getLayersConst() : nullptr;
@@ -291,21 +297,35 @@ EIEResult IEGenerateObjectNames::generateNewPointName(VeltraJob* job, CDbx_SkNam
     return generateNewPointName(job, cursor, proposed, noCompare, systemId, coords, t);
 }
 
-EIEResult IEGenerateObjectNames::generateNewLineName(CDezDbxLines* lines, const CZulString& proposed,
-                                                     TNewObjectName& t) const {
-    const std::shared_ptr<IEGenerateObject> generator = makeByLines(lines);
+namespace {
+
+// The frame of the kinds without coordinates: a free proposed name is no conflict; otherwise
+// the generator settles it.
+EIEResult GenerateWithoutCoordinates(const IEGenerateObject& generator, const CZulString& proposed, TNewObjectName& t) {
     t.hasCoordDiffs = false;
     t.name = proposed;
-    if (t.action != TNewObjectName::ACTION_YES_TO_ALL && !proposed.IsEmpty() && !generator->isNameUsed(proposed))
+    if (t.action != TNewObjectName::ACTION_YES_TO_ALL && !proposed.IsEmpty() && !generator.isNameUsed(proposed))
         return IE_WARN_DATABASE_RECORDS;
-    generator->generateObjectName(t);
-    const EIEResult result = ResultOf(t);
+    generator.generateObjectName(t);
+    return ResultOf(t);
+}
+
+} // namespace
+
+EIEResult IEGenerateObjectNames::generateNewLineName(CDezDbxLines* lines, const CZulString& proposed,
+                                                     TNewObjectName& t) const {
+    const EIEResult result = GenerateWithoutCoordinates(*makeByLines(lines), proposed, t);
     if (result == IE_SUCCESS && t.mode == TNewObjectName::MODE_OVERWRITE && lines) {
         // The caller creates the new line under the old name.
         const int index = lines->indexOfName(proposed);
         if (index != -1) lines->deleteLineAt(index);
     }
     return result;
+}
+
+EIEResult IEGenerateObjectNames::generateScanningSessionName(CDbx_SkName_PhotoImage_rwdc& cursor,
+                                                             const CZulString& proposed, TNewObjectName& t) const {
+    return GenerateWithoutCoordinates(*makeByScanningSessions(cursor), proposed, t);
 }
 
 EIEResult IEGenerateObjectNames::generateAlignmentName(Jox::CAlignements* roads, const TCoords* coords,
@@ -366,11 +386,5 @@ EIEResult IEGenerateObjectNames::generateXSectTemplateName(Jox::CDbCrossSectTemp
 
 EIEResult IEGenerateObjectNames::generateSurfaceName(const zul::dbsdk::TinSurfaces* surfaces,
                                                      const CZulString& proposed, TNewObjectName& t) const {
-    const std::shared_ptr<IEGenerateObject> generator = makeBySurfaces(surfaces);
-    t.hasCoordDiffs = false;
-    t.name = proposed;
-    if (t.action != TNewObjectName::ACTION_YES_TO_ALL && !proposed.IsEmpty() && !generator->isNameUsed(proposed))
-        return IE_WARN_DATABASE_RECORDS;
-    generator->generateObjectName(t);
-    return ResultOf(t);
+    return GenerateWithoutCoordinates(*makeBySurfaces(surfaces), proposed, t);
 }

@@ -3,6 +3,7 @@
 #include "jobexchange/IENameGeneration.h"
 #include "jobexchange/IEUserInterface.h"
 #include "jobstore/layers/DezDbxLines.h"
+#include "jobstore/photos/DezDbxPhoto.h"
 #include "jx_job_env.h"
 
 namespace {
@@ -238,6 +239,28 @@ TEST_F(LineNamesTest, OverwriteDeletesTheOldLineAndRenamingNumbers) {
     EXPECT_EQ(names.generateNewLineName(lines, L"Fence", overwrite), IE_SUCCESS);
     EXPECT_EQ(overwrite.name, L"Fence");
     EXPECT_EQ(lines->indexOfName(L"Fence"), -1);
+}
+
+} // namespace
+
+namespace {
+
+class ScanNamesTest : public OpenJobTest {};
+
+TEST_F(ScanNamesTest, TakenImageNamesAreNumbered) {
+    CDbx_SkId_PhotoImage_rwdc adder(job);
+    TPhotoImageInfo info;
+    info.fileName = L"IMG_0001.JPG";
+    ASSERT_TRUE(adder.AddImage(info));
+    IENoUI ui;
+    CDbx_SkName_PhotoImage_rwdc images(job);
+    TNewObjectName request(TNewObjectName::IMAGE, 0);
+    EXPECT_EQ(ui.namesGenerator()->generateScanningSessionName(images, L"IMG_0002.JPG", request),
+              IE_WARN_DATABASE_RECORDS);
+    request.mode = TNewObjectName::MODE_SUFFIX;
+    request.suffix = L"_1";
+    EXPECT_EQ(ui.namesGenerator()->generateScanningSessionName(images, L"IMG_0001.JPG", request), IE_SUCCESS);
+    EXPECT_EQ(request.name, L"IMG_0001.JPG_1");
 }
 
 } // namespace
