@@ -54,3 +54,41 @@ TEST_F(WizardRunTest, ImportGoesOnAfterAReaderWarning) {
 }
 
 } // namespace
+
+namespace {
+
+// Records the format the first page is shown with, then cancels.
+class FormatSeeingUI : public IENoUI {
+public:
+    unsigned fileNew(TIEJobStruct&, TIECommonDefinitions& definitions, const CZulString&) override {
+        formatIndex = definitions.formatIndex;
+        return IE_NAV_CANCEL;
+    }
+    int formatIndex = -2;
+};
+
+TEST_F(WizardRunTest, TheFirstPageSeesThePresetFormat) {
+    struct Case {
+        EIEOperationType operation;
+        const wchar_t* guid;
+        const wchar_t* expectedGuid; // null: the first format of the table
+    } const cases[] = {
+        {IE_OP_IMPORT, jxfake::kPointLinesFormat, jxfake::kPointLinesFormat},
+        {IE_OP_IMPORT, L"{00000000-0000-0000-0000-0000000000AB}", nullptr},
+        {IE_OP_EXPORT_CIVIL3D, jxfake::kPointLinesFormat, L"{3F1A4B66-C474-4eed-B50B-7031DACB588C}"},
+        {IE_OP_IMPORT_MACHINE_PROJECT, nullptr, L"{5C0F26B9-5629-4b55-91A5-0005254A32FA}"},
+    };
+    for (const Case& c : cases) {
+        FormatSeeingUI ui;
+        int dialogResult = 0;
+        EIEResult result = IE_SUCCESS;
+        const wchar_t* guid = c.guid;
+        ASSERT_TRUE(IEFile(&ui, c.operation, dialogResult, guid ? &guid : nullptr, L"", result));
+        EXPECT_EQ(dialogResult, IE_NAV_CANCEL);
+        const int expected =
+            c.expectedGuid ? CIEFormatsData::GetInstance()->FindFormatIndexByGUID(c.expectedGuid) : 0;
+        EXPECT_EQ(ui.formatIndex, expected) << c.operation;
+    }
+}
+
+} // namespace
