@@ -7,6 +7,7 @@
 #include "baseutil/zul_texts.h"
 #include "baseutil/zul_trace.h"
 #include "corekit/zul_edition.h"
+#include "corekit/zul_product.h"
 #include "jobexchange/provider/ProviderResults.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/core/JobDatasets.h"
@@ -58,19 +59,25 @@ void SOProviderImpl::fillCoordinateRecord(CIEData& target) const {
 }
 
 void SOProviderImpl::fillJobInformation(TIEJobEnvironment& environment) const {
+    // The texts in the order the writers print them: application, serial, version, job name,
+    // comment, created by, instrument.
+    GetProductVersion(&environment.jobTexts[0], &environment.jobTexts[2], nullptr, nullptr);
     VeltraJob* openJob = job();
     if (openJob) {
-        CZulString name;
-        openJob->getJobName(name);
-        environment.jobTexts[3] = name;
+        openJob->getJobName(environment.jobTexts[3]);
         int64_t creation = 0;
         openJob->getJobFileTimes(&creation, nullptr, nullptr);
         if (creation > 0) environment.SetCreationTime(static_cast<IEFileTime>(creation));
     }
-    if (jobOptions) {
-        environment.SetDistanceUnit(toIEDistanceUnit(jobOptions->units.distanceUnit));
-        environment.SetAngleUnit(toIEAngleUnit(jobOptions->units.angleUnit));
-    }
+    if (!jobOptions) return;
+    const DezJobOptionsHead& head = jobOptions->head;
+    environment.jobTexts[4] = head.text_141;
+    environment.jobTexts[5] = head.author;
+    environment.SetDistanceUnit(toIEDistanceUnit(jobOptions->units.distanceUnit));
+    environment.SetAngleUnit(toIEAngleUnit(jobOptions->units.angleUnit));
+    environment.SetTemperature(head.atmosphere.temperature, jobOptions->units.temperatureUnit == 0 ? 0 : 1);
+    const int pressureUnit = jobOptions->units.pressureUnit;
+    environment.SetPressure(head.atmosphere.pressure, pressureUnit >= 0 && pressureUnit <= 3 ? pressureUnit : 1);
 }
 
 void SOProviderImpl::finishEarly(bool import, int result) {

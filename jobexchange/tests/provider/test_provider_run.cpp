@@ -3,6 +3,8 @@
 #include "provider_test_env.h"
 
 #include "jobexchange/provider/ProviderResults.h"
+#include "jobstore/core/JobProperties.h"
+#include "jobstore/serializer/DezJobOptions.h"
 #include "xchglib/ieUtils/IEImporter.h"
 
 using namespace provider_test;
@@ -283,6 +285,40 @@ TEST_F(ProviderRunTest, JobHistoryOfAJobWithoutHistoryFile) {
     EXPECT_EQ(dataset.GetJobHistory(), nullptr);
     EXPECT_EQ(status.states.back(), "Exporting job history...");
     EXPECT_EQ(status.position, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProviderRunTest, JobInformationForTheWriters) {
+    makeProvider();
+    DezJobOptions options = job->getProperties()->getOptions();
+    options.head.author = L"Surveyor";
+    options.units.distanceUnit = 2;
+    options.units.angleUnit = 5;
+    options.units.temperatureUnit = 1;
+    options.units.pressureUnit = 7;
+    options.head.atmosphere.temperature = 12.5;
+    options.head.atmosphere.pressure = 990.0;
+    impl().jobOptions = &options;
+    TIEJobEnvironment environment;
+    impl().fillJobInformation(environment);
+    EXPECT_EQ(Narrow(environment.jobTexts[3]), "Exchange");
+    EXPECT_EQ(Narrow(environment.jobTexts[5]), "Surveyor");
+    EXPECT_FALSE(environment.jobTexts[0].IsEmpty());
+    int unit = 0;
+    ASSERT_TRUE(environment.GetDistanceUnitIfSet(unit));
+    EXPECT_EQ(unit, 2);
+    ASSERT_TRUE(environment.GetAngleUnitIfSet(unit));
+    EXPECT_EQ(unit, 4);
+    double value = 0.0;
+    ASSERT_TRUE(environment.GetTemperature(value, unit));
+    EXPECT_DOUBLE_EQ(value, 12.5);
+    EXPECT_EQ(unit, 1);
+    ASSERT_TRUE(environment.GetPressure(value, unit));
+    EXPECT_DOUBLE_EQ(value, 990.0);
+    EXPECT_EQ(unit, 1); // a unit outside 0 to 3 goes out as 1
 }
 
 } // namespace
