@@ -61,7 +61,9 @@ TEST(NameGeneration, LongGeneratedNamesAreCutToHalfTheKindsLimit) {
         request.name = long60;
         ASSERT_TRUE(generator.generateNextObjectName(request)) << c.mode;
         EXPECT_EQ(request.name, c.expectedName) << c.mode;
-        if (c.mode == TNewObjectName::MODE_RENAME) EXPECT_EQ(request.startName, c.expectedStart);
+        if (c.mode == TNewObjectName::MODE_RENAME) {
+            EXPECT_EQ(request.startName, c.expectedStart);
+        }
     }
 }
 
