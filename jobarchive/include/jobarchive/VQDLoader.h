@@ -16,16 +16,17 @@ public:
 
     // Loads the library and makes a reader; false (nothing held) when the library, its
     // factory or the object is missing.
-    bool LoadReader() requires std::is_same_v<I, IVQDReader> {
+    bool LoadReader(const wchar_t* library = kJobArchiveLibrary) requires std::is_same_v<I, IVQDReader> {
         CreateVQDReaderFn create = nullptr;
-        if (!load(create, kCreateVQDReaderEntry)) return false;
+        if (!load(create, kCreateVQDReaderEntry, library)) return false;
         create(&m_object);
         return checkObject();
     }
     // The same for a writer of the job name ("" for none).
-    bool LoadCreator(const wchar_t* jobName) requires std::is_same_v<I, IVQDCreator> {
+    bool LoadCreator(const wchar_t* jobName, const wchar_t* library = kJobArchiveLibrary)
+        requires std::is_same_v<I, IVQDCreator> {
         CreateVQDCreatorFn create = nullptr;
-        if (!load(create, kCreateVQDCreatorEntry)) return false;
+        if (!load(create, kCreateVQDCreatorEntry, library)) return false;
         create(&m_object, jobName ? jobName : L"");
         return checkObject();
     }
@@ -43,11 +44,11 @@ public:
 
 private:
     template <class F>
-    bool load(F& function, const wchar_t* entry) {
+    bool load(F& function, const wchar_t* entry, const wchar_t* library) {
         Release();
         using Target = std::remove_pointer_t<F>;
         Target* proc = nullptr;
-        if (!zul_util::GetLibraryFunction(m_module, proc, entry, kJobArchiveLibrary)) {
+        if (!zul_util::GetLibraryFunction(m_module, proc, entry, library)) {
             m_module = nullptr;
             return false;
         }
