@@ -7,6 +7,8 @@
 #include "jobexchange/jobexchangefuncs.h"
 #include "jobstore/core/JobProperties.h"
 #include "jobstore/serializer/SettingsBlocks.h"
+#include "jobexchange/IEUserInterface.h"
+#include "jx_fake_formats.h"
 #include "jx_job_env.h"
 
 namespace fs = std::filesystem;
@@ -367,6 +369,84 @@ TEST_F(PackTest, ZippedShapefileCarriesItsProjection) {
     EXPECT_FALSE(zul_ie_archive::ZipCarriesProjection(W(jobs / "missing.zip")));
     zul_ie_archive::SetArchiveLibraryName(L"nosuchlibrary.dll");
     EXPECT_FALSE(zul_ie_archive::ZipCarriesProjection(W(jobs / "shape with projection.zip")));
+}
+
+// An import of a format whose files carry their projection, several files to a set: the
+// file page gives the zip, and the coordinate system is asked only when the zip lacks one.
+constexpr wchar_t kZippedShapesFormat[] = L"{FA0042A1-0000-4000-8000-0000000000A5}";
+
+class ZipImportUI : public IENoUI {
+public:
+    explicit ZipImportUI(CZulString zip) : m_zip(std::move(zip)) {}
+    unsigned fileNew(TIEJobStruct&, TIECommonDefinitions& definitions, const CZulString&) override {
+        definitions.formatIndex = CIEFormatsData::GetInstance()->FindFormatIndexByGUID(kZippedShapesFormat);
+        definitions.dataType = IEDT_POINTS;
+        definitions.runSettings.AddDataType(IEDT_POINTS);
+        return IE_NAV_NEXT;
+    }
+    unsigned selectFile(TIECommonDefinitions& definitions, bool, const CIEFormat&, CZulString&, const CZulString&,
+                        bool) override {
+        definitions.fileName = m_zip;
+        return IE_NAV_NEXT;
+    }
+    unsigned selectCoordSys(bool, VeltraJob&, DezJobOptions&) override {
+        ++asked;
+        return IE_NAV_CANCEL;
+    }
+    std::shared_ptr<IStatus> createProgress(IIEActions*, bool) override { return std::make_shared<IEStatusNoUI>(); }
+    int asked = 0;
+
+private:
+    CZulString m_zip;
+};
+
+class ZipImportTest : public OpenJobTest {
+protected:
+    static void SetUpTestSuite() {
+        jxfake::RegisterPointLinesFormat();
+        CIEFormatsData* formats = CIEFormatsData::GetInstance();
+        if (formats->FindFormatIndexByGUID(kZippedShapesFormat) >= 0) return;
+        GUID guid{};
+        ASSERT_TRUE(IEUtils::ParseGUID(kZippedShapesFormat, guid));
+        const uint64_t parameters = IEUtils::BitOf(10) | IEUtils::BitOf(16); // projection in the file, file sets
+        formats->AddFormat(new CIEFormat(&guid, L"Zipped shapes (*.zip)", IEFD_IMPORT, L"jxfakereader", L"jxfakereader",
+                                         L"Zipped shapes", L"zip", L"", 0, 0, IEUtils::BitOf(IEDT_POINTS), 0, 0,
+                                         parameters));
+    }
+    void TearDown() override {
+        zul_ie_archive::SetArchiveLibraryName(nullptr);
+        OpenJobTest::TearDown();
+    }
+};
+
+TEST_F(ZipImportTest, TheCoordinateSystemIsAskedOnlyWhenTheZipLacksAProjection) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::wstring, std::string>> entries; // none: not a zip
+        bool plugIn;
+        int asked;
+        int dialogResult;
+    };
+    const Case cases[] = {
+        {"every shape has its projection", {{L"Roads.shp", "s"}, {L"roads.PRJ", "p"}}, true, 0, IE_NAV_FINISH},
+        {"a shape without projection", {{L"Roads.shp", "s"}, {L"rails.shp", "s"}, {L"roads.prj", "p"}}, true, 1,
+         IE_NAV_CANCEL},
+        {"an archive that does not open", {}, true, 1, IE_NAV_CANCEL},
+        {"no archive plug-in", {{L"Roads.shp", "s"}, {L"roads.prj", "p"}}, false, 1, IE_NAV_CANCEL},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::filesystem::path zip = root / ("shapes" + std::to_string(++n) + ".zip");
+        if (c.entries.empty()) WriteFileBytes(zip, "not a zip");
+        else MakeZip(zip, c.entries);
+        zul_ie_archive::SetArchiveLibraryName(c.plugIn ? nullptr : L"nosuchlibrary.dll");
+        ZipImportUI ui(W(zip));
+        int dialogResult = 0;
+        EIEResult result = IE_ERROR_UNDEFINED;
+        ASSERT_TRUE(IEFile(&ui, IE_OP_IMPORT, dialogResult, nullptr, L"", result)) << c.what;
+        EXPECT_EQ(ui.asked, c.asked) << c.what;
+        EXPECT_EQ(dialogResult, c.dialogResult) << c.what;
+    }
 }
 
 } // namespace
