@@ -1,6 +1,7 @@
 // The entry points that start an import or export run on the open job or a named job.
 #pragma once
 
+#include "baseutil/zul_memory.h"
 #include "baseutil/zul_string.h"
 #include "jobexchange/IECommonDefinitions.h"
 #include "jobexchange/IEJobStruct.h"
@@ -9,6 +10,7 @@
 class IIEUserInterface;
 class IStatus;
 class DezJobOptions;
+struct PreferencesCloudService;
 namespace zul_ie_cs_utils {
 class CCoordinateSystemInfo;
 }
@@ -55,4 +57,19 @@ EIEResultCode IEFileWithoutInitialSelectionExplicitLoading(CZulString& errorMess
                                                            int heightPrecision, bool asBackgroundImage,
                                                            bool withFieldReports);
 int IEFileWithoutInitialSelection4Java();
+
+// Packs the job file with its companion folders (as the survey style's upload flags choose),
+// the open job's geoid and the attachments into "<job path less extension>.vqr.zip";
+// on success the job path becomes the archive's path. The open job is packed from a backup
+// copy. On failure the partial archive is removed and the error text tells why.
+bool PackJobFilesExplicitLoading(CZulString& jobPath, CZulString& errorText, const PreferencesCloudService* options,
+                                 const zul_list<CZulString>* attachments);
+// Extracts a job archive beside itself (geoids into the geoids folder unless the device has
+// them, attachments never); with deleteArchive the archive goes after a full success.
+bool UnpackJobFilesExplicitLoading(const CZulString& archive, CZulString& errorText, bool deleteArchive);
+}
+
+namespace zul_ie_archive {
+// Test hook: the library the pack and unpack load ("jobarchive.dll"; null restores it).
+void SetArchiveLibraryName(const wchar_t* library);
 }

@@ -8,6 +8,7 @@
 #include "corekit/zul_edition.h"
 #include "corekit/zul_folders.h"
 #include "corekit/zul_last_paths.h"
+#include "archive/IEJobArchive.h"
 #include "entry/IEProviderRun.h"
 #include "jobexchange/EsriToTTProjData.h"
 #include "jobexchange/IEUserInterface.h"
@@ -124,11 +125,7 @@ void CFileRun::Prepare() {
 bool CFileRun::FileCarriesProjection(const CIEFormat& format) const {
     const CZulString& name = m_definitions.fileName;
     if (!format.IsParameterSet(MULTIPLE_FILES_EXP)) return true;
-    if (EndsWithNoCase(name, L".zip")) {
-        // The archive reader comes with the job archive library, which is not built yet.
-        ZUL_SUBSYSTEM_MISSING("job archive", kSource);
-        return false;
-    }
+    if (EndsWithNoCase(name, L".zip")) return zul_ie_archive::ZipCarriesProjection(name);
     if (EndsWithNoCase(name, L".shp")) return zul_util::FileExists(name.Left(name.GetLength() - 4) + L".prj");
     zul_AssertFailed(kSource, __LINE__, L"file of a multi-file format");
     return false;
