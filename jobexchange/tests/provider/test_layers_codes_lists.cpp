@@ -53,6 +53,16 @@ TEST(LayerConversion, ExchangeLayerToJobRecord) {
     ASSERT_TRUE(ConvertExchangeLayer(longName.get(), record, false));
     EXPECT_EQ(record.name.GetLength(), 39);
     EXPECT_FALSE(ConvertExchangeLayer(nullptr, record, false));
+
+    // Background images are stored under the layer's name: it becomes a plain file name.
+    for (const wchar_t* name : {L"../../etc/passwd", L"..", L"a\\b"}) {
+        std::unique_ptr<CIELayer> hostile(MakeLayer(name, 1, 1, 0));
+        ASSERT_TRUE(ConvertExchangeLayer(hostile.get(), record, true));
+        EXPECT_EQ(record.name.Find(L'/'), -1) << Narrow(name);
+        EXPECT_EQ(record.name.Find(L'\\'), -1) << Narrow(name);
+        EXPECT_NE(record.name, CZulString(L"..")) << Narrow(name);
+        EXPECT_FALSE(record.name.IsEmpty());
+    }
 }
 
 // A line code used in surfaces as breakline and exclusion area, with one Float attribute.
