@@ -10,7 +10,9 @@
 #include "corekit/zul_product.h"
 #include "jobexchange/provider/ProviderResults.h"
 #include "jobstore/VeltraJob.h"
+#include "jobstore/codes/JoxCodeDefs.h"
 #include "jobstore/core/JobDatasets.h"
+#include "jobstore/layers/DezDbxLines.h"
 #include "jobstore/serializer/DezJobOptions.h"
 #include "xchglib/ieDefinitions/IEFormat.h"
 #include "xchglib/ieDefinitions/IEResult.h"
@@ -80,6 +82,15 @@ void SOProviderImpl::fillJobInformation(TIEJobEnvironment& environment) const {
     environment.SetPressure(head.atmosphere.pressure, pressureUnit >= 0 && pressureUnit <= 3 ? pressureUnit : 1);
 }
 
+void SOProviderImpl::collectLineNames(std::set<CZulString>& names) const {
+    VeltraJob* openJob = job();
+    const Jox::CCodeDefs* defs = openJob ? openJob->getCodeDefs() : nullptr;
+    if (!defs || defs->getCount() == 0) return;
+    const CDezDbxLines* lines = openJob->getLines();
+    for (int i = 0; lines && i < lines->getCount(); ++i)
+        if (const CDezDbxLine* line = lines->getAt(i)) names.insert(line->getName());
+}
+
 void SOProviderImpl::finishEarly(bool import, int result) {
     if (sink) {
         postCompletion(import, result);
@@ -107,6 +118,7 @@ void SOProviderImpl::exportRun() {
                               (hasDataType(IEDT_CODES) && hasDataType(IEDT_LAYER_STATES));
         if (openJob) collectSelectedPointNames(allCodes);
     }
+    if (openJob && (hasDataType(IEDT_LINES) || hasDataType(IEDT_AREAS))) collectLineNames(exportNames);
     loader->CreateData(*runOptions->settings);
     CIEData* target = data();
     if (!target) {

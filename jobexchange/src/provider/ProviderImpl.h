@@ -90,6 +90,8 @@ public:
     void exportObjectCodes(int pointId, CIEDataDictionary* dictionary, CIEDataset& dataset, CIEObject& object,
                            const CZulString& filter);
     void collectSelectedPointNames(bool allCodes);
+    // The names of the job's lines, when the job has code definitions.
+    void collectLineNames(std::set<CZulString>& names) const;
     bool pointPassesExportFilter(const CZulString& name, std::uint32_t typeMask, const CIEDataset* dataset) const;
     // 19 with the object made, -9 when the position cannot be brought into the export system.
     int makeExchangePoint(CIEDataset& dataset, const Jox::CCachedPoint& point, const zul::csx::CCs* exportSystem,

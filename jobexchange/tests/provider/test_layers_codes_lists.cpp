@@ -5,6 +5,7 @@
 #include "../../src/provider/LayerConvert.h"
 #include "jobstore/codes/JoxCodeDefs.h"
 #include "jobstore/layers/DezDbxLayers.h"
+#include "jobstore/layers/DezDbxLines.h"
 #include "jobstore/points/PointLists.h"
 #include "../../src/provider/PointSelection.h"
 #include "xchglib/ieObjects/IEDataDictionary.h"
@@ -218,6 +219,25 @@ TEST(PointSelectionRanges, PointNamesCodesAndLayers) {
     EXPECT_TRUE(IsNameInRanges(L"B-", {L"A-B-C"}));
     EXPECT_LT(CompareRightAligned(L"9", L"10"), 0);
     EXPECT_EQ(CompareRightAligned(L"ab", L"ab"), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KindsTest, LineNamesJoinTheCodeNamesOnlyWhenTheJobHasCodes) {
+    ASSERT_GE(job->getLines()->createUncodedLine(L"Fence line", false, nullptr, 0), 0);
+    std::set<CZulString> names;
+    impl().collectLineNames(names);
+    EXPECT_TRUE(names.empty()); // no code definitions yet
+
+    settings.AddDataType(IEDT_CODES);
+    importDataset();
+    loader->GetData()->GetDataDictionary()->AddCode(LineCodeEP(false));
+    int count = 0;
+    ASSERT_EQ(impl().importCodes(loader->GetData()->GetDataDictionary(), count), IE_SUCCESS);
+    impl().collectLineNames(names);
+    EXPECT_EQ(names, std::set<CZulString>({L"Fence line"}));
 }
 
 } // namespace
