@@ -240,6 +240,8 @@ void SOProviderImpl::exportRun() {
 int SOProviderImpl::exportDispatcher(CIEDataset& dataset, CIEDataDictionary* dictionary, CIELayers* layers) {
     VeltraJob* openJob = job();
     if (!openJob || !openJob->isOpen()) return IE_ERROR_DATABASE;
+    const int geoid = geoidCheck(false);
+    if (geoid != IE_SUCCESS) return geoid;
     int e = IE_ERROR_NO_OBJECTS;
     auto report = [&](int count, const wchar_t* singular, const wchar_t* plural, int r, bool requested) {
         if (count >= 1) somethingExported = true;
@@ -316,6 +318,9 @@ int SOProviderImpl::exportFinished(std::uintptr_t wParam, std::intptr_t lParam) 
             workerThread = -1;
         }
     }
+    if (!errorLine && res == IE_SUCCESS && format && format->HasDataType(IEDT_CODES))
+        // A written code library of the current survey style would be read in again here.
+        ZUL_SUBSYSTEM_MISSING("survey style code library", kSource);
     if (!errorLine) {
         if (res > 0 && writerResult != IE_SUCCESS) res = writerResult;
         errorLine = res < 0 || !somethingExported;

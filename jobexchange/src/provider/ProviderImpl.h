@@ -66,6 +66,8 @@ public:
     void importPreparation();
     int importFinished(std::uintptr_t wParam, std::intptr_t lParam);
     int importIntoJob();
+    // 19, or -7 when a custom text file with geoid heights meets a run without a geoid.
+    int geoidCheck(bool isImport);
     int importDispatcher();
     bool hasDataType(int type) const;
     void addDataType(int type);
