@@ -12,6 +12,7 @@
 #include "jobstore/VeltraJob.h"
 #include "jobstore/codes/JoxCodeDefs.h"
 #include "jobstore/core/JobDatasets.h"
+#include "jobstore/layers/DezDbxLayers.h"
 #include "jobstore/layers/DezDbxLines.h"
 #include "jobstore/serializer/DezJobOptions.h"
 #include "xchglib/ieDefinitions/IEFormat.h"
@@ -111,6 +112,12 @@ void SOProviderImpl::exportRun() {
         zul_AssertFailed(kSource, __LINE__, L"export without loader or run settings");
         finishEarly(false, IE_ERROR_UNDEFINED);
         return;
+    }
+    // The points are read from the layer store's cache, which that store keeps loaded; a cache
+    // taken elsewhere may not have been filled yet.
+    if (CLayersBase* layers = openJob ? openJob->getLayers() : nullptr) {
+        layerPointCache = layers->getPointCache();
+        if (layerPointCache) pointCache = layerPointCache.get();
     }
     if (hasDataType(IEDT_POINTS) || hasDataType(IEDT_POINT_LISTS) || hasDataType(IEDT_CODES) ||
         hasDataType(IEDT_RAW_DATA)) {

@@ -134,6 +134,7 @@ public:
     bool cancelFlag = false;
     int state = 0;
     Jox::CPointCache* pointCache;
+    std::shared_ptr<Jox::CPointCache> layerPointCache;
     std::unique_ptr<TIESelectedData> selection;
     int writerResult = 19;
     bool codesOn = true;
