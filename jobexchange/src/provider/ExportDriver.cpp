@@ -10,7 +10,10 @@
 #include "corekit/zul_product.h"
 #include "jobexchange/provider/ProviderResults.h"
 #include "jobstore/VeltraJob.h"
+#include "jobstore/codes/JoxCodeDefs.h"
 #include "jobstore/core/JobDatasets.h"
+#include "jobstore/layers/DezDbxLayers.h"
+#include "jobstore/layers/DezDbxLines.h"
 #include "jobstore/serializer/DezJobOptions.h"
 #include "xchglib/ieDefinitions/IEFormat.h"
 #include "xchglib/ieDefinitions/IEResult.h"
@@ -80,6 +83,15 @@ void SOProviderImpl::fillJobInformation(TIEJobEnvironment& environment) const {
     environment.SetPressure(head.atmosphere.pressure, pressureUnit >= 0 && pressureUnit <= 3 ? pressureUnit : 1);
 }
 
+void SOProviderImpl::collectLineNames(std::set<CZulString>& names) const {
+    VeltraJob* openJob = job();
+    const Jox::CCodeDefs* defs = openJob ? openJob->getCodeDefs() : nullptr;
+    if (!defs || defs->getCount() == 0) return;
+    const CDezDbxLines* lines = openJob->getLines();
+    for (int i = 0; lines && i < lines->getCount(); ++i)
+        if (const CDezDbxLine* line = lines->getAt(i)) names.insert(line->getName());
+}
+
 void SOProviderImpl::finishEarly(bool import, int result) {
     if (sink) {
         postCompletion(import, result);
@@ -101,12 +113,19 @@ void SOProviderImpl::exportRun() {
         finishEarly(false, IE_ERROR_UNDEFINED);
         return;
     }
+    // The points are read from the layer store's cache, which that store keeps loaded; a cache
+    // taken elsewhere may not have been filled yet.
+    if (CLayersBase* layers = openJob ? openJob->getLayers() : nullptr) {
+        layerPointCache = layers->getPointCache();
+        if (layerPointCache) pointCache = layerPointCache.get();
+    }
     if (hasDataType(IEDT_POINTS) || hasDataType(IEDT_POINT_LISTS) || hasDataType(IEDT_CODES) ||
         hasDataType(IEDT_RAW_DATA)) {
         const bool allCodes = runOptions->settings->HasOnlyDataType(IEDT_CODES) ||
                               (hasDataType(IEDT_CODES) && hasDataType(IEDT_LAYER_STATES));
         if (openJob) collectSelectedPointNames(allCodes);
     }
+    if (openJob && (hasDataType(IEDT_LINES) || hasDataType(IEDT_AREAS))) collectLineNames(exportNames);
     loader->CreateData(*runOptions->settings);
     CIEData* target = data();
     if (!target) {
@@ -228,6 +247,8 @@ void SOProviderImpl::exportRun() {
 int SOProviderImpl::exportDispatcher(CIEDataset& dataset, CIEDataDictionary* dictionary, CIELayers* layers) {
     VeltraJob* openJob = job();
     if (!openJob || !openJob->isOpen()) return IE_ERROR_DATABASE;
+    const int geoid = geoidCheck(false);
+    if (geoid != IE_SUCCESS) return geoid;
     int e = IE_ERROR_NO_OBJECTS;
     auto report = [&](int count, const wchar_t* singular, const wchar_t* plural, int r, bool requested) {
         if (count >= 1) somethingExported = true;
@@ -304,6 +325,9 @@ int SOProviderImpl::exportFinished(std::uintptr_t wParam, std::intptr_t lParam) 
             workerThread = -1;
         }
     }
+    if (!errorLine && res == IE_SUCCESS && format && format->HasDataType(IEDT_CODES))
+        // A written code library of the current survey style would be read in again here.
+        ZUL_SUBSYSTEM_MISSING("survey style code library", kSource);
     if (!errorLine) {
         if (res > 0 && writerResult != IE_SUCCESS) res = writerResult;
         errorLine = res < 0 || !somethingExported;

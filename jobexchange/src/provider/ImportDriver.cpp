@@ -131,27 +131,34 @@ int SOProviderImpl::importFinished(std::uintptr_t /*wParam*/, std::intptr_t lPar
     return res;
 }
 
+int SOProviderImpl::geoidCheck(bool isImport) {
+    // Custom text files that carry geoid heights need a geoid in the run's system.
+    const auto& columns = runOptions->customColumnIds;
+    if (!format || !format->IsParameterSet(IEFP_CUSTOM_FIELDS) || !jobOptions ||
+        std::find(columns.begin(), columns.end(), kHeightGeoidColumn) == columns.end())
+        return IE_SUCCESS;
+    const TCsOptions options = CsOptionsOf(*jobOptions);
+    if (options.geoidEnabled) return IE_SUCCESS;
+    if (options.projectionSelected && !options.projectionName.IsEmpty()) {
+        if (status) {
+            status->addMessage(isImport ? zul_text::Translate(L"Import Error !") : makeErrorLine(false, CZulString()));
+        }
+        return IE_ERROR_GEOID_REQUIRED;
+    }
+    const CZulString question = zul_text::Translate(isImport ? L"Geoid not Selected. Continue with Importing?"
+                                                             : L"Geoid not Selected. Continue with Exporting?");
+    return zul_util::GetMessageService()->Ask(question.GetString()) == zul_util::ZUL_IDYES ? IE_SUCCESS
+                                                                                          : IE_ERROR_GEOID_REQUIRED;
+}
+
 int SOProviderImpl::importIntoJob() {
     VeltraJob* openJob = job();
     if (!openJob || !openJob->isOpen()) return IE_ERROR_DATABASE;
     state = 1;
     setStateText(L"Import In Progress...");
 
-    // Geoid check of custom text files that carry geoid heights.
-    const auto& columns = runOptions->customColumnIds;
-    if (format && format->IsParameterSet(IEFP_CUSTOM_FIELDS) && jobOptions &&
-        std::find(columns.begin(), columns.end(), kHeightGeoidColumn) != columns.end()) {
-        const TCsOptions options = CsOptionsOf(*jobOptions);
-        if (!options.geoidEnabled) {
-            if (options.projectionSelected && !options.projectionName.IsEmpty()) {
-                if (status) status->addMessage(zul_text::Translate(L"Import Error !"));
-                return IE_ERROR_GEOID_REQUIRED;
-            }
-            const CZulString question = zul_text::Translate(L"Geoid not Selected. Continue with Importing?");
-            if (zul_util::GetMessageService()->Ask(question.GetString()) != zul_util::ZUL_IDYES)
-                return IE_ERROR_GEOID_REQUIRED;
-        }
-    }
+    const int geoid = geoidCheck(true);
+    if (geoid != IE_SUCCESS) return geoid;
     // A multiple-kind file takes the kinds the user chose; without a choice (a synchronous
     // run) the set stays as it is.
     if (hasDataType(IEDT_MULTIPLE) && selection) {

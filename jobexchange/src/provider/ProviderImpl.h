@@ -66,6 +66,8 @@ public:
     void importPreparation();
     int importFinished(std::uintptr_t wParam, std::intptr_t lParam);
     int importIntoJob();
+    // 19, or -7 when a custom text file with geoid heights meets a run without a geoid.
+    int geoidCheck(bool isImport);
     int importDispatcher();
     bool hasDataType(int type) const;
     void addDataType(int type);
@@ -90,6 +92,8 @@ public:
     void exportObjectCodes(int pointId, CIEDataDictionary* dictionary, CIEDataset& dataset, CIEObject& object,
                            const CZulString& filter);
     void collectSelectedPointNames(bool allCodes);
+    // The names of the job's lines, when the job has code definitions.
+    void collectLineNames(std::set<CZulString>& names) const;
     bool pointPassesExportFilter(const CZulString& name, std::uint32_t typeMask, const CIEDataset* dataset) const;
     // 19 with the object made, -9 when the position cannot be brought into the export system.
     int makeExchangePoint(CIEDataset& dataset, const Jox::CCachedPoint& point, const zul::csx::CCs* exportSystem,
@@ -130,6 +134,7 @@ public:
     bool cancelFlag = false;
     int state = 0;
     Jox::CPointCache* pointCache;
+    std::shared_ptr<Jox::CPointCache> layerPointCache;
     std::unique_ptr<TIESelectedData> selection;
     int writerResult = 19;
     bool codesOn = true;

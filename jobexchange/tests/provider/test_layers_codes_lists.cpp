@@ -5,6 +5,7 @@
 #include "../../src/provider/LayerConvert.h"
 #include "jobstore/codes/JoxCodeDefs.h"
 #include "jobstore/layers/DezDbxLayers.h"
+#include "jobstore/layers/DezDbxLines.h"
 #include "jobstore/points/PointLists.h"
 #include "../../src/provider/PointSelection.h"
 #include "xchglib/ieObjects/IEDataDictionary.h"
@@ -53,6 +54,16 @@ TEST(LayerConversion, ExchangeLayerToJobRecord) {
     ASSERT_TRUE(ConvertExchangeLayer(longName.get(), record, false));
     EXPECT_EQ(record.name.GetLength(), 39);
     EXPECT_FALSE(ConvertExchangeLayer(nullptr, record, false));
+
+    // Background images are stored under the layer's name: it becomes a plain file name.
+    for (const wchar_t* name : {L"../../etc/passwd", L"..", L"a\\b"}) {
+        std::unique_ptr<CIELayer> hostile(MakeLayer(name, 1, 1, 0));
+        ASSERT_TRUE(ConvertExchangeLayer(hostile.get(), record, true));
+        EXPECT_EQ(record.name.Find(L'/'), -1) << Narrow(name);
+        EXPECT_EQ(record.name.Find(L'\\'), -1) << Narrow(name);
+        EXPECT_NE(record.name, CZulString(L"..")) << Narrow(name);
+        EXPECT_FALSE(record.name.IsEmpty());
+    }
 }
 
 // A line code used in surfaces as breakline and exclusion area, with one Float attribute.
@@ -208,6 +219,25 @@ TEST(PointSelectionRanges, PointNamesCodesAndLayers) {
     EXPECT_TRUE(IsNameInRanges(L"B-", {L"A-B-C"}));
     EXPECT_LT(CompareRightAligned(L"9", L"10"), 0);
     EXPECT_EQ(CompareRightAligned(L"ab", L"ab"), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KindsTest, LineNamesJoinTheCodeNamesOnlyWhenTheJobHasCodes) {
+    ASSERT_GE(job->getLines()->createUncodedLine(L"Fence line", false, nullptr, 0), 0);
+    std::set<CZulString> names;
+    impl().collectLineNames(names);
+    EXPECT_TRUE(names.empty()); // no code definitions yet
+
+    settings.AddDataType(IEDT_CODES);
+    importDataset();
+    loader->GetData()->GetDataDictionary()->AddCode(LineCodeEP(false));
+    int count = 0;
+    ASSERT_EQ(impl().importCodes(loader->GetData()->GetDataDictionary(), count), IE_SUCCESS);
+    impl().collectLineNames(names);
+    EXPECT_EQ(names, std::set<CZulString>({L"Fence line"}));
 }
 
 } // namespace

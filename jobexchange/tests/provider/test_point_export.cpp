@@ -3,6 +3,7 @@
 
 #include "../../src/provider/PointExport.h"
 #include "jobstore/codes/JoxCodeDefs.h"
+#include "jobstore/points/PointCache.h"
 #include "xchglib/ieDefinitions/IEFormat.h"
 #include "xchglib/ieObjects/IEDataDictionary.h"
 #include "xchglib/ieObjects/IEDrawProperties.h"
@@ -103,6 +104,17 @@ TEST_F(PointExportTest, PointsGoOutWithStatusPositionAndFlags) {
     const CIEPoint* cp = Find(*dataset, L"CP");
     ASSERT_NE(cp, nullptr);
     EXPECT_EQ(cp->GetStation().GetStatus(), 0x24u);
+}
+
+TEST_F(PointExportTest, PointsComeFromTheLayerStoresCacheWhateverCacheTheCallerGave) {
+    format = std::make_unique<CIEFormat>(MakeFormat(0));
+    loader = std::make_unique<CIEParsersLoader>();
+    auto unfilled = Jox::CPointCache::Create();
+    provider = std::make_unique<SOProvider>(unfilled.get(), &run, nullptr, format.get(), loader.get());
+    provider->setStatus(&status);
+    provider->run(nullptr, &ui);
+    ASSERT_EQ(loader->GetData()->GetDatasetCount(), 1);
+    EXPECT_EQ(loader->GetData()->GetDataset(0)->GetObjectCount(), 4);
 }
 
 TEST_F(PointExportTest, ControlPointsStayOutWhenTheLocalizationCarriesThem) {

@@ -3,8 +3,11 @@
 #include "provider_test_env.h"
 
 #include "jobexchange/provider/ProviderResults.h"
+#include "baseutil/zul_process.h"
+#include "jobstore/core/JobDatasets.h"
 #include "jobstore/core/JobProperties.h"
 #include "jobstore/serializer/DezJobOptions.h"
+#include "xchglib/ieDefinitions/IEFormat.h"
 #include "xchglib/ieUtils/IEImporter.h"
 
 using namespace provider_test;
@@ -319,6 +322,49 @@ TEST_F(ProviderRunTest, JobInformationForTheWriters) {
     ASSERT_TRUE(environment.GetPressure(value, unit));
     EXPECT_DOUBLE_EQ(value, 990.0);
     EXPECT_EQ(unit, 1); // a unit outside 0 to 3 goes out as 1
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProviderRunTest, GeoidHeightsInACustomFileNeedAGeoid) {
+    GUID guid{};
+    guid.Data1 = 0x77;
+    const CIEFormat custom(&guid, L"Custom (*.csv)", 2, L"w", L"r", L"Custom", L".csv", L"Custom|", 0, 0, 0, 0, 0,
+                           uint64_t{1} << IEFP_CUSTOM_FIELDS);
+    DezJobOptions options = job->getProperties()->getOptions();
+    ASSERT_FALSE(CsOptionsOf(options).geoidEnabled);
+    struct Case {
+        bool isImport, heightColumn;
+        const wchar_t* projection;
+        int answer;
+        int expected;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {true, false, L"", zul_util::ZUL_IDNO, IE_SUCCESS, {}},
+        {true, true, L"UTM 32", zul_util::ZUL_IDYES, IE_ERROR_GEOID_REQUIRED, {"Import Error !"}},
+        {false, true, L"UTM 32", zul_util::ZUL_IDYES, IE_ERROR_GEOID_REQUIRED, {"Export Error!"}},
+        {true, true, L"", zul_util::ZUL_IDNO, IE_ERROR_GEOID_REQUIRED, {}},
+        {false, true, L"", zul_util::ZUL_IDYES, IE_SUCCESS, {}},
+    };
+    int asked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        provider = std::make_unique<SOProvider>(nullptr, &run, &options, &custom, loader.get());
+        status = RecordingStatus();
+        provider->setStatus(&status);
+        options.coordSystem.projectionName = c.projection;
+        run.customColumnIds = c.heightColumn ? std::vector<int>{1, 4} : std::vector<int>{1, 2};
+        zul_util::SetMessageAnswerProvider([&](zul_util::EMessageKind, const wchar_t*, unsigned) {
+            ++asked;
+            return c.answer;
+        });
+        EXPECT_EQ(impl().geoidCheck(c.isImport), c.expected);
+        EXPECT_EQ(status.messages, c.lines);
+    }
+    zul_util::SetMessageAnswerProvider(nullptr);
+    EXPECT_EQ(asked, 2);
 }
 
 } // namespace
