@@ -178,6 +178,10 @@ int KindNotBuilt(const char* kind) {
 
 bool Ok(int c) { return c > 0 || c == IE_ERROR_NO_OBJECTS; }
 
+// A kind not built yet fails the run only when the file really holds such objects: a reader
+// that may deliver lines asks for them on every run, and a file of points must still import.
+int KindNotBuiltIfAny(const char* kind, bool any) { return any ? KindNotBuilt(kind) : IE_ERROR_NO_OBJECTS; }
+
 } // namespace
 
 int SOProviderImpl::importDispatcher() {
@@ -255,7 +259,9 @@ int SOProviderImpl::importDispatcher() {
     if (Ok(c) && (roadKinds || hasDataType(IEDT_X_SECTIONS))) c = combineResults(c, KindNotBuilt("alignment import"));
     // 9 lines and areas
     if (!background && Ok(c) && (hasDataType(IEDT_LINES) || hasDataType(IEDT_AREAS))) {
-        int r = KindNotBuilt("line and area import");
+        const bool lines = dataset && (dataset->GetObjectCount(-1, 2, false, true) > 0 ||
+                                       dataset->GetObjectCount(IEOK_AREA) > 0);
+        int r = KindNotBuiltIfAny("line and area import", lines);
         int r2 = r;
         reportKindResult(true, 0, KindLabel(0, L"line", L"lines"), r, hasDataType(IEDT_LINES));
         reportKindResult(true, 0, KindLabel(0, L"area", L"areas"), r2, hasDataType(IEDT_AREAS));
@@ -268,7 +274,7 @@ int SOProviderImpl::importDispatcher() {
         c = combineResults(c, r);
     }
     if (Ok(c) && hasDataType(IEDT_PARCELS)) {
-        int r = KindNotBuilt("parcel import");
+        int r = KindNotBuiltIfAny("parcel import", dataset && dataset->GetParcelCount() > 0);
         reportKindResult(true, 0, KindLabel(0, L"area", L"areas"), r, true);
         c = combineResults(c, r);
     }
@@ -286,7 +292,7 @@ int SOProviderImpl::importDispatcher() {
         c = combineResults(c, r);
     }
     if (Ok(c) && hasDataType(IEDT_SURFACES) && IsNotLayoutGisOrEdition8()) {
-        int r = KindNotBuilt("surface import");
+        int r = KindNotBuiltIfAny("surface import", dataset && dataset->GetSurfaceCount() > 0);
         reportKindResult(true, 0, KindLabel(0, L"surface", L"surfaces"), r, true);
         c = combineResults(c, r);
     }

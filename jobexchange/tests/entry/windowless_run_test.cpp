@@ -50,12 +50,10 @@ TEST_F(WindowlessRunTest, ImportRunsOnTheCallersThreadAndGivesItsResult) {
     const EIEResultCode code = IEFileWithoutInitialSelection(error, L"Field", file, jxfake::kPointLinesFormat, IE_OP_IMPORT,
                                                              false, 3, false, nullptr, false, &runResult);
     const std::string console = testing::internal::GetCapturedStdout();
-    // The run asks for lines and areas too, whose import is not built yet: the points are
-    // in, and the run's real result says that not everything could be done.
-    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: line and area import"), 1u);
-    EXPECT_EQ(runResult, IE_ERROR_UNDEFINED);
-    EXPECT_EQ(code, IE_RC_RUN_FAILED);
-    EXPECT_EQ(error, L"An error is undefined.");
+    // The run asks for lines and areas too; a file without any leaves their import alone.
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT"), 0u);
+    EXPECT_EQ(runResult, IE_SUCCESS);
+    EXPECT_EQ(code, IE_RC_DONE);
     // The job stays open; the duplicate took the first free number.
     ASSERT_TRUE(VeltraJob::instance()->isOpen());
     EXPECT_TRUE(JobHasPoint(L"A"));

@@ -1,5 +1,6 @@
 // The provider's run, its cancel handling and completions, and how kind results fold and
 // become lines of the status.
+#include "baseutil/zul_trace.h"
 #include "provider_test_env.h"
 
 #include "jobexchange/provider/ProviderResults.h"
@@ -194,6 +195,35 @@ TEST_F(ProviderRunTest, ImportFinishedKeepsTheReadersWarningAndTakesAWorseImport
         impl().state = 2;
         EXPECT_EQ(provider->importFinished(0, c.reader), c.expected);
         EXPECT_EQ(provider->lastResult(), c.expected);
+    }
+}
+
+// Lines and areas are asked for by every run of a reader that may deliver them; their import
+// is not built yet, which fails a run only when the file really holds lines or areas.
+TEST_F(ProviderRunTest, LinesNotBuiltFailOnlyAFileThatHoldsThem) {
+    settings.AddDataType(IEDT_POINTS);
+    settings.AddDataType(IEDT_LINES);
+    settings.AddDataType(IEDT_AREAS);
+    struct Case {
+        int linework; // 0 none, 1 a polyline, 2 an area
+        int expected;
+        size_t traces;
+    } cases[] = {{0, IE_SUCCESS, 0}, {1, IE_ERROR_UNDEFINED, 1}, {2, IE_ERROR_UNDEFINED, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.linework);
+        nextRun();
+        CIEDataset& dataset = importDataset();
+        dataset.AddObject(Point(L"L" + CZulString(std::to_wstring(c.linework).c_str()), 1, 1, 1));
+        if (c.linework == 1) dataset.AddObject(new CIEPolyLine());
+        if (c.linework == 2) dataset.AddObject(new CIEArea());
+        zul_trace::CLogCapture log;
+        impl().workerThread = 42;
+        impl().state = 2;
+        EXPECT_EQ(provider->importFinished(0, IE_SUCCESS), c.expected);
+        EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: line and area import"), c.traces);
+        // The points are in either way; the result tells whether the rest could be done.
+        TCoords coords;
+        EXPECT_TRUE(findPoint(L"L" + CZulString(std::to_wstring(c.linework).c_str()), coords));
     }
 }
 
