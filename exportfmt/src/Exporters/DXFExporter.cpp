@@ -162,6 +162,10 @@ bool DXFExporterBase::LabelLayersWanted() const {
             (m_settings->pointStyle == 1 || m_settings->pointStyle == 2));
 }
 
+bool DXFExporterBase::BlockModeWanted() const {
+    return m_settings->pointStyle == 2 || m_settings->pointStyle == 3 || m_settings->lineStyle == 2;
+}
+
 bool DXFExporterBase::HasOwnBlock(const CIEObject& object) const {
     const int category = object.GetGeometryType();
     return (category == IEGT_LINEWORK && m_settings->lineStyle == 2) ||
@@ -200,7 +204,7 @@ bool DXFExporterBase::OpenFile() {
         return false;
     }
     m_data->AddOutputFile(m_path);
-    m_blockMode = m_settings->pointStyle == 2 || m_settings->pointStyle == 3 || m_settings->lineStyle == 2;
+    m_blockMode = BlockModeWanted();
     CIEDatasetExtents* extents = m_data->GetCurrentDataset()->GetExtents();
     if (!WriteHeader(*extents)) return false;
     if (m_settings->textFontHeight == 0.0)
@@ -688,7 +692,8 @@ bool DXFExporterBase::ExportSurfaceFace(const CIESurface& surface, const CIETria
 
 int DXFExporter::GetNumberOfSteps() {
     const int n = CountExportedObjects();
-    return m_blockMode ? 2 * n + 2 : n + 2;
+    // Asked before the file is open too, so the mode comes from the settings.
+    return BlockModeWanted() ? 2 * n + 2 : n + 2;
 }
 
 bool DXFExporter::WriteObjectAt(int index) {

@@ -88,6 +88,8 @@ protected:
     bool WriteDrawProperties(const IIEDrawProperties& properties, bool withWidth);
 
     bool LabelLayersWanted() const;
+    // Points or lines that become blocks of their own, or the shared attribute block.
+    bool BlockModeWanted() const;
     bool ObjectsSelected() const;
     bool SurfacesSelected() const;
     // The object gets a block of its own in block mode.
