@@ -1,4 +1,5 @@
 #include "export_test_util.h"
+#include "xchglib/ieObjects/IEGPSRawData.h"
 #include "xchglib/ieUtils/IEImporter.h"
 
 using namespace exporttest;
@@ -121,4 +122,40 @@ TEST_F(CustomText, CodeColumns) {
     Dataset().AddObject(point);
     EXPECT_EQ(Run(kCustomText, dir / "out.txt"), IE_SUCCESS);
     EXPECT_EQ(Bytes(dir / "out.txt"), "TREE,TREE(Oak),TREE(Oak):Girth.TEXT=\"2\"&\"7\"@\"ST\",Oak\r\n");
+}
+
+TEST_F(CustomText, GnssColumnsReadTheGridAndCartesianRecords) {
+    const auto position = [](bool withGrid) {
+        auto* gnss = new CIEGPSPosition();
+        gnss->SetName(L"G1");
+        gnss->SetCoordinates(60.5, 24.25, 30.0, 10.0);
+        gnss->SetPositionXYZ(new CIEPosition3D(2800000.0, 1300000.0, 5500000.0));
+        if (withGrid) {
+            auto* grid = new CIEStation(CIEStation::kObjectStatus, IECS_GRID);
+            grid->SetPosition(6700000.0, 385000.0, 12.5, 0.0);
+            gnss->SetGridPosition(grid);
+        }
+        return gnss;
+    };
+    struct Case {
+        std::initializer_list<TIETextFileLayout::Column> columns;
+        bool withGrid;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // The plane values come from the grid record, so the heights do too.
+        {{{0, 0, 0}, {96, 0, 0}, {97, 0, 0}, {3, 0, 0}, {93, 0, 0}, {95, 0, 0}, {98, 0, 0}},
+         true,
+         "G1,6700000.000,385000.000,12.500,2800000.000,5500000.000,20.000\r\n"},
+        {{{0, 0, 0}, {96, 0, 0}, {3, 0, 0}}, false, "G1,,\r\n"},
+        // A latitude column before them keeps the position's own heights.
+        {{{0, 0, 0}, {91, 0, 0}, {3, 0, 0}, {96, 0, 0}}, true, "G1,,30.000,6700000.000\r\n"},
+    };
+    for (const Case& c : cases) {
+        data.reset();
+        Columns(c.columns);
+        Dataset().AddObject(position(c.withGrid));
+        ASSERT_EQ(Run(kCustomText, dir / "out.txt"), IE_SUCCESS);
+        EXPECT_EQ(Bytes(dir / "out.txt"), c.expected);
+    }
 }

@@ -6,6 +6,7 @@
 #include "xchglib/ieDefinitions/IEResult.h"
 #include "xchglib/ieObjects/IEData.h"
 #include "xchglib/ieObjects/IEDataDictionary.h"
+#include "xchglib/ieObjects/IEGPSRawData.h"
 #include "xchglib/ieObjects/IEObjects.h"
 #include "xchglib/ieUtils/IECustomColumns.h"
 #include "xchglib/ieUtils/IEUtils.h"
@@ -24,6 +25,14 @@ const wchar_t* AttributeTypeWord(int type) {
     case CIEAttributeDefinition::AT_DATETIME: return L"DATE";
     default: return L"";
     }
+}
+
+// A GNSS position proper: a point that is also a GNSS raw record.
+const CIEGPSPosition* GnssPositionOf(const CIEObject& object) {
+    if (object.GetType() != IEOK_GPS_POSITION) return nullptr;
+    const auto* raw = dynamic_cast<const IIERawDataInterface*>(&object);
+    if (!raw || raw->GetRawDataType() != IIERawDataInterface::RDT_GNSS) return nullptr;
+    return dynamic_cast<const CIEGPSPosition*>(&object);
 }
 
 CZulString Quoted(const CZulString& text, bool quote) { return quote ? L"\"" + text + L"\"" : text; }
@@ -144,21 +153,27 @@ bool ASCIIExporter::ExportObject(int index) {
     return true;
 }
 
-CZulString ASCIIExporter::ColumnText(int id, const CIEStation& station, const CIEObject& object) {
+CZulString ASCIIExporter::ColumnText(int id, const TLineSource& source) {
     const TIESettings& settings = m_data->GetSettings();
     const int unit = m_data->GetJobEnvironment().GetDistanceUnit();
     const bool geodetic = m_data->GetCoordinateMode().type == IECS_WGS84;
+    const CIEStation& station = source.station;
+    const CIEObject& object = source.object;
     CZulString text;
     const auto coordinate = [&](int index, double value) -> CZulString {
         if (!IsUndefinedValue(value)) m_data->FormatCoordinate(text, index, value, unit);
+        return text;
+    };
+    const auto length = [&](double value) -> CZulString {
+        if (!IsUndefinedValue(value)) IEUtils::DistanceToString(text, unit, value, settings.hPrecision);
         return text;
     };
     switch (id) {
     case 0: return object.GetName();
     case 1: return coordinate(0, station.x);
     case 2: return coordinate(1, station.y);
-    case 3: return coordinate(2, station.z);
-    case 4: return coordinate(2, station.GetSecondHeight());
+    case 3: return source.heights ? coordinate(2, source.heights->z) : text;
+    case 4: return source.heights ? coordinate(2, source.heights->GetSecondHeight()) : text;
     case 6: return station.GetDescription();
     case 7: return CodesToText(text, &object, false, false, false, false, station.GetDescription());
     case 8: return CodesToText(text, &object, true, false, false, false, station.GetDescription());
@@ -180,14 +195,25 @@ CZulString ASCIIExporter::ColumnText(int id, const CIEStation& station, const CI
             IEUtils::AngleToString(text, settings.coordsStyle, value, 10, id == 91 ? 1 : 2);
         return text;
     }
+    case 93:
+    case 94:
+    case 95: {
+        const CIEPosition3D* xyz = source.gnss ? source.gnss->GetPositionXYZ() : nullptr;
+        if (!xyz) return text;
+        return length(id == 93 ? xyz->x : id == 94 ? xyz->y : xyz->z);
+    }
     case 96:
     case 97: {
-        const double value = id == 96 ? station.x : station.y;
-        const int type = station.GetCoordinateType();
-        if ((type == IECS_GRID || type == IECS_LOCAL) && !IsUndefinedValue(value))
-            IEUtils::DistanceToString(text, unit, value, settings.hPrecision);
-        return text;
+        const CIEStation* from = source.gnss ? source.gnss->GetGridPosition() : &station;
+        if (!from) return text;
+        const int type = from->GetCoordinateType();
+        if (type != IECS_GRID && type != IECS_LOCAL) return text;
+        return length(id == 96 ? from->x : from->y);
     }
+    case 98:
+        if (source.gnss && !IsUndefinedValue(station.z) && !IsUndefinedValue(station.GetSecondHeight()))
+            return length(station.z - station.GetSecondHeight());
+        return text;
     default: return text;
     }
 }
@@ -196,11 +222,22 @@ bool ASCIIExporter::ExportPoint(const CIEStation* station, const CIEObject* obje
     const TIETextFileLayout* layout = Layout();
     if (!object || !station || !layout) return true;
     const wchar_t separator = static_cast<wchar_t>(layout->separator);
+    // A GNSS position's heights come from its grid record when the plane columns do.
+    const CIEGPSPosition* gnss = GnssPositionOf(*object);
+    const CIEStation* heights = station;
+    if (gnss) {
+        for (const TIETextFileLayout::Column& c : layout->columns) {
+            if (c.first != 91 && c.first != 92 && c.first != 96 && c.first != 97) continue;
+            if (c.first == 96 || c.first == 97) heights = gnss->GetGridPosition();
+            break;
+        }
+    }
+    const TLineSource source{*station, *object, gnss, heights};
     CZulString line;
     for (size_t i = 0; i < layout->columns.size(); ++i) {
         const TIETextFileLayout::Column& c = layout->columns[i];
         if (i > 0 && !layout->fixedWidth) line += separator;
-        CZulString text = ColumnText(c.first, *station, *object);
+        CZulString text = ColumnText(c.first, source);
         if (layout->fixedWidth) {
             CZulString fitted;
             IEUtils::FitTextToColumn(fitted, TIECustomColumn{c.first, c.width, c.third}, text);

@@ -9,6 +9,7 @@
 class CIEObject;
 class CIEStation;
 class CIECodesDataInterface;
+class CIEGPSPosition;
 class TIETextFileLayout;
 
 class ASCIIExporter : public CExporter {
@@ -39,8 +40,16 @@ protected:
     bool WritesAllDatasets() const;
     const TIETextFileLayout* Layout() const;
     wchar_t Separator() const;
-    // The column text of one id for the station and object (empty for unknown ids).
-    CZulString ColumnText(int id, const CIEStation& station, const CIEObject& object);
+    // What a line's columns read: the station and object, and for a GNSS position the
+    // position and the station its heights come from (null: none).
+    struct TLineSource {
+        const CIEStation& station;
+        const CIEObject& object;
+        const CIEGPSPosition* gnss;
+        const CIEStation* heights;
+    };
+    // The column text of one id (empty for unknown ids).
+    CZulString ColumnText(int id, const TLineSource& source);
 
     FILE* m_stream = nullptr;
     CZulString m_text;
