@@ -2,7 +2,9 @@
 
 #include "export_test_util.h"
 #include "xchglib/ieObjects/IEArcs.h"
+#include "xchglib/ieObjects/IEDataDictionary.h"
 #include "xchglib/ieObjects/IELayers.h"
+#include "xchglib/ieObjects/IESurface.h"
 
 using namespace exporttest;
 
@@ -298,4 +300,60 @@ TEST_F(DxfRun, DrawingReadsBackWithTheSamePointsLayersAndLines) {
         {"Kerbs", true, {{"Kerbs", 2, 1, 3}, {"Kerbs", 5, 4, 6}, {"Kerbs", 8, 7, 9}}},
         {"Trees", false, {{"Trees", 20, 10, 30}, {"Trees", 50, 40, 60}}}};
     EXPECT_EQ(back.lines, lines);
+}
+
+TEST_F(DxfRun, ArcsSurfacesAndColours) {
+    settings.AddDataType(IEDT_SURFACES);
+    auto* arc = new CIEArc();
+    arc->SetName(L"A1");
+    arc->SetCoordinates(10.0, 20.0, 1.0, 0.0);
+    arc->SetValue(0, 5.0);
+    arc->SetValue(1, 30.0);
+    arc->SetValue(2, 120.0);
+    Dataset().AddObject(arc);
+    // Its own colour wins over the code's; the code gives what the point lacks.
+    auto* code = new CIECode(L"TREE");
+    auto* codeStyle = new CIEDrawPropertiesPoint();
+    codeStyle->SetColor(0x00FF00);
+    code->SetDrawProperties(IIEDrawProperties::DT_POINT, codeStyle);
+    Data().AddCode(code);
+    for (bool own : {true, false}) {
+        CIEPoint* point = MakePoint(own ? L"Own" : L"Coded", 1.0, 2.0, 3.0);
+        point->AddCode(new CIECodeData(code));
+        if (own) {
+            auto* style = new CIEDrawPropertiesPoint();
+            style->SetColor(0x0000FF);
+            point->SetDrawProperties(style);
+        }
+        Dataset().AddObject(point);
+    }
+    auto* surface = new CIESurface();
+    surface->AddVertex(CIEPosition3D(1.0, 2.0, 3.0));
+    surface->AddVertex(CIEPosition3D(4.0, 5.0, 6.0));
+    surface->AddVertex(CIEPosition3D(7.0, 8.0, kIEUndefinedValue));
+    auto* triangle = new CIETriangle();
+    for (int k = 0; k < 3; ++k) triangle->SetVertexIndex(k, k);
+    surface->AddTriangle(triangle);
+    Dataset().AddSurface(surface);
+    const TGroups groups = Write();
+    EXPECT_EQ(steps, 3 + 1 + 2);
+    const auto arcs = Records(groups, "ARC");
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_EQ(arcs[0], (TGroups{{8, "0"}, {10, "20.000000"}, {20, "10.000000"}, {30, "1.000000"}, {40, "5.000000"},
+                                {50, "30.000000"}, {51, "120.000000"}}));
+    const auto points = Records(groups, "POINT");
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(Value(points[0], 62), "1");
+    EXPECT_EQ(Value(points[1], 62), "3");
+    // Surfaces come first; a face repeats its first corner as the fourth.
+    const auto faces = Records(groups, "3DFACE");
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(faces[0], (TGroups{{8, "0"},
+                                 {10, "2.000000"}, {20, "1.000000"}, {30, "3.000000"},
+                                 {11, "5.000000"}, {21, "4.000000"}, {31, "6.000000"},
+                                 {12, "8.000000"}, {22, "7.000000"}, {32, "0.000000"},
+                                 {13, "2.000000"}, {23, "1.000000"}, {33, "3.000000"}}));
+    const auto face = std::find(groups.begin(), groups.end(), TGroup{0, "3DFACE"});
+    const auto first = std::find(groups.begin(), groups.end(), TGroup{0, "ARC"});
+    EXPECT_LT(face - groups.begin(), first - groups.begin());
 }
