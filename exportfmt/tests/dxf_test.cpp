@@ -357,3 +357,45 @@ TEST_F(DxfRun, ArcsSurfacesAndColours) {
     const auto first = std::find(groups.begin(), groups.end(), TGroup{0, "ARC"});
     EXPECT_LT(face - groups.begin(), first - groups.begin());
 }
+
+TEST_F(DxfRun, LineBlocksWithCodeAttributes) {
+    settings.autodeskSettings->lineStyle = 2;
+    auto* code = new CIECode(L"TREE");
+    code->AddAttributeDefinition(new CIEAttributeDefinition(L"1.Depth", CIEAttributeDefinition::AT_FLOAT));
+    Data().AddCode(code);
+    CIEPolyLine* line = MakePolyline(L"P.1", {Vertex(10, 20, 1), Vertex(12, 23, 2)}, false);
+    auto* applied = new CIECodeData(code);
+    applied->AddAttributeValue(L"2.5");
+    applied->AddStringId(L"7");
+    line->AddCode(applied);
+    Dataset().AddObject(line);
+    const TGroups groups = Write();
+    EXPECT_EQ(steps, 2 * 1 + 2);
+    EXPECT_EQ(Sections(groups), (std::vector<std::string>{"HEADER", "TABLES", "BLOCKS", "ENTITIES"}));
+    const auto blocks = Records(groups, "BLOCK");
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0], (TGroups{{8, "0"}, {2, "P_1"}, {70, "2"}, {10, "0.000000"}, {20, "0.000000"},
+                                  {30, "0.000000"}}));
+    // Inside the block the name label sits one row up and the vertices are relative.
+    const auto texts = Records(groups, "TEXT");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(Value(texts[0], 1), "P.1");
+    const auto vertices = Records(groups, "VERTEX");
+    ASSERT_EQ(vertices.size(), 2u);
+    EXPECT_EQ(Values(vertices[1], 10), std::vector<std::string>{"3.000000"});
+    EXPECT_EQ(Values(vertices[1], 20), std::vector<std::string>{"2.000000"});
+    std::vector<std::string> definitions;
+    for (const TGroups& d : Records(groups, "ATTDEF")) definitions.push_back(Value(d, 2) + "=" + Value(d, 1));
+    EXPECT_EQ(definitions, (std::vector<std::string>{"Depth:TREE:N006006=2.5", "CODESTRING:TREE=7"}));
+    const auto inserts = Records(groups, "INSERT");
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_EQ(inserts[0], (TGroups{{8, "0"}, {66, "1"}, {2, "P_1"}, {10, "20.000000"}, {20, "10.000000"},
+                                   {30, "1.000000"}}));
+    std::vector<std::string> attributes;
+    for (const TGroups& a : Records(groups, "ATTRIB"))
+        attributes.push_back(Value(a, 2) + "=" + Value(a, 1) + " " + Value(a, 70));
+    EXPECT_EQ(attributes, (std::vector<std::string>{"Depth:TREE:N006006=2.5 1", "CODESTRING:TREE=7 1"}));
+    // One sequence end closes the line in the block, one the insert's attributes.
+    EXPECT_EQ(Records(groups, "SEQEND").size(), 2u);
+    EXPECT_EQ(Records(groups, "POLYLINE").size(), 1u);
+}

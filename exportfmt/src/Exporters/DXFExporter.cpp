@@ -59,6 +59,13 @@ int DrawableVertexCount(const CIEPolyLine& line) {
     return count;
 }
 
+// Nothing is drawn of an object whose position was never given.
+bool IsDrawable(const CIEObject& object) {
+    if (object.GetType() == IEOK_POLYLINE) return DrawableVertexCount(static_cast<const CIEPolyLine&>(object)) >= 2;
+    const CIEStation* station = ObjectStation(object);
+    return !station || HasPlanePosition(*station);
+}
+
 const CIECode* FirstDefinition(const CIEObject& object, bool& hasCodes) {
     hasCodes = object.GetCodeCount() > 0;
     return hasCodes ? object.GetCode(0)->GetDictionaryCode() : nullptr;
@@ -560,13 +567,7 @@ bool DXFExporterBase::WriteArc(const CIEObject& object) {
 bool DXFExporterBase::ExportEntity(const CIEObject& object) {
     const int kind = object.GetType();
     const int category = object.GetGeometryType();
-    // Nothing is drawn of an object whose position was never given.
-    const CIEStation* station = ObjectStation(object);
-    if (kind == IEOK_POLYLINE) {
-        if (DrawableVertexCount(static_cast<const CIEPolyLine&>(object)) < 2) return true;
-    } else if (station && !HasPlanePosition(*station)) {
-        return true;
-    }
+    if (!IsDrawable(object)) return true;
     if (((category == IEGT_LINEWORK && (m_settings->lineStyle == 1 || m_settings->lineStyle == 2)) ||
          (category == IEGT_SINGLE && (m_settings->pointStyle == 1 || m_settings->pointStyle == 3))) &&
         !WriteLabels(object))
@@ -661,6 +662,7 @@ bool DXFExporterBase::WriteInsert(const CIEObject& object) {
 }
 
 bool DXFExporterBase::ExportObject(const CIEObject& object) {
+    if (!IsDrawable(object)) return true;
     if (!m_blockMode) return ExportEntity(object);
     if (m_inBlocksSection) return HasOwnBlock(object) ? WriteObjectBlock(object) : true;
     const int category = object.GetGeometryType();
