@@ -105,6 +105,13 @@ TEST_F(CustomText, FailedWritesEndTheRunAsFailed) {
     Columns({{0, 0, 0}});
     Dataset().AddObject(MakePoint(L"P1", 1, 1, 1));
     EXPECT_EQ(Run(kCustomText, "/dev/full"), IE_ERROR_UNDEFINED);
+    // A header line that cannot be written ends the run at once.
+    data.reset();
+    Columns({}, true);
+    settings.textLayout->columns.assign(2000, {0, 0, 0});
+    Dataset().AddObject(MakePoint(L"P1", 1, 1, 1));
+    EXPECT_EQ(Run(kCustomText, "/dev/full"), IE_ERROR_UNDEFINED);
+    EXPECT_EQ(Data().GetOutputFiles(), std::vector<CZulString>{L"/dev/full"});
 }
 
 TEST_F(CustomText, CodeColumns) {

@@ -1,4 +1,9 @@
+#include <new>
+
+#include "Exporters/Hrn5RawDataExporter.h"
+#include "baseutil/zul_memory.h"
 #include "export_test_util.h"
+#include "outwriters/RawDataGenerators.h"
 #include "xchglib/ieObjects/IETSRawData.h"
 #include "xchglib/ieUtils/IEFileUtils.h"
 #include "xchglib/ieUtils/IEImporter.h"
@@ -119,4 +124,42 @@ TEST_F(WriterRun, Hrn5CancelLeavesNoFileAndFailedWritesFail) {
     EXPECT_TRUE(fs::is_empty(dir));
     EXPECT_EQ(Run(kHrn5Raw, "/dev/full"), IE_ERROR_UNDEFINED);
     EXPECT_EQ(Run(kHrn5Raw, dir / "no" / "a.hrn5"), IE_ERROR_CANNOT_OPEN_FILE);
+}
+
+namespace {
+
+// A generator that refuses the header or the station records.
+class RefusingGenerator : public Hrn5RawDataGenerator {
+public:
+    RefusingGenerator(TIEJobEnvironment* environment, bool header) : Hrn5RawDataGenerator(environment), m_header(header) {}
+    bool MakeHeaderRecord(CZulString& out) override { return !m_header && Hrn5RawDataGenerator::MakeHeaderRecord(out); }
+    bool MakeStationRecord(CZulString&, CZulString, CZulString, double) override { return false; }
+
+private:
+    bool m_header;
+};
+
+class RefusedWriter : public CHrn5RawDataExporter {
+public:
+    RefusedWriter(CIEData* data, const CZulString& path, const CIEFormat* format, bool header)
+        : CHrn5RawDataExporter(data, path, format) {
+        delete m_generator;
+        // Generators go back to the heap they came from.
+        m_generator = new (zul_alloc(sizeof(RefusingGenerator))) RefusingGenerator(&data->GetJobEnvironment(), header);
+    }
+};
+
+} // namespace
+
+TEST_F(WriterRun, Hrn5RefusedRecordsEndTheRunAsFailed) {
+    auto* raw = new CIERawData();
+    raw->AddRecord(SideShot(L"P1", 0));
+    raw->AddRecord(Station(L"S1", 1.6));
+    raw->AddRecord(SideShot(L"P2", 0));
+    Dataset().SetRawData(raw);
+    const CIEFormat format = MakeFormat(kHrn5Raw);
+    for (bool header : {true, false}) {
+        RefusedWriter writer(&Data(), W(dir / "a.hrn5"), &format, header);
+        EXPECT_EQ(writer.Execute(), IE_ERROR_UNDEFINED) << header;
+    }
 }

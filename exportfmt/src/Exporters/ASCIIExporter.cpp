@@ -74,11 +74,10 @@ int ASCIIExporter::GetNumberOfSteps() {
 }
 
 bool ASCIIExporter::SingleStep() {
-    if (m_nStep == -1) {
-        WriteHeader();
-        if (m_nResult == IE_ERROR_UNDEFINED) return false;
-    }
+    // The step still counts when the header fails, so the run ends as failed, not unopened.
+    const bool headerFailed = m_nStep == -1 && !WriteHeader() && m_nResult == IE_ERROR_UNDEFINED;
     ++m_nStep;
+    if (headerFailed) return false;
     if (m_nStep < 0) return OpenFile();
     if (WritesAllDatasets()) {
         // Empty datasets are passed over here, so the ones after them are written too.

@@ -37,8 +37,10 @@ CHrn5RawDataExporter::~CHrn5RawDataExporter() {
 int CHrn5RawDataExporter::GetNumberOfSteps() { return RawDataStepCount(m_data); }
 
 bool CHrn5RawDataExporter::SingleStep() {
-    if (m_nStep == -1 && !WriteHeader()) return false;
+    // The step still counts when the header fails, so the run ends as failed, not unopened.
+    const bool headerFailed = m_nStep == -1 && !WriteHeader();
     ++m_nStep;
+    if (headerFailed) return false;
     if (m_nStep < 0) return OpenFile();
     const CIERawData* raw = RawDataOf(m_data);
     if (raw && m_nStep < raw->GetRecordCount()) return ExportObject(m_nStep);
