@@ -4,6 +4,7 @@
 #include "Exporters/DXFExporter.h"
 #include "Exporters/Hrn5RawDataExporter.h"
 #include "Exporters/TextExporters.h"
+#include "baseutil/zul_library.h"
 #include "baseutil/zul_trace.h"
 #include "export_test_util.h"
 #include "xchglib/ieUtils/IEParsersLoader.h"
@@ -75,4 +76,19 @@ TEST_F(WriterRun, PluginLoadedByNameWritesTheCustomText) {
     ASSERT_TRUE(loader.PrepareExporter(&format));
     EXPECT_EQ(loader.Export(W(dir / "out.txt"), &format), IE_SUCCESS);
     EXPECT_EQ(Bytes(dir / "out.txt"), "P1\r\n");
+}
+
+TEST_F(WriterRun, ExportedFactoryByName) {
+    zul_util::ZulModule module = nullptr;
+    MakeExporterFn factory = nullptr;
+    ASSERT_TRUE(zul_util::GetLibraryFunction(module, factory, L"MakeExporter", L"exportfmt.dll"));
+    const CIEFormat custom = MakeFormat(L"{35a07ca2-548d-43a6-8dca-6282a6e20a3e}");
+    const CIEFormat shape = MakeFormat(L"{79241EB7-2DDB-4fbf-A677-8E0DB4DF8204}");
+    std::unique_ptr<IIEExporter> writer(factory(&Data(), W(dir / "x.txt"), &custom));
+    ASSERT_NE(writer, nullptr);
+    EXPECT_NE(dynamic_cast<ASCIIExporter*>(writer.get()), nullptr);
+    writer.reset();
+    EXPECT_EQ(factory(&Data(), W(dir / "x.txt"), nullptr), nullptr);
+    EXPECT_EQ(factory(&Data(), W(dir / "x.txt"), &shape), nullptr);
+    zul_util::FreeLibraryHandle(module);
 }
