@@ -1,3 +1,4 @@
+#include "baseutil/zul_trace.h"
 #include "export_test_util.h"
 #include "xchglib/ieObjects/IEGPSRawData.h"
 #include "xchglib/ieUtils/IEImporter.h"
@@ -100,7 +101,12 @@ TEST_F(CustomText, FailedWritesEndTheRunAsFailed) {
     // full device is closed.
     Dataset().AddObject(MakePoint(CZulString(L'x', 20000), 1, 1, 1));
     Dataset().AddObject(MakePoint(L"P2", 1, 1, 1));
-    EXPECT_EQ(Run(kCustomText, "/dev/full"), IE_ERROR_UNDEFINED);
+    {
+        zul_trace::CLogCapture log;
+        EXPECT_EQ(Run(kCustomText, "/dev/full"), IE_ERROR_UNDEFINED);
+        // The run stops at the failed line: nothing more is tried.
+        EXPECT_EQ(log.Count(L"ASCIIExporter: writing /dev/full failed"), 1u);
+    }
     data.reset();
     Columns({{0, 0, 0}});
     Dataset().AddObject(MakePoint(L"P1", 1, 1, 1));

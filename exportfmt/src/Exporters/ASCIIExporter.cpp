@@ -101,7 +101,7 @@ FILE* ASCIIExporter::OpenOutput(const CZulString& path, const char* mode) {
 void ASCIIExporter::CloseStream(FILE*& stream) {
     if (!stream) return;
     if (std::fclose(stream) != 0) {
-        zul_LogLineW(L"%hs: the file %ls could not be closed", kSource, m_path.GetString());
+        zul_LogLineW(L"%S: the file %ls could not be closed", kSource, m_path.GetString());
         m_nResult = IE_ERROR_UNDEFINED;
     }
     stream = nullptr;
@@ -109,7 +109,7 @@ void ASCIIExporter::CloseStream(FILE*& stream) {
 
 bool ASCIIExporter::WriteText(FILE* stream, const CZulString& text) {
     if (zul_util::WriteString(stream, text)) return true;
-    zul_LogLineW(L"%hs: writing %ls failed", kSource, m_path.GetString());
+    zul_LogLineW(L"%S: writing %ls failed", kSource, m_path.GetString());
     m_nResult = IE_ERROR_UNDEFINED;
     return false;
 }

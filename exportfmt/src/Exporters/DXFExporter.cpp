@@ -138,7 +138,7 @@ DXFExporterBase::DXFExporterBase(CIEData* data, const CZulString& path, const CI
 DXFExporterBase::~DXFExporterBase() = default;
 
 bool DXFExporterBase::Fail() {
-    zul_LogLineW(L"%hs: writing %ls failed", kSource, m_path.GetString());
+    zul_LogLineW(L"%S: writing %ls failed", kSource, m_path.GetString());
     m_nResult = IE_ERROR_UNDEFINED;
     return false;
 }

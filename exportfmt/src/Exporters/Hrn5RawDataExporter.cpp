@@ -48,7 +48,7 @@ bool CHrn5RawDataExporter::SingleStep() {
 }
 
 bool CHrn5RawDataExporter::Fail() {
-    zul_LogLineW(L"%hs: writing %ls failed", kSource, m_path.GetString());
+    zul_LogLineW(L"%S: writing %ls failed", kSource, m_path.GetString());
     m_nResult = IE_ERROR_UNDEFINED;
     return false;
 }
