@@ -498,13 +498,12 @@ FILE* OpenFileStream(const CZulString& path, const char* mode) {
 
 int WriteString(FILE* file, const CZulString& text) {
     if (!file) return 0;
-    if (HasLoneSurrogate(text)) {
-        zul_LogLine("WriteString: the text holds a character no encoding can carry");
-        return 0;
-    }
-    std::string bytes = zul_text::ToUtf8(text).str();
-    if (bytes.empty()) return 1;
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() ? 1 : 0;
+    // One byte per character, as the device's text files: the blocked transfer formats
+    // count characters and bytes alike.
+    const zul_text::CZulStringA bytes = zul_text::ToNarrow(text, zul_text::CP_1252);
+    const size_t size = static_cast<size_t>(bytes.GetLength());
+    if (size == 0) return 1;
+    return std::fwrite(bytes.c_str(), 1, size, file) == size ? 1 : 0;
 }
 
 int WriteString(FILE* file, const wchar_t* text) { return WriteString(file, CZulString(text)); }
@@ -515,6 +514,15 @@ int PrepareOutputFile(FILE* file) {
     return std::fwrite(mark, 1, 3, file) == 3 ? 1 : 0;
 }
 
-int WriteStringEx(FILE* file, const CZulString& text) { return WriteString(file, text); }
+int WriteStringEx(FILE* file, const CZulString& text) {
+    if (!file) return 0;
+    if (HasLoneSurrogate(text)) {
+        zul_LogLine("WriteStringEx: the text holds a character no encoding can carry");
+        return 0;
+    }
+    std::string bytes = zul_text::ToUtf8(text).str();
+    if (bytes.empty()) return 1;
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() ? 1 : 0;
+}
 
 } // namespace zul_util

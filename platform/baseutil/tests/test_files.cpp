@@ -267,21 +267,23 @@ TEST(ZulTextFile, WritesAndReadsBack) {
     EXPECT_EQ(u16.substr(0, 4), std::string("\xFF\xFEN\0", 4));
 }
 
-TEST(WriteString, WritesUtf8ToStreams) {
+TEST(WriteString, WritesOneBytePerCharacterToStreams) {
     fs::path dir = zultest::FreshDir();
     FILE* f = OpenFileStream(W(dir) + L"\\report.txt", "wb+");
     ASSERT_NE(f, nullptr);
-    EXPECT_TRUE(WriteString(f, CZulString(L"P1,12.5,\u00b0\r\n")));
+    EXPECT_TRUE(WriteString(f, CZulString(L"P1,12.5,\u00b0\u20ac\r\n")));
     EXPECT_TRUE(WriteString(f, L""));
-    EXPECT_FALSE(WriteString(f, CZulString(L"x\xD800")));
+    // Characters the page lacks, a lone surrogate too, become '?'.
+    EXPECT_TRUE(WriteString(f, CZulString(L"\u03a9x\xD800")));
     std::fclose(f);
-    EXPECT_EQ(zultest::ReadFileBytes(dir / "report.txt"), "P1,12.5,\xC2\xB0\r\n");
+    EXPECT_EQ(zultest::ReadFileBytes(dir / "report.txt"), "P1,12.5,\xB0\x80\r\n?x?");
     EXPECT_FALSE(WriteString(nullptr, L"x"));
 
     f = OpenFileStream(W(dir / "prepared.txt"), "wb+");
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(PrepareOutputFile(f));
     EXPECT_TRUE(WriteStringEx(f, L"22 \u00b0C\r\n"));
+    EXPECT_FALSE(WriteStringEx(f, CZulString(L"x\xD800")));
     std::fclose(f);
     EXPECT_EQ(zultest::ReadFileBytes(dir / "prepared.txt"),
               "\xEF\xBB\xBF"

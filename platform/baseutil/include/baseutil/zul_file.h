@@ -181,13 +181,15 @@ private:
 
 // Opens a C stream on a wide path (device paths mapped) with an fopen mode ("wb+", "rb").
 FILE* OpenFileStream(const CZulString& path, const char* mode);
-// Writes the text to an open stream as UTF-8 (no terminator); nonzero on success. An
-// empty text succeeds. Characters no encoding can carry (lone surrogates) fail.
+// Writes the text to an open stream in Windows-1252, one byte per character (no
+// terminator; a character the page lacks becomes '?'); nonzero on success. An empty text
+// succeeds.
 int WriteString(FILE* file, const CZulString& text);
 int WriteString(FILE* file, const wchar_t* text);
 // Marks a freshly opened output stream as UTF-8 (writes the UTF-8 byte-order mark).
 int PrepareOutputFile(FILE* file);
-// Writes one composed text to a stream prepared by PrepareOutputFile.
+// Writes one composed text as UTF-8 to a stream prepared by PrepareOutputFile. Characters
+// no encoding can carry (lone surrogates) fail.
 int WriteStringEx(FILE* file, const CZulString& text);
 
 } // namespace zul_util
