@@ -2,6 +2,8 @@
 // boundaries, loading by region and number, and the vertex and index buffers.
 #include <set>
 
+#include "baseutil/zul_trace.h"
+
 #include "tin_support.h"
 
 using namespace zul::dbsdk;
@@ -225,6 +227,38 @@ TEST_F(TinBuildTest, ASquareRingGivesAnOuterPolygonThenAHole) {
     }
     EXPECT_EQ((std::vector<uint32_t>{1, 2}), types);
     EXPECT_EQ(1u, surface->getHoles()->getCount());
+}
+
+TEST_F(TinBuildTest, BoundariesThatAreDroppedOrDoNotCloseAreTraced) {
+    zul_trace::CLogCapture capture;
+    // Two triangles folded over their shared edge: the walk closes but the boundary
+    // encloses neither triangle, so it is dropped.
+    TinArrays folded;
+    const int32_t a = folded.point(0, 0), b = folded.point(10, 0), c = folded.point(5, 5), d = folded.point(5, 2);
+    folded.triangle(a, b, c);
+    folded.triangle(b, a, d);
+    Pointer<TinSurface> surface = add(folded, L"Folded");
+    EXPECT_EQ(0u, surface->getRegions()->getCount());
+    EXPECT_EQ(0u, capture.Count(L"did not close"));
+    EXPECT_EQ(1u, capture.Count(L"TIN border edges left out of the boundary polygons"));
+
+    // A tangle of triangles over repeated points: two walks find no way on.
+    capture.Clear();
+    TinArrays tangle;
+    for (auto [n, e] : {std::pair{4, 1}, {0, 3}, {4, 0}, {3, 1}, {0, 3}, {2, 1}}) tangle.point(n, e);
+    for (auto [p, q, r] : {std::tuple{1, 4, 0}, {0, 3, 0}, {2, 0, 4}, {1, 0, 5}, {0, 5, 0}, {4, 0, 5}, {4, 5, 1}})
+        tangle.triangle(p, q, r);
+    add(tangle, L"Tangle");
+    EXPECT_EQ(2u, capture.Count(L"TIN boundary walk did not close; the boundary is left out"));
+    EXPECT_EQ(1u, capture.Count(L"TIN border edges left out of the boundary polygons"));
+
+    // A sound surface traces nothing.
+    capture.Clear();
+    add(grid(3), L"Grid");
+    TinArrays tin;
+    tin.triangle(tin.point(0, 0), tin.point(10, 0), tin.point(0, 10));
+    add(tin, L"One");
+    EXPECT_EQ(0u, capture.Count(L"TIN "));
 }
 
 TEST_F(TinBuildTest, NoPointsStillGiveOneEmptyPointAndTriangleNode) {
