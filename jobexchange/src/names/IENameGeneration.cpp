@@ -17,6 +17,7 @@
 #include "jobstore/points/UnitConvert.h"
 #include "jobstore/roads/JoxAlnts.h"
 #include "jobstore/roads/XSectTemplates.h"
+#include "recdb/tin/tin_surfaces.h"
 #include "xchglib/ieObjects/IEObject.h"
 
 namespace {
@@ -97,11 +98,10 @@ void DeleteRoadPart(Jox::CAlignements& roads, int type, int index) {
     }
 }
 
-// The surfaces live in the record database, which this library cannot reach yet: no
-// surface name counts as taken.
-bool IsSurfaceNameUsed(const zul::dbsdk::TinSurfaces*, const CZulString&) {
-    ZUL_SUBSYSTEM_MISSING("record database surfaces", kSource);
-    return false;
+// A name the job's record database holds is taken, whether its surface is loaded or not;
+// the lookup loads it, so the collection is not const to it.
+bool IsSurfaceNameUsed(const zul::dbsdk::TinSurfaces* surfaces, const CZulString& name) {
+    return surfaces && const_cast<zul::dbsdk::TinSurfaces*>(surfaces)->findByName(name);
 }
 
 } // namespace

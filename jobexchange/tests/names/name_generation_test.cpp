@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <filesystem>
 #include <set>
 
 #include "jobexchange/IENameGeneration.h"
@@ -5,6 +8,9 @@
 #include "jobstore/layers/DezDbxLines.h"
 #include "jobstore/photos/DezDbxPhoto.h"
 #include "jx_job_env.h"
+#include "recdb/coordsys/coord_sys_definitions.h"
+#include "recdb/job/job.h"
+#include "recdb/tin/tin_surfaces.h"
 
 namespace {
 
@@ -205,6 +211,37 @@ TEST(RoadNames, NoRoadModelIsAnUndefinedError) {
     EXPECT_EQ(names.generateAlignmentName(nullptr, nullptr, L"R1", IEGenerateObjectNames::ROAD, request),
               IE_ERROR_UNDEFINED);
     EXPECT_EQ(ui->asked, 0);
+}
+
+TEST(SurfaceNames, ANameTheRecordDatabaseHoldsIsTaken) {
+    namespace db = zul::dbsdk;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("jx_surface_names_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const CZulString path = (dir / "job.db").wstring().c_str();
+    {
+        db::Pointer<db::Job> job = db::Jobs::instance().create(db::File, path);
+        job->open();
+        db::Pointer<db::CoordinateSystem> cs = job->getCoordSys()->getCoordinateSystems()->create();
+        const double points[3] = {};
+        const int32_t triangles[3] = {};
+        job->getTinSurfaces()->add(L"Ground", db::ObjectRef(cs.get()), 0, points, 0, triangles, 0, nullptr);
+        job->close();
+    }
+    // Reopened, nothing loaded: the name is found in the database all the same.
+    db::Pointer<db::Job> job = db::Jobs::instance().open(db::File, path);
+    job->open();
+    auto ui = std::make_shared<AnsweringUI>(TNewObjectName::ACTION_SKIP);
+    IEGenerateObjectNames names(ui);
+    TNewObjectName request(TNewObjectName::SURFACE, 0);
+    EXPECT_EQ(names.generateSurfaceName(job->getTinSurfaces(), L"Other", request), IE_WARN_DATABASE_RECORDS);
+    EXPECT_EQ(ui->asked, 0);
+    EXPECT_EQ(names.generateSurfaceName(job->getTinSurfaces(), L"Ground", request), IE_WARN_RECORD_FORMAT);
+    EXPECT_EQ(ui->asked, 1);
+    job->close();
+    job.reset();
+    db::Jobs::instance().clear(false);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SurfaceNames, NoSurfaceNameCountsAsTaken) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "recdb/coordsys/coord_sys_definitions.h"
+#include "recdb/tin/tin_surfaces.h"
 
 namespace zul::dbsdk {
 
@@ -16,6 +17,7 @@ Job::Job(Jobs* parent, JobDatabaseType type, const zul_text::CZulString& name, b
 Job::~Job() {
     clear(true);
     m_extensions.clear();
+    m_tinSurfaces.reset();
     m_coordSys.reset();
     m_colorTable.reset();
     m_lineStyles.reset();
@@ -120,6 +122,7 @@ template <class T> T* Job::member(std::unique_ptr<T>& slot) {
 LineStyles* Job::getLineStyles() { return member(m_lineStyles); }
 ColorTable* Job::getColorTable() { return member(m_colorTable); }
 CoordSysDefinitions* Job::getCoordSys() { return member(m_coordSys); }
+TinSurfaces* Job::getTinSurfaces() { return member(m_tinSurfaces); }
 
 IDbObject* Job::ensureExtension(ExtensionFactory factory) {
     // Threads asking at once must not build two extensions nor change the map together.
@@ -140,6 +143,7 @@ void Job::clearMembers(bool destroying) {
     if (m_lineStyles) m_lineStyles->clear(destroying);
     if (m_colorTable) m_colorTable->clear(destroying);
     if (m_coordSys) m_coordSys->clear(destroying);
+    if (m_tinSurfaces) m_tinSurfaces->clear(destroying);
 }
 
 void Job::closeDatabase() {

@@ -20,6 +20,7 @@ enum JobDatabaseType : int32_t { Memory = 0, File = 1 };
 
 class Jobs;
 class CoordSysDefinitions;
+class TinSurfaces;
 
 // Builds an extension object on a job; the job keeps one per factory.
 using ExtensionFactory = IDbObject* (*)(Job* job);
@@ -61,6 +62,7 @@ public:
     LineStyles* getLineStyles();
     ColorTable* getColorTable();
     CoordSysDefinitions* getCoordSys();
+    TinSurfaces* getTinSurfaces();
 
     IDbObject* ensureExtension(ExtensionFactory factory);
     void clearMembers(bool destroying);
@@ -99,6 +101,7 @@ private:
     std::unique_ptr<LineStyles> m_lineStyles;
     std::unique_ptr<ColorTable> m_colorTable;
     std::unique_ptr<CoordSysDefinitions> m_coordSys;
+    std::unique_ptr<TinSurfaces> m_tinSurfaces;
 };
 
 // What jobOpening hands its subscribers; nothing yet.
