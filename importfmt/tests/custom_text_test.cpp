@@ -49,6 +49,19 @@ TEST_F(CustomText, AHeaderLineBringsItsOwnSeparatorAndColumns) {
     EXPECT_DOUBLE_EQ(gnss->GetStation().z, 7.0);
 }
 
+TEST_F(CustomText, AGridPlaneAfterTheHeightIsValid) {
+    SetRunLayout({NAME, HT, GRID_N, GRID_E});
+    EXPECT_EQ(Run(kCustomText, "P1,5,100,200\r\nP2,5,,200\r\nP3,5,100,\r\n"), IE_SUCCESS);
+    ASSERT_EQ(Kinds(), "GGG");
+    const bool valid[] = {true, false, false};
+    for (int i = 0; i < 3; ++i) {
+        auto* gnss = dynamic_cast<CIEGPSPosition*>(PointAt(i));
+        EXPECT_EQ(gnss->GetGridPosition()->IsHorizontalValid(), valid[i]) << i;
+        EXPECT_EQ(gnss->GetStation().IsHorizontalValid(), valid[i]) << i;
+        EXPECT_DOUBLE_EQ(gnss->GetStation().z, 5.0);
+    }
+}
+
 TEST_F(CustomText, AMisspelledHeaderColumnEndsTheRunBeforeAnyLine) {
     SetRunLayout({NAME, NORTH, EAST});
     EXPECT_EQ(Run(kCustomText, "Header>> Delimiter(;) FileFormat(Name,Nothing,Easting) <<\r\nP1;1;2\r\n"),

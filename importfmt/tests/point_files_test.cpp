@@ -143,6 +143,18 @@ TEST_F(PointFiles, Utf16FilesAreReadAsWideText) {
     EXPECT_EQ(PointAt(0)->GetName(), L"P\u00c4");
 }
 
+TEST_F(PointFiles, AWideFileEndingInHalfACharacterEnds) {
+    std::string bytes("\xFF\xFE");
+    for (char c : std::string("P1,1,2,3\r\nP2,4,5,6")) {
+        bytes += c;
+        bytes += '\0';
+    }
+    bytes += 'X';
+    EXPECT_EQ(Run(kNez, bytes), IE_SUCCESS);
+    EXPECT_EQ(ObjectCount(), 2);
+    EXPECT_EQ(Run(kHrn4, bytes), IE_ERROR_INCORRECT_FILE_FORMAT);
+}
+
 TEST_F(PointFiles, ApaRecordsAreTakenAsTheyStandWhateverTheUnit) {
     for (int unit : {int{IEDU_METERS}, int{IEDU_USFEET}, int{IEDU_IFEET}, kIEAnyDistanceUnit}) {
         settings.distUnits = unit;
