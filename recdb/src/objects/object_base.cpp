@@ -1,8 +1,14 @@
 #include "recdb/objects/object_base.h"
 
 #include "recdb/core/database.h"
+#include "recdb/job/job.h"
 
 namespace zul::dbsdk {
+
+Job* IDbObject::getJob() const {
+    const IDbObject* parent = getParent();
+    return parent ? parent->getJob() : nullptr;
+}
 
 SqliteDatabase* IDbObject::getDatabase() const {
     const IDbObject* parent = getParent();
@@ -23,7 +29,9 @@ void ObjectBase::release() {
 Transaction ObjectBase::beginTransaction() {
     SqliteDatabase* database = getDatabase();
     if (!database) throw PointerException(L"Fatal error! Null job referenced.");
-    return database->beginTransaction();
+    // The job tells its subscribers of the savepoints its records begin.
+    Job* job = getJob();
+    return database->beginTransaction(job ? job->getTransactionObserver() : nullptr);
 }
 
 void ObjectBase::assertValid(const ObjectBase* object) {

@@ -6,8 +6,10 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "recdb/core/database.h"
 #include "recdb/objects/object_base.h"
 #include "recdb/objects/object_cache.h"
 
@@ -196,6 +198,62 @@ protected:
 
     const std::vector<Pointer<T>>& items() const { return m_items; }
 
+    // The merge load: with all, every row the descriptor's criteria select, otherwise those
+    // of the items held. Held items are refreshed, new rows added, and when items were held
+    // before, those whose rows are gone leave with their notifications.
+    template <class Row, class Make, class Refresh>
+    void mergeLoad(Row& row, DbIdField& key, bool all, bool notify, Make&& make, Refresh&& refresh) {
+        const bool held = !m_items.empty();
+        if (all) {
+            this->getDatabase()->selectWhere(row);
+        } else {
+            if (!held) return;
+            std::vector<int32_t> ids;
+            for (const Pointer<T>& item : m_items) ids.push_back(getItemId(*item));
+            this->getDatabase()->selectWhereIn(row, key, ids);
+        }
+        std::vector<IdType> seen;
+        for (; !row.eof(); row.next()) {
+            const IdType id = static_cast<IdType>(key.getId());
+            seen.push_back(id);
+            Pointer<T> found = held ? findForMerge(id) : Pointer<T>();
+            if (found) {
+                ObjectBase::assertValid(found.get());
+                refresh(*found, row, notify);
+            } else {
+                Pointer<T> made(make(row));
+                addToContainer(made.get(), notify);
+            }
+        }
+        if (held) retainOnly(seen);
+    }
+    // The one row the descriptor's criteria select, added with notification; null for none.
+    template <class Row, class Make> Pointer<T> loadOne(Row& row, Make&& make) {
+        this->getDatabase()->selectWhere(row);
+        if (row.eof()) return Pointer<T>();
+        Pointer<T> made(make(row));
+        return addToContainer(made.get(), true);
+    }
+    // A new record, made (and written) under the container lock and added with notification.
+    template <class Create> Pointer<T> addCreated(Create&& create) {
+        boost::unique_lock<RwMutex> lock(m_mutex);
+        Pointer<T> made = create();
+        return addToContainer(made.get(), true);
+    }
+    virtual Pointer<T> findForMerge(IdType id) { return findHeld(id); }
+    // Moves one element to another index; the caller holds the container lock exclusively.
+    void moveElement(int from, int to) {
+        Pointer<T> keep = m_items[from];
+        m_items.erase(m_items.begin() + from);
+        m_items.insert(m_items.begin() + to, keep);
+    }
+    // The held item of the id, by a walk: for the merge loads of containers without an id map.
+    Pointer<T> findHeld(IdType id) const {
+        for (const Pointer<T>& item : m_items)
+            if (getItemId(*item) == id) return item;
+        return Pointer<T>();
+    }
+
 private:
     std::vector<Pointer<T>> m_items;
     RwMutex m_mutex;
@@ -246,6 +304,8 @@ protected:
     // Reads one record by id, adds it with notification; null when there is none.
     virtual Pointer<T> loadById(IdType) { return Pointer<T>(); }
 
+    Pointer<T> findForMerge(IdType id) override { return findById(id); }
+
     // Under the upgrade lock: the map is built exclusively, readers of the list go on.
     Pointer<T> findByIdLocked(boost::upgrade_lock<RwMutex>& lock, IdType id) {
         if (!isIdMapBuilt() && !this->items().empty()) {
@@ -276,10 +336,12 @@ private:
     std::map<IdType, Pointer<T>> m_idMap;
 };
 
-// Registers the items in one map of the job's object cache while they are held.
-template <class T, ObjectCache::EKind Kind> class CachedContainerBase : public ContainerWithIdLookup<T> {
+// Registers the items in one map of the job's object cache while they are held, over a
+// container with or without an id map of its own.
+template <class T, ObjectCache::EKind Kind, class Base = ContainerBase<T>> class ObjectIndexContainerBase : public Base {
 protected:
-    ~CachedContainerBase() override = default;
+    static constexpr bool kBaseIndexes = !std::is_same_v<Base, ContainerBase<T>>;
+    ~ObjectIndexContainerBase() override = default;
 
     ObjectCache& cache() const {
         ObjectCache* cache = this->getObjectCache();
@@ -287,20 +349,23 @@ protected:
         return *cache;
     }
     void indexItem(const Pointer<T>& item) override {
-        ContainerWithIdLookup<T>::indexItem(item);
+        if constexpr (kBaseIndexes) Base::indexItem(item);
         cache().add(Kind, item.get());
     }
     void unindexItem(T& item) override {
-        ContainerWithIdLookup<T>::unindexItem(item);
+        if constexpr (kBaseIndexes) Base::unindexItem(item);
         cache().remove(Kind, &item);
     }
     // Either way the container is emptied, none of its items stays behind in the cache.
     void clearIndex(bool destroying) override {
-        ContainerWithIdLookup<T>::clearIndex(destroying);
+        if constexpr (kBaseIndexes) Base::clearIndex(destroying);
         if (ObjectCache* cache = this->getObjectCache())
             for (const Pointer<T>& item : this->items()) cache->remove(Kind, item.get());
     }
 };
+
+template <class T, ObjectCache::EKind Kind>
+using CachedContainerBase = ObjectIndexContainerBase<T, Kind, ContainerWithIdLookup<T>>;
 
 template <class T, class Base = ContainerWithIdLookup<T>> class GenericNamedContainerBase : public Base, public INameListener {
 public:

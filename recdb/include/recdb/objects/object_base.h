@@ -14,6 +14,7 @@
 #include "baseutil/zul_string.h"
 #include "recdb/core/exceptions.h"
 #include "recdb/core/transaction.h"
+#include "recdb/objects/heap_allocated.h"
 
 namespace zul::dbsdk {
 
@@ -25,6 +26,7 @@ using RwMutex = boost::shared_mutex;
 
 class SqliteDatabase;
 class ObjectCache;
+class Job;
 class ObjectBase;
 class INameListener;
 
@@ -33,7 +35,8 @@ public:
     virtual ~IDbObject() = default;
     virtual const IDbObject* getParent() const = 0;
     virtual IDbObject* getParent() = 0;
-    // Both ask the parent, up to the root of the tree, which answers itself.
+    // These ask the parent, up to the root of the tree, which answers itself.
+    virtual Job* getJob() const;
     virtual SqliteDatabase* getDatabase() const;
     virtual ObjectCache* getObjectCache() const;
     virtual void clear(bool destroying) = 0;
@@ -51,7 +54,8 @@ public:
     virtual INameListener* getNameListener() { return nullptr; }
 };
 
-class ObjectBase : public IDbObject {
+// Record objects live on the library heap: another library may release the last reference.
+class ObjectBase : public IDbObject, public HeapAllocated {
 public:
     ObjectBase() = default;
     ObjectBase(const ObjectBase&) = delete;
@@ -335,6 +339,15 @@ public:
     // The caller holds the items lock.
     const zul_text::CZulString& getNameUnlocked() const { return m_name; }
     void setNameUnlocked(const zul_text::CZulString& name);
+    // A name re-read from the row: nothing stored or announced, but the container's name
+    // map follows it. The caller holds the items lock.
+    bool takeName(const zul_text::CZulString& name) {
+        if (m_name == name) return false;
+        const zul_text::CZulString oldName = m_name;
+        m_name = name;
+        if (INameListener* listener = getNameListener()) listener->itemRenamed(*this, oldName, name);
+        return true;
+    }
 
 protected:
     virtual void onNameChanged(const zul_text::CZulString& oldName) = 0;
