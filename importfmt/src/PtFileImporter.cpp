@@ -133,6 +133,10 @@ PtFileImporter::PtFileImporter(CIEData* data, const CZulString& path, const CIEF
 PtFileImporter::~PtFileImporter() = default;
 
 int PtFileImporter::Execute() {
+    return importfmt::RunGuarded([this] { return ReadFile(); });
+}
+
+int PtFileImporter::ReadFile() {
     zul_util::CZulFile file;
     if (!file.Open(m_path)) return IE_ERROR_CANNOT_OPEN_FILE;
     const bool wide = IEUtils::IsUnicodeFile(file);
@@ -263,6 +267,10 @@ int PtFileImporter::HandleCommaLine(const CZulString& line) {
 }
 
 int PtFileImporterJ::Execute() {
+    return importfmt::RunGuarded([this] { return ReadFile(); });
+}
+
+int PtFileImporterJ::ReadFile() {
     zul_util::CZulFile file;
     if (!file.Open(m_path)) return IE_ERROR_CANNOT_OPEN_FILE;
     m_fileLength = file.GetLength();

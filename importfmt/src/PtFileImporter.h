@@ -51,6 +51,7 @@ public:
     EKind GetKind() const { return m_kind; }
 
 private:
+    int ReadFile();
     int HandleLine(const CZulString& line);
     int HandleHrn4Line(const CZulString& line);
     int HandleGtLine(const CZulString& line);
@@ -76,6 +77,7 @@ public:
     int Execute() override;
 
 private:
+    int ReadFile();
     // Null when the line is no point record.
     std::unique_ptr<CIEPoint> ParseRecord(const CZulString& line) const;
 

@@ -1,6 +1,7 @@
 #include "ReaderConventions.h"
 
 #include <atomic>
+#include <new>
 
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_process.h"
@@ -20,14 +21,14 @@ std::atomic<importfmt::FreeMemoryQuery> g_freeMemory{&SystemFreeMemory};
 } // namespace
 
 int CTextFileImporter::Execute() {
-    CIETextFile file(kTextBufferChars);
-    int result = OpenInputFile(m_path, file);
-    if (result == IE_SUCCESS) {
-        result = ReadAll(file);
+    return importfmt::RunGuarded([this] {
+        CIETextFile file(kTextBufferChars);
+        const int opened = OpenInputFile(m_path, file);
+        if (opened != IE_SUCCESS) return opened;
+        const int result = ReadAll(file);
         file.Close();
-    }
-    if (importfmt::IsCancelRequested()) return IE_ERROR_CANCELED;
-    return result;
+        return importfmt::IsCancelRequested() ? IE_ERROR_CANCELED : result;
+    });
 }
 
 int OpenInputFile(const CZulString& path, CIETextFile& file) {
@@ -115,6 +116,15 @@ int ResolveDistanceUnit(const CIEData& data) {
 int ResolveAngleUnit(const CIEData& data) {
     const int unit = data.GetSettings().angleUnits;
     return unit == kIEAnyAngleUnit ? data.GetJobEnvironment().GetAngleUnit() : unit;
+}
+
+int RunGuarded(const std::function<int()>& run) {
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        zul_AssertFailed("ReaderConventions", __LINE__, L"out of memory while reading");
+        return IE_ERROR_NOT_ENOUGH_MEMORY;
+    }
 }
 
 bool IsCancelRequested() { return g_IECancelRequested.load(std::memory_order_relaxed) != 0; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "xchglib/ieDefinitions/IEResult.h"
@@ -82,6 +83,9 @@ int ResolveDistanceUnit(const CIEData& data);
 int ResolveAngleUnit(const CIEData& data);
 
 bool IsCancelRequested();
+
+// A reader's run; a file too big for the memory left ends it with -18 instead of the program.
+int RunGuarded(const std::function<int()>& run);
 
 // The definition of the code from the data's code library, added (name only) when missing.
 CIECode* FindOrAddCode(CIEData& data, const CZulString& name);

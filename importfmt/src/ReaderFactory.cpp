@@ -119,11 +119,16 @@ IIEImporter* MakeReader(CIEData* data, const CZulString& path, const CIEFormat* 
     if (!format) return nullptr;
     const TReaderRow* row = FindReaderRow(*format);
     if (!row) return nullptr;
-    switch (row->kind) {
-    case kCustomText: return new (std::nothrow) CCustomTextImporter(data, path, format);
-    case kPointFile: return new (std::nothrow) PtFileImporter(data, path, format);
-    case kApaFile: return new (std::nothrow) PtFileImporterJ(data, path, format);
-    case kNotBuilt: break;
+    try {
+        switch (row->kind) {
+        case kCustomText: return new CCustomTextImporter(data, path, format);
+        case kPointFile: return new PtFileImporter(data, path, format);
+        case kApaFile: return new PtFileImporterJ(data, path, format);
+        case kNotBuilt: break;
+        }
+    } catch (const std::bad_alloc&) {
+        ZUL_ASSERT_FAILED("ReaderFactory");
+        return nullptr;
     }
     ZUL_SUBSYSTEM_MISSING(row->reader, "ReaderFactory");
     return nullptr;

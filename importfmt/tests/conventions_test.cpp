@@ -33,6 +33,10 @@ TEST_F(ReaderConventions, AMissingInputFileGivesCannotOpenWithoutReading) {
     CountingTextReader reader(&run, Path("missing.txt"), &format);
     EXPECT_EQ(reader.Execute(), IE_ERROR_CANNOT_OPEN_FILE);
     EXPECT_EQ(reader.reads, 0);
+    // Even a cancelled run tells that the file was not there.
+    g_IECancelRequested = 1;
+    EXPECT_EQ(reader.Execute(), IE_ERROR_CANNOT_OPEN_FILE);
+    g_IECancelRequested = 0;
     for (const wchar_t* guid : {kCustomText, kNez, kHrn4, kGt, kApa}) {
         EXPECT_EQ(RunFile(guid, Path("missing.txt")), IE_ERROR_CANNOT_OPEN_FILE);
         EXPECT_EQ(ObjectCount(), 0);
@@ -116,6 +120,11 @@ TEST_F(ReaderConventions, MemoryIsAskedAfterEvery1001RecordsAndTooLittleEndsTheR
     EXPECT_EQ(Run(kCustomText, file), IE_ERROR_NOT_ENOUGH_MEMORY);
     EXPECT_EQ(g_memoryChecks, 1);
     EXPECT_EQ(ObjectCount(), 1001);
+}
+
+TEST_F(ReaderConventions, RunningOutOfMemoryEndsTheRunNotTheProgram) {
+    EXPECT_EQ(importfmt::RunGuarded([]() -> int { throw std::bad_alloc(); }), IE_ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(importfmt::RunGuarded([] { return IE_WARN_RECORD_FORMAT; }), IE_WARN_RECORD_FORMAT);
 }
 
 TEST_F(ReaderConventions, SplitFieldsByTheLayout) {
