@@ -152,14 +152,6 @@ void BM_CacheFirstFind(benchmark::State& state) {
     }
 }
 
-long PeakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10) / 1024;
-    return -1;
-}
-
 class RatioReporter : public MedianReporter {
 public:
     void Finalize() override {
