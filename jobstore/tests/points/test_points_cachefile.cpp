@@ -263,3 +263,23 @@ TEST_F(PointCacheFile, JobSavesOnceAndLoadsOnlyWhileTheTableIsUnchanged) {
     EXPECT_EQ(cache->GetCount(), 0);
     EXPECT_TRUE(cache->IsPending(CPointCache::PartPoints));
 }
+
+TEST_F(PointCacheFile, ReleasingTheJobWritesTheFileOnlyWhenAsked) {
+    for (bool save : {false, true}) {
+        if (save) ASSERT_TRUE(job->open(zultest::W(zultest::FreshDir() / "Saved.vqr").c_str()));
+        std::vector<int> ids = {addPoint(L"R1", EPntTypeTopoPoint), addPoint(L"R2", EPntTypeTopoPoint)};
+        std::shared_ptr<CPointCache> cache = job->getPointCache();
+        ASSERT_TRUE(cache);
+        RefreshCachedPoints(job, *cache, ids);
+        ASSERT_EQ(cache->GetCount(), 2);
+        CZulString path;
+        job->getPointCacheFilePath(path);
+        VeltraJob::destroyInstance(save);
+        job = VeltraJob::instance();
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(zul_util::FileExists(path), save);
+        std::string bytes;
+        if (save) ASSERT_TRUE(zul_util::ReadFile(path, bytes));
+        EXPECT_EQ(bytes.size(), save ? 12u + 32u + 54u + 2u * 224u : 0u);
+    }
+}
