@@ -199,6 +199,11 @@ CCachedPointPtr CPointCache::Add(const CCachedPointPtr& point, int* position, bo
     if (position) *position = GetPositionOfId(stored->GetId());
     if (recomputePlane) computePlane(*stored);
     if (recomputeMap) computeMap(*stored);
+    takeStored(stored, point);
+    return stored;
+}
+
+void CPointCache::takeStored(const CCachedPointPtr& stored, const CCachedPointPtr& point) {
     if (stored == point) {
         attach(*stored);
         notify(PCC_Added, stored);
@@ -206,7 +211,22 @@ CCachedPointPtr CPointCache::Add(const CCachedPointPtr& point, int* position, bo
         stored->Assign(*point);
         notify(PCC_Changed, stored);
     }
-    return stored;
+}
+
+void CPointCache::AddMany(const std::vector<CCachedPointPtr>& points, std::vector<CCachedPointPtr>& stored) {
+    stored.clear();
+    stored.reserve(points.size());
+    m_index.Reserve(GetCount() + static_cast<int>(points.size()));
+    for (const CCachedPointPtr& point : points) {
+        if (!point || !IsPointKindCacheable(point->GetKind()) || point->IsAttached()) {
+            stored.push_back(nullptr);
+            continue;
+        }
+        CCachedPointPtr held = m_index.InsertLoaded(point);
+        if (!held) zul_AssertFailed(kSource, __LINE__, L"the index took no point");
+        else takeStored(held, point);
+        stored.push_back(std::move(held));
+    }
 }
 
 CCachedPointPtr CPointCache::AddCopy(const CCachedPoint& point, int* position, bool recomputePlane, bool recomputeMap) {

@@ -5,6 +5,10 @@
 #include <chrono>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "baseutil/zul_file.h"
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
@@ -71,22 +75,44 @@ int SystemKeyOf(VeltraJob* job, const CCachedPoint& point) {
     return index < 0 ? 0 : datasets->getEntryAt(index)->id;
 }
 
+// The name as UTF-16LE units into the zeroed name field; false when it needs more than 54
+// or holds a character UTF-16 cannot carry.
+bool PutName(uint8_t* at, const CZulString& name) {
+    const wchar_t* text = name.GetString();
+    size_t units = 0;
+    auto put = [&](uint32_t unit) {
+        at[2 * units] = static_cast<uint8_t>(unit);
+        at[2 * units + 1] = static_cast<uint8_t>(unit >> 8);
+        ++units;
+    };
+    for (int i = 0, n = name.GetLength(); i < n; ++i) {
+        uint32_t c = static_cast<uint32_t>(text[i]);
+        // A lone surrogate or no code point at all has no UTF-16 form the file could keep.
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        const size_t needed = c > 0xFFFF ? 2 : 1;
+        if (units + needed > static_cast<size_t>(kPointCacheNameUnits)) return false;
+        if (needed == 2) {
+            c -= 0x10000;
+            put(0xD800 | (c >> 10));
+            put(0xDC00 | (c & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return true;
+}
+
 bool WriteRecord(VeltraJob* job, const CCachedPoint& point, uint8_t* at) {
-    const std::u16string name = zul_text::ToUtf16(point.GetName());
-    if (name.size() > static_cast<size_t>(kPointCacheNameUnits)) return false;
     const int systemKey = SystemKeyOf(job, point);
     if (systemKey == 0) return false;
     std::memset(at, 0, kRecordSize);
+    if (!PutName(at + kNameOffset, point.GetName())) return false;
     PutI32(at, kPointCacheRecordLength);
     uint8_t* r = at + 4;
     const std::pair<int, int> marks = point.GetPlotAttrs();
     const int32_t fields[] = {point.GetId(), systemKey,   point.GetStationKey(), point.GetLayerKey(), marks.first,
                               marks.second,  point.GetTypeFlags(), point.GetKind()};
     for (size_t i = 0; i < 8; ++i) PutI32(r + 4 * i, fields[i]);
-    for (size_t i = 0; i < name.size(); ++i) {
-        at[kNameOffset + 2 * i] = static_cast<uint8_t>(name[i]);
-        at[kNameOffset + 2 * i + 1] = static_cast<uint8_t>(name[i] >> 8);
-    }
     uint8_t* c = at + kNameOffset + kNameBytes;
     PutCoords(c, point.GetPointCoords().coords());
     PutCoords(c + kCoordsBytes, point.GetCoords());
@@ -127,20 +153,30 @@ bool EstimatePointCacheFileSize(const CPointCache* cache, int64_t& size) {
     return true;
 }
 
-bool SavePointCacheRecords(VeltraJob* job, const CPointCache& cache, std::vector<uint8_t>& out) {
-    if (!job || !job->isOpen()) return false;
+bool SavePointCacheRecords(VeltraJob* job, const CPointCache& cache, uint8_t* out, size_t size) {
+    if (!job || !job->isOpen() || !out) return false;
     const int count = cache.GetCount();
-    const size_t start = out.size();
-    out.resize(start + kPointCacheHeaderSize + 4 + kRecordSize * static_cast<size_t>(count), 0);
-    uint8_t* at = out.data() + start;
-    std::memcpy(at, kHeader, sizeof kHeader - 1);
-    PutI32(at + kPointCacheHeaderSize, count);
-    at += kPointCacheHeaderSize + 4;
+    int64_t needed = 0;
+    if (!EstimatePointCacheFileSize(&cache, needed) || static_cast<uint64_t>(needed) != size) return false;
+    std::memset(out, 0, kPointCacheHeaderSize);
+    std::memcpy(out, kHeader, sizeof kHeader - 1);
+    PutI32(out + kPointCacheHeaderSize, count);
+    uint8_t* at = out + kPointCacheHeaderSize + 4;
     for (int i = 0; i < count; ++i, at += kRecordSize) {
         CCachedPointPtr point = cache.GetAt(i);
         if (!point || !WriteRecord(job, *point, at)) return false;
     }
     return true;
+}
+
+bool SavePointCacheRecords(VeltraJob* job, const CPointCache& cache, std::vector<uint8_t>& out) {
+    int64_t size = 0;
+    if (!EstimatePointCacheFileSize(&cache, size)) return false;
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(size));
+    if (SavePointCacheRecords(job, cache, out.data() + start, static_cast<size_t>(size))) return true;
+    out.resize(start);
+    return false;
 }
 
 bool LoadPointCacheRecords(VeltraJob* job, CPointCache& cache, const uint8_t* data, size_t size) {
@@ -169,10 +205,10 @@ bool LoadPointCacheRecords(VeltraJob* job, CPointCache& cache, const uint8_t* da
                  ok ? L"DONE" : L"FAILED", MillisecondsSince(start), count);
     if (!ok) return false;
     const Clock::time_point adding = Clock::now();
-    for (const CCachedPointPtr& point : read) {
-        CCachedPointPtr stored = cache.Add(point, nullptr, false, false);
-        if (!stored || stored->GetLoadStamp() != stamp) zul_AssertFailed(kSource, __LINE__, L"file point not taken");
-    }
+    std::vector<CCachedPointPtr> stored;
+    cache.AddMany(read, stored);
+    for (const CCachedPointPtr& point : stored)
+        if (!point || point->GetLoadStamp() != stamp) zul_AssertFailed(kSource, __LINE__, L"file point not taken");
     if (before > 0) {
         read.clear();
         std::vector<int> stale;
@@ -264,6 +300,44 @@ bool StoredKey(const CZulString& path, std::string& key) {
 void LogSaveSkipped() { zul_LogLineW(L"POINT-CACHE   -->   SAVE TO FILE SKIPPED"); }
 } // namespace
 
+namespace {
+// A new file of an exact size, mapped for writing. The file is not synced: a file cut short
+// by a crash has records of length 0 where its pages are missing and is refused on load.
+class CWritableFileMapping {
+public:
+    CWritableFileMapping() = default;
+    ~CWritableFileMapping() { Close(); }
+    CWritableFileMapping(const CWritableFileMapping&) = delete;
+    CWritableFileMapping& operator=(const CWritableFileMapping&) = delete;
+
+    bool Create(const CZulString& path, size_t size) {
+        const std::string target = zul_util::ToUtf8Path(path);
+        m_fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (m_fd < 0 || size == 0 || ::ftruncate(m_fd, static_cast<off_t>(size)) != 0) return false;
+        void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
+        if (data == MAP_FAILED) return false;
+        m_data = static_cast<uint8_t*>(data);
+        m_size = size;
+        return true;
+    }
+    uint8_t* data() const { return m_data; }
+    // False when the mapping or the file does not close cleanly.
+    bool Close() {
+        bool ok = true;
+        if (m_data) ok = ::munmap(m_data, m_size) == 0;
+        if (m_fd >= 0) ok = ::close(m_fd) == 0 && ok;
+        m_data = nullptr;
+        m_fd = -1;
+        return ok;
+    }
+
+private:
+    int m_fd = -1;
+    uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+};
+} // namespace
+
 bool SavePointCacheFile(VeltraJob* job) {
     const Clock::time_point start = Clock::now();
     CZulString path;
@@ -283,15 +357,25 @@ bool SavePointCacheFile(VeltraJob* job) {
         LogSaveSkipped();
         return false;
     }
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(size) + 12 + digest.size());
-    PackNarrowString(digest, bytes);
+    std::vector<uint8_t> key;
+    PackNarrowString(digest, key);
+    if (zul_util::FileExists(path)) zul_util::DeleteFile(path, true);
     if (!zul_util::CreateDirectory(zul_util::GetFolder(path))) {
         LogSaveSkipped();
         return false;
     }
     // Written whole or not at all; a failed save leaves no file that could be trusted.
-    const bool ok = SavePointCacheRecords(job, *cache, bytes) && zul_util::WriteFileAtomic(path, bytes.data(), bytes.size());
+    bool ok = false;
+    {
+        CWritableFileMapping file;
+        const size_t total = key.size() + static_cast<size_t>(size);
+        ok = file.Create(path, total);
+        if (ok) {
+            std::memcpy(file.data(), key.data(), key.size());
+            ok = SavePointCacheRecords(job, *cache, file.data() + key.size(), static_cast<size_t>(size));
+        }
+        ok = file.Close() && ok;
+    }
     if (!ok && zul_util::FileExists(path)) zul_util::DeleteFile(path, true);
     zul_LogLineW(L"POINT-CACHE   -->   SAVE TO FILE %ls; Time=(%d) ms", ok ? L"DONE" : L"FAILED",
                  MillisecondsSince(start));

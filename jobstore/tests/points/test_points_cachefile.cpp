@@ -266,7 +266,9 @@ TEST_F(PointCacheFile, JobSavesOnceAndLoadsOnlyWhileTheTableIsUnchanged) {
 
 TEST_F(PointCacheFile, ReleasingTheJobWritesTheFileOnlyWhenAsked) {
     for (bool save : {false, true}) {
-        if (save) ASSERT_TRUE(job->open(zultest::W(zultest::FreshDir() / "Saved.vqr").c_str()));
+        if (save) {
+            ASSERT_TRUE(job->open(zultest::W(zultest::FreshDir() / "Saved.vqr").c_str()));
+        }
         std::vector<int> ids = {addPoint(L"R1", EPntTypeTopoPoint), addPoint(L"R2", EPntTypeTopoPoint)};
         std::shared_ptr<CPointCache> cache = job->getPointCache();
         ASSERT_TRUE(cache);
@@ -279,7 +281,38 @@ TEST_F(PointCacheFile, ReleasingTheJobWritesTheFileOnlyWhenAsked) {
         ASSERT_NE(job, nullptr);
         EXPECT_EQ(zul_util::FileExists(path), save);
         std::string bytes;
-        if (save) ASSERT_TRUE(zul_util::ReadFile(path, bytes));
+        if (save) {
+            ASSERT_TRUE(zul_util::ReadFile(path, bytes));
+        }
         EXPECT_EQ(bytes.size(), save ? 12u + 32u + 54u + 2u * 224u : 0u);
+    }
+}
+
+TEST_F(PointCacheFile, NamesAreCountedInUtf16UnitsAndMustBeRepresentable) {
+    const std::wstring plain(52, L'N');
+    struct Case {
+        std::wstring name;
+        bool saved;
+    } cases[] = {
+        {plain + L"\U0001D11E", true},       // a surrogate pair fills units 53 and 54
+        {plain + L"N\U0001D11E", false},     // 55 units
+        {std::wstring(L"A") + static_cast<wchar_t>(0xD800), false},
+        {std::wstring(L"A") + static_cast<wchar_t>(0x110000), false},
+    };
+    for (const Case& c : cases) {
+        auto cache = CPointCache::Create();
+        const CZulString name(c.name.c_str());
+        cache->Add(MakePoint(1, name), nullptr, false, false);
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(SavePointCacheRecords(job, *cache, bytes), c.saved) << c.name.size();
+        if (!c.saved) {
+            EXPECT_TRUE(bytes.empty());
+            continue;
+        }
+        EXPECT_EQ(bytes[kRecords + 36 + 104], 0x34);
+        EXPECT_EQ(bytes[kRecords + 36 + 105], 0xD8);
+        auto loaded = CPointCache::Create();
+        ASSERT_TRUE(LoadPointCacheRecords(job, *loaded, bytes.data(), bytes.size()));
+        EXPECT_EQ(loaded->GetAt(0)->GetName(), name);
     }
 }

@@ -137,7 +137,7 @@ public:
     // The last visit's result; true for a point without stations.
     bool VisitStations(IStationVisitor& visitor) const;
 
-    // Weighted average (PointMeasurements.cpp). The live stations with their choices; a
+    // Weighted average (PointEdits.cpp). The live stations with their choices; a
     // station is switchable only when its observations give a precision.
     bool GetWeightedAverageList(std::vector<TStationForAverage>& out) const;
     // Writes the changed choices of switchable stations and moves the point to the new
