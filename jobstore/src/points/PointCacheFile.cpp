@@ -4,6 +4,8 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -120,10 +122,9 @@ bool WriteRecord(VeltraJob* job, const CCachedPoint& point, uint8_t* at) {
     return true;
 }
 
-CCachedPointPtr ReadRecord(VeltraJob* job, const uint8_t* at) {
+CCachedPointPtr ReadRecord(const CDezDbxDatasets* datasets, const uint8_t* at) {
     if (GetI32(at) != kPointCacheRecordLength) return nullptr;
     const uint8_t* r = at + 4;
-    CDezDbxDatasets* datasets = job->getDatasets();
     const int systemKey = GetI32(r + 4);
     const int index = datasets ? datasets->FindIndexById(systemKey) : -1;
     if (index < 0) return nullptr;
@@ -179,46 +180,72 @@ bool SavePointCacheRecords(VeltraJob* job, const CPointCache& cache, std::vector
     return false;
 }
 
-bool LoadPointCacheRecords(VeltraJob* job, CPointCache& cache, const uint8_t* data, size_t size) {
-    if (!job || !job->isOpen() || !data) return false;
+namespace {
+// The records of a file turned into new points that no cache holds yet.
+struct TReadRecords {
+    bool ok = false;
+    int count = 0;
+    int stamp = 0;
+    int milliseconds = 0;
+    std::vector<CCachedPointPtr> points;
+};
+
+// Touches nothing but the bytes and the job's systems, so it may run beside a query.
+TReadRecords ReadRecords(const CDezDbxDatasets* datasets, const uint8_t* data, size_t size) {
+    TReadRecords read;
     const Clock::time_point start = Clock::now();
-    bool ok = size >= kPointCacheHeaderSize + 4 &&
+    bool ok = datasets && data && size >= kPointCacheHeaderSize + 4 &&
               std::strncmp(reinterpret_cast<const char*>(data), kHeader, kPointCacheHeaderSize) == 0;
-    const int count = ok ? GetI32(data + kPointCacheHeaderSize) : 0;
+    read.count = ok ? GetI32(data + kPointCacheHeaderSize) : 0;
     const size_t available = ok ? (size - kPointCacheHeaderSize - 4) / kRecordSize : 0;
     // The count is checked against the bytes before anything is reserved for it.
-    if (count < 0 || static_cast<size_t>(count) > available) ok = false;
-    const int before = cache.GetCount();
-    const int stamp = CPointCache::NextLoadStamp(ok);
-    std::vector<CCachedPointPtr> read;
-    if (ok) read.reserve(static_cast<size_t>(count));
+    if (read.count < 0 || static_cast<size_t>(read.count) > available) ok = false;
+    read.stamp = CPointCache::NextLoadStamp(ok);
+    if (ok) read.points.reserve(static_cast<size_t>(read.count));
     const uint8_t* at = data + kPointCacheHeaderSize + 4;
-    for (int i = 0; ok && i < count; ++i, at += kRecordSize) {
-        CCachedPointPtr point = ReadRecord(job, at);
+    for (int i = 0; ok && i < read.count; ++i, at += kRecordSize) {
+        CCachedPointPtr point = ReadRecord(datasets, at);
         if (!point) ok = false;
         else {
-            point->SetLoadStamp(stamp);
-            read.push_back(std::move(point));
+            point->SetLoadStamp(read.stamp);
+            read.points.push_back(std::move(point));
         }
     }
+    read.ok = ok;
+    read.milliseconds = MillisecondsSince(start);
+    return read;
+}
+
+// Puts what was read into the cache: points it holds take the file's values, points the
+// file lacks go when the cache had points before.
+bool AddReadRecords(CPointCache& cache, TReadRecords& read) {
     zul_LogLineW(L"POINT-CACHE   -->   LOAD POINTS FROM FILE %ls; Time=(%d) ms, Count=(%d) pts; ",
-                 ok ? L"DONE" : L"FAILED", MillisecondsSince(start), count);
-    if (!ok) return false;
+                 read.ok ? L"DONE" : L"FAILED", read.milliseconds, read.count);
+    if (!read.ok) return false;
     const Clock::time_point adding = Clock::now();
+    const int before = cache.GetCount();
     std::vector<CCachedPointPtr> stored;
-    cache.AddMany(read, stored);
+    cache.AddMany(read.points, stored);
     for (const CCachedPointPtr& point : stored)
-        if (!point || point->GetLoadStamp() != stamp) zul_AssertFailed(kSource, __LINE__, L"file point not taken");
+        if (!point || point->GetLoadStamp() != read.stamp)
+            zul_AssertFailed(kSource, __LINE__, L"file point not taken");
     if (before > 0) {
-        read.clear();
+        read.points.clear();
         std::vector<int> stale;
         for (int i = 0, n = cache.GetCount(); i < n; ++i)
-            if (CCachedPointPtr p = cache.GetAt(i); p && p->GetLoadStamp() != stamp) stale.push_back(p->GetId());
+            if (CCachedPointPtr p = cache.GetAt(i); p && p->GetLoadStamp() != read.stamp) stale.push_back(p->GetId());
         for (int id : stale) cache.Remove(id);
     }
     cache.ClearPending(CPointCache::PartPoints);
     zul_LogLineW(L"POINT-CACHE   -->   SAVE POINTS T0 CACHE %ls; Time=(%d) ms", L"DONE", MillisecondsSince(adding));
     return true;
+}
+} // namespace
+
+bool LoadPointCacheRecords(VeltraJob* job, CPointCache& cache, const uint8_t* data, size_t size) {
+    if (!job || !job->isOpen() || !data) return false;
+    TReadRecords read = ReadRecords(job->getDatasets(), data, size);
+    return AddReadRecords(cache, read);
 }
 
 bool LoadPointPlotAttrs(VeltraJob* job, CPointCache& cache) {
@@ -395,12 +422,30 @@ bool LoadPointCacheFile(VeltraJob* job) {
     bool ok = false;
     if (file.GetSize() > 0) {
         std::string digest, stored;
-        if (!ComputePointsDigest(job, digest)) return false;
         size_t offset = 0;
         std::shared_ptr<CPointCache> cache = job->getPointCache();
         const size_t size = static_cast<size_t>(file.GetSize());
-        ok = cache && UnpackString(file.GetData(), size, offset, stored) && SameKey(stored, digest) &&
-             LoadPointCacheRecords(job, *cache, file.GetData() + offset, size - offset);
+        const bool unpacked = cache && UnpackString(file.GetData(), size, offset, stored);
+        // The records are read on a second thread while this one asks the table for its key;
+        // nothing reaches the cache before the key matched.
+        const CDezDbxDatasets* datasets = job->getDatasets();
+        const uint8_t* records = file.GetData() + offset;
+        std::future<TReadRecords> reading;
+        if (unpacked) {
+            try {
+                reading = std::async(std::launch::async, ReadRecords, datasets, records, size - offset);
+            } catch (const std::system_error&) {
+                // No second thread: the records are read after the key.
+            }
+        }
+        const bool threaded = reading.valid();
+        const bool keyed = ComputePointsDigest(job, digest);
+        TReadRecords read = threaded ? reading.get() : TReadRecords();
+        if (!keyed) return false;
+        if (unpacked && SameKey(stored, digest)) {
+            if (!threaded) read = ReadRecords(datasets, records, size - offset);
+            ok = AddReadRecords(*cache, read);
+        }
     }
     zul_LogLineW(L"POINT-CACHE   -->   LOADED FROM FILE %ls; Time=(%d) ms", ok ? L"DONE" : L"FAILED",
                  MillisecondsSince(start));

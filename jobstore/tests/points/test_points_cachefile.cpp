@@ -316,3 +316,40 @@ TEST_F(PointCacheFile, NamesAreCountedInUtf16UnitsAndMustBeRepresentable) {
         EXPECT_EQ(loaded->GetAt(0)->GetName(), name);
     }
 }
+
+TEST_F(PointCacheFile, SpoiledFileOnDiskLeavesTheCacheToTheTable) {
+    std::vector<int> ids = {addPoint(L"S1", EPntTypeTopoPoint), addPoint(L"S2", EPntTypeTopoPoint),
+                            addPoint(L"S3", EPntTypeTopoPoint)};
+    std::shared_ptr<CPointCache> cache = job->getPointCache();
+    ASSERT_TRUE(cache);
+    RefreshCachedPoints(job, *cache, ids);
+    CZulString path;
+    job->getPointCacheFilePath(path);
+    ASSERT_TRUE(SavePointCacheFile(job));
+    std::string good;
+    ASSERT_TRUE(zul_util::ReadFile(path, good));
+    const size_t records = 12 + 32 + 54; // key, header and count come first
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> spoil;
+    } cases[] = {
+        {"as saved", [](std::string&) {}},
+        {"truncated", [](std::string& b) { b.pop_back(); }},
+        {"wrong record length", [&](std::string& b) { b[records + 224] = 1; }},
+        {"count beyond the file", [&](std::string& b) { b[records - 4] = 4; }},
+        {"unknown system key", [&](std::string& b) { b[records + 2 * 224 + 8] = 99; }},
+        {"lower-case key", [](std::string& b) {
+             for (size_t i = 12; i < 44; ++i) b[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(b[i])));
+         }},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        c.spoil(bytes);
+        ASSERT_TRUE(zul_util::WriteFileAtomic(path, bytes.data(), bytes.size()));
+        const bool usable = std::string(c.what) == "as saved" || std::string(c.what) == "lower-case key";
+        cache->Clear();
+        EXPECT_EQ(LoadPointCacheFile(job), usable) << c.what;
+        EXPECT_EQ(cache->GetCount(), usable ? 3 : 0) << c.what;
+        EXPECT_EQ(cache->IsPending(CPointCache::PartPoints), !usable) << c.what;
+    }
+}
