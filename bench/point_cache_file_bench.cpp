@@ -86,6 +86,7 @@ struct Data {
             Jox::CCachedPointPtr p = Jox::CCachedPoint::Create(0, CZulString());
             if (walk.ensureCurrentRow() && Jox::ReadPointIntoCache(walk.point(), *p)) cache->Add(p, nullptr, false, false);
         }
+        cache->ClearPending(Jox::CPointCache::PartPoints);
     }
 };
 

@@ -380,7 +380,10 @@ bool SavePointCacheFile(VeltraJob* job) {
     }
     std::shared_ptr<CPointCache> cache = job->getPointCache();
     int64_t size = 0;
-    if (!cache || cache->GetCount() == 0 || !EstimatePointCacheFileSize(cache.get(), size)) {
+    // A cache whose points part never finished holds only some of the points; a file of
+    // them would be trusted under the table's key and hide the rest.
+    if (!cache || cache->IsPending(CPointCache::PartPoints) || cache->GetCount() == 0 ||
+        !EstimatePointCacheFileSize(cache.get(), size)) {
         LogSaveSkipped();
         return false;
     }

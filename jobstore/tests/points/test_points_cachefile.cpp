@@ -229,6 +229,9 @@ TEST_F(PointCacheFile, JobSavesOnceAndLoadsOnlyWhileTheTableIsUnchanged) {
     ASSERT_TRUE(cache);
     RefreshCachedPoints(job, *cache, ids);
     ASSERT_EQ(cache->GetCount(), 3);
+    EXPECT_FALSE(SavePointCacheFile(job)) << "a cache whose points part is pending holds only some points";
+    EXPECT_EQ(log.Count(L"SAVE TO FILE SKIPPED"), 2u);
+    cache->ClearPending(CPointCache::PartPoints);
     CZulString path;
     job->getPointCacheFilePath(path);
     ASSERT_TRUE(SavePointCacheFile(job));
@@ -237,7 +240,7 @@ TEST_F(PointCacheFile, JobSavesOnceAndLoadsOnlyWhileTheTableIsUnchanged) {
     EXPECT_EQ(bytes.size(), 12u + 32u + 54u + 3u * 224u);
     EXPECT_EQ(log.Count(L"SAVE TO FILE DONE"), 1u);
     ASSERT_TRUE(SavePointCacheFile(job));
-    EXPECT_EQ(log.Count(L"SAVE TO FILE SKIPPED"), 2u) << "the file already carries the key";
+    EXPECT_EQ(log.Count(L"SAVE TO FILE SKIPPED"), 3u) << "the file already carries the key";
 
     cache->Clear();
     ASSERT_TRUE(LoadPointCacheFile(job));
@@ -273,6 +276,7 @@ TEST_F(PointCacheFile, ReleasingTheJobWritesTheFileOnlyWhenAsked) {
         std::shared_ptr<CPointCache> cache = job->getPointCache();
         ASSERT_TRUE(cache);
         RefreshCachedPoints(job, *cache, ids);
+        cache->ClearPending(CPointCache::PartPoints);
         ASSERT_EQ(cache->GetCount(), 2);
         CZulString path;
         job->getPointCacheFilePath(path);
@@ -323,6 +327,7 @@ TEST_F(PointCacheFile, SpoiledFileOnDiskLeavesTheCacheToTheTable) {
     std::shared_ptr<CPointCache> cache = job->getPointCache();
     ASSERT_TRUE(cache);
     RefreshCachedPoints(job, *cache, ids);
+    cache->ClearPending(CPointCache::PartPoints);
     CZulString path;
     job->getPointCacheFilePath(path);
     ASSERT_TRUE(SavePointCacheFile(job));
