@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <system_error>
 
 #include <fcntl.h>
@@ -68,11 +69,10 @@ TCoords GetCoords(const uint8_t* at) {
 }
 
 // The key of the point's system in the job's list; 0 when the system is not there.
-int SystemKeyOf(VeltraJob* job, const CCachedPoint& point) {
+int SystemKeyOf(const CDezDbxDatasets* datasets, const CCachedPoint& point) {
     if (point.GetCsKey() != 0) return point.GetCsKey();
     const zul::csx::CUserCoords coords = point.GetPointCoords();
     const zul::csx::CCs* cs = coords.getCsOrNull();
-    CDezDbxDatasets* datasets = job ? job->getDatasets() : nullptr;
     const int index = cs && datasets ? datasets->indexOfSystem(*cs) : -1;
     return index < 0 ? 0 : datasets->getEntryAt(index)->id;
 }
@@ -104,8 +104,8 @@ bool PutName(uint8_t* at, const CZulString& name) {
     return true;
 }
 
-bool WriteRecord(VeltraJob* job, const CCachedPoint& point, uint8_t* at) {
-    const int systemKey = SystemKeyOf(job, point);
+bool WriteRecord(const CDezDbxDatasets* datasets, const CCachedPoint& point, uint8_t* at) {
+    const int systemKey = SystemKeyOf(datasets, point);
     if (systemKey == 0) return false;
     std::memset(at, 0, kRecordSize);
     if (!PutName(at + kNameOffset, point.GetName())) return false;
@@ -154,20 +154,27 @@ bool EstimatePointCacheFileSize(const CPointCache* cache, int64_t& size) {
     return true;
 }
 
-bool SavePointCacheRecords(VeltraJob* job, const CPointCache& cache, uint8_t* out, size_t size) {
-    if (!job || !job->isOpen() || !out) return false;
+namespace {
+// Touches nothing but the cache's points, the job's systems and the buffer, so it may run
+// beside a query.
+bool WriteRecords(const CDezDbxDatasets* datasets, const CPointCache& cache, uint8_t* out, size_t size) {
     const int count = cache.GetCount();
     int64_t needed = 0;
-    if (!EstimatePointCacheFileSize(&cache, needed) || static_cast<uint64_t>(needed) != size) return false;
+    if (!out || !EstimatePointCacheFileSize(&cache, needed) || static_cast<uint64_t>(needed) != size) return false;
     std::memset(out, 0, kPointCacheHeaderSize);
     std::memcpy(out, kHeader, sizeof kHeader - 1);
     PutI32(out + kPointCacheHeaderSize, count);
     uint8_t* at = out + kPointCacheHeaderSize + 4;
     for (int i = 0; i < count; ++i, at += kRecordSize) {
         CCachedPointPtr point = cache.GetAt(i);
-        if (!point || !WriteRecord(job, *point, at)) return false;
+        if (!point || !WriteRecord(datasets, *point, at)) return false;
     }
     return true;
+}
+} // namespace
+
+bool SavePointCacheRecords(VeltraJob* job, const CPointCache& cache, uint8_t* out, size_t size) {
+    return job && job->isOpen() && WriteRecords(job->getDatasets(), cache, out, size);
 }
 
 bool SavePointCacheRecords(VeltraJob* job, const CPointCache& cache, std::vector<uint8_t>& out) {
@@ -188,10 +195,14 @@ struct TReadRecords {
     int stamp = 0;
     int milliseconds = 0;
     std::vector<CCachedPointPtr> points;
+    // For a cache that was empty: the index made from the points, and what each became.
+    std::unique_ptr<CPointIndex> index;
+    std::vector<CCachedPointPtr> stored;
 };
 
-// Touches nothing but the bytes and the job's systems, so it may run beside a query.
-TReadRecords ReadRecords(const CDezDbxDatasets* datasets, const uint8_t* data, size_t size) {
+// Touches nothing but the bytes, the job's systems and new objects, so it may run beside a
+// query. With `index` the points are also indexed for a cache that is empty.
+TReadRecords ReadRecords(const CDezDbxDatasets* datasets, const uint8_t* data, size_t size, bool index) {
     TReadRecords read;
     const Clock::time_point start = Clock::now();
     bool ok = datasets && data && size >= kPointCacheHeaderSize + 4 &&
@@ -213,6 +224,10 @@ TReadRecords ReadRecords(const CDezDbxDatasets* datasets, const uint8_t* data, s
     }
     read.ok = ok;
     read.milliseconds = MillisecondsSince(start);
+    if (ok && index) {
+        read.index = std::make_unique<CPointIndex>();
+        CPointCache::IndexMany(*read.index, read.points, read.stored);
+    }
     return read;
 }
 
@@ -225,7 +240,10 @@ bool AddReadRecords(CPointCache& cache, TReadRecords& read) {
     const Clock::time_point adding = Clock::now();
     const int before = cache.GetCount();
     std::vector<CCachedPointPtr> stored;
-    cache.AddMany(read.points, stored);
+    if (read.index && cache.AdoptIndex(*read.index))
+        stored.swap(read.stored);
+    else
+        cache.AddMany(read.points, stored);
     for (const CCachedPointPtr& point : stored)
         if (!point || point->GetLoadStamp() != read.stamp)
             zul_AssertFailed(kSource, __LINE__, L"file point not taken");
@@ -244,7 +262,7 @@ bool AddReadRecords(CPointCache& cache, TReadRecords& read) {
 
 bool LoadPointCacheRecords(VeltraJob* job, CPointCache& cache, const uint8_t* data, size_t size) {
     if (!job || !job->isOpen() || !data) return false;
-    TReadRecords read = ReadRecords(job->getDatasets(), data, size);
+    TReadRecords read = ReadRecords(job->getDatasets(), data, size, false);
     return AddReadRecords(cache, read);
 }
 
@@ -365,48 +383,81 @@ private:
 };
 } // namespace
 
+namespace {
+// Header, count and records into a new file with room for a key of `keyBytes` in front,
+// which is written later.
+bool WriteRecordsFile(const CDezDbxDatasets* datasets, const CPointCache& cache, const CZulString& path,
+                      size_t keyBytes, int64_t size) {
+    CWritableFileMapping file;
+    bool ok = file.Create(path, keyBytes + static_cast<size_t>(size)) &&
+              WriteRecords(datasets, cache, file.data() + keyBytes, static_cast<size_t>(size));
+    return file.Close() && ok;
+}
+
+bool WriteKey(const CZulString& path, const std::vector<uint8_t>& key) {
+    const int fd = ::open(zul_util::ToUtf8Path(path).c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::pwrite(fd, key.data(), key.size(), 0) == static_cast<ssize_t>(key.size());
+    return ::close(fd) == 0 && ok;
+}
+
+void DeleteIfThere(const CZulString& path) {
+    if (zul_util::FileExists(path)) zul_util::DeleteFile(path, true);
+}
+} // namespace
+
 bool SavePointCacheFile(VeltraJob* job) {
     const Clock::time_point start = Clock::now();
     CZulString path;
     if (!job || job->getPointCacheFilePath(path).IsEmpty()) return false;
-    std::string digest, stored;
-    if (!ComputePointsDigest(job, digest)) {
-        LogSaveSkipped();
-        return false;
-    }
-    if (StoredKey(path, stored) && SameKey(stored, digest)) {
-        LogSaveSkipped();
-        return true;
-    }
     std::shared_ptr<CPointCache> cache = job->getPointCache();
     int64_t size = 0;
     // A cache whose points part never finished holds only some of the points; a file of
     // them would be trusted under the table's key and hide the rest.
-    if (!cache || cache->IsPending(CPointCache::PartPoints) || cache->GetCount() == 0 ||
-        !EstimatePointCacheFileSize(cache.get(), size)) {
+    const bool complete = cache && !cache->IsPending(CPointCache::PartPoints) && cache->GetCount() > 0 &&
+                          EstimatePointCacheFileSize(cache.get(), size);
+    // The records go into a new file beside the old one on a second thread while this one
+    // asks the table for its key; the key's place in front is left for a key of 32
+    // characters, the length every non-empty key has.
+    const CZulString fresh = path + L".new";
+    const size_t usualKey = 12 + 32;
+    const CDezDbxDatasets* datasets = job->isOpen() ? job->getDatasets() : nullptr;
+    std::future<bool> writing;
+    if (complete && datasets && zul_util::CreateDirectory(zul_util::GetFolder(path))) {
+        try {
+            writing = std::async(std::launch::async, WriteRecordsFile, datasets, std::cref(*cache), fresh, usualKey,
+                                 size);
+        } catch (const std::system_error&) {
+            // No second thread: the records are written after the key.
+        }
+    }
+    std::string digest, stored;
+    const bool keyed = ComputePointsDigest(job, digest);
+    const bool written = writing.valid() && writing.get();
+    const bool current = keyed && StoredKey(path, stored) && SameKey(stored, digest);
+    if (!keyed || current || !complete) {
+        DeleteIfThere(fresh);
         LogSaveSkipped();
-        return false;
+        return current;
     }
     std::vector<uint8_t> key;
     PackNarrowString(digest, key);
-    if (zul_util::FileExists(path)) zul_util::DeleteFile(path, true);
-    if (!zul_util::CreateDirectory(zul_util::GetFolder(path))) {
-        LogSaveSkipped();
-        return false;
+    bool ok = written && key.size() == usualKey;
+    if (!ok) {
+        DeleteIfThere(fresh);
+        if (!zul_util::CreateDirectory(zul_util::GetFolder(path))) {
+            LogSaveSkipped();
+            return false;
+        }
+        ok = WriteRecordsFile(datasets, *cache, fresh, key.size(), size);
     }
     // Written whole or not at all; a failed save leaves no file that could be trusted.
-    bool ok = false;
-    {
-        CWritableFileMapping file;
-        const size_t total = key.size() + static_cast<size_t>(size);
-        ok = file.Create(path, total);
-        if (ok) {
-            std::memcpy(file.data(), key.data(), key.size());
-            ok = SavePointCacheRecords(job, *cache, file.data() + key.size(), static_cast<size_t>(size));
-        }
-        ok = file.Close() && ok;
+    ok = ok && WriteKey(fresh, key) &&
+         ::rename(zul_util::ToUtf8Path(fresh).c_str(), zul_util::ToUtf8Path(path).c_str()) == 0;
+    if (!ok) {
+        DeleteIfThere(fresh);
+        DeleteIfThere(path);
     }
-    if (!ok && zul_util::FileExists(path)) zul_util::DeleteFile(path, true);
     zul_LogLineW(L"POINT-CACHE   -->   SAVE TO FILE %ls; Time=(%d) ms", ok ? L"DONE" : L"FAILED",
                  MillisecondsSince(start));
     return ok;
@@ -436,7 +487,8 @@ bool LoadPointCacheFile(VeltraJob* job) {
         std::future<TReadRecords> reading;
         if (unpacked) {
             try {
-                reading = std::async(std::launch::async, ReadRecords, datasets, records, size - offset);
+                reading = std::async(std::launch::async, ReadRecords, datasets, records, size - offset,
+                                     cache->GetCount() == 0);
             } catch (const std::system_error&) {
                 // No second thread: the records are read after the key.
             }
@@ -446,7 +498,7 @@ bool LoadPointCacheFile(VeltraJob* job) {
         TReadRecords read = threaded ? reading.get() : TReadRecords();
         if (!keyed) return false;
         if (unpacked && SameKey(stored, digest)) {
-            if (!threaded) read = ReadRecords(datasets, records, size - offset);
+            if (!threaded) read = ReadRecords(datasets, records, size - offset, false);
             ok = AddReadRecords(*cache, read);
         }
     }

@@ -60,6 +60,15 @@ protected:
         }
         return cache;
     }
+    // The job's cache holding the points of the table, its points part done.
+    std::shared_ptr<CPointCache> FilledJobCache(const std::vector<int>& ids) {
+        std::shared_ptr<CPointCache> cache = job->getPointCache();
+        EXPECT_TRUE(cache);
+        if (!cache) return cache;
+        RefreshCachedPoints(job, *cache, ids);
+        cache->ClearPending(CPointCache::PartPoints);
+        return cache;
+    }
     std::vector<uint8_t> Save(const CPointCache& cache) {
         std::vector<uint8_t> bytes;
         EXPECT_TRUE(SavePointCacheRecords(job, cache, bytes));
@@ -273,10 +282,8 @@ TEST_F(PointCacheFile, ReleasingTheJobWritesTheFileOnlyWhenAsked) {
             ASSERT_TRUE(job->open(zultest::W(zultest::FreshDir() / "Saved.vqr").c_str()));
         }
         std::vector<int> ids = {addPoint(L"R1", EPntTypeTopoPoint), addPoint(L"R2", EPntTypeTopoPoint)};
-        std::shared_ptr<CPointCache> cache = job->getPointCache();
+        std::shared_ptr<CPointCache> cache = FilledJobCache(ids);
         ASSERT_TRUE(cache);
-        RefreshCachedPoints(job, *cache, ids);
-        cache->ClearPending(CPointCache::PartPoints);
         ASSERT_EQ(cache->GetCount(), 2);
         CZulString path;
         job->getPointCacheFilePath(path);
@@ -324,10 +331,8 @@ TEST_F(PointCacheFile, NamesAreCountedInUtf16UnitsAndMustBeRepresentable) {
 TEST_F(PointCacheFile, SpoiledFileOnDiskLeavesTheCacheToTheTable) {
     std::vector<int> ids = {addPoint(L"S1", EPntTypeTopoPoint), addPoint(L"S2", EPntTypeTopoPoint),
                             addPoint(L"S3", EPntTypeTopoPoint)};
-    std::shared_ptr<CPointCache> cache = job->getPointCache();
+    std::shared_ptr<CPointCache> cache = FilledJobCache(ids);
     ASSERT_TRUE(cache);
-    RefreshCachedPoints(job, *cache, ids);
-    cache->ClearPending(CPointCache::PartPoints);
     CZulString path;
     job->getPointCacheFilePath(path);
     ASSERT_TRUE(SavePointCacheFile(job));
@@ -356,5 +361,40 @@ TEST_F(PointCacheFile, SpoiledFileOnDiskLeavesTheCacheToTheTable) {
         EXPECT_EQ(LoadPointCacheFile(job), usable) << c.what;
         EXPECT_EQ(cache->GetCount(), usable ? 3 : 0) << c.what;
         EXPECT_EQ(cache->IsPending(CPointCache::PartPoints), !usable) << c.what;
+        for (int i = 0; i < cache->GetCount(); ++i) {
+            EXPECT_EQ(cache->GetAt(i)->GetCache(), cache) << "points indexed beside the cache belong to it";
+            EXPECT_EQ(cache->FindById(ids[static_cast<size_t>(i)]), cache->GetAt(i)) << c.what;
+        }
     }
+}
+
+TEST_F(PointCacheFile, SaveReplacesAStaleFileAndAFailedSaveLeavesNone) {
+    zul_trace::CLogCapture log;
+    std::vector<int> ids = {addPoint(L"F1", EPntTypeTopoPoint), addPoint(L"F2", EPntTypeTopoPoint)};
+    std::shared_ptr<CPointCache> cache = FilledJobCache(ids);
+    ASSERT_TRUE(cache);
+    CZulString path;
+    job->getPointCacheFilePath(path);
+    const CZulString fresh = path + L".new";
+    ASSERT_TRUE(SavePointCacheFile(job));
+    std::string first;
+    ASSERT_TRUE(zul_util::ReadFile(path, first));
+
+    exec(L"UPDATE tblSoPoints SET Name='F3' WHERE Name='F2'");
+    RefreshCachedPoints(job, *cache, ids);
+    ASSERT_TRUE(SavePointCacheFile(job));
+    std::string second;
+    ASSERT_TRUE(zul_util::ReadFile(path, second));
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_NE(second.substr(12, 32), first.substr(12, 32)) << "the file carries the new key";
+    EXPECT_FALSE(zul_util::FileExists(fresh));
+    EXPECT_EQ(log.Count(L"SAVE TO FILE DONE"), 2u);
+
+    // A point the file cannot hold fails the save; neither the old file nor a new one is left.
+    cache->Add(MakePoint(999, CZulString(std::wstring(55, L'N').c_str())), nullptr, false, false);
+    exec(L"UPDATE tblSoPoints SET Name='F4' WHERE Name='F3'");
+    EXPECT_FALSE(SavePointCacheFile(job));
+    EXPECT_EQ(log.Count(L"SAVE TO FILE FAILED"), 1u);
+    EXPECT_FALSE(zul_util::FileExists(path));
+    EXPECT_FALSE(zul_util::FileExists(fresh));
 }

@@ -166,6 +166,12 @@ public:
     // Add of many points in their order, without positions or coordinate computation, for a
     // bulk load: room is made for all first. Out gets, per point, what Add would return.
     void AddMany(const std::vector<CCachedPointPtr>& points, std::vector<CCachedPointPtr>& stored);
+    // The index part of AddMany into an index of no cache, so it can be made on another
+    // thread: a point of a name or id already indexed gives it its values.
+    static void IndexMany(CPointIndex& index, const std::vector<CCachedPointPtr>& points,
+                          std::vector<CCachedPointPtr>& stored);
+    // An empty cache takes over such an index whole; false (nothing taken) otherwise.
+    bool AdoptIndex(CPointIndex& index);
     void Remove(int id);
     void Clear();
     void UpdateCoords(int position, const zul::csx::CUserCoords& coords, bool* changed);

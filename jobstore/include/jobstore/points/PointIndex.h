@@ -51,6 +51,8 @@ public:
     CCachedPointPtr InsertLoaded(const CCachedPointPtr& point);
     // Room for this many points in all.
     void Reserve(int count);
+    // Exchanges the points of two indices; views keep what they saw.
+    void Swap(CPointIndex& other) { m_data.swap(other.m_data); }
     CCachedPointPtr GetAt(int position) const;
     int GetIdAt(int position) const;
     CCachedPointPtr FindById(int id) const;
