@@ -86,6 +86,7 @@ struct Data {
             Jox::CCachedPointPtr p = Jox::CCachedPoint::Create(0, CZulString());
             if (walk.ensureCurrentRow() && Jox::ReadPointIntoCache(walk.point(), *p)) cache->Add(p, nullptr, false, false);
         }
+        cache->ClearPending(Jox::CPointCache::PartPoints);
     }
 };
 
@@ -136,17 +137,29 @@ void BM_Save(benchmark::State& state) {
     }
 }
 
+// The key the file carries: one aggregate over the point table, part of every load and save.
+void BM_Digest(benchmark::State& state) {
+    Data& d = data();
+    for (auto _ : state) {
+        std::string digest;
+        if (!Jox::ComputePointsDigest(d.job, digest)) state.SkipWithError("no digest");
+        benchmark::DoNotOptimize(digest);
+    }
+}
+
 class RatioReporter : public MedianReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         // Medians in milliseconds.
         const double load = m_median["BM_FileLoad"], fill = m_median["BM_FillFromTable"],
-                     scan = m_median["BM_RawScan"], save = m_median["BM_Save"] / 1000.0;
+                     scan = m_median["BM_RawScan"], save = m_median["BM_Save"] / 1000.0,
+                     digest = m_median["BM_Digest"] / 1000.0;
         std::printf("\nmedians, %d points:\n", kPoints);
         if (fill > 0) std::printf("  file load / fill from table   %6.2fx (goal <= 0.5x)%s\n", load / fill, load / fill <= 0.5 ? "" : "  MISSED");
         if (scan > 0) std::printf("  file load / raw 11-column scan %6.2fx (goal <= 3x)%s\n", load / scan, load / scan <= 3 ? "" : "  MISSED");
         std::printf("  save                           %6.2f s (goal <= 1 s)%s\n", save, save <= 1 ? "" : "  MISSED");
+        std::printf("  of which the table's key        %6.2f s (load and save both compute it)\n", digest);
         std::fflush(stdout);
     }
 };
@@ -157,6 +170,7 @@ BENCHMARK(BM_FillFromTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Digest)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (!InitializeBenchmarks(argc, argv, 3)) return 1;

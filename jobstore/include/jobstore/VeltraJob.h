@@ -37,8 +37,9 @@ public:
     static VeltraJob* getJob() { return instance(); }
     // The open job when one has been made; never makes one.
     static VeltraJob* existingInstance();
-    // Closes and deletes the open job; the next instance() makes a new one.
-    static void destroyInstance();
+    // Closes and deletes the open job; the next instance() makes a new one. With the save
+    // flag the point cache file is written first.
+    static void destroyInstance(bool savePointCache = false);
     static std::recursive_mutex& lockInstance();
     // Takes (true) or releases (false) the open-job mutex; a release by a thread that does
     // not hold it is refused with a trace.

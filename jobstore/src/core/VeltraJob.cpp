@@ -13,6 +13,7 @@
 #include "jobstore/observations/SessionRecorder.h"
 #include "jobstore/core/JobRegistries.h"
 #include "jobstore/core/JobStores.h"
+#include "jobstore/points/PointCacheFile.h"
 #include "sqlcore/db_file_utils.h"
 #include "sqlcore/db_regist.h"
 #include "sqlcore/release_ptr.h"
@@ -43,8 +44,10 @@ VeltraJob* VeltraJob::existingInstance() {
     return g_openJob;
 }
 
-void VeltraJob::destroyInstance() {
+void VeltraJob::destroyInstance(bool savePointCache) {
     std::lock_guard<std::recursive_mutex> g(lockInstance());
+    // The cache still holds every point only while the job is open.
+    if (g_openJob && g_openJob->isOpen() && savePointCache) Jox::SavePointCacheFile(g_openJob);
     delete g_openJob;
     g_openJob = nullptr;
 }

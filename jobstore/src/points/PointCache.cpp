@@ -199,6 +199,11 @@ CCachedPointPtr CPointCache::Add(const CCachedPointPtr& point, int* position, bo
     if (position) *position = GetPositionOfId(stored->GetId());
     if (recomputePlane) computePlane(*stored);
     if (recomputeMap) computeMap(*stored);
+    takeStored(stored, point);
+    return stored;
+}
+
+void CPointCache::takeStored(const CCachedPointPtr& stored, const CCachedPointPtr& point) {
     if (stored == point) {
         attach(*stored);
         notify(PCC_Added, stored);
@@ -206,7 +211,55 @@ CCachedPointPtr CPointCache::Add(const CCachedPointPtr& point, int* position, bo
         stored->Assign(*point);
         notify(PCC_Changed, stored);
     }
-    return stored;
+}
+
+void CPointCache::IndexMany(CPointIndex& index, const std::vector<CCachedPointPtr>& points,
+                            std::vector<CCachedPointPtr>& stored) {
+    stored.clear();
+    stored.reserve(points.size());
+    index.Reserve(index.GetCount() + static_cast<int>(points.size()));
+    for (const CCachedPointPtr& point : points) {
+        CCachedPointPtr held;
+        if (point && IsPointKindCacheable(point->GetKind()) && !point->IsAttached()) {
+            held = index.InsertLoaded(point);
+            if (!held) zul_AssertFailed(kSource, __LINE__, L"the index took no point");
+            else if (held != point) held->Assign(*point);
+        }
+        stored.push_back(std::move(held));
+    }
+}
+
+bool CPointCache::AdoptIndex(CPointIndex& index) {
+    if (GetCount() != 0 || !index.IsValid()) return false;
+    m_index.Swap(index);
+    for (int i = 0, n = GetCount(); i < n; ++i) {
+        const CCachedPointPtr point = GetAt(i);
+        attach(*point);
+        notify(PCC_Added, point);
+    }
+    return true;
+}
+
+void CPointCache::AddMany(const std::vector<CCachedPointPtr>& points, std::vector<CCachedPointPtr>& stored) {
+    if (GetCount() == 0) {
+        CPointIndex index;
+        IndexMany(index, points, stored);
+        AdoptIndex(index);
+        return;
+    }
+    stored.clear();
+    stored.reserve(points.size());
+    m_index.Reserve(GetCount() + static_cast<int>(points.size()));
+    for (const CCachedPointPtr& point : points) {
+        if (!point || !IsPointKindCacheable(point->GetKind()) || point->IsAttached()) {
+            stored.push_back(nullptr);
+            continue;
+        }
+        CCachedPointPtr held = m_index.InsertLoaded(point);
+        if (!held) zul_AssertFailed(kSource, __LINE__, L"the index took no point");
+        else takeStored(held, point);
+        stored.push_back(std::move(held));
+    }
 }
 
 CCachedPointPtr CPointCache::AddCopy(const CCachedPoint& point, int* position, bool recomputePlane, bool recomputeMap) {

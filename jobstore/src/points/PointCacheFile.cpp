@@ -4,6 +4,13 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "baseutil/zul_file.h"
 #include "baseutil/zul_paths.h"
@@ -62,31 +69,52 @@ TCoords GetCoords(const uint8_t* at) {
 }
 
 // The key of the point's system in the job's list; 0 when the system is not there.
-int SystemKeyOf(VeltraJob* job, const CCachedPoint& point) {
+int SystemKeyOf(const CDezDbxDatasets* datasets, const CCachedPoint& point) {
     if (point.GetCsKey() != 0) return point.GetCsKey();
     const zul::csx::CUserCoords coords = point.GetPointCoords();
     const zul::csx::CCs* cs = coords.getCsOrNull();
-    CDezDbxDatasets* datasets = job ? job->getDatasets() : nullptr;
     const int index = cs && datasets ? datasets->indexOfSystem(*cs) : -1;
     return index < 0 ? 0 : datasets->getEntryAt(index)->id;
 }
 
-bool WriteRecord(VeltraJob* job, const CCachedPoint& point, uint8_t* at) {
-    const std::u16string name = zul_text::ToUtf16(point.GetName());
-    if (name.size() > static_cast<size_t>(kPointCacheNameUnits)) return false;
-    const int systemKey = SystemKeyOf(job, point);
+// The name as UTF-16LE units into the zeroed name field; false when it needs more than 54
+// or holds a character UTF-16 cannot carry.
+bool PutName(uint8_t* at, const CZulString& name) {
+    const wchar_t* text = name.GetString();
+    size_t units = 0;
+    auto put = [&](uint32_t unit) {
+        at[2 * units] = static_cast<uint8_t>(unit);
+        at[2 * units + 1] = static_cast<uint8_t>(unit >> 8);
+        ++units;
+    };
+    for (int i = 0, n = name.GetLength(); i < n; ++i) {
+        uint32_t c = static_cast<uint32_t>(text[i]);
+        // A lone surrogate or no code point at all has no UTF-16 form the file could keep.
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        const size_t needed = c > 0xFFFF ? 2 : 1;
+        if (units + needed > static_cast<size_t>(kPointCacheNameUnits)) return false;
+        if (needed == 2) {
+            c -= 0x10000;
+            put(0xD800 | (c >> 10));
+            put(0xDC00 | (c & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return true;
+}
+
+bool WriteRecord(const CDezDbxDatasets* datasets, const CCachedPoint& point, uint8_t* at) {
+    const int systemKey = SystemKeyOf(datasets, point);
     if (systemKey == 0) return false;
     std::memset(at, 0, kRecordSize);
+    if (!PutName(at + kNameOffset, point.GetName())) return false;
     PutI32(at, kPointCacheRecordLength);
     uint8_t* r = at + 4;
     const std::pair<int, int> marks = point.GetPlotAttrs();
     const int32_t fields[] = {point.GetId(), systemKey,   point.GetStationKey(), point.GetLayerKey(), marks.first,
                               marks.second,  point.GetTypeFlags(), point.GetKind()};
     for (size_t i = 0; i < 8; ++i) PutI32(r + 4 * i, fields[i]);
-    for (size_t i = 0; i < name.size(); ++i) {
-        at[kNameOffset + 2 * i] = static_cast<uint8_t>(name[i]);
-        at[kNameOffset + 2 * i + 1] = static_cast<uint8_t>(name[i] >> 8);
-    }
     uint8_t* c = at + kNameOffset + kNameBytes;
     PutCoords(c, point.GetPointCoords().coords());
     PutCoords(c + kCoordsBytes, point.GetCoords());
@@ -94,10 +122,9 @@ bool WriteRecord(VeltraJob* job, const CCachedPoint& point, uint8_t* at) {
     return true;
 }
 
-CCachedPointPtr ReadRecord(VeltraJob* job, const uint8_t* at) {
+CCachedPointPtr ReadRecord(const CDezDbxDatasets* datasets, const uint8_t* at) {
     if (GetI32(at) != kPointCacheRecordLength) return nullptr;
     const uint8_t* r = at + 4;
-    CDezDbxDatasets* datasets = job->getDatasets();
     const int systemKey = GetI32(r + 4);
     const int index = datasets ? datasets->FindIndexById(systemKey) : -1;
     if (index < 0) return nullptr;
@@ -127,62 +154,116 @@ bool EstimatePointCacheFileSize(const CPointCache* cache, int64_t& size) {
     return true;
 }
 
-bool SavePointCacheRecords(VeltraJob* job, const CPointCache& cache, std::vector<uint8_t>& out) {
-    if (!job || !job->isOpen()) return false;
+namespace {
+// Touches nothing but the cache's points, the job's systems and the buffer, so it may run
+// beside a query.
+bool WriteRecords(const CDezDbxDatasets* datasets, const CPointCache& cache, uint8_t* out, size_t size) {
     const int count = cache.GetCount();
-    const size_t start = out.size();
-    out.resize(start + kPointCacheHeaderSize + 4 + kRecordSize * static_cast<size_t>(count), 0);
-    uint8_t* at = out.data() + start;
-    std::memcpy(at, kHeader, sizeof kHeader - 1);
-    PutI32(at + kPointCacheHeaderSize, count);
-    at += kPointCacheHeaderSize + 4;
+    int64_t needed = 0;
+    if (!out || !EstimatePointCacheFileSize(&cache, needed) || static_cast<uint64_t>(needed) != size) return false;
+    std::memset(out, 0, kPointCacheHeaderSize);
+    std::memcpy(out, kHeader, sizeof kHeader - 1);
+    PutI32(out + kPointCacheHeaderSize, count);
+    uint8_t* at = out + kPointCacheHeaderSize + 4;
     for (int i = 0; i < count; ++i, at += kRecordSize) {
         CCachedPointPtr point = cache.GetAt(i);
-        if (!point || !WriteRecord(job, *point, at)) return false;
+        if (!point || !WriteRecord(datasets, *point, at)) return false;
     }
     return true;
 }
+} // namespace
 
-bool LoadPointCacheRecords(VeltraJob* job, CPointCache& cache, const uint8_t* data, size_t size) {
-    if (!job || !job->isOpen() || !data) return false;
+bool SavePointCacheRecords(VeltraJob* job, const CPointCache& cache, uint8_t* out, size_t size) {
+    return job && job->isOpen() && WriteRecords(job->getDatasets(), cache, out, size);
+}
+
+bool SavePointCacheRecords(VeltraJob* job, const CPointCache& cache, std::vector<uint8_t>& out) {
+    int64_t size = 0;
+    if (!EstimatePointCacheFileSize(&cache, size)) return false;
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(size));
+    if (SavePointCacheRecords(job, cache, out.data() + start, static_cast<size_t>(size))) return true;
+    out.resize(start);
+    return false;
+}
+
+namespace {
+// The records of a file turned into new points that no cache holds yet.
+struct TReadRecords {
+    bool ok = false;
+    int count = 0;
+    int stamp = 0;
+    int milliseconds = 0;
+    std::vector<CCachedPointPtr> points;
+    // For a cache that was empty: the index made from the points, and what each became.
+    std::unique_ptr<CPointIndex> index;
+    std::vector<CCachedPointPtr> stored;
+};
+
+// Touches nothing but the bytes, the job's systems and new objects, so it may run beside a
+// query. With `index` the points are also indexed for a cache that is empty.
+TReadRecords ReadRecords(const CDezDbxDatasets* datasets, const uint8_t* data, size_t size, bool index) {
+    TReadRecords read;
     const Clock::time_point start = Clock::now();
-    bool ok = size >= kPointCacheHeaderSize + 4 &&
+    bool ok = datasets && data && size >= kPointCacheHeaderSize + 4 &&
               std::strncmp(reinterpret_cast<const char*>(data), kHeader, kPointCacheHeaderSize) == 0;
-    const int count = ok ? GetI32(data + kPointCacheHeaderSize) : 0;
+    read.count = ok ? GetI32(data + kPointCacheHeaderSize) : 0;
     const size_t available = ok ? (size - kPointCacheHeaderSize - 4) / kRecordSize : 0;
     // The count is checked against the bytes before anything is reserved for it.
-    if (count < 0 || static_cast<size_t>(count) > available) ok = false;
-    const int before = cache.GetCount();
-    const int stamp = CPointCache::NextLoadStamp(ok);
-    std::vector<CCachedPointPtr> read;
-    if (ok) read.reserve(static_cast<size_t>(count));
+    if (read.count < 0 || static_cast<size_t>(read.count) > available) ok = false;
+    read.stamp = CPointCache::NextLoadStamp(ok);
+    if (ok) read.points.reserve(static_cast<size_t>(read.count));
     const uint8_t* at = data + kPointCacheHeaderSize + 4;
-    for (int i = 0; ok && i < count; ++i, at += kRecordSize) {
-        CCachedPointPtr point = ReadRecord(job, at);
+    for (int i = 0; ok && i < read.count; ++i, at += kRecordSize) {
+        CCachedPointPtr point = ReadRecord(datasets, at);
         if (!point) ok = false;
         else {
-            point->SetLoadStamp(stamp);
-            read.push_back(std::move(point));
+            point->SetLoadStamp(read.stamp);
+            read.points.push_back(std::move(point));
         }
     }
-    zul_LogLineW(L"POINT-CACHE   -->   LOAD POINTS FROM FILE %ls; Time=(%d) ms, Count=(%d) pts; ",
-                 ok ? L"DONE" : L"FAILED", MillisecondsSince(start), count);
-    if (!ok) return false;
-    const Clock::time_point adding = Clock::now();
-    for (const CCachedPointPtr& point : read) {
-        CCachedPointPtr stored = cache.Add(point, nullptr, false, false);
-        if (!stored || stored->GetLoadStamp() != stamp) zul_AssertFailed(kSource, __LINE__, L"file point not taken");
+    read.ok = ok;
+    read.milliseconds = MillisecondsSince(start);
+    if (ok && index) {
+        read.index = std::make_unique<CPointIndex>();
+        CPointCache::IndexMany(*read.index, read.points, read.stored);
     }
+    return read;
+}
+
+// Puts what was read into the cache: points it holds take the file's values, points the
+// file lacks go when the cache had points before.
+bool AddReadRecords(CPointCache& cache, TReadRecords& read) {
+    zul_LogLineW(L"POINT-CACHE   -->   LOAD POINTS FROM FILE %ls; Time=(%d) ms, Count=(%d) pts; ",
+                 read.ok ? L"DONE" : L"FAILED", read.milliseconds, read.count);
+    if (!read.ok) return false;
+    const Clock::time_point adding = Clock::now();
+    const int before = cache.GetCount();
+    std::vector<CCachedPointPtr> stored;
+    if (read.index && cache.AdoptIndex(*read.index))
+        stored.swap(read.stored);
+    else
+        cache.AddMany(read.points, stored);
+    for (const CCachedPointPtr& point : stored)
+        if (!point || point->GetLoadStamp() != read.stamp)
+            zul_AssertFailed(kSource, __LINE__, L"file point not taken");
     if (before > 0) {
-        read.clear();
+        read.points.clear();
         std::vector<int> stale;
         for (int i = 0, n = cache.GetCount(); i < n; ++i)
-            if (CCachedPointPtr p = cache.GetAt(i); p && p->GetLoadStamp() != stamp) stale.push_back(p->GetId());
+            if (CCachedPointPtr p = cache.GetAt(i); p && p->GetLoadStamp() != read.stamp) stale.push_back(p->GetId());
         for (int id : stale) cache.Remove(id);
     }
     cache.ClearPending(CPointCache::PartPoints);
     zul_LogLineW(L"POINT-CACHE   -->   SAVE POINTS T0 CACHE %ls; Time=(%d) ms", L"DONE", MillisecondsSince(adding));
     return true;
+}
+} // namespace
+
+bool LoadPointCacheRecords(VeltraJob* job, CPointCache& cache, const uint8_t* data, size_t size) {
+    if (!job || !job->isOpen() || !data) return false;
+    TReadRecords read = ReadRecords(job->getDatasets(), data, size, false);
+    return AddReadRecords(cache, read);
 }
 
 bool LoadPointPlotAttrs(VeltraJob* job, CPointCache& cache) {
@@ -264,35 +345,119 @@ bool StoredKey(const CZulString& path, std::string& key) {
 void LogSaveSkipped() { zul_LogLineW(L"POINT-CACHE   -->   SAVE TO FILE SKIPPED"); }
 } // namespace
 
+namespace {
+// A new file of an exact size, mapped for writing. The file is not synced: a file cut short
+// by a crash has records of length 0 where its pages are missing and is refused on load.
+class CWritableFileMapping {
+public:
+    CWritableFileMapping() = default;
+    ~CWritableFileMapping() { Close(); }
+    CWritableFileMapping(const CWritableFileMapping&) = delete;
+    CWritableFileMapping& operator=(const CWritableFileMapping&) = delete;
+
+    bool Create(const CZulString& path, size_t size) {
+        const std::string target = zul_util::ToUtf8Path(path);
+        m_fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (m_fd < 0 || size == 0 || ::ftruncate(m_fd, static_cast<off_t>(size)) != 0) return false;
+        void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
+        if (data == MAP_FAILED) return false;
+        m_data = static_cast<uint8_t*>(data);
+        m_size = size;
+        return true;
+    }
+    uint8_t* data() const { return m_data; }
+    // False when the mapping or the file does not close cleanly.
+    bool Close() {
+        bool ok = true;
+        if (m_data) ok = ::munmap(m_data, m_size) == 0;
+        if (m_fd >= 0) ok = ::close(m_fd) == 0 && ok;
+        m_data = nullptr;
+        m_fd = -1;
+        return ok;
+    }
+
+private:
+    int m_fd = -1;
+    uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+};
+} // namespace
+
+namespace {
+// Header, count and records into a new file with room for a key of `keyBytes` in front,
+// which is written later.
+bool WriteRecordsFile(const CDezDbxDatasets* datasets, const CPointCache& cache, const CZulString& path,
+                      size_t keyBytes, int64_t size) {
+    CWritableFileMapping file;
+    bool ok = file.Create(path, keyBytes + static_cast<size_t>(size)) &&
+              WriteRecords(datasets, cache, file.data() + keyBytes, static_cast<size_t>(size));
+    return file.Close() && ok;
+}
+
+bool WriteKey(const CZulString& path, const std::vector<uint8_t>& key) {
+    const int fd = ::open(zul_util::ToUtf8Path(path).c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::pwrite(fd, key.data(), key.size(), 0) == static_cast<ssize_t>(key.size());
+    return ::close(fd) == 0 && ok;
+}
+
+void DeleteIfThere(const CZulString& path) {
+    if (zul_util::FileExists(path)) zul_util::DeleteFile(path, true);
+}
+} // namespace
+
 bool SavePointCacheFile(VeltraJob* job) {
     const Clock::time_point start = Clock::now();
     CZulString path;
     if (!job || job->getPointCacheFilePath(path).IsEmpty()) return false;
-    std::string digest, stored;
-    if (!ComputePointsDigest(job, digest)) {
-        LogSaveSkipped();
-        return false;
-    }
-    if (StoredKey(path, stored) && SameKey(stored, digest)) {
-        LogSaveSkipped();
-        return true;
-    }
     std::shared_ptr<CPointCache> cache = job->getPointCache();
     int64_t size = 0;
-    if (!cache || cache->GetCount() == 0 || !EstimatePointCacheFileSize(cache.get(), size)) {
-        LogSaveSkipped();
-        return false;
+    // A cache whose points part never finished holds only some of the points; a file of
+    // them would be trusted under the table's key and hide the rest.
+    const bool complete = cache && !cache->IsPending(CPointCache::PartPoints) && cache->GetCount() > 0 &&
+                          EstimatePointCacheFileSize(cache.get(), size);
+    // The records go into a new file beside the old one on a second thread while this one
+    // asks the table for its key; the key's place in front is left for a key of 32
+    // characters, the length every non-empty key has.
+    const CZulString fresh = path + L".new";
+    const size_t usualKey = 12 + 32;
+    const CDezDbxDatasets* datasets = job->isOpen() ? job->getDatasets() : nullptr;
+    std::future<bool> writing;
+    if (complete && datasets && zul_util::CreateDirectory(zul_util::GetFolder(path))) {
+        try {
+            writing = std::async(std::launch::async, WriteRecordsFile, datasets, std::cref(*cache), fresh, usualKey,
+                                 size);
+        } catch (const std::system_error&) {
+            // No second thread: the records are written after the key.
+        }
     }
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(size) + 12 + digest.size());
-    PackNarrowString(digest, bytes);
-    if (!zul_util::CreateDirectory(zul_util::GetFolder(path))) {
+    std::string digest, stored;
+    const bool keyed = ComputePointsDigest(job, digest);
+    const bool written = writing.valid() && writing.get();
+    const bool current = keyed && StoredKey(path, stored) && SameKey(stored, digest);
+    if (!keyed || current || !complete) {
+        DeleteIfThere(fresh);
         LogSaveSkipped();
-        return false;
+        return current;
+    }
+    std::vector<uint8_t> key;
+    PackNarrowString(digest, key);
+    bool ok = written && key.size() == usualKey;
+    if (!ok) {
+        DeleteIfThere(fresh);
+        if (!zul_util::CreateDirectory(zul_util::GetFolder(path))) {
+            LogSaveSkipped();
+            return false;
+        }
+        ok = WriteRecordsFile(datasets, *cache, fresh, key.size(), size);
     }
     // Written whole or not at all; a failed save leaves no file that could be trusted.
-    const bool ok = SavePointCacheRecords(job, *cache, bytes) && zul_util::WriteFileAtomic(path, bytes.data(), bytes.size());
-    if (!ok && zul_util::FileExists(path)) zul_util::DeleteFile(path, true);
+    ok = ok && WriteKey(fresh, key) &&
+         ::rename(zul_util::ToUtf8Path(fresh).c_str(), zul_util::ToUtf8Path(path).c_str()) == 0;
+    if (!ok) {
+        DeleteIfThere(fresh);
+        DeleteIfThere(path);
+    }
     zul_LogLineW(L"POINT-CACHE   -->   SAVE TO FILE %ls; Time=(%d) ms", ok ? L"DONE" : L"FAILED",
                  MillisecondsSince(start));
     return ok;
@@ -311,12 +476,31 @@ bool LoadPointCacheFile(VeltraJob* job) {
     bool ok = false;
     if (file.GetSize() > 0) {
         std::string digest, stored;
-        if (!ComputePointsDigest(job, digest)) return false;
         size_t offset = 0;
         std::shared_ptr<CPointCache> cache = job->getPointCache();
         const size_t size = static_cast<size_t>(file.GetSize());
-        ok = cache && UnpackString(file.GetData(), size, offset, stored) && SameKey(stored, digest) &&
-             LoadPointCacheRecords(job, *cache, file.GetData() + offset, size - offset);
+        const bool unpacked = cache && UnpackString(file.GetData(), size, offset, stored);
+        // The records are read on a second thread while this one asks the table for its key;
+        // nothing reaches the cache before the key matched.
+        const CDezDbxDatasets* datasets = job->getDatasets();
+        const uint8_t* records = file.GetData() + offset;
+        std::future<TReadRecords> reading;
+        if (unpacked) {
+            try {
+                reading = std::async(std::launch::async, ReadRecords, datasets, records, size - offset,
+                                     cache->GetCount() == 0);
+            } catch (const std::system_error&) {
+                // No second thread: the records are read after the key.
+            }
+        }
+        const bool threaded = reading.valid();
+        const bool keyed = ComputePointsDigest(job, digest);
+        TReadRecords read = threaded ? reading.get() : TReadRecords();
+        if (!keyed) return false;
+        if (unpacked && SameKey(stored, digest)) {
+            if (!threaded) read = ReadRecords(datasets, records, size - offset, false);
+            ok = AddReadRecords(*cache, read);
+        }
     }
     zul_LogLineW(L"POINT-CACHE   -->   LOADED FROM FILE %ls; Time=(%d) ms", ok ? L"DONE" : L"FAILED",
                  MillisecondsSince(start));

@@ -2,15 +2,19 @@
 // restore, and the point's own plot attributes.
 #include "jobstore/points/PointEdits.h"
 
+#include <algorithm>
+
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/layers/DezDbxLayers.h"
 #include "jobstore/layers/DezDbxLines.h"
 #include "jobstore/points/DezDbxSoPoint.h"
 #include "jobstore/points/PointCache.h"
+#include "jobstore/points/PointEquipment.h"
 #include "jobstore/points/PointCursors.h"
 #include "jobstore/points/PointNames.h"
 #include "jobstore/points/PointStatements.h"
+#include "jobstore/points/StationAverage.h"
 #include "sqlcore/select_cursor.h"
 
 namespace {
@@ -69,6 +73,14 @@ bool LoadedPointId(const DbCommonTypes::CFieldValues& row, int& id) {
     bool isNull = true;
     return row.getNullableValue(PtKey, id, isNull) && !isNull && id != 0;
 }
+// A copy that owns its values: a plain copy of a row shares them, so writing into the copy
+// would change the original too.
+DbCommonTypes::CFieldValues CopyOfRow(const DbCommonTypes::CFieldValues& row) {
+    DbCommonTypes::CFieldValues copy(row.count());
+    for (int i = 0; i < row.count(); ++i) copy[i].assign(row[i]);
+    return copy;
+}
+
 // A measurement record stamped now.
 TPointMeasRecord NewRecord(const zul::csx::CUserCoords& coords, int stationType, bool defining,
                            const zul_text::CZulString& name, const zul_text::CZulString& notes) {
@@ -374,7 +386,7 @@ bool CDbx_PointSf_rwdc::Restore() {
         zul_AssertFailed(kSource, __LINE__, L"no point to restore");
         return false;
     }
-    const DbCommonTypes::CFieldValues before = m_row;
+    const DbCommonTypes::CFieldValues before = CopyOfRow(m_row);
     if (!m_job->beginTransaction()) return false;
     CDbTransactionGuard transaction(m_job, true);
     if (!Unhide(id) || !transaction.commit()) {
@@ -595,17 +607,52 @@ int CDbx_PointSf_rwdc::AddMeasurement(const TPointMeasRecord& record, bool newPo
     return key;
 }
 
-bool CDbx_PointSf_rwdc::GetMeasurementRecords(std::vector<TPointMeasRecord>& out) const {
+namespace {
+// A visitor from a function.
+template <class F>
+class CStationVisitorOf : public IStationVisitor {
+public:
+    explicit CStationVisitorOf(F visit) : m_visit(std::move(visit)) {}
+    bool visit(const CDbx_Station& station) override { return m_visit(station); }
+
+private:
+    F m_visit;
+};
+template <class F>
+bool VisitStationsWith(const CDbx_PointSf_rwdc& point, F visit) {
+    CStationVisitorOf<F> visitor(std::move(visit));
+    return point.VisitStations(visitor);
+}
+
+// The point's stations as measurement records; deleted ones only when asked.
+bool CollectMeasurementRecords(const CDbx_PointSf_rwdc& point, bool withDeleted, std::vector<TPointMeasRecord>& out) {
+    const int defining = point.GetStationDefId();
+    return VisitStationsWith(point, [&](const CDbx_Station& station) {
+        if (!withDeleted && station.IsDeleted()) return true;
+        TPointMeasRecord record;
+        if (!record.ReadFromStationRow(station)) return false;
+        record.isDefining = station.GetId() == defining;
+        out.push_back(record);
+        return true;
+    });
+}
+} // namespace
+
+bool CDbx_PointSf_rwdc::VisitStations(IStationVisitor& visitor) const {
     std::shared_ptr<CDbx_Itr_StationsByPoint_r> stations = OpenStationCursor();
     if (!stations) return false;
-    const int defining = GetStationDefId();
-    for (; !stations->isEof(); stations->moveToNext()) {
-        TPointMeasRecord record;
-        if (!stations->ensureCurrentRow() || !record.ReadFromStationRow(*stations)) return false;
-        record.isDefining = stations->GetId() == defining;
-        out.push_back(record);
+    visitor.begin(GetRowId());
+    bool result = true;
+    while (result && !stations->isEof()) {
+        result = stations->ensureCurrentRow() && visitor.visit(*stations);
+        stations->moveToNext();
     }
-    return true;
+    visitor.end(result);
+    return result;
+}
+
+bool CDbx_PointSf_rwdc::GetMeasurementRecords(std::vector<TPointMeasRecord>& out) const {
+    return CollectMeasurementRecords(*this, true, out);
 }
 
 // ------------------------------------------------------------------ queries
@@ -741,4 +788,209 @@ bool CDbx_PointSf_rwdc::AddAutoNamedPoint(const zul::csx::CUserCoords& coords, i
     if (!connection) return false;
     CAutoPointNameGenerator names(*connection);
     return AddNewPoint(names, coords.coords(), zul_points::SystemIdOf(m_job, coords), stationType, CZulString(), 0);
+}
+
+// --------------------------------------------------------- weighted average
+
+bool CDbx_PointSf_rwdc::GetWeightedAverageList(std::vector<TStationForAverage>& out) const {
+    out.clear();
+    return VisitStationsWith(*this, [&](const CDbx_Station& station) {
+        if (station.IsDeleted()) return true;
+        TStationForAverage entry;
+        entry.station.stationId = station.GetId();
+        if (!station.GetCoords(entry.station.coords)) return false;
+        station.GetStationType(entry.station.stationType);
+        entry.useInWA = station.GetUseInWA();
+        entry.canSwitch = station.GetWaSwitchEnabled() && IsMeasuredStationType(entry.station.stationType);
+        // A station whose observations give no precision cannot enter the average.
+        if (entry.canSwitch)
+            entry.canSwitch = ReadStationPrecision(m_job, entry.station.stationId, entry.precision, entry.precisionKind);
+        if (!entry.canSwitch) entry.useInWA = false;
+        out.push_back(entry);
+        return true;
+    });
+}
+
+bool CDbx_PointSf_rwdc::SetWeightedAverageUse(const std::vector<TStationForAverage>& list) {
+    if (!m_job || !m_job->beginTransaction()) {
+        zul_AssertFailed(kSource, __LINE__, L"weighted average cannot begin a transaction");
+        return false;
+    }
+    CDbTransactionGuard transaction(m_job, true);
+    const DbCommonTypes::CFieldValues before = CopyOfRow(m_row);
+    std::vector<TStationForAverage> current;
+    bool ok = GetWeightedAverageList(current) && current.size() == list.size();
+    size_t position = 0;
+    // The stored list decides what may switch; the caller's list only gives the choices, so a
+    // station that cannot switch never enters the average.
+    for (; ok && position < current.size(); ++position) {
+        TStationForAverage& entry = current[position];
+        const bool use = list[position].useInWA;
+        if (!entry.canSwitch || entry.useInWA == use) continue;
+        CDbx_SkId_Station_rw station(m_job);
+        ok = entry.station.stationId == list[position].station.stationId && station.Seek(entry.station.stationId);
+        if (ok) {
+            station.row()[StUseInWA].setBool(use);
+            ok = station.Update();
+        }
+        entry.useInWA = use;
+    }
+    zul::csx::CUserCoords average;
+    if (ok && AverageStationCoords(average, current)) ok = SetCoords(average, false);
+    if (!ok || !transaction.commit()) {
+        CZulString what;
+        what.Format(L"weighted average choices not written at %d of %d", static_cast<int>(position),
+                    static_cast<int>(list.size()));
+        zul_AssertFailed(kSource, __LINE__, what.c_str());
+        m_row = before;
+        return false;
+    }
+    return true;
+}
+
+bool CDbx_PointSf_rwdc::RecomputeWeightedAverage() {
+    std::vector<TStationForAverage> list;
+    zul::csx::CUserCoords average;
+    return GetWeightedAverageList(list) && AverageStationCoords(average, list) && SetCoords(average, false);
+}
+
+bool CDbx_PointSf_rwdc::SetStationCoords(const zul::csx::CUserCoords& coords, int stationId) {
+    if (stationId != 0 && stationId == GetStationDefId()) return SetCoords(coords, true);
+    CDbx_SkId_Station_rw station(m_job);
+    // Only a station of this point: another point's station would move behind its back.
+    if (!ConnectionOf(m_job) || !station.Seek(stationId) || station.GetPointId() != GetRowId() ||
+        !station.SetCoords(coords) || !station.Update()) {
+        zul_AssertFailed(kSource, __LINE__, L"station coordinates not written");
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------- copy
+
+bool CDbx_PointSf_rwdc::CopyFrom(CDbx_PointSf_rwdc& source, const CZulString& name, int stationType, int layerId) {
+    if (!ConnectionOf(m_job) || source.job() != m_job) return false;
+    // A new name meets the same rules as a rename: a "!" name would hide the copy at once.
+    CZulString normal = name;
+    if (!normal.IsEmpty() && !NormalizeAndValidatePointName(normal, JobPointNameKind())) return false;
+    // Deleted stations stay behind: the copy's type is the union of its live stations.
+    std::vector<TPointMeasRecord> records;
+    const bool collected = CollectMeasurementRecords(source, false, records);
+    const auto defining =
+        std::find_if(records.begin(), records.end(), [](const TPointMeasRecord& r) { return r.isDefining; });
+    if (!collected || defining == records.end()) {
+        zul_AssertFailed(kSource, __LINE__, L"point to copy has no defining station");
+        return false;
+    }
+    // The copy lands whole or not at all.
+    if (!m_job->beginTransaction()) {
+        zul_AssertFailed(kSource, __LINE__, L"copy cannot begin a transaction");
+        return false;
+    }
+    CDbTransactionGuard transaction(m_job, true);
+    bool ok = true, announced = false;
+    {
+        CPointEditScope scope(this);
+        CMsgSuppressScope quiet(m_job);
+        quiet.suppress();
+        m_row = CopyOfRow(source.row());
+        ok = normal.IsEmpty() || SetRowPointName(m_row, normal);
+        zul::csx::CUserCoords pointCoords, stationCoords;
+        ok = ok && source.GetCoords(pointCoords) && source.LoadStation() && source.station().GetCoords(stationCoords);
+        if (ok) {
+            m_station = std::make_unique<CDbx_SkId_Station>(m_job);
+            DbCommonTypes::CFieldValues& st = m_station->row();
+            st = CopyOfRow(source.station().row());
+            const int pointSystem = zul_points::SystemIdOf(m_job, pointCoords);
+            const int stationSystem = zul_points::SystemIdOf(m_job, stationCoords);
+            ok = pointSystem != 0 && stationSystem != 0;
+            m_row[PtDataset].setInt(pointSystem);
+            m_row[PtStationDef].setInt(0);
+            if (stationType != 0) {
+                m_row[PtStationType].setInt(stationType);
+                m_row[PtType].setInt(stationType > 0 && stationType < 32 ? static_cast<int>(1u << stationType) : 0);
+                st[StStationType].setInt(stationType);
+            }
+            if (layerId == 0)
+                m_row[PtLayer].setNull();
+            else
+                m_row[PtLayer].setInt(layerId);
+            st[StPoint].setNull();
+            st[StDataset].setInt(stationSystem);
+        }
+        ok = ok && InsertNew();
+        announced = ok && GetPointChangeSink(m_job) != nullptr;
+        ok = ok && scope.Commit(true);
+        for (const TPointMeasRecord& record : records)
+            if (ok && &record != &*defining) ok = AddMeasurement(record, false) != 0;
+    }
+    std::pair<int, int> attrs{-1, -1};
+    if (ok && source.GetPlotAttrs(attrs) && attrs != std::pair<int, int>(-1, -1)) ok = SetPlotAttrs(&attrs);
+    if (!ok || !transaction.commit()) {
+        zul_AssertFailed(kSource, __LINE__, L"point not copied");
+        // The layers store already holds the new point; it goes again with the rolled-back rows.
+        if (announced)
+            if (IPointChangeSink* sink = GetPointChangeSink(m_job)) sink->onPointDeleted(GetRowId());
+        m_row = DbCommonTypes::CFieldValues(PtColumnCount);
+        return false;
+    }
+    m_job->endPointAdd(this);
+    return true;
+}
+
+// ---------------------------------------------------------------- equipment
+
+bool GetPointEquipment(TPointRawDataEquipment& out, int pointId, VeltraJob* job, bool controller) {
+    SQLite::CDbConnection* connection = ConnectionOf(job);
+    if (!connection) return false;
+    zul_job::CDbSelectStatement select(*connection);
+    SQLite::CSqlSelectFoItr& rows = select.iterator();
+    if (!select.prepare(zul_points::PointEquipmentSql(controller)) || !select.bindInt(0, pointId) || !rows.open())
+        return false;
+    if (rows.isEof()) {
+        out.Clear();
+        return true;
+    }
+    DbCommonTypes::CFieldValues row(controller ? 18 : 17);
+    if (!rows.load_row(row)) return false;
+    // Every column is read before the record changes: a bad row leaves it as it was.
+    TPointRawDataEquipment read;
+    bool isNull = true;
+    bool ok = row.getNullableValue(0, read.pointId, isNull) && !isNull && row.getNullableValue(1, read.stationId, isNull) &&
+              !isNull;
+    // The controller view has Integrated after ObsType; the columns behind it move by one.
+    const int shift = controller ? 1 : 0;
+    struct OptionalInt {
+        int column;
+        int* field;
+    };
+    const OptionalInt ints[] = {{4, &read.measId},           {5, &read.sessionId},
+                                {6, &read.ObsType},          {8 + shift, &read.ModelSource},
+                                {10 + shift, &read.DeviceIdSource}, {12 + shift, &read.SerialNumSource}};
+    for (const OptionalInt& f : ints) {
+        int value = 0;
+        ok = ok && row.getNullableValue(f.column, value, isNull);
+        if (ok && !isNull) *f.field = value;
+    }
+    struct OptionalText {
+        int column;
+        TRawDataEquipment::OptText* field;
+    };
+    const OptionalText texts[] = {{7 + shift, &read.ModelName}, {9 + shift, &read.DeviceId},
+                                  {11 + shift, &read.SerialNum}, {13 + shift, &read.FwVer},
+                                  {14 + shift, &read.HwRev},     {15 + shift, &read.Manufacturer}};
+    for (const OptionalText& f : texts) {
+        CZulString text;
+        ok = ok && row.getNullableValue(f.column, text, isNull);
+        if (ok && !isNull) *f.field = text;
+    }
+    ok = ok && row.getNullableValue(16 + shift, read.obsEquipmentId, isNull) && !isNull;
+    if (ok && controller) {
+        int integrated = 0;
+        ok = row.getNullableValue(7, integrated, isNull);
+        if (ok && !isNull) read.integrated = integrated != 0;
+    }
+    if (!ok) return false;
+    out = read;
+    return true;
 }

@@ -178,6 +178,28 @@ CCachedPointPtr CPointIndex::Insert(const CCachedPointPtr& point) {
     return point;
 }
 
+CCachedPointPtr CPointIndex::InsertLoaded(const CCachedPointPtr& point) {
+    if (!m_data || m_data->isBusy() || !point) return nullptr;
+    // Through the name order with its end as the hint: one comparison when the names come
+    // sorted; the unique indices refuse a name or id that is held, which is then looked up.
+    const size_t before = m_data->points.size();
+    m_data->byName().insert(m_data->byName().end(), CCachedPointRef(point));
+    if (m_data->points.size() > before) {
+        ++m_data->stamp;
+        return point;
+    }
+    if (CCachedPointPtr held = m_data->findByName(point->GetName())) return held;
+    return m_data->findById(point->GetId());
+}
+
+void CPointIndex::Reserve(int count) {
+    if (!m_data || count <= GetCount()) return;
+    const size_t n = static_cast<size_t>(count);
+    m_data->seq().reserve(n);
+    m_data->nameHash().reserve(n);
+    m_data->idHash().reserve(n);
+}
+
 CCachedPointPtr CPointIndex::GetAt(int position) const {
     if (!m_data || position < 0 || position >= GetCount()) return nullptr;
     return m_data->seq()[static_cast<size_t>(position)].point;

@@ -122,6 +122,19 @@ CZulString MeasuredPointSql() {
                                    CZulString(), false, -1, 0);
 }
 
+CZulString PointEquipmentSql(bool controller) {
+    std::vector<CZulString> columns = {L"PointId", L"StationId", L"DefStation", L"StationType", L"MeasId"};
+    if (controller) columns.push_back(L"SessionId");
+    const std::vector<CZulString>& tail = controller ? EquipmentTailB() : EquipmentTailA();
+    columns.insert(columns.end(), tail.begin(), tail.end());
+    const CDbConditionPtr defining = std::make_shared<CDbCondition>(
+        CDbCondition::Equals, CDbOperand::column(L"DefStation"), CDbOperand::constant(1));
+    CZulString out;
+    return zul_job::BuildSelectSql(out, Columns(columns), controller ? L"vuPoints2Controller" : L"vuPoints2Equipment",
+                                   And(CDbCondition::equals(L"PointId"), defining)->render(), CZulString(), false, -1,
+                                   0);
+}
+
 bool RunPointStatement(SQLite::CDbConnection& connection, const CZulString& sql, const std::vector<int>& params) {
     zul_job::CDbStatement statement(connection);
     if (!statement.prepare(sql)) {

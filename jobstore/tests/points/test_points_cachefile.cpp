@@ -60,6 +60,15 @@ protected:
         }
         return cache;
     }
+    // The job's cache holding the points of the table, its points part done.
+    std::shared_ptr<CPointCache> FilledJobCache(const std::vector<int>& ids) {
+        std::shared_ptr<CPointCache> cache = job->getPointCache();
+        EXPECT_TRUE(cache);
+        if (!cache) return cache;
+        RefreshCachedPoints(job, *cache, ids);
+        cache->ClearPending(CPointCache::PartPoints);
+        return cache;
+    }
     std::vector<uint8_t> Save(const CPointCache& cache) {
         std::vector<uint8_t> bytes;
         EXPECT_TRUE(SavePointCacheRecords(job, cache, bytes));
@@ -229,6 +238,9 @@ TEST_F(PointCacheFile, JobSavesOnceAndLoadsOnlyWhileTheTableIsUnchanged) {
     ASSERT_TRUE(cache);
     RefreshCachedPoints(job, *cache, ids);
     ASSERT_EQ(cache->GetCount(), 3);
+    EXPECT_FALSE(SavePointCacheFile(job)) << "a cache whose points part is pending holds only some points";
+    EXPECT_EQ(log.Count(L"SAVE TO FILE SKIPPED"), 2u);
+    cache->ClearPending(CPointCache::PartPoints);
     CZulString path;
     job->getPointCacheFilePath(path);
     ASSERT_TRUE(SavePointCacheFile(job));
@@ -237,7 +249,7 @@ TEST_F(PointCacheFile, JobSavesOnceAndLoadsOnlyWhileTheTableIsUnchanged) {
     EXPECT_EQ(bytes.size(), 12u + 32u + 54u + 3u * 224u);
     EXPECT_EQ(log.Count(L"SAVE TO FILE DONE"), 1u);
     ASSERT_TRUE(SavePointCacheFile(job));
-    EXPECT_EQ(log.Count(L"SAVE TO FILE SKIPPED"), 2u) << "the file already carries the key";
+    EXPECT_EQ(log.Count(L"SAVE TO FILE SKIPPED"), 3u) << "the file already carries the key";
 
     cache->Clear();
     ASSERT_TRUE(LoadPointCacheFile(job));
@@ -262,4 +274,127 @@ TEST_F(PointCacheFile, JobSavesOnceAndLoadsOnlyWhileTheTableIsUnchanged) {
     EXPECT_FALSE(LoadPointCacheFile(job));
     EXPECT_EQ(cache->GetCount(), 0);
     EXPECT_TRUE(cache->IsPending(CPointCache::PartPoints));
+}
+
+TEST_F(PointCacheFile, ReleasingTheJobWritesTheFileOnlyWhenAsked) {
+    for (bool save : {false, true}) {
+        if (save) {
+            ASSERT_TRUE(job->open(zultest::W(zultest::FreshDir() / "Saved.vqr").c_str()));
+        }
+        std::vector<int> ids = {addPoint(L"R1", EPntTypeTopoPoint), addPoint(L"R2", EPntTypeTopoPoint)};
+        std::shared_ptr<CPointCache> cache = FilledJobCache(ids);
+        ASSERT_TRUE(cache);
+        ASSERT_EQ(cache->GetCount(), 2);
+        CZulString path;
+        job->getPointCacheFilePath(path);
+        VeltraJob::destroyInstance(save);
+        job = VeltraJob::instance();
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(zul_util::FileExists(path), save);
+        std::string bytes;
+        if (save) {
+            ASSERT_TRUE(zul_util::ReadFile(path, bytes));
+        }
+        EXPECT_EQ(bytes.size(), save ? 12u + 32u + 54u + 2u * 224u : 0u);
+    }
+}
+
+TEST_F(PointCacheFile, NamesAreCountedInUtf16UnitsAndMustBeRepresentable) {
+    const std::wstring plain(52, L'N');
+    struct Case {
+        std::wstring name;
+        bool saved;
+    } cases[] = {
+        {plain + L"\U0001D11E", true},       // a surrogate pair fills units 53 and 54
+        {plain + L"N\U0001D11E", false},     // 55 units
+        {std::wstring(L"A") + static_cast<wchar_t>(0xD800), false},
+        {std::wstring(L"A") + static_cast<wchar_t>(0x110000), false},
+    };
+    for (const Case& c : cases) {
+        auto cache = CPointCache::Create();
+        const CZulString name(c.name.c_str());
+        cache->Add(MakePoint(1, name), nullptr, false, false);
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(SavePointCacheRecords(job, *cache, bytes), c.saved) << c.name.size();
+        if (!c.saved) {
+            EXPECT_TRUE(bytes.empty());
+            continue;
+        }
+        EXPECT_EQ(bytes[kRecords + 36 + 104], 0x34);
+        EXPECT_EQ(bytes[kRecords + 36 + 105], 0xD8);
+        auto loaded = CPointCache::Create();
+        ASSERT_TRUE(LoadPointCacheRecords(job, *loaded, bytes.data(), bytes.size()));
+        EXPECT_EQ(loaded->GetAt(0)->GetName(), name);
+    }
+}
+
+TEST_F(PointCacheFile, SpoiledFileOnDiskLeavesTheCacheToTheTable) {
+    std::vector<int> ids = {addPoint(L"S1", EPntTypeTopoPoint), addPoint(L"S2", EPntTypeTopoPoint),
+                            addPoint(L"S3", EPntTypeTopoPoint)};
+    std::shared_ptr<CPointCache> cache = FilledJobCache(ids);
+    ASSERT_TRUE(cache);
+    CZulString path;
+    job->getPointCacheFilePath(path);
+    ASSERT_TRUE(SavePointCacheFile(job));
+    std::string good;
+    ASSERT_TRUE(zul_util::ReadFile(path, good));
+    const size_t records = 12 + 32 + 54; // key, header and count come first
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> spoil;
+    } cases[] = {
+        {"as saved", [](std::string&) {}},
+        {"truncated", [](std::string& b) { b.pop_back(); }},
+        {"wrong record length", [&](std::string& b) { b[records + 224] = 1; }},
+        {"count beyond the file", [&](std::string& b) { b[records - 4] = 4; }},
+        {"unknown system key", [&](std::string& b) { b[records + 2 * 224 + 8] = 99; }},
+        {"lower-case key", [](std::string& b) {
+             for (size_t i = 12; i < 44; ++i) b[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(b[i])));
+         }},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        c.spoil(bytes);
+        ASSERT_TRUE(zul_util::WriteFileAtomic(path, bytes.data(), bytes.size()));
+        const bool usable = std::string(c.what) == "as saved" || std::string(c.what) == "lower-case key";
+        cache->Clear();
+        EXPECT_EQ(LoadPointCacheFile(job), usable) << c.what;
+        EXPECT_EQ(cache->GetCount(), usable ? 3 : 0) << c.what;
+        EXPECT_EQ(cache->IsPending(CPointCache::PartPoints), !usable) << c.what;
+        for (int i = 0; i < cache->GetCount(); ++i) {
+            EXPECT_EQ(cache->GetAt(i)->GetCache(), cache) << "points indexed beside the cache belong to it";
+            EXPECT_EQ(cache->FindById(ids[static_cast<size_t>(i)]), cache->GetAt(i)) << c.what;
+        }
+    }
+}
+
+TEST_F(PointCacheFile, SaveReplacesAStaleFileAndAFailedSaveLeavesNone) {
+    zul_trace::CLogCapture log;
+    std::vector<int> ids = {addPoint(L"F1", EPntTypeTopoPoint), addPoint(L"F2", EPntTypeTopoPoint)};
+    std::shared_ptr<CPointCache> cache = FilledJobCache(ids);
+    ASSERT_TRUE(cache);
+    CZulString path;
+    job->getPointCacheFilePath(path);
+    const CZulString fresh = path + L".new";
+    ASSERT_TRUE(SavePointCacheFile(job));
+    std::string first;
+    ASSERT_TRUE(zul_util::ReadFile(path, first));
+
+    exec(L"UPDATE tblSoPoints SET Name='F3' WHERE Name='F2'");
+    RefreshCachedPoints(job, *cache, ids);
+    ASSERT_TRUE(SavePointCacheFile(job));
+    std::string second;
+    ASSERT_TRUE(zul_util::ReadFile(path, second));
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_NE(second.substr(12, 32), first.substr(12, 32)) << "the file carries the new key";
+    EXPECT_FALSE(zul_util::FileExists(fresh));
+    EXPECT_EQ(log.Count(L"SAVE TO FILE DONE"), 2u);
+
+    // A point the file cannot hold fails the save; neither the old file nor a new one is left.
+    cache->Add(MakePoint(999, CZulString(std::wstring(55, L'N').c_str())), nullptr, false, false);
+    exec(L"UPDATE tblSoPoints SET Name='F4' WHERE Name='F3'");
+    EXPECT_FALSE(SavePointCacheFile(job));
+    EXPECT_EQ(log.Count(L"SAVE TO FILE FAILED"), 1u);
+    EXPECT_FALSE(zul_util::FileExists(path));
+    EXPECT_FALSE(zul_util::FileExists(fresh));
 }

@@ -7,8 +7,11 @@
 #include "jobstore/core/JobMsgs.h"
 #include "jobstore/points/DezDbxSoPoint.h"
 #include "jobstore/points/PointCursors.h"
+#include "jobstore/points/PointEquipment.h"
 #include "jobstore/points/PointEdits.h"
 #include "jobstore/points/PointNames.h"
+#include "jobstore/points/StationAverage.h"
+#include "baseutil/zul_trace.h"
 #include "points_test_job.h"
 
 namespace {
@@ -421,4 +424,311 @@ TEST_F(PointEdits, ReplaceOverwriteAndAutomaticNames) {
     const int free = CDbx_PointSf_rwdc(job).InsertFreeStation(at, EPntTypeBaseStation, L"S", L"");
     ASSERT_GT(free, 0);
     EXPECT_EQ(queryInt(Sql(L"SELECT fkeySoPoint IS NULL FROM tblStations WHERE keyStation=%d", free)), 1);
+}
+
+namespace {
+// Observations that give every station the same full precision while installed; the ids
+// asked for are kept.
+class InstalledPrecisions {
+public:
+    InstalledPrecisions() {
+        SetStationPrecisionReader([this](VeltraJob*, int stationId, double precision[6], int& kind) {
+            asked.push_back(stationId);
+            const double values[6] = {1e-4, 1e-4, 4e-4, 0.0, 0.0, 0.0};
+            std::copy(values, values + 6, precision);
+            kind = 1;
+            return true;
+        });
+    }
+    ~InstalledPrecisions() { SetStationPrecisionReader(nullptr); }
+    std::vector<int> asked;
+};
+
+class WeightedAverage : public PointEdits {
+protected:
+    zul::csx::CUserCoords at(double lat, double lon, double h) {
+        return zul::csx::CUserCoords(coords(lat, lon, h), job->getDatasets()->getCsById(systemId()));
+    }
+    // A topo point with two more averaged stations, a line position and a deleted station;
+    // the station ids in insertion order.
+    std::vector<int> makePoint(CDbx_SkId_PointSf_rwdc& point) {
+        CDbx_PointSf_rwdc made(job);
+        EXPECT_TRUE(made.AddNamedPoint(L"WA1", coords(60.0, 24.0, 10.0), systemId(), EPntTypeTopoPoint, L"", 0));
+        EXPECT_TRUE(point.Seek(made.GetRowId(), false));
+        std::vector<int> ids = {point.GetStationDefId()};
+        ids.push_back(point.AddMeasurementToPoint(at(60.0002, 24.0002, 12.0), EPntTypeBaseStation, false, true, true,
+                                                  L"", L""));
+        ids.push_back(point.AddMeasurementToPoint(at(60.0004, 24.0004, 14.0), EPntTypeLinePosition, false, true, true,
+                                                  L"", L""));
+        ids.push_back(point.AddMeasurementToPoint(at(60.0006, 24.0006, 16.0), EPntTypeSideshot, false, true, true,
+                                                  L"", L""));
+        // Deleted as an overwrite deletes: the point's type is the union of its live stations.
+        exec(Sql(L"UPDATE tblStations SET DeletedFlag=1 WHERE keyStation=%d", ids.back()));
+        exec(Sql(L"UPDATE tblSoPoints SET Type=Type&~256 WHERE keySoPoint=%d", point.GetRowId()));
+        EXPECT_TRUE(point.Seek(point.GetRowId(), false));
+        for (int id : ids) EXPECT_GT(id, 0);
+        return ids;
+    }
+    TCoords pointCoords(int id) {
+        zul_job::CDbSelectStatement select(*job->getConnection());
+        DbCommonTypes::CFieldValues row(3);
+        EXPECT_TRUE(select.prepare(Sql(L"SELECT C1,C2,C3 FROM tblSoPoints WHERE keySoPoint=%d", id)));
+        EXPECT_TRUE(select.fetchOne(&row));
+        return coords(row[0].getDouble(), row[1].getDouble(), row[2].getDouble());
+    }
+};
+} // namespace
+
+TEST_F(PointEdits, VisitStationsWalksInOrderAndStopsWhenAVisitFails) {
+    struct Recorder : IStationVisitor {
+        int stopAfter = 100, began = 0;
+        std::vector<int> visited;
+        std::vector<bool> ended;
+        void begin(int pointId) override { began = pointId; }
+        bool visit(const CDbx_Station& station) override {
+            visited.push_back(station.GetId());
+            return static_cast<int>(visited.size()) < stopAfter;
+        }
+        void end(bool result) override { ended.push_back(result); }
+    };
+    const int id = addPoint(L"V1", EPntTypeTopoPoint);
+    CDbx_SkId_PointSf_rwdc point(job);
+    ASSERT_TRUE(point.Seek(id, false));
+    const int first = point.GetStationDefId();
+    const int second = addStation(EPntTypeSideshot), third = addStation(EPntTypeSideshot);
+    exec(Sql(L"UPDATE tblStations SET fkeySoPoint=%d", id));
+
+    Recorder all;
+    EXPECT_TRUE(point.VisitStations(all));
+    EXPECT_EQ(all.began, id);
+    EXPECT_EQ(all.visited, (std::vector<int>{first, second, third}));
+    EXPECT_EQ(all.ended, std::vector<bool>{true});
+
+    Recorder stopped;
+    stopped.stopAfter = 2;
+    EXPECT_FALSE(point.VisitStations(stopped));
+    EXPECT_EQ(stopped.visited, (std::vector<int>{first, second}));
+    EXPECT_EQ(stopped.ended, std::vector<bool>{false});
+
+    CDbx_PointSf_rwdc bare(job);
+    bare.row() = DbCommonTypes::CFieldValues(PtColumnCount);
+    bare.row()[PtKey].setInt(id + 100);
+    Recorder none;
+    EXPECT_TRUE(bare.VisitStations(none)) << "a point without stations";
+    EXPECT_TRUE(none.visited.empty());
+    EXPECT_EQ(none.ended, std::vector<bool>{true});
+}
+
+TEST_F(WeightedAverage, ListWithoutObservationReaderSwitchesNothing) {
+    CDbx_SkId_PointSf_rwdc point(job);
+    const std::vector<int> ids = makePoint(point);
+    zul_trace::CLogCapture log;
+    std::vector<TStationForAverage> list(5);
+    ASSERT_TRUE(point.GetWeightedAverageList(list));
+    ASSERT_EQ(list.size(), 3u) << "the deleted station is left out, the list emptied first";
+    for (const TStationForAverage& e : list) {
+        EXPECT_FALSE(e.canSwitch) << e.station.stationId;
+        EXPECT_FALSE(e.useInWA) << e.station.stationId;
+    }
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: weighted-average observations"), 2u)
+        << "asked only for the two averaged station types";
+    EXPECT_EQ(CountSwitchableAverageStations(list), 0);
+}
+
+TEST_F(WeightedAverage, ListTakesPrecisionsOfAveragedStationTypesOnly) {
+    CDbx_SkId_PointSf_rwdc point(job);
+    const std::vector<int> ids = makePoint(point);
+    InstalledPrecisions precisions;
+    std::vector<TStationForAverage> list;
+    ASSERT_TRUE(point.GetWeightedAverageList(list));
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(precisions.asked, (std::vector<int>{ids[0], ids[1]}));
+    struct Expected {
+        int type;
+        bool use;
+    } expected[] = {{EPntTypeTopoPoint, true}, {EPntTypeBaseStation, true}, {EPntTypeLinePosition, false}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(list[i].station.stationId, ids[i]) << i;
+        EXPECT_EQ(list[i].station.stationType, expected[i].type) << i;
+        EXPECT_EQ(list[i].canSwitch, expected[i].use) << i;
+        EXPECT_EQ(list[i].useInWA, expected[i].use) << i;
+    }
+    EXPECT_EQ(list[1].precision[2], 4e-4);
+    EXPECT_EQ(list[1].precisionKind, 1);
+    EXPECT_NEAR(list[1].station.coords.coords().c[2], 12.0, 1e-9);
+}
+
+TEST_F(WeightedAverage, SetUseWritesTheChoicesAndMovesThePointToTheAverage) {
+    CDbx_SkId_PointSf_rwdc point(job);
+    const std::vector<int> ids = makePoint(point);
+    InstalledPrecisions precisions;
+    ASSERT_TRUE(point.RecomputeWeightedAverage());
+    const TCoords both = pointCoords(point.GetRowId());
+    EXPECT_NEAR(both.c[0], 60.0001, 1e-7);
+    EXPECT_NEAR(both.c[1], 24.0001, 1e-7);
+    EXPECT_NEAR(both.c[2], 11.0, 1e-3);
+
+    std::vector<TStationForAverage> list;
+    ASSERT_TRUE(point.GetWeightedAverageList(list));
+    list[0].useInWA = false;
+    // A station that cannot switch keeps its choice whatever the caller says.
+    list[2].useInWA = true;
+    list[2].canSwitch = true;
+    ASSERT_TRUE(point.SetWeightedAverageUse(list));
+    EXPECT_EQ(queryInt(Sql(L"SELECT UseInWA FROM tblStations WHERE keyStation=%d", ids[0])), 0);
+    EXPECT_EQ(queryInt(Sql(L"SELECT UseInWA FROM tblStations WHERE keyStation=%d", ids[1])), 1);
+    EXPECT_EQ(queryInt(Sql(L"SELECT UseInWA FROM tblStations WHERE keyStation=%d", ids[2])), 1)
+        << "the line position's stored value is not touched";
+    const TCoords second = pointCoords(point.GetRowId());
+    EXPECT_NEAR(second.c[0], 60.0002, 1e-7);
+    EXPECT_NEAR(second.c[1], 24.0002, 1e-7);
+    EXPECT_NEAR(second.c[2], 12.0, 1e-3) << "only the base station is averaged now";
+}
+
+TEST_F(WeightedAverage, SetUseRefusesAListThatDoesNotMatchAndChangesNothing) {
+    CDbx_SkId_PointSf_rwdc point(job);
+    const std::vector<int> ids = makePoint(point);
+    InstalledPrecisions precisions;
+    std::vector<TStationForAverage> list;
+    ASSERT_TRUE(point.GetWeightedAverageList(list));
+    const TCoords before = pointCoords(point.GetRowId());
+    std::vector<TStationForAverage> shorter(list.begin(), list.end() - 1);
+    shorter[0].useInWA = false;
+    EXPECT_FALSE(point.SetWeightedAverageUse(shorter));
+    std::vector<TStationForAverage> foreign = list;
+    foreign[1].useInWA = false;
+    foreign[1].station.stationId = 9999;
+    foreign[0].useInWA = false;
+    EXPECT_FALSE(point.SetWeightedAverageUse(foreign));
+    EXPECT_EQ(queryInt(L"SELECT min(UseInWA) FROM tblStations WHERE DeletedFlag=0 AND StationType<>18"), 1)
+        << "the first choice written was rolled back with the failed second";
+    const TCoords after = pointCoords(point.GetRowId());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(after.c[i], before.c[i]) << i;
+    EXPECT_EQ(point.GetRowId(), queryInt(L"SELECT keySoPoint FROM tblSoPoints"));
+}
+
+TEST_F(WeightedAverage, SetStationCoordsMovesOnlyStationsOfThePoint) {
+    CDbx_SkId_PointSf_rwdc point(job);
+    const std::vector<int> ids = makePoint(point);
+    const int foreign = addStation(EPntTypeTopoPoint, 5.0, 6.0, 7.0);
+    ASSERT_TRUE(point.SetStationCoords(at(61.0, 25.0, 30.0), ids[1]));
+    EXPECT_EQ(queryInt(Sql(L"SELECT C1=61.0 AND C3=30.0 FROM tblStations WHERE keyStation=%d", ids[1])), 1);
+    EXPECT_EQ(pointCoords(point.GetRowId()).c[0], 60.0) << "another station leaves the point where it is";
+
+    ASSERT_TRUE(point.SetStationCoords(at(62.0, 26.0, 40.0), ids[0]));
+    EXPECT_EQ(queryInt(Sql(L"SELECT C1=62.0 AND C3=40.0 FROM tblStations WHERE keyStation=%d", ids[0])), 1);
+    EXPECT_EQ(pointCoords(point.GetRowId()).c[0], 62.0) << "the defining station moves the point";
+
+    EXPECT_FALSE(point.SetStationCoords(at(63.0, 27.0, 50.0), foreign));
+    EXPECT_EQ(queryInt(Sql(L"SELECT C1=5.0 FROM tblStations WHERE keyStation=%d", foreign)), 1);
+    EXPECT_FALSE(point.SetStationCoords(at(63.0, 27.0, 50.0), 9999));
+}
+
+TEST_F(WeightedAverage, CopyTakesTheLiveStationsTypesAndPlotAttributes) {
+    CDbx_SkId_PointSf_rwdc source(job);
+    const std::vector<int> ids = makePoint(source);
+    const std::pair<int, int> marks{3, 4};
+    ASSERT_TRUE(source.SetPlotAttrs(&marks));
+    const int stationsBefore = queryInt(L"SELECT count(*) FROM tblStations");
+    MessageLog log(job);
+
+    CDbx_PointSf_rwdc copy(job);
+    const int sourceId = source.GetRowId();
+    ASSERT_TRUE(copy.CopyFrom(source, L"WA2", 0, 0));
+    const int id = copy.GetRowId();
+    ASSERT_GT(id, sourceId);
+    EXPECT_EQ(source.GetRowId(), sourceId);
+    EXPECT_EQ(queryText(Sql(L"SELECT Name FROM tblSoPoints WHERE keySoPoint=%d", id)), CZulString(L"WA2"));
+    EXPECT_EQ(queryInt(Sql(L"SELECT count(*) FROM tblStations WHERE fkeySoPoint=%d", id)), 3)
+        << "the deleted station of the source stays behind";
+    EXPECT_EQ(queryInt(L"SELECT count(*) FROM tblStations"), stationsBefore + 3);
+    EXPECT_EQ(queryInt(Sql(L"SELECT Type FROM tblSoPoints WHERE keySoPoint=%d", id)),
+              (1 << EPntTypeTopoPoint) | (1 << EPntTypeBaseStation) | (1 << EPntTypeLinePosition));
+    const int defining = queryInt(Sql(L"SELECT fkeyStationDef FROM tblSoPoints WHERE keySoPoint=%d", id));
+    EXPECT_EQ(queryInt(Sql(L"SELECT fkeySoPoint FROM tblStations WHERE keyStation=%d", defining)), id);
+    EXPECT_EQ(queryInt(Sql(L"SELECT MarkColor*10+MarkStyleIndex FROM tblPointPlotAttrs WHERE fkeySoPoint=%d", id)),
+              34);
+    const std::vector<std::pair<int, bool>> added = {{JM_POINT_ADDED, true}};
+    std::vector<std::pair<int, bool>> seen;
+    for (const auto& m : log.messages)
+        if (m.first == JM_POINT_ADDED || m.first == JM_POINT_CHANGED) seen.push_back(m);
+    EXPECT_EQ(seen, added) << "one point-added message, the inner changes held back";
+
+    CDbx_PointSf_rwdc retyped(job);
+    ASSERT_TRUE(retyped.CopyFrom(source, L"WA3", EPntTypeCogoPoint, 0));
+    EXPECT_EQ(queryInt(Sql(L"SELECT Type FROM tblSoPoints WHERE keySoPoint=%d", retyped.GetRowId())),
+              (1 << EPntTypeCogoPoint) | (1 << EPntTypeBaseStation) | (1 << EPntTypeLinePosition));
+}
+
+TEST_F(WeightedAverage, FailedCopyInsertsNothing) {
+    CDbx_SkId_PointSf_rwdc source(job);
+    makePoint(source);
+    const int points = pointCount(), stations = queryInt(L"SELECT count(*) FROM tblStations");
+    CDbx_PointSf_rwdc sameName(job);
+    EXPECT_FALSE(sameName.CopyFrom(source, L"", 0, 0)) << "the source's own name is taken";
+    CDbx_PointSf_rwdc badName(job);
+    EXPECT_FALSE(badName.CopyFrom(source, L"!hidden", 0, 0));
+    exec(Sql(L"UPDATE tblStations SET DeletedFlag=1 WHERE keyStation=%d", source.GetStationDefId()));
+    CDbx_PointSf_rwdc noDefining(job);
+    EXPECT_FALSE(noDefining.CopyFrom(source, L"", 0, 0));
+    EXPECT_EQ(pointCount(), points);
+    EXPECT_EQ(queryInt(L"SELECT count(*) FROM tblStations"), stations);
+}
+
+TEST_F(PointEdits, EquipmentOfTheDefiningStationFromBothViews) {
+    const int id = addPoint(L"E1", EPntTypeTopoPoint);
+    const int plain = addPoint(L"E2", EPntTypeTopoPoint);
+    const int station = queryInt(Sql(L"SELECT fkeyStationDef FROM tblSoPoints WHERE keySoPoint=%d", id));
+    exec(L"INSERT INTO tblObsEquipment(keyObsEquipment,ObsType,ModelName,DeviceId,SerialNum,SerialNumSource,FwVer,"
+         L"Manufacturer) VALUES (7,2,'TS-1','D-1','S-1',1,'F-1','Maker')");
+    exec(L"INSERT INTO tblObsEquipment(keyObsEquipment,ObsType,ModelName) VALUES (8,100,'Pad')");
+    exec(L"INSERT INTO tblCrdObsSession(keyObsSession,fkeyObsEquipment,fkeyCrtlEquipment,Integrated) "
+         L"VALUES (5,7,8,1)");
+    exec(L"INSERT INTO tblCrdRawMeas(keyCrdRawMeas,fkeyObsSession) VALUES (11,5)");
+    exec(Sql(L"INSERT INTO tblTsShots(fkeyTargetStation,fkeyCrdRawMeas) VALUES (%d,11)", station));
+
+    TPointRawDataEquipment equipment;
+    ASSERT_TRUE(GetPointEquipment(equipment, id, job, false));
+    EXPECT_EQ(equipment.pointId, id);
+    EXPECT_EQ(equipment.stationId, station);
+    EXPECT_EQ(equipment.measId, 11);
+    EXPECT_EQ(equipment.sessionId, 5);
+    EXPECT_EQ(equipment.obsEquipmentId, 7);
+    EXPECT_EQ(equipment.ObsType, 2);
+    EXPECT_EQ(equipment.ModelName.ValueOr(L"-"), CZulString(L"TS-1"));
+    EXPECT_EQ(equipment.DeviceId.ValueOr(L"-"), CZulString(L"D-1"));
+    EXPECT_EQ(equipment.SerialNum.ValueOr(L"-"), CZulString(L"S-1"));
+    EXPECT_EQ(equipment.SerialNumSource, 1);
+    EXPECT_EQ(equipment.FwVer.ValueOr(L"-"), CZulString(L"F-1"));
+    EXPECT_FALSE(equipment.HwRev.HasValue()) << "a null text stays empty";
+    EXPECT_EQ(equipment.Manufacturer.ValueOr(L"-"), CZulString(L"Maker"));
+    EXPECT_FALSE(equipment.integrated);
+    EXPECT_FALSE(equipment.IsIncomplete());
+
+    TPointRawDataEquipment controller;
+    ASSERT_TRUE(GetPointEquipment(controller, id, job, true));
+    EXPECT_EQ(controller.obsEquipmentId, 8);
+    EXPECT_EQ(controller.ObsType, 100);
+    EXPECT_EQ(controller.ModelName.ValueOr(L"-"), CZulString(L"Pad"));
+    EXPECT_FALSE(controller.SerialNum.HasValue());
+    EXPECT_TRUE(controller.integrated);
+    EXPECT_EQ(controller.sessionId, 5);
+
+    // A point without equipment resets the record; so does one whose defining station has none.
+    for (bool viaOtherStation : {false, true}) {
+        if (viaOtherStation) {
+            const int other = addStation(EPntTypeTopoPoint);
+            CZulString sql;
+            sql.Format(L"UPDATE tblStations SET fkeySoPoint=%d WHERE keyStation=%d", id, other);
+            exec(sql);
+            sql.Format(L"UPDATE tblSoPoints SET fkeyStationDef=%d WHERE keySoPoint=%d", other, id);
+            exec(sql);
+        }
+        TPointRawDataEquipment reset = equipment;
+        ASSERT_TRUE(GetPointEquipment(reset, viaOtherStation ? id : plain, job, false));
+        EXPECT_EQ(reset.pointId, 0);
+        EXPECT_EQ(reset.obsEquipmentId, 0);
+        EXPECT_FALSE(reset.ModelName.HasValue());
+        EXPECT_TRUE(reset.IsIncomplete());
+    }
 }

@@ -14,6 +14,7 @@
 
 class VeltraJob;
 class IPointNameGenerator;
+struct TStationForAverage;
 namespace Jox {
 class CCachedPoint;
 }
@@ -41,6 +42,16 @@ struct TStationCoordsRec {
     int stationId = 0;
     zul::csx::CUserCoords coords;
     int stationType = 0;
+};
+
+// A walk over a point's stations: begin, then one visit per station while visits return
+// true, then end with the walk's result.
+class IStationVisitor {
+public:
+    virtual ~IStationVisitor() = default;
+    virtual void begin(int /*pointId*/) {}
+    virtual bool visit(const CDbx_Station& station) = 0;
+    virtual void end(bool /*result*/) {}
 };
 
 // The current point row: eleven values in table order, and its job (not owned).
@@ -123,6 +134,22 @@ public:
     bool AddAutoNamedPoint(const zul::csx::CUserCoords& coords, int stationType);
     // The point's stations in cursor order; the defining one marked.
     bool GetMeasurementRecords(std::vector<TPointMeasRecord>& out) const;
+    // The last visit's result; true for a point without stations.
+    bool VisitStations(IStationVisitor& visitor) const;
+
+    // Weighted average (PointEdits.cpp). The live stations with their choices; a
+    // station is switchable only when its observations give a precision.
+    bool GetWeightedAverageList(std::vector<TStationForAverage>& out) const;
+    // Writes the changed choices of switchable stations and moves the point to the new
+    // average, all in one transaction; the list must match the stored one station by station.
+    bool SetWeightedAverageUse(const std::vector<TStationForAverage>& list);
+    bool RecomputeWeightedAverage();
+    // The defining station moves the point with it; another station of the point is written
+    // alone, without scope or messages.
+    bool SetStationCoords(const zul::csx::CUserCoords& coords, int stationId);
+    // This record becomes a new point copied from the source with all its live stations.
+    // An empty name keeps the source's; a non-zero station type retypes the copy.
+    bool CopyFrom(CDbx_PointSf_rwdc& source, const CZulString& name, int stationType, int layerId);
 
     // Inserts (PointEdits.cpp). The station row first, then the point row that refers to it.
     int InsertStation(const TPointMeasRecord& record, int pointId);

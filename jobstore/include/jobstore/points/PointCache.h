@@ -163,6 +163,15 @@ public:
     // The cached point (new or the one already under that name or id), or empty.
     CCachedPointPtr Add(const CCachedPointPtr& point, int* position, bool recomputePlane, bool recomputeMap);
     CCachedPointPtr AddCopy(const CCachedPoint& point, int* position, bool recomputePlane, bool recomputeMap);
+    // Add of many points in their order, without positions or coordinate computation, for a
+    // bulk load: room is made for all first. Out gets, per point, what Add would return.
+    void AddMany(const std::vector<CCachedPointPtr>& points, std::vector<CCachedPointPtr>& stored);
+    // The index part of AddMany into an index of no cache, so it can be made on another
+    // thread: a point of a name or id already indexed gives it its values.
+    static void IndexMany(CPointIndex& index, const std::vector<CCachedPointPtr>& points,
+                          std::vector<CCachedPointPtr>& stored);
+    // An empty cache takes over such an index whole; false (nothing taken) otherwise.
+    bool AdoptIndex(CPointIndex& index);
     void Remove(int id);
     void Clear();
     void UpdateCoords(int position, const zul::csx::CUserCoords& coords, bool* changed);
@@ -214,6 +223,8 @@ private:
     void computePlane(CCachedPoint& point) const;
     void computeMap(CCachedPoint& point) const;
     void attach(CCachedPoint& point);
+    // The tail of an add: a new point is attached, a held one takes the given one's values.
+    void takeStored(const CCachedPointPtr& stored, const CCachedPointPtr& point);
     static void detach(CCachedPoint& point);
     int firstLinkOf(int pointId) const;
 

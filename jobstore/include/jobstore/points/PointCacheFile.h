@@ -23,6 +23,8 @@ bool EstimatePointCacheFileSize(const CPointCache* cache, int64_t& size);
 // Appends header, count and records; false (nothing usable) when a point cannot be written:
 // a name above 54 units or a system outside the job's list.
 bool SavePointCacheRecords(VeltraJob* job, const CPointCache& cache, std::vector<uint8_t>& out);
+// The same into a buffer of exactly the estimated size.
+bool SavePointCacheRecords(VeltraJob* job, const CPointCache& cache, uint8_t* out, size_t size);
 // Reads header, count and records from the bytes after the key into the cache. Any bad
 // header, record length, system key or a count beyond the bytes fails with the cache as it
 // was. Points the file does not hold leave a cache that had points before.

@@ -46,6 +46,13 @@ public:
     // The point stored under the point's name (checked first) or id; the given point when it
     // was new and is now stored. Empty while a walk runs or for an empty pointer.
     CCachedPointPtr Insert(const CCachedPointPtr& point);
+    // Insert for bulk loads: a point whose name sorts after every stored name goes in at
+    // the end of the name order without a search.
+    CCachedPointPtr InsertLoaded(const CCachedPointPtr& point);
+    // Room for this many points in all.
+    void Reserve(int count);
+    // Exchanges the points of two indices; views keep what they saw.
+    void Swap(CPointIndex& other) { m_data.swap(other.m_data); }
     CCachedPointPtr GetAt(int position) const;
     int GetIdAt(int position) const;
     CCachedPointPtr FindById(int id) const;

@@ -53,6 +53,8 @@ CZulString PointCountSql(const TPointQueryCond& cond);
 CZulString FirstNameSql(const TPointQueryCond& cond);
 CZulString LastNameSql(const TPointQueryCond& cond);
 CZulString MeasuredPointSql();        // point id
+// The defining station's row of the equipment (or controller) view.
+CZulString PointEquipmentSql(bool controller); // point id
 
 // Runs one of the statements above with integer parameters (a null for a value of
 // `kNullParam`); false when it cannot be prepared or does not run.

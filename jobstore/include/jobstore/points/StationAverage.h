@@ -1,6 +1,7 @@
 // A point's stations as inputs of the weighted average, and the average itself.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "jobstore/points/DezDbxSoPoint.h"
@@ -19,3 +20,10 @@ struct TStationForAverage {
 // station is not a measured one.
 bool AverageStationCoords(zul::csx::CUserCoords& out, const std::vector<TStationForAverage>& stations);
 int CountSwitchableAverageStations(const std::vector<TStationForAverage>& stations);
+
+// The precision a station's observations give it for the average (kind 1 the full
+// covariance, 4 only the height variance); false when it has none. The observation stores
+// install their reader; without one every station reads as having none.
+using TStationPrecisionReader = std::function<bool(VeltraJob* job, int stationId, double precision[6], int& kind)>;
+void SetStationPrecisionReader(TStationPrecisionReader reader);
+bool ReadStationPrecision(VeltraJob* job, int stationId, double precision[6], int& kind);
