@@ -337,7 +337,7 @@ int CVlxMainApp::ExitInstance() {
     if (!m_secondCopy && (m_progress & PROGRESS_REPORT)) {
         if (m_progress & PROGRESS_JOB_LISTENER) {
             m_exitSteps.push_back("job");
-            VeltraJob::destroyInstance();
+            VeltraJob::destroyInstance(true); // the point cache file is saved with the job's close
         }
         if (m_progress & PROGRESS_STYLES) {
             m_exitSteps.push_back("styles");
