@@ -253,6 +253,39 @@ TEST_F(Bridge, SubscriptionsFollowTheWindows) {
     EXPECT_EQ(twice.take().size(), 2u);
 }
 
+TEST_F(Bridge, OnlineChangesOfKnownUsersArePosted) {
+    cloudtest::scriptAccount(*peer);
+    peer->rescript("/restws/admin/roles/selectGrants/en/7",
+                   jsonReply(200, R"([{"name":"DataManagerWidget","enable":true,"visible":true},)"
+                                  R"({"name":"ChatWidget","enable":true,"visible":true}])"));
+    peer->script("/restws/cpyUserList/3",
+                 jsonReply(200, R"({"user":[{"userLogin":"bob","userId":21,"userName":"Bob","userSurname":"Ray"},)"
+                                R"({"userLogin":"cy","userId":22,"loggedService":["OFFICE"]}]})"));
+    peer->rescript("/cometd/connect",
+                   jsonReply(200, R"([{"channel":"/notification/ann/userOnLine","data":{"userLogin":"bob","logged":true}},)"
+                                  R"({"channel":"/notification/ann/userOnLine","data":{"userLogin":"zed","logged":true}},)"
+                                  R"({"successful":true}])"));
+    cloudpeer::Reply quiet = jsonReply(200, R"([{"successful":true}])");
+    quiet.hold = 30s;
+    peer->script("/cometd/connect", quiet);
+    Window window;
+    zul_rpc::IRPCEventHandling* notifier = GetNimbrelNotifier();
+    notifier->Subscribe(41886, window.hwnd);
+    notifier->Subscribe(41889, window.hwnd);
+    ASSERT_TRUE(notifier->Login(L"ann", cloudtest::kPassword));
+    ASSERT_TRUE(window.waitFor({41889, 21, 1}));
+    vxsdk::api::VeltraUserInfo cy;
+    ASSERT_TRUE(GetNimbrelChatInterface()->getUser(L"cy", cy));
+    EXPECT_TRUE(cy.logged);
+    EXPECT_EQ(cy.loggedService, L"OFFICE");
+    // The logout marks every online user offline.
+    ASSERT_TRUE(GetNimbrelConnectionInterface()->logout());
+    ASSERT_TRUE(window.waitFor({41889, 22, 0}));
+    const auto posted = window.take();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), Posted{41889, 21, 1}), 1);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), Posted{41889, 21, 0}), 1);
+}
+
 // --- a whole session --------------------------------------------------------------------------
 
 TEST_F(Bridge, LogInListProjectsUploadDownloadAndLogOut) {

@@ -37,9 +37,16 @@ bool numberMember(const json::Value& data, const wchar_t* key, uint64_t& id) {
 
 } // namespace
 
-// --- chat: the users it knows --------------------------------------------------------------
+// --- chat: the company's users --------------------------------------------------------------
 
-CNimbrelChat::CNimbrelChat(CVeltraSDK* root) : m_root(root) {}
+CNimbrelChat::CNimbrelChat(CVeltraSDK* root) : m_root(root) {
+    root->registerHandler(L"userOnLine", [this](const json::Value& data) {
+        UserOnLineJson e;
+        if (!json::fromJson(e, data)) return 0;
+        setUserOnline(e.userLogin.value_or(CZulString()), e.logged.value_or(false));
+        return 1;
+    });
+}
 
 bool CNimbrelChat::getUser(const CZulString& login, VeltraUserInfo& user) {
     std::lock_guard lock(m_usersLock);
@@ -49,8 +56,42 @@ bool CNimbrelChat::getUser(const CZulString& login, VeltraUserInfo& user) {
     return true;
 }
 
-bool CNimbrelChat::hasNewMessages() { return false; }
-bool CNimbrelChat::loadContacts() { return serviceMissing("cloud chat service"); }
+bool CNimbrelChat::hasNewMessages() { return serviceMissing("cloud chat messages"); }
+
+bool CNimbrelChat::loadContacts() {
+    JsonRequest request("/restws/cpyUserList/%d", m_root->getUserInfo().companyId);
+    if (!getJson(request, *m_root, 60)) return false;
+    UserListJson list;
+    if (!json::fromJson(list, request.document)) return true;
+    std::lock_guard lock(m_usersLock);
+    m_users.clear();
+    for (const UserInfoJson& u : list.user) {
+        const CZulString login = u.userLogin.value_or(CZulString());
+        VeltraUserInfo& user = m_users[login.str()];
+        user.userId = idOf(u.userId);
+        user.companyName.Empty();
+        user.userName = u.userName.value_or(CZulString());
+        user.userSurname = u.userSurname.value_or(CZulString());
+        user.userRole = u.userRole.value_or(CZulString());
+        user.userLogin = login;
+        user.loggedService = u.loggedService.empty() ? CZulString() : u.loggedService.front();
+        user.logged = !u.loggedService.empty();
+    }
+    return true;
+}
+
+void CNimbrelChat::setUserOnline(const CZulString& login, bool online) {
+    bool changed = false;
+    {
+        std::lock_guard lock(m_usersLock);
+        auto it = m_users.find(login.str());
+        if (it != m_users.end() && it->second.logged != online) {
+            it->second.logged = online;
+            changed = true;
+        }
+    }
+    if (changed) m_root->userOnline.notify(NimbrelUserOnlineState{login, online});
+}
 
 void CNimbrelChat::clearChatData() {
     std::lock_guard lock(m_usersLock);
@@ -58,19 +99,16 @@ void CNimbrelChat::clearChatData() {
 }
 
 void CNimbrelChat::markAllOffline() {
-    std::vector<NimbrelUserOnlineState> changes;
+    std::vector<CZulString> online;
     {
         std::lock_guard lock(m_usersLock);
-        for (auto& [login, user] : m_users)
-            if (user.logged) {
-                user.logged = false;
-                changes.push_back({user.userLogin, false});
-            }
+        for (const auto& [login, user] : m_users)
+            if (user.logged) online.push_back(user.userLogin);
     }
-    for (const auto& change : changes) m_root->userOnline.notify(change);
+    for (const CZulString& login : online) setUserOnline(login, false);
 }
 
-void CNimbrelChat::queueStartup() {}
+void CNimbrelChat::queueStartup() { serviceMissing("cloud chat messages"); }
 
 // --- projects --------------------------------------------------------------------------------
 

@@ -34,6 +34,21 @@ struct UserInfoJson {
                    v(L"userSurname", s.userSurname); v(L"userId", s.userId); v(L"loggedService", s.loggedService);)
 };
 
+struct UserListJson {
+    std::vector<UserInfoJson> user;
+    NIMBREL_FIELDS(v(L"user", s.user);)
+};
+
+struct UserOnLineJson {
+    vxsdk::json::Text serviceType, userLogin;
+    vxsdk::json::Real time, timeUTC;
+    vxsdk::json::Flag logged;
+    vxsdk::json::UInt64 NOTIFICATION_GENERATED_TIMESTAMP;
+    NIMBREL_FIELDS(v(L"serviceType", s.serviceType); v(L"userLogin", s.userLogin); v(L"time", s.time);
+                   v(L"timeUTC", s.timeUTC); v(L"logged", s.logged);
+                   v(L"NOTIFICATION_GENERATED_TIMESTAMP", s.NOTIFICATION_GENERATED_TIMESTAMP);)
+};
+
 struct GrantJson {
     vxsdk::json::Text name;
     vxsdk::json::Flag enable, visible;

@@ -107,7 +107,7 @@ private:
     std::vector<ResourceChangeJson> m_waiting;
 };
 
-// The users the chat service knows; its messages are not built yet.
+// The company's users and their online state; the chats themselves are not built yet.
 class CNimbrelChat : public virtual api::INimbrelChat {
 public:
     explicit CNimbrelChat(CVeltraSDK* root);
@@ -115,6 +115,7 @@ public:
     bool hasNewMessages() override;
 
     bool loadContacts();
+    void setUserOnline(const zul_text::CZulString& login, bool online);
     void clearChatData();
     void markAllOffline();
     void queueStartup();
