@@ -10,9 +10,12 @@
 #include "baseutil/zul_file.h"
 #include "baseutil/zul_ini.h"
 #include "baseutil/zul_paths.h"
+#include "baseutil/zul_texts.h"
 #include "baseutil/zul_trace.h"
 #include "corekit/zul_controller.h"
 #include "corekit/zul_folders.h"
+#include "jobarchive/VQDLoader.h"
+#include "uikit/waitcursor.h"
 #include "uikit/wndfuncs.h"
 #include "win32ce/win32ce.h"
 
@@ -25,7 +28,6 @@ constexpr UINT kMsgPause = 41852;
 struct HelpState {
     CZulString overrideFolder;
     bool ready = false;
-    bool archiveReported = false;
     bool mapLooked = false;
     std::optional<std::map<std::wstring, std::wstring>> map;
     CZulString lastUrl;
@@ -99,11 +101,23 @@ bool PrepareHelp(CZulString& folder) {
         s.ready = true;
         return true;
     }
-    // Unpacking belongs to the archive library; until it is there, the pages already in
-    // the folder are shown.
-    if (!s.archiveReported) ZUL_SUBSYSTEM_MISSING("help archive unpacking (jobarchive)", ".\\FrameBase");
-    s.archiveReported = true;
-    return true;
+    {
+        CZulWaitCursor wait(true, zul_text::Translate(L"Preparing help...").c_str());
+        CVQDHolder<IVQDReader> reader;
+        // The folder ends with "/": every entry lands below it with its stored path.
+        if (reader.LoadReader() && reader->OpenZip(archive.c_str()) && reader->ExtractAll(folder.c_str())) {
+            reader.Release();
+            s.ready = true;
+            const int64_t size = zul_util::GetFileSize(archive);
+            zul_util::DeleteFile(archive, true);
+            zul_util::SetIniText(ini, L"Help", L"zip_size", CZulString(std::to_wstring(size).c_str()));
+            zul_util::WriteIniFile(settings + L"/help.ini", ini);
+        } else if (reader) {
+            int code = 0;
+            zul_LogLineW(CZulString(reader->GetError(code).c_str()));
+        }
+    }
+    return s.ready;
 }
 
 void ShowHelpTopic(const wchar_t* topic) {

@@ -4,6 +4,7 @@
 
 #include "baseutil/zul_trace.h"
 #include "corekit/zul_folders.h"
+#include "jobarchive/VQDLoader.h"
 #include "uikit/help.h"
 #include "win32ce/wce_host.h"
 #include "zultest/zultest.h"
@@ -57,28 +58,82 @@ TEST_F(Help, TheMapTurnsLowerCaseTopicsIntoPages) {
     }
 }
 
-TEST_F(Help, AnArchiveIsReportedUnlessItsSizeWasUnpackedBefore) {
-    zultest::WriteFileBytes(m_dir / "Help" / "pages.zip", "PK\x05\x06 not really");
-    {
-        zul_trace::CLogCapture log;
-        CZulString folder;
-        EXPECT_TRUE(PrepareHelp(folder));
-        EXPECT_TRUE(PrepareHelp(folder));
-        EXPECT_EQ(log.Count(L"help archive unpacking"), 1u);
-        ShowHelpTopic(L"a.htm");
-        EXPECT_EQ(Url(), Folder() + "a.htm");
+// A help archive of the pages (name in the archive -> content).
+void MakeHelpArchive(const std::filesystem::path& zip, const std::vector<std::pair<const wchar_t*, std::string>>& pages) {
+    CVQDHolder<IVQDCreator> creator;
+    ASSERT_TRUE(creator.LoadCreator(L""));
+    ASSERT_TRUE(creator->Create(Wide(zip).c_str()));
+    const std::filesystem::path src = zip.parent_path().parent_path() / "page-source";
+    for (const auto& [name, bytes] : pages) {
+        zultest::WriteFileBytes(src, bytes);
+        ASSERT_TRUE(creator->AddFile(Wide(src).c_str(), CVQDBase::FT_OTHER, name));
     }
-    // The archive stays where it was.
-    EXPECT_TRUE(std::filesystem::exists(m_dir / "Help" / "pages.zip"));
-    // One of the size unpacked before counts as unpacked.
-    SetHelpFolderOverride(Wide(m_dir / "Help"));
+    ASSERT_TRUE(creator->ClosePlainZip());
+    std::filesystem::remove(src);
+}
+
+std::filesystem::path HelpIni() {
     CZulString settings;
     GetFieldSettingsFolder(settings);
-    zultest::WriteFileBytes(zul_text::ToUtf8(settings).str() + "/help.ini", "[Help]\nzip_size=15\n");
-    zul_trace::CLogCapture log;
+    return std::filesystem::path(zul_text::ToUtf8(settings).str()) / "help.ini";
+}
+
+TEST_F(Help, AnArchiveIsUnpackedOnceThenRemovedAndItsSizeKept) {
+    std::filesystem::remove(HelpIni());
+    const std::filesystem::path zip = m_dir / "Help" / "pages.zip";
+    MakeHelpArchive(zip, {{L"a.htm", "<a/>"}, {L"sub\\b.htm", "<b/>"}});
+    const auto size = std::filesystem::file_size(zip);
     CZulString folder;
     EXPECT_TRUE(PrepareHelp(folder));
-    EXPECT_EQ(log.Count(L"help archive unpacking"), 0u);
+    EXPECT_EQ(zultest::ReadFileBytes(m_dir / "Help" / "a.htm"), "<a/>");
+    EXPECT_EQ(zultest::ReadFileBytes(m_dir / "Help" / "sub" / "b.htm"), "<b/>");
+    EXPECT_FALSE(std::filesystem::exists(zip));
+    EXPECT_EQ(zultest::ReadFileBytes(HelpIni()).find("zip_size=" + std::to_string(size)) != std::string::npos, true)
+        << zultest::ReadFileBytes(HelpIni());
+    ShowHelpTopic(L"a.htm");
+    EXPECT_EQ(Url(), Folder() + "a.htm");
+}
+
+TEST_F(Help, AnArchiveOfTheRememberedSizeIsNotUnpackedAgain) {
+    const std::filesystem::path zip = m_dir / "Help" / "pages.zip";
+    MakeHelpArchive(zip, {{L"a.htm", "<a/>"}});
+    zultest::WriteFileBytes(HelpIni(),
+                            "[Help]\nzip_size=" + std::to_string(std::filesystem::file_size(zip)) + "\n");
+    CZulString folder;
+    EXPECT_TRUE(PrepareHelp(folder));
+    EXPECT_TRUE(std::filesystem::exists(zip));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "Help" / "a.htm"));
+}
+
+TEST_F(Help, AnArchiveThatDoesNotUnpackShowsNothingAndStays) {
+    std::filesystem::remove(HelpIni());
+    const struct Case {
+        const char* what;
+        bool real;
+    } cases[] = {{"not an archive", false}, {"entry leading out of the folder", true}};
+    for (const Case& c : cases) {
+        SetHelpFolderOverride(Wide(m_dir / "Help"));
+        const std::filesystem::path zip = m_dir / "Help" / "pages.zip";
+        if (c.real) MakeHelpArchive(zip, {{L"a.htm", "<a/>"}, {L"UP/evil.htm", "x"}});
+        else zultest::WriteFileBytes(zip, "PK\x05\x06 not really");
+        if (c.real) {
+            // The writer drops leading separators; an attacker's tool does not.
+            std::string bytes = zultest::ReadFileBytes(zip);
+            for (size_t at = bytes.find("UP"); at != std::string::npos; at = bytes.find("UP", at + 2))
+                bytes.replace(at, 2, "..");
+            zultest::WriteFileBytes(zip, bytes);
+        }
+        CZulString folder;
+        EXPECT_FALSE(PrepareHelp(folder)) << c.what;
+        // The next call tries again, and fails again.
+        EXPECT_FALSE(PrepareHelp(folder)) << c.what;
+        ShowHelpTopic(L"a.htm");
+        EXPECT_EQ(Url(), "") << c.what;
+        EXPECT_TRUE(std::filesystem::exists(zip)) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(HelpIni())) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "evil.htm")) << c.what;
+        std::filesystem::remove(zip);
+    }
 }
 
 } // namespace

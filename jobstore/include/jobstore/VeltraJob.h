@@ -116,6 +116,43 @@ public:
     void copyFrom(VeltraJob& other);
     // The total-station survey status, made on first request.
     CTsSurvStatus* getTsSurvStatus();
+    // Drops the survey status and makes it again, loaded when the old one was.
+    bool renewTsSurvStatus();
+
+    // ---- Points and stations through the job's shared cursors ----
+    // Silent when there is no such point; `id` may be null.
+    bool findPointIdByName(const zul_text::CZulString& name, int* id);
+    bool getPointName(int id, zul_text::CZulString& out);
+    // The stored coordinates, or converted into the grid (WGS84 without a projection),
+    // working or ground-or-local system.
+    bool getPointCoords(int id, zul::csx::CUserCoords& out);
+    bool getPointGridCoords(int id, zul::csx::CUserCoords& out);
+    bool getPointWorkingCoords(int id, zul::csx::CUserCoords& out);
+    bool getPointGroundCoords(int id, zul::csx::CUserCoords& out);
+    bool getStationCoords(int id, zul::csx::CUserCoords& out);
+    // Asked before a point record is deleted; a refusal tells the user why.
+    bool canDeletePoint(const void* point) override;
+    bool canDeletePoint(int pointId);
+    bool isLocalisationPoint(int pointId);
+    bool isPointFree(int pointId);
+    // After-messages of a point loaded by its id; 0 when there is no such point.
+    int sendPointMessage(int pointId, TJobMsg& msg);
+    void notifyPointAdded(int pointId);
+    void notifyPointChanged(int pointId);
+    bool notifyPointChangedByName(const zul_text::CZulString& name);
+
+    // ---- Coordinate upkeep of the options ----
+    // Recomputes a ground scale factor taken from a reference point and stores it.
+    void refreshGroundScaleFactor();
+    bool computeGroundScaleFactor(zul::csx::TGroundParams& ground);
+    // Ground parameters of another job: a reference point is looked up here by its name.
+    bool setGroundParametersFrom(VeltraJob& other, const zul::csx::TGroundParams* ground);
+    // Ties the pairs of a localisation to this job's points and fits its parameters again.
+    bool resolveLocalisation(zul::csx::CCalibration& localisation);
+    bool refreshLocalisation();
+    bool copyLocalisationFrom(VeltraJob& other, int idArgument);
+    // 0 done, 1 not started, 2 observations not loaded, 3 computation or writing failed.
+    int recomputeAll(int first, int second);
 
     // Stores of the open job.
     CDezDbxStoreHub& getStoreHub();

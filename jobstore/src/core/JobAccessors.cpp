@@ -12,6 +12,7 @@
 #include "jobstore/points/PointCursors.h"
 #include "jobstore/points/PointStatements.h"
 #include "jobstore/layers/DezDbxLayers.h"
+#include "jobstore/points/PointCache.h"
 #include "baseutil/zul_process.h"
 #include "baseutil/zul_texts.h"
 
@@ -28,6 +29,7 @@ CDbx_SkId_StationSf_rwdc* VeltraJob::getStationCursorById() {
     if (!m_stationCursorById) m_stationCursorById = std::make_unique<CDbx_SkId_StationSf_rwdc>(this);
     return m_stationCursorById.get();
 }
+
 
 TLayerRecord* VeltraJob::findLayer(const wchar_t* name) {
     CDezDbxStoreHub& hub = getStoreHub();
@@ -124,8 +126,13 @@ std::shared_ptr<Jox::CPointCache> VeltraJob::getPointCache() {
 }
 
 int VeltraJob::getPointCacheDrawKind() {
-    ZUL_SUBSYSTEM_MISSING("layers", kSource);
-    return 0;
+    const CLayersBase* layers = getLayersConst();
+    const Jox::CPointCache* cache = layers ? layers->heldPointCache().get() : nullptr;
+    if (!cache || !cache->GetJobSystem()) {
+        zul_AssertFailed(kSource, __LINE__);
+        return 0;
+    }
+    return cache->GetJobSystem()->GetDrawKind();
 }
 
 void VeltraJob::reportMissingBackgroundDrawings() {
@@ -160,9 +167,16 @@ bool RenameSurfaceLayerEntry(const wchar_t* oldName, const wchar_t* newName) {
     return layers && oldName && newName && layers->renameSurfaceLevel(oldName, newName);
 }
 
-bool IsLayerStateTwo(int) {
-    ZUL_SUBSYSTEM_MISSING("layers", kSource);
-    return false;
+bool IsLayerStateTwo(int layerId) {
+    VeltraJob* job = VeltraJob::existingInstance();
+    CLayersBase* layers = job ? job->getLayers() : nullptr;
+    const TLayerRecord* layer = layers ? layers->getLayerAt(layers->getLayerOrderIndex(layerId)) : nullptr;
+    if (!layer) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    // The layer's state is its avoidance mode; 2 asks for avoidance in three dimensions.
+    return layer->data.avoidance.mode == 2;
 }
 
 CTsSurvStatus* VeltraJob::getTsSurvStatus() {

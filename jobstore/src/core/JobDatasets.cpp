@@ -603,6 +603,39 @@ Jox::CCsxEntry* CDezDbxDatasets::addCsFromOptions(const TCsOptions& options) {
     return findOrAdd(*system);
 }
 
+// The twelve grid-to-ground members, in their stored order.
+TGroundParams GroundParamsOf(const DezJobCoordSystem& cs) {
+    TGroundParams g;
+    g.scaleFactor = cs.f64_9;
+    g.projectionScale = cs.f64_300;
+    g.values[0] = cs.f64_8;
+    g.values[1] = cs.f64_5;
+    g.values[2] = cs.f64_7;
+    g.values[3] = cs.f64_297;
+    std::memcpy(g.reserved, &cs.f64_955, sizeof(double));
+    std::memcpy(g.reserved + sizeof(double), &cs.f64_954, sizeof(double));
+    g.enabled = cs.keepScale ? 1 : 0;
+    g.flags = cs.e_10;
+    g.extra[0] = cs.b_326 ? 1 : 0;
+    g.extra[1] = cs.i32_975;
+    return g;
+}
+
+void SetGroundParams(DezJobCoordSystem& cs, const TGroundParams& g) {
+    cs.f64_9 = g.scaleFactor;
+    cs.f64_300 = g.projectionScale;
+    cs.f64_8 = g.values[0];
+    cs.f64_5 = g.values[1];
+    cs.f64_7 = g.values[2];
+    cs.f64_297 = g.values[3];
+    std::memcpy(&cs.f64_955, g.reserved, sizeof(double));
+    std::memcpy(&cs.f64_954, g.reserved + sizeof(double), sizeof(double));
+    cs.keepScale = g.enabled != 0;
+    cs.e_10 = g.flags;
+    cs.b_326 = g.extra[0] != 0;
+    cs.i32_975 = g.extra[1];
+}
+
 TCsOptions CsOptionsOf(const DezJobOptions& options) {
     TCsOptions o;
     const DezJobCoordSystem& cs = options.coordSystem;
@@ -616,19 +649,7 @@ TCsOptions CsOptionsOf(const DezJobOptions& options) {
     o.nad27CsrsFile = cs.datumDataFile;
     o.nad83CsrsFile = cs.datumDataFile2;
     o.useNadcon = cs.b_1325;
-    // The twelve grid-to-ground members, in their stored order.
-    o.ground.scaleFactor = cs.f64_9;
-    o.ground.projectionScale = cs.f64_300;
-    o.ground.values[0] = cs.f64_8;
-    o.ground.values[1] = cs.f64_5;
-    o.ground.values[2] = cs.f64_7;
-    o.ground.values[3] = cs.f64_297;
-    std::memcpy(o.ground.reserved, &cs.f64_955, sizeof(double));
-    std::memcpy(o.ground.reserved + sizeof(double), &cs.f64_954, sizeof(double));
-    o.ground.enabled = cs.keepScale ? 1 : 0;
-    o.ground.flags = cs.e_10;
-    o.ground.extra[0] = cs.b_326 ? 1 : 0;
-    o.ground.extra[1] = cs.i32_975;
+    o.ground = GroundParamsOf(cs);
     o.geoidEnabled = options.geoid.useGeoid;
     o.geoidFile = options.geoid.geoidFile;
     o.geoidType = options.geoid.geoidType;

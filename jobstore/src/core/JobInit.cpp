@@ -65,6 +65,7 @@ bool VeltraJob::initAfterOpen(bool fromOpen) {
     if (m_properties && m_listenerDescriptor != descriptor) releaseProperties();
     const bool began = beginTransaction();
     bool ok = began;
+    if (!m_gnssBaseStations) m_gnssBaseStations = std::make_unique<CDezDbxGnssBSt>(this);
     if (!m_properties) m_properties = new CDezDbxProperties(this);
     ok = ok && m_properties->load(fromOpen);
     if (!m_ctrlCodes) m_ctrlCodes = std::make_unique<CDezDbxCtrlCode>(this);
@@ -72,6 +73,8 @@ bool VeltraJob::initAfterOpen(bool fromOpen) {
     // with a failed open.
     ok = ok && getDatasets()->load(CsOptionsOf(m_properties->getOptions()));
     setOpenFailureStage(ok, 1);
+    // A reference point moved while the job was closed changes the factor it gives.
+    refreshGroundScaleFactor();
     ok = ok && m_ctrlCodes->load();
     // Their stores load here, in this transaction, once their subsystems exist.
     ok = ok && loadObsSessions();

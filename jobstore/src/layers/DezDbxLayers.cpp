@@ -56,13 +56,8 @@ bool CDezDbxLayers::load(int, int) {
         return true;
     }
     g_loading = true;
-    bool ok = loadLayerRows() && loadAvoidance() && loadPointCache() && attachLines();
-    if (ok && !m_roadsAttached) {
-        // Roads are listed on their layers once the road model exists.
-        zul_AssertFailed(kSource, __LINE__);
-        m_roadsAttached = true;
-    }
-    ok = ok && loadSurfaceLevels();
+    bool ok = loadLayerRows() && loadAvoidance() && loadPointCache() && attachLines() && attachRoads() &&
+              loadSurfaceLevels();
     if (ok && !isLoaded()) zul_AssertFailed(kSource, __LINE__);
     g_loading = false;
     return ok;

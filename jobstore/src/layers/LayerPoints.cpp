@@ -10,6 +10,7 @@
 #include "jobstore/core/JobStores.h"
 #include "jobstore/layers/DezDbxLayers.h"
 #include "jobstore/points/PointCache.h"
+#include "jobstore/points/PointCacheFile.h"
 #include "jobstore/points/PointCursors.h"
 #include "jobstore/points/PointTables.h"
 #include "layers/LayerSql.h"
@@ -44,11 +45,7 @@ int EffectiveLayerId(const CCachedPoint& point, const Jox::CCodeDef* code) {
 }
 
 // Reads every point row into the cache; points no longer in the job leave it.
-bool LoadPointsIntoCache(VeltraJob* job, CPointCache& cache, CDbx_Itr_PointSf& cursor) {
-    const CStopwatch watch;
-    cache.SetJobSystem(nullptr);
-    cache.ComputePlaneCoords();
-    cache.ComputeMapCoords();
+bool ReadPointRows(CPointCache& cache, CDbx_Itr_PointSf& cursor) {
     if (!cursor.Open()) {
         zul_AssertFailed(kSource, __LINE__);
         return false;
@@ -74,6 +71,16 @@ bool LoadPointsIntoCache(VeltraJob* job, CPointCache& cache, CDbx_Itr_PointSf& c
             if (cache.GetAt(i)->GetLoadStamp() != stamp) gone.push_back(cache.GetAt(i)->GetId());
         for (int id : gone) cache.Remove(id);
     }
+    return true;
+}
+
+// The points stage: the rows are read unless the cache file gave the points already.
+bool LoadPointsIntoCache(VeltraJob* job, CPointCache& cache, CDbx_Itr_PointSf& cursor, bool fromFile) {
+    const CStopwatch watch;
+    cache.SetJobSystem(nullptr);
+    cache.ComputePlaneCoords();
+    cache.ComputeMapCoords();
+    if (!fromFile && !ReadPointRows(cache, cursor)) return false;
     if (!cache.LoadNotes(job)) zul_LogLine("LoadNotesToCache failed");
     zul_LogLine("POINT-CACHE   -->   LOAD-POINTS Time=(%d) msec", watch.ms());
     return true;
@@ -116,13 +123,14 @@ bool LoadCodesOfPoints(SQLite::CDbConnection& c, CPointCache& cache, const Jox::
 std::shared_ptr<CPointCache> LoadJobPointCache(VeltraJob* job) {
     if (!job || !job->isOpen()) return nullptr;
     std::shared_ptr<CPointCache> cache;
-    // The cache file is not read yet: every stage reads the job database.
     if (!GetJobPointCache(job, cache, true) || !cache) return nullptr;
     SQLite::CDbConnection& c = *job->getConnection();
     if (cache->IsPending(CPointCache::PartPoints)) {
+        // The file of the last release while its digest still matches the points; else the table.
+        const bool fromFile = Jox::LoadPointCacheFile(job);
         CDbx_Itr_PointSf cursor(job, false, false);
         cursor.includeType18 = cursor.includeType19 = cursor.include7And27 = true;
-        if (!LoadPointsIntoCache(job, *cache, cursor)) return nullptr;
+        if (!LoadPointsIntoCache(job, *cache, cursor, fromFile)) return nullptr;
         cache->ClearPending(CPointCache::PartPoints);
     }
     if (cache->IsPending(CPointCache::PartCoords)) {
@@ -152,6 +160,31 @@ bool CDezDbxLayers::loadPointCache() {
     if (!cache) return false;
     if (cache != m_pointCache) return installPointCache(cache);
     if (relist) internal_RepopulateLayersFromPointCache();
+    return true;
+}
+
+bool CDezDbxLayers::recomputePointCoords() {
+    if (!m_pointCache) return true;
+    bool ok = m_job && m_job->isOpen();
+    for (int i = 0, n = ok ? m_pointCache->GetCount() : 0; i < n; ++i) {
+        CCachedPointPtr point = m_pointCache->GetAt(i);
+        zul::csx::CUserCoords coords;
+        // A point the working system cannot take (a local system without localization)
+        // keeps its stored coordinates, read afresh: its system may be a new object now.
+        const int id = point ? point->GetId() : 0;
+        if (point && (m_job->getPointWorkingCoords(id, coords) || m_job->getPointCoords(id, coords)))
+            point->SetPointCoords(coords);
+        else
+            ok = false;
+    }
+    if (!ok) {
+        zul_AssertFailed(kSource, __LINE__);
+        return false;
+    }
+    m_pointCache->SetJobSystem(m_job->getDatasets()->getWorkingSystem());
+    m_pointCache->ComputePlaneCoords();
+    m_pointCache->ComputeMapCoords();
+    for (TLayerRecord* r : m_byOrder) r->firstExtentValid = r->secondExtentValid = false;
     return true;
 }
 

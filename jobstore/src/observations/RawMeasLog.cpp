@@ -45,7 +45,7 @@ CZulString RawMeasFilterText(bool gnss, bool ts, bool tape, bool offsets) {
 
 CDezDbxRawMeas::CDezDbxRawMeas(VeltraJob* job)
     : m_job(job), m_gnss(job), m_base(job), m_shot(job), m_tape(job), m_mlm(job), m_aad(job), m_ptl(job),
-      m_twoDist(job), m_laser(job) {}
+      m_twoDist(job), m_laser(job), m_occupation(job), m_dlShot(job), m_dlOcc(job) {}
 
 CDezDbxRawMeas::~CDezDbxRawMeas() { close(); }
 
@@ -120,19 +120,26 @@ bool CDezDbxRawMeas::ensureOpen() {
     return m_rowLoaded;
 }
 
-int CDezDbxRawMeas::keyOfKind(std::initializer_list<int> kinds, int line) {
+int CDezDbxRawMeas::keyOfKind(std::initializer_list<int> kinds, int line, bool traceOtherKind) {
     if (!isOpen() || !ensureOpen()) {
         zul_AssertFailed(kSource, line, L"raw-data log not open");
         return 0;
     }
     const int kind = m_row.getKind();
-    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) return 0;
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+        if (traceOtherKind) {
+            CZulString what;
+            what.Format(L"hub row of kind %d asked for another kind's detail", kind);
+            zul_AssertFailed(kSource, line, what.c_str());
+        }
+        return 0;
+    }
     return m_row.getKey();
 }
 
 template <class T, class Load>
-T* CDezDbxRawMeas::detail(T& member, std::initializer_list<int> kinds, Load load, int line) {
-    const int key = keyOfKind(kinds, line);
+T* CDezDbxRawMeas::detail(T& member, std::initializer_list<int> kinds, Load load, int line, bool traceOtherKind) {
+    const int key = keyOfKind(kinds, line, traceOtherKind);
     if (key == 0) return nullptr;
     if (!load(member, key)) {
         CZulString what;
@@ -189,4 +196,19 @@ CDezDbxRawNotesHandle* CDezDbxRawMeas::getRawNote() {
         return nullptr;
     }
     return CDezDbxRawNotes::load(m_notes, key, nullptr) ? &m_notes : nullptr;
+}
+
+CDbxTsOccups_rw* CDezDbxRawMeas::getTsOccupation() {
+    return detail(m_occupation, {ERawMeasShotTsOccupation},
+                  [](CDbxTsOccups_rw& m, int k) { return m.loadByRawMeas(k); }, __LINE__, true);
+}
+
+CDezDbxDlShotRecord* CDezDbxRawMeas::getDlShot() {
+    return detail(m_dlShot,
+                  {ERawMeasShotDlFs, ERawMeasShotDlSs, ERawMeasShotDlBs, ERawMeasShotDlTp, ERawMeasShotDlStakedSs}, [](CDezDbxDlShotRecord& m, int k) { return m.load(k); }, __LINE__,
+                  true);
+}
+
+CDezDbxDlOccRecord* CDezDbxRawMeas::getDlOccupation() {
+    return detail(m_dlOcc, {ERawMeasShotDlOccupation}, [](CDezDbxDlOccRecord& m, int k) { return m.load(k); }, __LINE__);
 }

@@ -244,6 +244,10 @@ bool CDbxTsOccups_rw::ReadByKey(int key, int& pointKey, TTsOccupSetup& setup) {
            fillSetup(pointKey, setup);
 }
 
+bool CDbxTsOccups_rw::loadByRawMeas(int rawMeasKey) {
+    return zul_obs::SeekByHubKey(m_job, m_byRawMeas, OccupsTableDef(), rawMeasKey, m_row, kSource);
+}
+
 int CDbxTsOccups_rw::insertHub(const double* time, const int* session) {
     SQLite::CDbConnection* connection = zul_obs::JobConnection(m_job, kSource, __LINE__);
     if (!connection) return 0;

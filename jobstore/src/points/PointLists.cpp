@@ -175,3 +175,19 @@ bool CDbx_PtSet::setName(const CZulString& name, bool write) {
     m_name = normalized;
     return true;
 }
+
+bool CDbx_SkName_PtSet_r::Seek(const CZulString& name) {
+    m_name.Empty();
+    m_id = 0;
+    if (!m_job || !m_job->getConnection()) return false;
+    CZulString normal;
+    NormalizeName(normal, name);
+    CSqlRows rows(*m_job->getConnection());
+    int id = 0;
+    if (!rows.open(L"SELECT keySetOfPoints FROM tblSetOfPoints WHERE (Name)=(?)", {normal}) || rows.atEnd() ||
+        !rows.intAt(0, id))
+        return false;
+    m_name = normal;
+    m_id = id;
+    return true;
+}

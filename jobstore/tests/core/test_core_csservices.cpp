@@ -15,6 +15,7 @@
 #include "jobstore/serializer/DezJobOptions.h"
 #include "sqlcore/db_connection.h"
 #include "sqlcore/select_cursor.h"
+#include "zultest/zulcoords.h"
 #include "zultest/zultest.h"
 #include "zultest/zultext.h"
 
@@ -32,13 +33,7 @@ struct MenuType {
     ~MenuType() { SetMenuType(saved); }
 };
 
-TCoords Triple(double first, double second, double third) {
-    TCoords c;
-    c.c[0] = first;
-    c.c[1] = second;
-    c.c[2] = third;
-    return c;
-}
+using zultest::Triple;
 
 CIdenticalPoint Pair(const wchar_t* name, int station, TCoords wgs, TCoords local) {
     CIdenticalPoint p;

@@ -216,8 +216,6 @@ TEST(JobStores, AccessorsOfSubsystemsNotBuiltAnswerTheirFailureAndNameTheSubsyst
         std::function<bool()> failed; // the accessor's answer for a job without the store
     };
     const Case cases[] = {
-        {L"layers", [&] { return job.getPointCacheDrawKind() == 0; }},
-        {L"layers", [] { return !IsLayerStateTwo(3); }},
         {L"GIS settings", [&] { return job.getGisSettings() == nullptr; }},
         {L"record database", [&] { return job.getRecordDb() == nullptr; }},
         {L"record database", [&] { return !job.openRecordDb(); }},

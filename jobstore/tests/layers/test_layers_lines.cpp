@@ -2,6 +2,8 @@
 // point lists and the messages of its operations.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "layers/lines_test_env.h"
 #include "jobstore/codes/DezDbxAttrs.h"
 #include "jobstore/layers/DezDbxLayers.h"
@@ -101,6 +103,33 @@ TEST_F(LinesJob, SavingControlCodesOpensAndClosesTheLine) {
     EXPECT_FALSE(lines->getAt(index)->isClosed());
     EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblSetOfPtsPoints"), 2);
     EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblCodesToPts"), 2);
+}
+
+// A write the job refuses leaves the line in memory as it was, and the layer lists with it.
+TEST_F(LinesJob, AWriteTheJobRefusesLeavesTheLineAsItWas) {
+    const int other = AddLayer(L"Other", TPlotStyle{0x00FF00, 2, 0x00FF00, 1, 2, 0, 0, 0});
+    const int index = lines->createUncodedLine(L"Kept", false, nullptr, 0);
+    ASSERT_GE(index, 0);
+    CDezDbxLine& line = *lines->getAt(index);
+    const int layerBefore = line.getLayerId();
+    ASSERT_TRUE(Exec(L"CREATE TEMP TRIGGER refuseProps BEFORE UPDATE ON tblLineProps BEGIN SELECT RAISE(ABORT,'refused'); END"));
+    ASSERT_TRUE(Exec(L"CREATE TEMP TRIGGER refuseSets BEFORE UPDATE ON tblSetOfPoints BEGIN SELECT RAISE(ABORT,'refused'); END"));
+    struct Case {
+        const char* what;
+        std::function<bool()> change;
+    } cases[] = {
+        {"rename", [&] { return lines->rename(index, L"Changed"); }},
+        {"layer", [&] { return lines->setLayer(index, other); }},
+        {"flags", [&] { return lines->setFlags(index, 6); }},
+        {"area", [&] { return lines->setArea(index, true); }},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(c.change()) << c.what;
+    EXPECT_EQ(line.getName(), CZulString(L"Kept"));
+    EXPECT_EQ(line.getOwnLayerId(), 0);
+    EXPECT_EQ(line.getLayerId(), layerBefore);
+    EXPECT_EQ(line.getFlags(), 0);
+    EXPECT_FALSE(line.isArea());
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblLineProps WHERE fkeyLayer IS NULL AND isArea=0"), 1);
 }
 
 TEST_F(LinesJob, ADeletedPointListTakesItsRowsAlongAndItsKeyIsNotReused) {

@@ -3,13 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
 #include "jobstore/codes/DezDbxAttrs.h"
+#include "jobstore/points/DezDbxSoPoint.h"
+#include "jobstore/points/PointCursors.h"
+#include "jobstore/points/PointTables.h"
 #include "jobstore/points/PointCache.h"
+#include "jobstore/points/PointCacheFile.h"
 #include "layers/lines_test_env.h"
 
 using zul_text::CZulString;
@@ -158,7 +166,7 @@ TEST_F(LayerPoints, AnOpenedJobListsEveryPointOnItsLayersAndCachesItsCodesAndPlo
     }
     EXPECT_EQ(log.Count(L"LoadNotesToCache failed"), 0u);
     EXPECT_EQ(log.Count(L"ASSERTION FAILED: PointCache"), 0u) << "every point has its plane and map place";
-    EXPECT_EQ(log.Count(L"ASSERTION FAILED"), 1u) << "only the note that roads are not listed on layers yet";
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED"), 0u) << "roads are listed on their layers too";
 }
 
 TEST_F(LayerPoints, ACodeWhoseLayerIsNotSignificantLeavesThePointOnTheDefaultLayer) {
@@ -186,6 +194,74 @@ TEST_F(LayerPoints, AStoredCodeUnknownToTheLibraryFailsTheLoadAndLeavesTheStoreU
     EXPECT_EQ(log.Count(L"PTS-TO-CODES IS-LOADED!"), 0u);
     EXPECT_EQ(log.Count(L"PTS-TO-CODES START-TO-LOAD..."), 1u);
     EXPECT_TRUE(job.getPointCache()->IsPending(Jox::CPointCache::PartCodeLinks));
+}
+
+// The points stage takes the cache file while its digest matches the points and the table
+// otherwise; the other stages read the job either way.
+TEST_F(LayerPoints, ThePointsComeFromTheCacheFileWhileItMatchesAndFromTheTableOtherwise) {
+    const int a = Point(L"ALPHA"), b = Point(L"BETA");
+    Code(a, fence);
+    ASSERT_TRUE(job.getLayers());
+    std::shared_ptr<Jox::CPointCache> cache = layers->heldPointCache();
+    ASSERT_TRUE(cache);
+    ASSERT_TRUE(Jox::SavePointCacheFile(&job));
+    CZulString path;
+    job.getPointCacheFilePath(path);
+    const std::string file = zul_util::ToUtf8Path(path);
+
+    // One unit of the first record's name changed behind the digest's back: only a load
+    // from the file can show it.
+    std::vector<char> bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t keyLength = static_cast<unsigned char>(bytes[8]);
+    const size_t record = 12 + keyLength + 54;
+    ASSERT_GT(bytes.size(), record + 224);
+    const int firstId = static_cast<unsigned char>(bytes[record + 4]) | (static_cast<unsigned char>(bytes[record + 5]) << 8);
+    ASSERT_TRUE(firstId == a || firstId == b);
+    bytes[record + 36] = 'Z';
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const auto reload = [&] {
+        cache->clear();
+        EXPECT_EQ(job.getLayers(), layers);
+        EXPECT_TRUE(layers->isLoaded());
+    };
+    {
+        zul_trace::CLogCapture log;
+        reload();
+        EXPECT_EQ(log.Count(L"POINT-CACHE   -->   LOADED FROM FILE DONE"), 1u);
+        EXPECT_EQ(log.Count(L"POINT-CACHE   -->   LOAD-POINTS Time=("), 1u);
+        ASSERT_EQ(cache->GetCount(), 2);
+        EXPECT_EQ(cache->FindById(firstId)->GetName().GetAt(0), L'Z') << "the points are the file's";
+        EXPECT_EQ(On(fences), (Listed{{a, fence->getId()}})) << "the codes of points still come from the job";
+        EXPECT_EQ(On(Default()), (Listed{{b, 0}}));
+        EXPECT_TRUE(cache->FindById(a)->GetCoords().has(TCoords::HasFirst));
+    }
+    // A point renamed since: the file is stale and the table gives the points.
+    ASSERT_TRUE(Exec((L"UPDATE tblSoPoints SET Name='GAMMA' WHERE keySoPoint=" + std::to_wstring(b)).c_str()));
+    {
+        zul_trace::CLogCapture log;
+        reload();
+        EXPECT_EQ(log.Count(L"POINT-CACHE   -->   LOADED FROM FILE FAILED"), 1u);
+        ASSERT_EQ(cache->GetCount(), 2);
+        EXPECT_EQ(cache->FindById(b)->GetName(), CZulString(L"GAMMA"));
+        EXPECT_EQ(cache->FindById(a)->GetName(), CZulString(L"ALPHA"));
+        EXPECT_EQ(On(Default()), (Listed{{b, 0}}));
+    }
+    // Without a file the table gives them quietly.
+    ASSERT_TRUE(std::filesystem::remove(std::filesystem::u8path(file)));
+    {
+        zul_trace::CLogCapture log;
+        reload();
+        EXPECT_EQ(log.Count(L"LOADED FROM FILE"), 0u);
+        EXPECT_EQ(cache->GetCount(), 2);
+        EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDbxLayers"), 0u);
+    }
 }
 
 // ---- After the load: the lists follow the codes saved and the point notifications ----
@@ -229,6 +305,22 @@ TEST_F(LoadedLayerPoints, SavingCodesMovesThePointAndReplacingWithNoneBringsItBa
     layers->repopulateLayers(0, 0, 0);
     EXPECT_EQ(On(trees), before);
     EXPECT_EQ(On(trees), (Listed{{b, tree->getId()}}));
+}
+
+// Codes the job refuses to store leave the lists and the cache as they were.
+TEST_F(LoadedLayerPoints, CodesTheJobRefusesLeaveTheListsAsTheyWere) {
+    ASSERT_TRUE(Save(a, {tree}, false));
+    ASSERT_TRUE(Exec(L"CREATE TEMP TRIGGER refuseCodes BEFORE INSERT ON tblCodesToPts BEGIN "
+                     L"SELECT RAISE(ABORT,'refused'); END"));
+    zul_trace::CLogCapture log;
+    EXPECT_FALSE(Save(a, {fence}, true));
+    EXPECT_FALSE(Save(b, {fence}, false));
+    EXPECT_EQ(On(fences), Listed{});
+    EXPECT_EQ(On(trees), (Listed{{a, tree->getId()}}));
+    EXPECT_EQ(On(Default()), (Listed{{b, 0}}));
+    EXPECT_EQ(CodesOf(a), std::vector<int>{tree->getId()});
+    EXPECT_EQ(CodesOf(b), std::vector<int>{});
+    EXPECT_EQ(Scalar(L"SELECT count(*) FROM tblCodesToPts"), 1) << "the replaced code is back";
 }
 
 TEST_F(LoadedLayerPoints, AnEmptiedCacheIsReadAgainAndItsPointsListedAgain) {
@@ -390,6 +482,107 @@ TEST_F(LoadedLayerPoints, ConversionsGoThroughTheCacheBothWays) {
     EXPECT_FALSE(store.convertToSecondSystem(own, out));
 }
 
+// The point store's own edits reach the lists and the cache through its change interface.
+TEST_F(LoadedLayerPoints, EditsOfThePointStoreReachTheListsAndTheCache) {
+    ASSERT_EQ(GetPointChangeSink(&job), static_cast<IPointChangeSink*>(layers));
+    TCoords at;
+    at.c[0] = 0.5;
+    at.c[1] = 0.2;
+    at.c[2] = 3.0;
+    at.flags = 7;
+    const int system = job.getDatasets()->getDefaultSystemId();
+    CDbx_PointSf_rwdc added(&job);
+    ASSERT_TRUE(added.AddNamedPoint(L"NEW", at, system, EPntTypeTopoPoint, L"", trees));
+    const int id = added.GetRowId();
+    ASSERT_TRUE(cache->FindById(id)) << "an inserted point is cached";
+    EXPECT_EQ(On(trees), (Listed{{id, 0}}));
+
+    CDbx_SkId_PointSf_rwdc point(&job);
+    ASSERT_TRUE(point.Seek(id, false));
+    ASSERT_TRUE(point.SetLayer(mine));
+    EXPECT_EQ(On(trees), Listed{});
+    EXPECT_EQ(On(mine), (Listed{{id, 0}}));
+    EXPECT_EQ(cache->FindById(id)->GetLayerKey(), mine);
+
+    ASSERT_TRUE(point.Rename(L"RENAMED"));
+    EXPECT_EQ(cache->FindById(id)->GetName(), CZulString(L"RENAMED"));
+    const std::pair<int, int> plot(0x123456, 4);
+    ASSERT_TRUE(point.SetPlotAttrs(&plot));
+    EXPECT_EQ(cache->FindById(id)->GetPlotAttrs(), plot);
+    ASSERT_TRUE(point.SetPlotAttrs(nullptr));
+    EXPECT_EQ(cache->FindById(id)->GetPlotAttrs(), std::make_pair(-1, -1));
+    ASSERT_TRUE(point.SetTypeFlag(EPntTypeControlPoint, true));
+    EXPECT_EQ(cache->FindById(id)->GetTypeFlags() & (1 << EPntTypeControlPoint), 1 << EPntTypeControlPoint);
+
+    TLayerRecord& own = *layers->findLayerRecord(mine);
+    const double before = layers->getPointExtent(own, false, true).minX;
+    ASSERT_TRUE(own.firstExtentValid);
+    TCoords moved = at;
+    moved.c[0] = 0.51;
+    ASSERT_TRUE(point.SetCoordsInSystem(moved, system, true));
+    EXPECT_FALSE(own.firstExtentValid) << "a moved point invalidates the boxes";
+    EXPECT_NEAR(cache->FindById(id)->GetPointCoords()[0], 0.51, 1e-12);
+    EXPECT_NE(layers->getPointExtent(own, false, true).minX, before);
+
+    // A surveyed point is hidden rather than deleted; it leaves both and comes back restored.
+    ASSERT_TRUE(point.Seek(id, false));
+    ASSERT_TRUE(point.DeleteCurrent());
+    EXPECT_FALSE(cache->FindById(id));
+    EXPECT_EQ(On(mine), Listed{});
+    CDbx_SkId_PointSf_rwdc hidden(&job);
+    ASSERT_TRUE(hidden.Seek(id, true));
+    ASSERT_TRUE(hidden.Restore());
+    ASSERT_TRUE(cache->FindById(id));
+    EXPECT_EQ(cache->FindById(id)->GetName(), CZulString(L"RENAMED"));
+    EXPECT_EQ(On(mine), (Listed{{id, 0}}));
+    EXPECT_EQ(cache->GetCount(), 3);
+}
+
+// A point the working system takes gets its working coordinates; one it cannot take (a
+// geographic point in a local system without localization) its stored ones, read afresh.
+TEST_F(LoadedLayerPoints, RecomputingReadsEveryPointAgainIntoTheWorkingSystem) {
+    const zul::csx::CCs* working = job.getDatasets()->getWorkingSystem();
+    ASSERT_NE(working, nullptr);
+    Jox::CCsxEntry* local = job.getDatasets()->findOrAdd(*working);
+    ASSERT_NE(local, nullptr);
+    CZulString sql;
+    sql.Format(L"UPDATE tblSoPoints SET C1=0.6 WHERE keySoPoint=%d", a);
+    ASSERT_TRUE(Exec(sql.c_str()));
+    sql.Format(L"UPDATE tblSoPoints SET C1=7,C2=8,fkeyDataset=%d WHERE keySoPoint=%d", local->id, b);
+    ASSERT_TRUE(Exec(sql.c_str()));
+    const TCoords before = cache->FindById(a)->GetCoords();
+    cache->SetJobSystem(nullptr);
+    TLayerRecord& def = *layers->findLayerRecord(Default());
+    layers->getPointExtent(def, false, true);
+    ASSERT_TRUE(def.firstExtentValid);
+    zul_trace::CLogCapture quiet;
+    EXPECT_TRUE(layers->recomputePointCoords());
+    EXPECT_EQ(quiet.Count(L"ASSERTION FAILED"), 0u);
+    EXPECT_EQ(cache->GetJobSystem(), working);
+    const zul::csx::CUserCoords ownB = cache->FindById(b)->GetPointCoords();
+    EXPECT_EQ(ownB.getCsOrNull(), working) << "in the working system";
+    EXPECT_EQ(ownB[0], 7.0);
+    EXPECT_EQ(ownB[1], 8.0);
+    EXPECT_EQ(cache->FindById(b)->GetCoords().c[0], 7.0) << "the plane coordinates follow";
+    const zul::csx::CUserCoords ownA = cache->FindById(a)->GetPointCoords();
+    EXPECT_NE(ownA.getCsOrNull(), working) << "kept in its own system";
+    EXPECT_NEAR(ownA[0], 0.6, 1e-12) << "the coordinates the job holds now";
+    EXPECT_NE(cache->FindById(a)->GetCoords().c[0], before.c[0]);
+    EXPECT_FALSE(def.firstExtentValid) << "the boxes are computed again";
+    EXPECT_EQ(job.getPointCacheDrawKind(), working->GetDrawKind());
+
+    // A cached point the job does not hold fails the whole, and the working system stays.
+    layers->onPointAdded(Jox::CCachedPoint::Create(777, L"STRAY"));
+    cache->SetJobSystem(nullptr);
+    zul_trace::CLogCapture log;
+    EXPECT_FALSE(layers->recomputePointCoords());
+    EXPECT_EQ(cache->GetJobSystem(), nullptr);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDbxLayers"), 1u);
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: OpenJobServices"), 2u) << "the stray point sought twice";
+    EXPECT_EQ(job.getPointCacheDrawKind(), 0) << "no working system to draw in";
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobAccessors"), 1u);
+}
+
 // In the open job, a point notified inside a transaction is read again from the job when the
 // transaction commits, and the layers list it again from the codes read anew.
 TEST(OpenJobLayerPoints, APointNotifiedInsideATransactionIsReadAgainOnCommit) {
@@ -431,6 +624,35 @@ TEST(OpenJobLayerPoints, APointNotifiedInsideATransactionIsReadAgainOnCommit) {
     ASSERT_TRUE(job->rollbackTransaction());
     EXPECT_EQ(cache->FindById(a)->GetKind(), 7) << "the cache is not read again after a rollback";
     EXPECT_TRUE(job->areStoresReady());
+    job->close();
+    VeltraJob::destroyInstance();
+}
+
+// The state of a layer the open job answers for is its avoidance mode: 2 is three-dimensional.
+TEST(OpenJobLayerPoints, ALayerInStateTwoAvoidsInThreeDimensions) {
+    VeltraJob* job = VeltraJob::instance();
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(job->open(zultest::W(zultest::FreshDir() / "state.vqr").c_str()));
+    CLayersBase* layers = job->getLayers();
+    ASSERT_TRUE(layers);
+    struct Case {
+        const wchar_t* name;
+        int mode;
+        bool two;
+    } cases[] = {{L"None", 0, false}, {L"Flat", 1, false}, {L"Solid", 2, true}};
+    for (const Case& c : cases) {
+        TLayerData data;
+        data.name = c.name;
+        data.plotStyle = TPlotStyle{0, 0, 0, 0, 1, 0, 0, 0};
+        data.avoidance.mode = c.mode;
+        data.avoidance.proximity = 0.5;
+        const int id = layers->addLayerAtTop(data);
+        ASSERT_NE(id, 0) << c.name;
+        EXPECT_EQ(IsLayerStateTwo(id), c.two) << c.name;
+    }
+    zul_trace::CLogCapture log;
+    EXPECT_FALSE(IsLayerStateTwo(4242));
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: JobAccessors"), 1u) << "no such layer";
     job->close();
     VeltraJob::destroyInstance();
 }

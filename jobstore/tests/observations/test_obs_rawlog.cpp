@@ -128,3 +128,75 @@ TEST(RawMeasLog, AnEmptyJobOpensWithNoRows) {
     log.moveToFirst();
     EXPECT_TRUE(log.isOutOfRows());
 }
+
+// Occupations and digital level rows: each getter hands out its record on its own kind; the
+// occupation and DL shot getters also report a row of another kind.
+TEST(RawMeasLog, OccupationAndDigitalLevelRecords) {
+    ObsJob j;
+    const auto [point, station] = j.addPoint(L"BM1");
+    std::unique_ptr<zul_job::CDbQuery> insert;
+    const int occupation = InsertRawMeasRecord(insert, j.conn(), ERawMeasShotTsOccupation, 1.0, 0, 0);
+    ASSERT_TRUE(j.exec(L"insert into tblTsOccups(fkeySoPoint, InstrumentHt, fkeyCrdRawMeas) values (" +
+                       std::to_wstring(point) + L", 1.555, " + std::to_wstring(occupation) + L")"));
+    const int dlOcc = InsertRawMeasRecord(insert, j.conn(), ERawMeasShotDlOccupation, 2.0, 0, 0);
+    ASSERT_TRUE(j.exec(L"insert into tblCrdDlOccs(fkeyCrdRawMeas, SumOfBs) values (" + std::to_wstring(dlOcc) +
+                       L", 12.5)"));
+    const int dlShot = InsertRawMeasRecord(insert, j.conn(), ERawMeasShotDlBs, 3.0, 0, 0);
+    ASSERT_TRUE(j.exec(L"insert into tblCrdDlShots(fkeyCrdRawMeas, fkeyDlOcc, fkeyStation, MidWire, Distance, "
+                       L"ShotType) values (" +
+                       std::to_wstring(dlShot) + L", " + std::to_wstring(dlOcc) + L", " + std::to_wstring(station) +
+                       L", 1.2345, 30.5, 2)"));
+    // An occupation whose detail row is missing.
+    ASSERT_NE(InsertRawMeasRecord(insert, j.conn(), ERawMeasShotTsOccupation, 4.0, 0, 0), 0);
+
+    CDezDbxRawMeas log(&j.job);
+    zul_trace::CLogCapture trace;
+    EXPECT_EQ(log.getTsOccupation(), nullptr) << "a closed log";
+    EXPECT_EQ(log.getDlShot(), nullptr);
+    EXPECT_EQ(Asserts(trace, L"DezDbxRawMeas"), 2u);
+    trace.Clear();
+    ASSERT_TRUE(log.openQuery(true, true, true, true));
+    ASSERT_EQ(log.getRecordCount(), 3) << "the DL occupation is not listed";
+
+    ASSERT_TRUE(log.moveToFirst());
+    CDbxTsOccups_rw* occ = log.getTsOccupation();
+    ASSERT_NE(occ, nullptr);
+    EXPECT_EQ(occ->GetPointKey(), point);
+    EXPECT_EQ(occ->GetRawMeasKey(), occupation);
+    EXPECT_DOUBLE_EQ(occ->GetInstrumentHt(), 1.555);
+    EXPECT_EQ(log.getTapeDimension(), nullptr);
+    EXPECT_EQ(log.getDlOccupation(), nullptr);
+    EXPECT_EQ(Asserts(trace, L"DezDbxRawMeas"), 0u) << "other getters answer null silently";
+    EXPECT_EQ(log.getDlShot(), nullptr);
+    EXPECT_EQ(Asserts(trace, L"DezDbxRawMeas"), 1u) << "but the DL shot getter reports the row";
+
+    ASSERT_TRUE(log.moveToNext());
+    CDezDbxDlShotRecord* shot = log.getDlShot();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->GetRawMeasKey(), dlShot);
+    EXPECT_EQ(shot->GetOccupationKey(), dlOcc);
+    EXPECT_EQ(shot->GetStationKey(), station);
+    ASSERT_TRUE(shot->GetMidWire().HasValue());
+    EXPECT_DOUBLE_EQ(shot->GetMidWire().Value(), 1.2345);
+    EXPECT_DOUBLE_EQ(shot->GetDistance().Value(), 30.5);
+    EXPECT_EQ(shot->GetShotType(), 2);
+    EXPECT_EQ(log.getTsOccupation(), nullptr);
+    EXPECT_EQ(Asserts(trace, L"DezDbxRawMeas"), 2u) << "the occupation getter reports the row";
+
+    ASSERT_TRUE(log.moveToNext());
+    EXPECT_EQ(log.getTsOccupation(), nullptr) << "no occupation row for this hub row";
+    EXPECT_EQ(Asserts(trace, L"DezDbxRawMeas"), 3u);
+    EXPECT_EQ(Asserts(trace, L"DezDbxTsOccups"), 1u);
+    EXPECT_EQ(occ->GetPointKey(), point) << "the record keeps what it held";
+
+    // The DL occupation, read by its key as a screen standing on it would.
+    CDezDbxDlOccRecord dl(&j.job);
+    ASSERT_TRUE(dl.load(dlOcc));
+    EXPECT_EQ(dl.GetRawMeasKey(), dlOcc);
+    EXPECT_DOUBLE_EQ(dl.GetSumOfBs().Value(), 12.5);
+    EXPECT_FALSE(dl.GetSumOfFs().HasValue());
+    EXPECT_EQ(dl.GetLevelRunKey(), 0);
+    EXPECT_FALSE(dl.load(dlShot));
+    EXPECT_EQ(Asserts(trace, L"DezDbxDl"), 1u);
+    EXPECT_EQ(dl.GetRawMeasKey(), dlOcc) << "unchanged by a failed load";
+}

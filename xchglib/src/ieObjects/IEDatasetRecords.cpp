@@ -50,12 +50,12 @@ CIEFieldReport* CIEDataset::GetFieldReport(int index) const {
 
 void CIEDataset::SetRawData(CIERawData* rawData) { ReplaceOwned(m_rawData, rawData); }
 
-const TRawDataEquipment* CIEDataset::AddRawEquipment(int key, const TRawDataEquipment& equipment) {
+const zul_ie::TRawDataEquipment* CIEDataset::AddRawEquipment(int key, const zul_ie::TRawDataEquipment& equipment) {
     if (!m_rawData) m_rawData = std::make_unique<CIERawData>();
     return &m_rawData->SetEquipment(key, equipment);
 }
 
-const TRawDataEquipment* CIEDataset::FindRawEquipment(int key) const {
+const zul_ie::TRawDataEquipment* CIEDataset::FindRawEquipment(int key) const {
     return m_rawData ? m_rawData->FindEquipment(key) : nullptr;
 }
 

@@ -196,11 +196,11 @@ TIEInstrumentDescription* CIERawData::FindInstrumentDescription(const CZulString
     return it == m_descriptions.end() ? nullptr : it->second.get();
 }
 
-const TRawDataEquipment& CIERawData::SetEquipment(int id, const TRawDataEquipment& equipment) {
+const zul_ie::TRawDataEquipment& CIERawData::SetEquipment(int id, const zul_ie::TRawDataEquipment& equipment) {
     return m_equipment.emplace(id, equipment).first->second;
 }
 
-const TRawDataEquipment* CIERawData::FindEquipment(int id) const {
+const zul_ie::TRawDataEquipment* CIERawData::FindEquipment(int id) const {
     auto it = m_equipment.find(id);
     return it == m_equipment.end() ? nullptr : &it->second;
 }

@@ -46,6 +46,13 @@ public:
         ++m_tally.clones;
         return new Projections(m_tally);
     }
+    // Knows no datum and no grid: only its copies are counted here.
+    bool getEllForDatum(const CZulString&, CZulString&, double&, double&) const override { return false; }
+    bool ExtractProjData(const CZulString&, zul_ie_cs_utils::TProjData&) const override { return false; }
+    bool isValidDatum(const CZulString&) const override { return false; }
+    bool isValidGrid(const CZulString&, const CZulString&) const override { return false; }
+    CZulString GetGeoDir() const override { return CZulString(); }
+    CZulString GetArcPadPrjDir() const override { return CZulString(); }
 
 private:
     Tally& m_tally;

@@ -80,10 +80,10 @@ TEST(RawData, NoteNeverMatches) {
 
 TEST(RawData, EquipmentKeepsTheFirstRecordOfAnId) {
     CIERawData raw;
-    TRawDataEquipment receiver;
-    receiver.type = TRawDataEquipment::EQ_GNSS_RECEIVER;
+    zul_ie::TRawDataEquipment receiver;
+    receiver.type = zul_ie::TRawDataEquipment::EQ_GNSS_RECEIVER;
     receiver.name = L"first";
-    TRawDataEquipment other = receiver;
+    zul_ie::TRawDataEquipment other = receiver;
     other.name = L"second";
     EXPECT_EQ(raw.SetEquipment(5, receiver).name, CZulString(L"first"));
     EXPECT_EQ(raw.SetEquipment(5, other).name, CZulString(L"first"));

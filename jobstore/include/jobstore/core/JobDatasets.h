@@ -36,6 +36,10 @@ struct TCsOptions {
 class DezJobOptions;
 // The coordinate-system part of the job options record.
 TCsOptions CsOptionsOf(const DezJobOptions& options);
+struct DezJobCoordSystem;
+// The ground record kept in the options' projection section, and back.
+zul::csx::TGroundParams GroundParamsOf(const DezJobCoordSystem& section);
+void SetGroundParams(DezJobCoordSystem& section, const zul::csx::TGroundParams& ground);
 
 // A system described by the options: the type (-1 when the kind is unknown), names,
 // geoid texts and ground record.

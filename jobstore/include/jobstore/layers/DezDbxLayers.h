@@ -9,6 +9,7 @@
 
 #include "baseutil/zul_string.h"
 #include "jobstore/codes/JoxCodeDefs.h"
+#include "jobstore/points/PointEdits.h"
 
 class VeltraJob;
 class CDezDbxLine;
@@ -17,6 +18,7 @@ class CDbx_PointSf_rwdc;
 namespace Jox {
 class CPointCache;
 class CCachedPoint;
+class CRoad;
 } // namespace Jox
 namespace zul::csx {
 class CUserCoords;
@@ -80,13 +82,22 @@ struct TLayerRecord {
     TLayerBox firstExtent, secondExtent, firstImageExtent, secondImageExtent;
 };
 
+// What a layer extent takes in; all of it when none are given.
+struct TLayerExtentOptions {
+    bool points = true;
+    bool withKind7 = true; // the points' option: points of kind 7 count
+    bool lines = true;
+    bool roads = true;
+    bool roadEnds = true; // the outermost template line of each side of a road
+};
+
 zul_text::CZulString GetDefaultLayerName();
 bool ValidateLayerName(const TLayerData& data, TLayerData* out);
 bool IsValidLayerData(const TLayerData& data);
 int CountAreaLinesOnLayer(int layerId, VeltraJob* job);
 
 // Layers in memory; the persistence comes with CDezDbxLayers.
-class CLayersBase : public ICodeLayerSource {
+class CLayersBase : public ICodeLayerSource, public IPointChangeSink {
 public:
     explicit CLayersBase(VeltraJob* job) : m_job(job) {}
     CLayersBase(const CLayersBase&) = delete;
@@ -135,6 +146,15 @@ public:
     TLayerBox getPointExtent(TLayerRecord& layer, bool second, bool withKind7);
     // Conversions into and out of the cache's plane (first) and map (second) coordinates;
     // false without a loaded cache or when the conversion fails.
+    // Extent of everything the options take in on the layer, in the plane (first) or map
+    // (second) coordinates: the imported images when shown, the points, lines and roads.
+    void getLayerExtent(TLayerRecord& layer, TLayerBox& out, const TLayerExtentOptions* options = nullptr);
+    void getLayerExtent2(TLayerRecord& layer, TLayerBox& out, const TLayerExtentOptions* options = nullptr);
+    // The point's mark colour and style as drawn: its own, else its code's, else the layer's.
+    bool getPointPlotStyle(const TLayerRecord& layer, std::pair<int, int>& out, int entryIndex) const;
+    bool getPointPlotStyle(const TLayerRecord& layer, std::pair<int, int>& out, const Jox::CCachedPoint& point) const;
+    // Recomputes the working coordinates of every cached point from the job; true without a cache.
+    virtual bool recomputePointCoords() { return true; }
     bool convertToFirstSystem(const zul::csx::CUserCoords& coords, TCoords& out);
     bool convertToSecondSystem(const zul::csx::CUserCoords& coords, TCoords& out);
     bool convertFromFirstSystem(TCoords& out, const zul::csx::CCs& target, const TCoords& coords);
@@ -142,14 +162,30 @@ public:
 
     // Point listener: the point stores tell the layers what changed.
     virtual void onPointLayerChanged(int pointId, int newLayerId, int oldLayerId);
-    virtual void onPointAdded(const std::shared_ptr<Jox::CCachedPoint>& point);
+    void onPointAdded(const std::shared_ptr<Jox::CCachedPoint>& point) override;
     virtual void onPointReloaded(const std::shared_ptr<Jox::CCachedPoint>& point) { onPointAdded(point); }
     virtual void onPointCoordsChanged(int pointId, const zul::csx::CUserCoords& coords);
     virtual void onPointRenamed(int pointId, const zul_text::CZulString& name);
     virtual void onPointPlotAttrsChanged(int pointId, const std::pair<int, int>* attrs);
     virtual void onPointKindChanged(int pointId, int kind, int typeFlags);
-    virtual void onPointDeleted(int pointId);
+    void onPointDeleted(int pointId) override;
     virtual void onPointSaved(const CDbx_PointSf_rwdc& row);
+
+    // IPointChangeSink: the point stores' own names for the same notifications.
+    void onLayerChanged(int pointId, int newLayerId, int oldLayerId) override {
+        onPointLayerChanged(pointId, newLayerId, oldLayerId);
+    }
+    void onPointRestored(const std::shared_ptr<Jox::CCachedPoint>& point) override { onPointReloaded(point); }
+    void onCoordsChanged(int pointId, const zul::csx::CUserCoords& coords) override {
+        onPointCoordsChanged(pointId, coords);
+    }
+    void onNameChanged(int pointId, const zul_text::CZulString& name) override { onPointRenamed(pointId, name); }
+    void onPlotAttrsChanged(int pointId, const std::pair<int, int>* attrs) override {
+        onPointPlotAttrsChanged(pointId, attrs);
+    }
+    void onTypeChanged(int pointId, int stationType, int typeFlags) override {
+        onPointKindChanged(pointId, stationType, typeFlags);
+    }
 
     // Point-code listener: the codes of a point changed.
     void onCodeRemovedFromPoint(const std::shared_ptr<Jox::CCachedPoint>& point, const Jox::CCodeDef* code);
@@ -172,6 +208,12 @@ public:
     void onLineAdded(CDezDbxLine* line);
     void onLineRemoved(CDezDbxLine* line);
 
+    // Road listener; the lists hold road ids.
+    void onRoadLayerChanged(int roadId, int newLayerId, int oldLayerId);
+    void onRoadAdded(const Jox::CRoad* road);
+    void onRoadRemoved(const Jox::CRoad* road);
+    int indexOfRoad(const TLayerRecord& layer, int roadId) const;
+
     // Surface levels and background images.
     int getSurfaceLayer(const zul_text::CZulString& surfaceName) const;
     bool setSurfaceLayer(const zul_text::CZulString& surfaceName, int layerId);
@@ -189,8 +231,8 @@ protected:
     virtual void onCachedPointChanged(int) {}
     // The layer of a layer id (0 the default layer); null when the store has none such.
     TLayerRecord* layerOrDefault(int layerId);
+    void extentOf(TLayerRecord& layer, TLayerBox& out, const TLayerExtentOptions* options, bool second);
     void removePointEverywhere(int pointId);
-    virtual bool recomputePointCoords() { return true; }
     virtual void saveLayerOrder(TLayerRecord&) {}
     virtual void saveLayer(int) {}
     virtual int insertLayerRow(const TLayerData&, double) { return 0; }
@@ -241,6 +283,8 @@ public:
     bool loadAvoidance();
     bool loadSurfaceLevels();
     bool attachLines();
+    bool attachRoads();
+    bool recomputePointCoords() override;
     int addBackgroundImage(int position, const zul_text::CZulString& fileName) override;
     bool deleteBackgroundImage(int position, int imageIndex) override;
     bool rowsLoaded() const { return m_rowsLoaded; }

@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "jobstore/observations/BaseStStore.h"
+#include "jobstore/observations/DlRecords.h"
 #include "jobstore/observations/GnssStore.h"
 #include "jobstore/observations/Offsets.h"
 #include "jobstore/observations/RawMeas.h"
 #include "jobstore/observations/RawNotes.h"
 #include "jobstore/observations/TapeMlm.h"
+#include "jobstore/observations/TsOccups.h"
 #include "jobstore/observations/TsShots.h"
 
 namespace SQLite {
@@ -53,13 +55,18 @@ public:
     CDbxTwoDistOffset_r* getTwoDistOffset();
     CDbxLaserOffset_rwc* getLaserOffset();
     CDezDbxRawNotesHandle* getRawNote();
+    // A row of another kind is traced by these two as well.
+    CDbxTsOccups_rw* getTsOccupation();
+    CDezDbxDlShotRecord* getDlShot();
+    // DL occupations are never listed; the getter is there for a cursor that stands on one.
+    CDezDbxDlOccRecord* getDlOccupation();
 
 private:
     // The hub key of the current row when its kind is one of `kinds`; 0 otherwise (a closed
     // cursor or an unreadable row traced).
-    int keyOfKind(std::initializer_list<int> kinds, int line);
+    int keyOfKind(std::initializer_list<int> kinds, int line, bool traceOtherKind = false);
     template <class T, class Load>
-    T* detail(T& member, std::initializer_list<int> kinds, Load load, int line);
+    T* detail(T& member, std::initializer_list<int> kinds, Load load, int line, bool traceOtherKind = false);
 
     VeltraJob* m_job;
     DezDb_tblCrdRawMeas_row m_row;
@@ -75,4 +82,7 @@ private:
     CDbxTwoDistOffset_r m_twoDist;
     CDbxLaserOffset_rwc m_laser;
     CDezDbxRawNotesHandle m_notes;
+    CDbxTsOccups_rw m_occupation;
+    CDezDbxDlShotRecord m_dlShot;
+    CDezDbxDlOccRecord m_dlOcc;
 };

@@ -81,6 +81,8 @@ public:
 
     bool ReadLast(int& key, int& pointKey, TTsOccupSetup& setup);
     bool ReadByKey(int key, int& pointKey, TTsOccupSetup& setup);
+    // The occupation of that raw-data row into the row (traced when there is none).
+    bool loadByRawMeas(int rawMeasKey);
     bool StartOccupation(int pointKey, const TTsOccupSetup& setup, bool force, const double* time = nullptr,
                          const int* session = nullptr);
     bool StartResectionOccupation(int pointKey, const TTsOccupSetup& setup, const TResectionOpts& options,
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<zul_job::CDbQuery> m_hubInsert;
     std::unique_ptr<zul_job::CDbQuery> m_insert;
     std::unique_ptr<zul_job::CDbTableCursor> m_byKey;
+    std::unique_ptr<zul_job::CDbTableCursor> m_byRawMeas;
 };
 
 // The key of the job's newest occupation; 0 when there is none.

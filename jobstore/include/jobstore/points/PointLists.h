@@ -40,3 +40,19 @@ private:
     zul_text::CZulString m_name;
     std::vector<int> m_members;
 };
+
+// A point list sought by its name (read only).
+class CDbx_SkName_PtSet_r {
+public:
+    explicit CDbx_SkName_PtSet_r(VeltraJob* job) : m_job(job) {}
+    // True when a list of that name exists; the name and the list's id are kept then,
+    // otherwise both are emptied.
+    bool Seek(const zul_text::CZulString& name);
+    const zul_text::CZulString& getName() const { return m_name; }
+    int getId() const { return m_id; }
+
+private:
+    VeltraJob* m_job;
+    zul_text::CZulString m_name;
+    int m_id = 0;
+};

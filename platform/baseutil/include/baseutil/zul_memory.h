@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <list>
+#include <map>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,21 @@ template <class T>
 using zul_vector = std::vector<T, zul_mem::zul_dl_allocator<T>>;
 template <class T>
 using zul_list = std::list<T, zul_mem::zul_dl_allocator<T>>;
+template <class K, class V, class Less = std::less<K>>
+using zul_map = std::map<K, V, Less, zul_mem::zul_dl_allocator<std::pair<const K, V>>>;
+// Wide text that crosses a library boundary by value: its storage is on the one heap.
+using zul_wstring = std::basic_string<wchar_t, std::char_traits<wchar_t>, zul_mem::zul_dl_allocator<wchar_t>>;
+
+// Deleter of an object built in place on the one heap: runs its destructor and frees the
+// block, so that a library other than the maker may release it.
+template <class T>
+struct zul_deleter {
+    void operator()(T* object) const noexcept {
+        if (!object) return;
+        object->~T();
+        zul_free(object);
+    }
+};
 
 namespace zul_templ {
 

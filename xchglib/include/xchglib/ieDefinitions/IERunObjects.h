@@ -25,11 +25,27 @@ public:
 };
 
 namespace zul_ie_cs_utils {
-// Projection information of formats that keep a coordinate system in the file.
+// The projection of one installed grid; only the first paramCount entries are meaningful.
+struct TProjData {
+    static constexpr int kMaxParams = 16;
+    int paramCount = 0;
+    double params[kMaxParams] = {};
+    unsigned char paramKinds[kMaxParams] = {};
+    CZulString projectionType;
+};
+
+// Projection information of formats that keep a coordinate system in the file: the
+// installed datums and grids, answered by their installed names.
 class ITTProjectionsInfo {
 public:
     virtual ~ITTProjectionsInfo() = default;
     virtual ITTProjectionsInfo* clone() const = 0;
+    virtual bool getEllForDatum(const CZulString& datum, CZulString& ellipsoid, double& a, double& b) const = 0;
+    virtual bool ExtractProjData(const CZulString& grid, TProjData& data) const = 0;
+    virtual bool isValidDatum(const CZulString& datum) const = 0;
+    virtual bool isValidGrid(const CZulString& datum, const CZulString& grid) const = 0;
+    virtual CZulString GetGeoDir() const = 0;
+    virtual CZulString GetArcPadPrjDir() const = 0;
 };
 } // namespace zul_ie_cs_utils
 

@@ -131,8 +131,8 @@ public:
     // Takes the block over and deletes the one held before (null allowed).
     void SetRawData(CIERawData* rawData);
     // The block is made when missing; the equipment held under the key.
-    const TRawDataEquipment* AddRawEquipment(int key, const TRawDataEquipment& equipment);
-    const TRawDataEquipment* FindRawEquipment(int key) const;
+    const zul_ie::TRawDataEquipment* AddRawEquipment(int key, const zul_ie::TRawDataEquipment& equipment);
+    const zul_ie::TRawDataEquipment* FindRawEquipment(int key) const;
     CIEJobHistory* GetJobHistory() const { return m_jobHistory.get(); }
     // Takes the history over and deletes the one held before.
     void SetJobHistory(CIEJobHistory* history);

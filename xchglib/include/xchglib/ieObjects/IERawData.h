@@ -42,6 +42,8 @@ struct TRawDataAntenna {
     CZulString id;
 };
 
+// In a namespace of its own: the job's observation store has a record of the same name.
+namespace zul_ie {
 struct TRawDataEquipment {
     enum EType : int { EQ_GNSS_RECEIVER = 1, EQ_TOTAL_STATION = 2, EQ_CONTROLLER = 100 };
 
@@ -54,6 +56,7 @@ struct TRawDataEquipment {
     CZulString extraText;
     unsigned char flag = 0;
 };
+} // namespace zul_ie
 
 // A name and its description; a level run of the job is one.
 struct TIEInstrumentDescription {
@@ -67,6 +70,7 @@ struct TIEInstrumentDescription {
 
 class CIERawData {
 public:
+    using TRawDataEquipment = zul_ie::TRawDataEquipment;
     using EquipmentMap = std::map<int, TRawDataEquipment>;
 
     CIERawData() = default;
