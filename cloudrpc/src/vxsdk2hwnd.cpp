@@ -10,6 +10,7 @@
 #include "corekit/zul_controller.h"
 #include "corekit/zul_edition.h"
 #include "corekit/zul_product.h"
+#include "jobarchive/VQDLoader.h"
 
 using zul_text::CZulString;
 
@@ -126,28 +127,22 @@ void NimbrelTransferEnvJobUnpack::Reset() {
 
 namespace {
 
-int LoadUnpackJobFiles(const CZulString& path, CZulString& message, int mode) {
-    using Unpack = int(const CZulString&, CZulString&, int);
+bool LoadUnpackJobFiles(const CZulString& path, CZulString& message, bool deleteArchive) {
+    using Unpack = bool(const CZulString&, CZulString&, bool);
     zul_util::ZulModule module = nullptr;
     Unpack* unpack = nullptr;
-    int result = 0;
+    bool result = false;
     if (zul_util::GetLibraryFunction(module, unpack, L"UnpackJobFilesExplicitLoading", L"jobexchange.dll"))
-        result = unpack(path, message, mode);
+        result = unpack(path, message, deleteArchive);
     zul_util::FreeLibraryHandle(module);
     return result;
 }
 
 // Extracts a plain ZIP archive into its own folder through the job archive reader.
 bool ExtractArchive(const CZulString& archive) {
-    zul_util::ZulModule module = nullptr;
-    zul_util::ZulProc create = nullptr;
-    const bool found = zul_util::GetLibraryFunction(module, create, L"CreateVQDReader_Explicit", L"jobarchive.dll");
-    zul_util::FreeLibraryHandle(module);
-    if (!found) return false;
-    // The reader's interface comes with the job archive library.
-    ZUL_SUBSYSTEM_MISSING("job archive reader", "cloudrpcFuncs");
-    (void)archive;
-    return false;
+    CVQDHolder<IVQDReader> reader;
+    if (!reader.LoadReader() || !reader->OpenZip(archive.c_str())) return false;
+    return reader->ExtractAll(zul_util::GetFolder(archive).c_str());
 }
 
 } // namespace
@@ -168,7 +163,7 @@ void NimbrelTransferEnvJobUnpack::OnProgress(const zul::cloud::FileTransferProgr
     } else {
         if (flags & DownloadUnpackJob) {
             CZulString message;
-            if (LoadUnpackJobFiles(m_localPath, message, 1) != 0) SetState(Done);
+            if (LoadUnpackJobFiles(m_localPath, message, true)) SetState(Done);
             else SetError(message);
         }
         if ((flags & DownloadUnzip) && !ExtractArchive(m_localPath)) {
@@ -509,14 +504,15 @@ bool ArchiveEntriesStayInside(const CZulString& archive) {
         zul_LogW(1, L"[vxsdk] %s: %S; the archive is not unpacked.", archive.c_str(), why);
         return false;
     };
-    if (b.size() < 22) return refuse("not a ZIP archive");
+    // What is no ZIP archive at all holds no names; its reader refuses it on its own.
+    if (b.size() < 22) return true;
     size_t end = std::string::npos;
     for (size_t at = b.size() - 22 + 1; at-- > 0 && b.size() - at <= 22 + 65535;)
         if (Le(b, at, 4) == 0x06054b50) {
             end = at;
             break;
         }
-    if (end == std::string::npos) return refuse("not a ZIP archive");
+    if (end == std::string::npos) return true;
     const uint32_t count = Le(b, end + 10, 2);
     size_t at = Le(b, end + 16, 4);
     for (uint32_t i = 0; i < count; ++i) {

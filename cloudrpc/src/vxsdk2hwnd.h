@@ -126,5 +126,6 @@ private:
 
 bool RpcLibraryAttached();
 // Checks every entry name of a ZIP archive: false (with a log line) for an absolute name,
-// a ".." step or a name that would land outside the archive's folder.
+// a ".." step, a name that would land outside the archive's folder or a broken directory.
+// A file that is no ZIP archive passes: it holds no names.
 bool ArchiveEntriesStayInside(const zul_text::CZulString& archive);

@@ -9,6 +9,7 @@
 
 #include "baseutil/zul_library.h"
 #include "baseutil/zul_trace.h"
+#include "jobarchive/VQDLoader.h"
 #include "nimbrel_script.h"
 #include "vxsdk2hwnd.h"
 #include "zultest/zultest.h"
@@ -306,15 +307,25 @@ TEST_F(Bridge, LogInListProjectsUploadDownloadAndLogOut) {
     EXPECT_EQ(projects[1].name, L"Bridge");
 
     // Upload a packed job into the project's container, the local copy deleted afterwards.
-    const std::string packed = zipOf({{"Bridge.job", "job database"}, {"Bridge/photo.jpg", "jpeg"}});
-    const std::filesystem::path local = dir / "Bridge.vqd";
-    zultest::WriteFileBytes(local, packed);
+    const std::filesystem::path src = dir / "src";
+    std::filesystem::create_directories(src / "Bridge" / "Notes");
+    zultest::WriteFileBytes(src / "Bridge.vqr", "job database");
+    zultest::WriteFileBytes(src / "Bridge" / "Notes" / "n.txt", "note");
+    const std::filesystem::path local = dir / "Bridge.vqr.zip";
+    {
+        CVQDHolder<IVQDCreator> creator;
+        ASSERT_TRUE(creator.LoadCreator(L"Bridge"));
+        ASSERT_TRUE(creator->Create(local.wstring().c_str()));
+        ASSERT_TRUE(creator->PackJob((src / "Bridge.vqr").wstring().c_str()));
+        ASSERT_TRUE(creator->Close());
+    }
+    const std::string packed = zultest::ReadFileBytes(local);
     peer->script("/restws/resource/upload/", jsonReply(200, ""));
     zul_rpc::INimbrelFileTransfer* transfer = GetNimbrelFileTransfer();
     const std::vector<int32_t> deleteAfter = {0};
     ASSERT_TRUE(transfer->Upload({CZulString(local.wstring())}, {11}, &deleteAfter));
     ASSERT_TRUE(zultest::WaitUntil([&] { return transfer->GetUploadState()->GetState() == zul_rpc::Done; }, 20));
-    EXPECT_EQ(transfer->GetUploadState()->GetFileName(), L"Bridge.vqd");
+    EXPECT_EQ(transfer->GetUploadState()->GetFileName(), L"Bridge.vqr.zip");
     const auto uploads = requestsTo("/restws/resource/upload/");
     ASSERT_EQ(uploads.size(), 1u);
     std::string sent;
@@ -323,15 +334,27 @@ TEST_F(Bridge, LogInListProjectsUploadDownloadAndLogOut) {
     EXPECT_EQ(sent, packed);
     ASSERT_TRUE(zultest::WaitUntil([&] { return !std::filesystem::exists(local); }, 10));
 
-    // And back again.
+    // And back again into the jobs folder, where it is unpacked and then removed.
     cloudpeer::Reply file = jsonReply(200, packed);
     file.contentType = "application/octet-stream";
     peer->script("/restws/resource/downloadFile/?id=30", file);
-    const std::filesystem::path back = dir / "back.vqd";
-    ASSERT_TRUE(transfer->Download(30, CZulString(back.wstring()), 0));
-    ASSERT_TRUE(zultest::WaitUntil([&] { return transfer->GetDownloadState()->GetState() == zul_rpc::Done; }, 20));
-    EXPECT_EQ(zultest::ReadFileBytes(back), packed);
-    EXPECT_TRUE(window.waitFor({41893, static_cast<WPARAM>(packed.size()), static_cast<LPARAM>(packed.size())}));
+    const std::filesystem::path jobs = dir / "Jobs";
+    std::filesystem::create_directories(jobs);
+    const std::filesystem::path back = jobs / "Bridge.vqr.zip";
+    zul_rpc::ITransferEnv* state = transfer->GetDownloadState();
+    ASSERT_TRUE(transfer->Download(30, CZulString(back.wstring()), zul_rpc::DownloadUnpackJob));
+    // The last progress step and then, after the unpacking, the end carry the whole size.
+    const Posted whole{41893, static_cast<WPARAM>(packed.size()), static_cast<LPARAM>(packed.size())};
+    ASSERT_TRUE(zultest::WaitUntil(
+        [&] {
+            const auto all = window.take();
+            return std::count(all.begin(), all.end(), whole) == 2;
+        },
+        20));
+    EXPECT_EQ(state->GetState(), zul_rpc::Done) << zul_text::ToUtf8(state->GetErrorText()).str();
+    EXPECT_EQ(zultest::ReadFileBytes(jobs / "Bridge.vqr"), "job database");
+    EXPECT_EQ(zultest::ReadFileBytes(jobs / "Bridge" / "Notes" / "n.txt"), "note");
+    EXPECT_FALSE(std::filesystem::exists(back));
 
     ASSERT_TRUE(GetNimbrelConnectionInterface()->logout());
     EXPECT_TRUE(window.waitFor({41886, 0, 0}));
@@ -367,14 +390,23 @@ TEST_F(Bridge, ADownloadedArchiveMayNotWriteOutsideItsFolder) {
                   L"The downloaded archive holds files outside its folder; it was not unpacked.");
         EXPECT_FALSE(std::filesystem::exists(dir / "evil.txt"));
     }
-    // A sound archive passes the check and goes on to the unpacker.
+    // A sound archive passes the check and is extracted beside itself, then deleted.
     peer->rescript("/restws/resource/downloadFile/?id=30", jsonReply(200, zipOf({{"job/a.txt", "x"}})));
     zul_rpc::ITransferEnv* state = transfer->GetDownloadState();
     state->Reset();
-    ASSERT_TRUE(transfer->Download(30, CZulString((inbox / "job.zip").wstring()), zul_rpc::DownloadUnzip));
+    ASSERT_TRUE(transfer->Download(30, CZulString((inbox / "job.zip").wstring()),
+                                   zul_rpc::DownloadUnzip | zul_rpc::DownloadDeleteFile));
+    ASSERT_TRUE(zultest::WaitUntil([&] { return state->GetState() == zul_rpc::Done; }, 20));
+    EXPECT_EQ(zultest::ReadFileBytes(inbox / "job" / "a.txt"), "x");
+    EXPECT_FALSE(std::filesystem::exists(inbox / "job.zip"));
+    // Not a ZIP archive at all: the unzip fails and the file stays.
+    peer->rescript("/restws/resource/downloadFile/?id=30", jsonReply(200, "plain text"));
+    state->Reset();
+    ASSERT_TRUE(transfer->Download(30, CZulString((inbox / "notes.txt").wstring()),
+                                   zul_rpc::DownloadUnzip | zul_rpc::DownloadDeleteFile));
     ASSERT_TRUE(zultest::WaitUntil([&] { return state->GetState() == zul_rpc::Failed; }, 20));
     EXPECT_EQ(state->GetErrorText(), L"Failed to unzip downloaded file.");
-    EXPECT_TRUE(std::filesystem::exists(inbox / "job.zip"));
+    EXPECT_TRUE(std::filesystem::exists(inbox / "notes.txt"));
     // A path with a ".." step is refused before anything is queued.
     const size_t before = peer->requestCount();
     EXPECT_FALSE(transfer->Download(30, CZulString((inbox / ".." / ".." / "x.zip").wstring()), 0));
