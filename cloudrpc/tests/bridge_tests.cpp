@@ -287,6 +287,28 @@ TEST_F(Bridge, OnlineChangesOfKnownUsersArePosted) {
     EXPECT_EQ(std::count(posted.begin(), posted.end(), Posted{41889, 21, 0}), 1);
 }
 
+TEST_F(Bridge, AnUnreachableHostGoesThroughTheLoginThread) {
+    // A port nobody listens on.
+    const auto closed = zultest::FreshDir("closed");
+    const std::string root = peer->root();
+    peer->stop();
+    writeConfig(closed, "<root><VXSDK><RootURL>" + root + "</RootURL></VXSDK></root>");
+    ASSERT_TRUE(ReloadRpcConfig(CZulString(closed.wstring())));
+    Window window;
+    zul_rpc::IRPCEventHandling* notifier = GetNimbrelNotifier();
+    notifier->Subscribe(41886, window.hwnd);
+    ASSERT_TRUE(notifier->Login(L"ann", cloudtest::kPassword));
+    ASSERT_TRUE(zultest::WaitUntil([&] { return window.take().size() == 2; }, 10));
+    const auto posted = window.take();
+    EXPECT_EQ(posted[0].wParam, 1u);
+    EXPECT_STREQ(reinterpret_cast<const wchar_t*>(posted[0].lParam), L"Starting internet session via modem...");
+    EXPECT_EQ(posted[1].wParam, 7u);
+    EXPECT_STREQ(reinterpret_cast<const wchar_t*>(posted[1].lParam), L"Connection Failed.");
+    EXPECT_EQ(notifier->GetLastError(),
+              L"Failed to establish internet connection (no modem connection). Try again later.");
+    EXPECT_FALSE(NimbrelIsSigned());
+}
+
 // --- a whole session --------------------------------------------------------------------------
 
 TEST_F(Bridge, LogInListProjectsUploadDownloadAndLogOut) {

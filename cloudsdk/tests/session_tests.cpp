@@ -190,6 +190,41 @@ TEST_F(Session, ExportsAnswerAsTheirContractSays) {
     EXPECT_EQ(peer->requestCount(), 0u);
 }
 
+TEST_F(Session, ASecondLoginOnlyReportsSuccessAndOneLoginRunsAtATime) {
+    cloudtest::scriptAccount(*peer);
+    Reply slow = jsonReply(200, R"({"id":7})");
+    slow.hold = 30s;
+    peer->rescript("/restws/login/ann", slow);
+    const uint32_t first = connection->login(L"ann", cloudtest::kPassword, vxsdk::api::FIELD, 0);
+    ASSERT_TRUE(zultest::WaitUntil([&] { return !requestsTo("/restws/login/ann").empty(); }, 10));
+    EXPECT_TRUE(connection->isLoginInProgress());
+    EXPECT_EQ(connection->login(L"ann", cloudtest::kPassword, vxsdk::api::FIELD, 0), 0u);
+    peer->releaseHeld();
+    ASSERT_TRUE(zultest::WaitUntil([&] { return recorder.get(recorder.results).size() == 1; }, 20));
+    EXPECT_EQ(recorder.get(recorder.results)[0].commandId, first);
+    const size_t states = recorder.get(recorder.states).size();
+    const uint32_t again = connection->login(L"ann", cloudtest::kPassword, vxsdk::api::FIELD, 9);
+    EXPECT_NE(again, first);
+    ASSERT_TRUE(zultest::WaitUntil([&] { return recorder.get(recorder.results).size() == 2; }, 20));
+    const auto result = recorder.get(recorder.results)[1];
+    EXPECT_EQ(result.commandId, again);
+    EXPECT_EQ(result.context, 9u);
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(recorder.get(recorder.states).size(), states);
+    EXPECT_EQ(requestsTo("/restws/login/ann").size(), 1u);
+    EXPECT_EQ(requestsTo("/restws/loginData/ann").size(), 1u);
+}
+
+TEST_F(Session, LogoutWithoutTheServerStillEndsTheSession) {
+    cloudtest::scriptAccount(*peer);
+    peer->rescript("/restws/logout/", jsonReply(201, ""));
+    ASSERT_TRUE(logIn());
+    EXPECT_FALSE(connection->logout());
+    EXPECT_EQ(state(), 0);
+    EXPECT_EQ(connection->getUserLogin(), L"");
+    EXPECT_FALSE(connection->isLoggedIn());
+}
+
 // --- projects ---------------------------------------------------------------------------------
 
 TEST_F(Session, ConnectThatLosesTheSessionMidwayConnectsNothing) {
