@@ -112,7 +112,7 @@ void CNimbrelChat::queueStartup() { serviceMissing("cloud chat messages"); }
 
 // --- projects --------------------------------------------------------------------------------
 
-CNimbrelProjects::CNimbrelProjects(CVeltraSDK* root) : m_root(root) {
+CNimbrelProjects::CNimbrelProjects(CVeltraSDK* root) : CNimbrelProjectRedlines(root), m_root(root) {
     root->registerHandler(L"projectUpdated", [this](const json::Value& data) {
         ProjectEventJson e;
         if (!json::fromJson(e, data)) return 0;
@@ -186,7 +186,9 @@ void CNimbrelProjects::raise(uint32_t type, uint64_t projectId, uint64_t itemId)
 bool CNimbrelProjects::signedIn() const { return IsLoggedInState(m_root->getServerState().code) != 0; }
 
 void CNimbrelProjects::leaveProject() {
-    // The redline and task caches of the project belong to their services, not built yet.
+    if (!isConnectedToProject()) return;
+    clearProjectRedlines();
+    // The task caches of the project belong to the tasks service, not built yet.
     m_connected.store(0);
 }
 
@@ -200,10 +202,9 @@ bool CNimbrelProjects::connectToProject(uint64_t projectId) {
         return false;
     }
     leaveProject();
-    // The redlines and tasks of the project load with their services; until they are built
-    // the connection itself still counts.
+    // A session lost meanwhile connects nothing.
     if (!signedIn()) return false;
-    serviceMissing("cloud project redlines");
+    selectProjectRedlines(projectId);
     if (!signedIn()) return false;
     serviceMissing("cloud project tasks");
     if (!signedIn()) return false;

@@ -288,6 +288,86 @@ TEST_F(Session, ProjectReadersDoNotWaitForAListLoad) {
     EXPECT_EQ(list.size(), 3u);
 }
 
+// --- redlines -------------------------------------------------------------------------------
+
+TEST_F(Session, RedlinesLoadWithTheProjectAndFollowTheirEvents) {
+    cloudtest::scriptAccount(*peer);
+    peer->script("/restws/admin/projectRedline/details/project/en/11",
+                 jsonReply(200, R"([{"id":5,"project":11,"name":"Kerb","creation_user":7,"creation_time":99,)"
+                                R"("geometry":[{"geometry_type":"ST_Circle","text":"no","point":[)"
+                                R"({"point_x":1,"point_y":2,"radius":3},{"point_x":4,"point_y":5,"radius":6}]},)"
+                                R"({"geometry_type":"ST_Curve","point":[{"point_x":7,"point_y":8}]}]}])"));
+    peer->script("/restws/asset/connectToProject", jsonReply(200, ""));
+    ASSERT_TRUE(logIn());
+    ASSERT_TRUE(connection->connectToProject(11));
+    vxsdk::api::NimbrelProjectRedline kerb;
+    ASSERT_TRUE(connection->getProjectRedline(5, kerb));
+    EXPECT_EQ(kerb.name, L"Kerb");
+    EXPECT_EQ(kerb.creationTime, 99);
+    ASSERT_EQ(kerb.geometry.size(), 2u);
+    EXPECT_EQ(kerb.geometry[0].type, vxsdk::api::GeometryCircle);
+    EXPECT_EQ(kerb.geometry[0].text, L"");
+    EXPECT_EQ(kerb.geometry[0].radius, 6.0f);
+    EXPECT_EQ(kerb.geometry[0].points, (std::vector<std::pair<float, float>>{{2.0f, 1.0f}, {5.0f, 4.0f}}));
+    EXPECT_EQ(kerb.geometry[1].type, vxsdk::api::GeometryNone);
+    EXPECT_EQ(kerb.geometry[1].points.size(), 1u);
+    // Connecting to the same project again asks nothing new about its redlines.
+    peer->script("/restws/asset/connectToProject", jsonReply(200, ""));
+    EXPECT_TRUE(connection->connectToProject(11));
+    EXPECT_EQ(requestsTo("/restws/admin/projectRedline/details/project/en/11").size(), 2u);
+
+    // A pushed change refreshes one redline: 6 is new, 5 is gone (the reply names another).
+    peer->script("/restws/admin/projectRedline/selectDetails/en/6",
+                 jsonReply(200, R"({"id":6,"project":11,"name":"Ditch","geometry":[]})"));
+    peer->script("/restws/admin/projectRedline/selectDetails/en/5", jsonReply(200, R"({"id":7})"));
+    vxsdk::json::Document added;
+    vxsdk::json::parseJson(added, std::string(R"({"projectRedlineUpdated":6})"));
+    sdk().dispatch(L"projectRedlineUpdated", added);
+    ASSERT_TRUE(zultest::WaitUntil([&] { return recorder.projectEvents().size() == 3; }, 10));
+    vxsdk::json::Document gone;
+    vxsdk::json::parseJson(gone, std::string(R"({"projectRedlineUpdated":5})"));
+    sdk().dispatch(L"projectRedlineUpdated", gone);
+    ASSERT_TRUE(zultest::WaitUntil([&] { return recorder.projectEvents().size() == 4; }, 10));
+    const auto events = recorder.projectEvents();
+    EXPECT_EQ(events[2].type, 10u);
+    EXPECT_EQ(events[2].itemId, 6u);
+    EXPECT_EQ(events[3].type, 8u);
+    EXPECT_EQ(events[3].projectId, 11u);
+    std::map<uint64_t, vxsdk::api::NimbrelProjectRedline> all;
+    connection->getProjectRedlines(all);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all.begin()->second.name, L"Ditch");
+}
+
+TEST_F(Session, RedlinesAreSavedWithANewIdAndDeletedById) {
+    cloudtest::scriptAccount(*peer);
+    peer->script("/restws/admin/projectRedline/nextval", jsonReply(200, R"({"id":41})"));
+    peer->script("/restws/admin/projectRedline/save", jsonReply(200, ""));
+    peer->script("/restws/admin/projectRedline/delete", jsonReply(200, ""));
+    ASSERT_TRUE(logIn());
+    vxsdk::api::NimbrelProjectRedline r;
+    r.project = 11;
+    r.name = L"Pole";
+    r.geometry.push_back({vxsdk::api::GeometryPoint, L"P1", 0, {{10.0f, 20.0f}}});
+    r.geometry.push_back({vxsdk::api::GeometryCircle, L"x", 2.5f, {{1.0f, 2.0f}}});
+    r.geometry.push_back({static_cast<vxsdk::api::NimbrelRedlineGeometryType>(5), L"", 0, {}});
+    EXPECT_TRUE(connection->saveProjectRedline(r));
+    const auto saved = requestsTo("/restws/admin/projectRedline/save");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].method, "PUT");
+    EXPECT_EQ(saved[0].body,
+              R"({"name":"Pole","id":41.0,"project":11.0,"geometry":[)"
+              R"({"geometry_type":"ST_Point","text":"P1","point":[{"point_x":20.0,"point_y":10.0}]},)"
+              R"({"geometry_type":"ST_Circle","point":[{"point_x":2.0,"point_y":1.0,"radius":2.5}]},)"
+              R"({"geometry_type":"","point":[]}]})");
+    EXPECT_TRUE(connection->deleteProjectRedline(41));
+    EXPECT_EQ(requestsTo("/restws/admin/projectRedline/delete")[0].body, R"({"id":41.0})");
+    // Without a new id nothing is saved.
+    peer->rescript("/restws/admin/projectRedline/nextval", jsonReply(200, R"({"id":0})"));
+    EXPECT_FALSE(connection->saveProjectRedline(r));
+    EXPECT_EQ(requestsTo("/restws/admin/projectRedline/save").size(), 1u);
+}
+
 // --- file store -------------------------------------------------------------------------------
 
 TEST(Resources, TypeFollowsTheFirstCharacterAndTheLength) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -125,6 +126,35 @@ public:
     virtual uint64_t getConnectedProjectId() = 0;
 };
 
+enum NimbrelRedlineGeometryType : int32_t { GeometryNone = 0, GeometryPoint = 1, GeometryLine = 2, GeometryPolygon = 3,
+                                            GeometryCircle = 4 };
+
+struct NimbrelRedlineGeometry {
+    NimbrelRedlineGeometryType type = GeometryNone;
+    CZulString text;
+    float radius = 0;
+    std::vector<std::pair<float, float>> points;
+};
+
+struct NimbrelProjectRedline {
+    uint64_t id = 0;
+    uint64_t project = 0;
+    uint64_t creationUser = 0;
+    int64_t creationTime = 0;
+    CZulString name;
+    std::vector<NimbrelRedlineGeometry> geometry;
+};
+
+class INimbrelProjectRedlines : public virtual zul::cloud::IRPCBase {
+public:
+    virtual void getProjectRedlines(std::map<uint64_t, NimbrelProjectRedline>& redlines) = 0;
+    virtual bool getProjectRedline(uint64_t id, NimbrelProjectRedline& redline) = 0;
+    virtual bool saveProjectRedline(const NimbrelProjectRedline& redline) const = 0;
+    virtual int saveProjectRedlineAsync(const NimbrelProjectRedline& redline, void* context) = 0;
+    virtual bool deleteProjectRedline(uint64_t id) const = 0;
+    virtual int deleteProjectRedlineAsync(uint64_t id, void* context) = 0;
+};
+
 // The part of the chat service the bridge and the main program ask for.
 class INimbrelChat : public virtual zul::cloud::IRPCBase {
 public:
@@ -137,6 +167,7 @@ class INimbrelConnection : public virtual zul::cloud::IRPCCommands,
                            public virtual INimbrelLogin,
                            public virtual INimbrelResources,
                            public virtual INimbrelChat,
+                           public virtual INimbrelProjectRedlines,
                            public virtual INimbrelPassword {
 public:
     virtual uint32_t login(const CZulString& user, const CZulString& password, EServiceType serviceType,

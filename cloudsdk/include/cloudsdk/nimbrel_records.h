@@ -154,6 +154,36 @@ struct ProjectConnectionEventJson {
                    v(L"NOTIFICATION_GENERATED_TIMESTAMP", s.NOTIFICATION_GENERATED_TIMESTAMP);)
 };
 
+struct RedlinePointJson {
+    vxsdk::json::Text point_x_DISPLAY, point_y_DISPLAY;
+    vxsdk::json::Real point_x, point_y, radius;
+    NIMBREL_FIELDS(v(L"point_x_DISPLAY", s.point_x_DISPLAY); v(L"point_y_DISPLAY", s.point_y_DISPLAY);
+                   v(L"point_x", s.point_x); v(L"point_y", s.point_y); v(L"radius", s.radius);)
+};
+
+struct RedlineGeometryJson {
+    vxsdk::json::Text geometry_type, text;
+    std::vector<RedlinePointJson> point;
+    NIMBREL_FIELDS(v(L"geometry_type", s.geometry_type); v(L"text", s.text); v(L"point", s.point);)
+};
+
+struct RedlineSaveJson {
+    vxsdk::json::Text name;
+    vxsdk::json::Real id, project;
+    std::vector<RedlineGeometryJson> geometry;
+    NIMBREL_FIELDS(v(L"name", s.name); v(L"id", s.id); v(L"project", s.project); v(L"geometry", s.geometry);)
+};
+
+struct RedlineJson {
+    vxsdk::json::Text creation_user_label, name;
+    vxsdk::json::Real creation_user, id, project;
+    vxsdk::json::UInt64 creation_time;
+    std::vector<RedlineGeometryJson> geometry;
+    NIMBREL_FIELDS(v(L"creation_user_label", s.creation_user_label); v(L"name", s.name);
+                   v(L"creation_user", s.creation_user); v(L"id", s.id); v(L"project", s.project);
+                   v(L"creation_time", s.creation_time); v(L"geometry", s.geometry);)
+};
+
 #undef NIMBREL_FIELDS
 
 // Identifiers travel as reals; absent counts as 0.

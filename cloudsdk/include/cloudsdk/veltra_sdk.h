@@ -126,7 +126,29 @@ private:
     std::map<std::wstring, api::VeltraUserInfo> m_users;
 };
 
-class CNimbrelProjects : public virtual api::INimbrelProjects {
+class CNimbrelProjectRedlines : public virtual api::INimbrelProjectRedlines {
+public:
+    explicit CNimbrelProjectRedlines(CVeltraSDK* root);
+
+    void getProjectRedlines(std::map<uint64_t, api::NimbrelProjectRedline>& redlines) override;
+    bool getProjectRedline(uint64_t id, api::NimbrelProjectRedline& redline) override;
+    bool saveProjectRedline(const api::NimbrelProjectRedline& redline) const override;
+    int saveProjectRedlineAsync(const api::NimbrelProjectRedline& redline, void* context) override;
+    bool deleteProjectRedline(uint64_t id) const override;
+    int deleteProjectRedlineAsync(uint64_t id, void* context) override;
+
+    bool selectProjectRedlines(uint64_t projectId);
+    void clearProjectRedlines();
+    bool selectProjectRedline(uint64_t id);
+
+private:
+    CVeltraSDK* m_root;
+    std::mutex m_redlineLock;
+    std::map<uint64_t, api::NimbrelProjectRedline> m_redlines;
+    uint64_t m_loadedProject = 0;
+};
+
+class CNimbrelProjects : public CNimbrelProjectRedlines, public virtual api::INimbrelProjects {
 public:
     explicit CNimbrelProjects(CVeltraSDK* root);
 
