@@ -418,9 +418,10 @@ TEST_F(Bridge, ADownloadedArchiveMayNotWriteOutsideItsFolder) {
     state->Reset();
     ASSERT_TRUE(transfer->Download(30, CZulString((inbox / "job.zip").wstring()),
                                    zul_rpc::DownloadUnzip | zul_rpc::DownloadDeleteFile));
-    ASSERT_TRUE(zultest::WaitUntil([&] { return state->GetState() == zul_rpc::Done; }, 20));
+    // The state is "done" as soon as the transfer ends; the archive goes after its extraction.
+    ASSERT_TRUE(zultest::WaitUntil([&] { return !std::filesystem::exists(inbox / "job.zip"); }, 20));
+    EXPECT_EQ(state->GetState(), zul_rpc::Done);
     EXPECT_EQ(zultest::ReadFileBytes(inbox / "job" / "a.txt"), "x");
-    EXPECT_FALSE(std::filesystem::exists(inbox / "job.zip"));
     // Not a ZIP archive at all: the unzip fails and the file stays.
     peer->rescript("/restws/resource/downloadFile/?id=30", jsonReply(200, "plain text"));
     state->Reset();
