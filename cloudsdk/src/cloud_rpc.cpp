@@ -286,15 +286,21 @@ void ProgressHandler::progress(int64_t downloadTotal, int64_t downloaded, int64_
 
 void ProgressHandler::start() {
     m_lastTotal = m_lastDone = 0;
+    m_ended = false;
     report(0, 0, 0);
 }
 
+// A transfer ends once: a failure the transport already reported is not raised again.
 void ProgressHandler::done() {
+    if (m_ended) return;
+    m_ended = true;
     report(3, m_lastDone, m_lastTotal);
     m_lastTotal = m_lastDone = 0;
 }
 
 void ProgressHandler::failed() {
+    if (m_ended) return;
+    m_ended = true;
     report(4, m_lastDone, m_lastTotal);
     m_lastTotal = m_lastDone = 0;
 }

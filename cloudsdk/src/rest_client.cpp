@@ -1,5 +1,8 @@
 #include "cloudsdk/rest_client.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -281,11 +284,19 @@ RestResponse RestClient::download(const std::string& path, const CZulString& fil
     const std::string local = localPath(file);
     std::error_code ec;
     FilePtr f;
+    // The reply goes to a new file beside the target, which replaces the target only after
+    // a complete, successful transfer: a failed download never costs the old file.
+    std::string partial = local + ".partXXXXXX";
     if (!overwrite && std::filesystem::exists(local, ec)) {
         response.curlCode = CURLE_REMOTE_FILE_EXISTS;
     } else {
-        f.reset(std::fopen(local.c_str(), "wb"));
-        if (!f) response.curlCode = CURLE_WRITE_ERROR;
+        const int fd = ::mkstemp(partial.data());
+        if (fd >= 0) f.reset(::fdopen(fd, "wb"));
+        if (fd >= 0 && !f) ::close(fd);
+        if (!f) {
+            if (fd >= 0) std::filesystem::remove(partial, ec);
+            response.curlCode = CURLE_WRITE_ERROR;
+        }
     }
     if (response.curlCode != 0) {
         recordTransportError(response.curlCode);
@@ -300,7 +311,17 @@ RestResponse RestClient::download(const std::string& path, const CZulString& fil
     r.file = f.get();
     r.progress = progress;
     r.extraHeader = extraHeader;
-    return perform(r);
+    response = perform(r);
+    const bool written = std::fflush(f.get()) == 0 && !std::ferror(f.get());
+    f.reset();
+    if (response.curlCode == 0 && httpOk(response.httpCode) && written) {
+        std::filesystem::rename(partial, local, ec);
+        if (!ec) return response;
+        response.curlCode = CURLE_WRITE_ERROR;
+        recordTransportError(response.curlCode);
+    }
+    std::filesystem::remove(partial, ec);
+    return response;
 }
 
 RestResponse RestClient::perform(Request& r) {

@@ -281,6 +281,11 @@ void HttpsPeer::script(const std::string& target, Reply reply) {
     m_impl->scripts[target].push_back(std::move(reply));
 }
 
+void HttpsPeer::rescript(const std::string& target, Reply reply) {
+    std::lock_guard guard(m_impl->lock);
+    m_impl->scripts[target].assign(1, std::move(reply));
+}
+
 std::vector<RecordedRequest> HttpsPeer::requests() const {
     std::lock_guard guard(m_impl->lock);
     return m_impl->requests;

@@ -74,6 +74,8 @@ public:
     // Replies for one target (path and query), used in turn; the last one stays.
     // An unscripted target gets 404 with an empty body.
     void script(const std::string& target, Reply reply);
+    // Drops what is still scripted for the target and answers it with this reply.
+    void rescript(const std::string& target, Reply reply);
     std::vector<RecordedRequest> requests() const;
     size_t requestCount() const;
     bool waitForRequests(size_t count, std::chrono::milliseconds limit) const;

@@ -400,9 +400,11 @@ TEST_F(Rest, DownloadsWriteTheReplyIntoTheFile) {
     EXPECT_EQ(list[0].code, 73);
     client->clearErrors();
 
+    // A failed download replaces nothing: the old file stays whole.
     r = client->download("/restws/resource/downloadFile/?id=6", path, true, nullptr, nullptr);
     EXPECT_EQ(r.httpCode, 404u);
-    EXPECT_EQ(zultest::ReadFileBytes(target), "missing");
+    EXPECT_EQ(zultest::ReadFileBytes(target), std::string(4000, 'i'));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2); // the file and the CA
     list = errors();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].kind, 1);

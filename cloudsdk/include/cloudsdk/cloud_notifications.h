@@ -130,13 +130,15 @@ struct NimbrelUserOnlineState {
     bool online = false;
 };
 
-enum EResourceType : int32_t {};
+enum EResourceType : int32_t { Company = 0, Project = 1, User = 2, Folder = 3, File = 4, Unknown = 5 };
 
 struct NimbrelResourceChange {
     int32_t change = 0; // 0 created, 1 deleted, 2 updated
-    EResourceType type{};
+    EResourceType type = Unknown;
     uint64_t id = 0;
-    EResourceType parentType{};
+    EResourceType parentType = Unknown;
+    uint64_t parentId = 0;
+    uint8_t rights = 0;
 };
 
 struct NimbrelProjectEvent {

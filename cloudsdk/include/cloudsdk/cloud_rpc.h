@@ -218,4 +218,5 @@ private:
     int64_t m_lastTotal = 0;
     int64_t m_lastDone = 0;
     uint32_t m_commandId;
+    bool m_ended = false;
 };

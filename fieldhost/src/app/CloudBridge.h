@@ -1,6 +1,6 @@
-// What fieldhost asks of the cloud service and of the exchange wizard. Both are libraries
-// of their own that land later; until one is installed here, every question is answered
-// by the "not built" bridge (signed in to nothing, nothing granted, nothing run).
+// What fieldhost asks of the cloud service and of the exchange wizard. The cloud bridge
+// library answers by default; its file-exchange proxy and the wizard are not built yet and
+// answer through the "not built" trace.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +46,7 @@ public:
 
 // The bridge in force; never null.
 ICloudBridge* GetCloudBridge();
-// Installs a bridge (null puts the "not built" one back); the caller keeps it alive.
+// Installs a bridge (null puts the cloud bridge library back); the caller keeps it alive.
 void SetCloudBridge(ICloudBridge* bridge);
 
 constexpr int kModuleProjects = 0;

@@ -83,6 +83,18 @@ ZulModule LoadLibraryHandle(const wchar_t* libraryFile, bool logFailure) {
         if (logFailure) LogLine(line);
         return nullptr;
     }
+    // A library that keeps an attach check refuses to be handed out when the check fails,
+    // as a failed process attach does on the device.
+    if (auto attach = reinterpret_cast<int (*)()>(::dlsym(module, "ZulLibraryAttach")); attach && !attach()) {
+        ::dlclose(module);
+        t_lastError = ZUL_ERROR_DLL_INIT_FAILED;
+        CZulString line(L"Cannot load library ");
+        line += Describe(libraryFile);
+        line += L" (its initialisation failed). Error code: ";
+        line += std::to_wstring(t_lastError).c_str();
+        if (logFailure) LogLine(line);
+        return nullptr;
+    }
     t_lastError = 0;
     return module;
 }

@@ -19,6 +19,8 @@ using ZulProc = void (*)();
 constexpr int ZUL_ERROR_MOD_NOT_FOUND = 126;
 constexpr int ZUL_ERROR_PROC_NOT_FOUND = 127;
 constexpr int ZUL_ERROR_BAD_NAME = 123;
+// The library's `extern "C" int ZulLibraryAttach()` answered 0.
+constexpr int ZUL_ERROR_DLL_INIT_FAILED = 1114;
 int GetLastLoaderError();
 
 // Full path of the file a library name resolves to ("" for an unusable name such as one
