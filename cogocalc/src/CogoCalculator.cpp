@@ -74,6 +74,28 @@ ECogoStatus CCogoCalculator::CoordinateDifference(const TCoords& first, const TC
     return CogoGeometryHelper().CoordinateDifference(first, second, out);
 }
 
+ECogoStatus CCogoCalculator::TwoLineSolution(const TTwoLineInput& in, TPointPairResult& out) {
+    return CogoGeometryHelper().TwoLineSolution(in, out);
+}
+ECogoStatus CCogoCalculator::FourPointSolution(const TFourPointsAndValue& in, TPointDelta& out) {
+    return CogoGeometryHelper().FourPointSolution(in, out);
+}
+ECogoStatus CCogoCalculator::ThreePointSolution(const TThreePoints& in, TPointDelta& out) {
+    return CogoGeometryHelper().ThreePointSolution(in, out);
+}
+ECogoStatus CCogoCalculator::FourPointThreeValues(const TFourPointsAndTwoValues& in, TThreeValues& out) {
+    return CogoGeometryHelper().FourPointThreeValues(in, out);
+}
+ECogoStatus CCogoCalculator::FourPointTwoValues(const TFourPointsAndTwoValues& in, TDoublePair& out) {
+    return CogoGeometryHelper().FourPointTwoValues(in, out);
+}
+ECogoStatus CCogoCalculator::TwoPointCheck(const TTwoPoints& in, TDoublePair& out) {
+    return CogoGeometryHelper().TwoPointCheck(in, out);
+}
+ECogoStatus CCogoCalculator::CheckThreePoints(const TThreePoints& in, int check) {
+    return CogoGeometryHelper().CheckThreePoints(in, check);
+}
+
 ECogoStatus CCogoCalculator::SolveSideSideSide(const TTriangleInput& in, std::list<TTriangleResult>& out) {
     return CogoTriangleHelper().SolveSideSideSide(in, out);
 }

@@ -261,3 +261,117 @@ int math_check_radiation_ellipsoid(int check, const TRadiationInput& in, const d
     if (plane != 0) return plane;
     return std::fabs(in.occupied.c[0]) > kPi / 2.0 ? 1 : 0;
 }
+
+namespace {
+
+bool Defined(const TCoords& p) { return Finite(p.c[0], p.c[1]); }
+
+// Crossing of p + s u and q + t v; false for parallel lines.
+bool Cross(double pN, double pE, double uN, double uE, double qN, double qE, double vN, double vE, double& s) {
+    const double det = uN * vE - uE * vN;
+    if (IsNearZero(det, 1e-12)) return false;
+    s = ((qN - pN) * vE - (qE - pE) * vN) / det;
+    return true;
+}
+
+// Unit direction of p1-p2 and its length; false when the points share north and east.
+bool Direction(const TCoords& p1, const TCoords& p2, double& uN, double& uE, double& length) {
+    if (!Defined(p1) || !Defined(p2)) return false;
+    length = std::hypot(p2.c[0] - p1.c[0], p2.c[1] - p1.c[1]);
+    if (!(length > 0.0)) return false;
+    uN = (p2.c[0] - p1.c[0]) / length;
+    uE = (p2.c[1] - p1.c[1]) / length;
+    return true;
+}
+
+double HeightAlong(const TCoords& p1, const TCoords& p2, double along, double length) {
+    return p1.c[2] + (p2.c[2] - p1.c[2]) * along / length;
+}
+
+} // namespace
+
+int math_solve_two_lines(CMathTwoLineSolver& solver, const CMathLine2D& first, const CMathLine2D& second, int mode) {
+    if (mode < 0 || mode > 2) return 4;
+    if (!Finite(first.north, first.east) || !Finite(second.north, second.east) ||
+        !Finite(first.azimuth, second.azimuth))
+        return 3;
+    const double uN = std::cos(first.azimuth), uE = std::sin(first.azimuth);
+    const double vN = std::cos(second.azimuth), vE = std::sin(second.azimuth);
+    if (mode == 0) {
+        const double s = (second.north - first.north) * uN + (second.east - first.east) * uE;
+        const double t = (first.north - second.north) * vN + (first.east - second.east) * vE;
+        solver = CMathTwoLineSolver{second.north + t * vN, second.east + t * vE, first.north + s * uN,
+                                    first.east + s * uE};
+        return 0;
+    }
+    double s = 0.0;
+    if (!Cross(first.north, first.east, uN, uE, second.north, second.east, vN, vE, s)) return 2;
+    const double n = first.north + s * uN, e = first.east + s * uE;
+    solver = mode == 2 ? CMathTwoLineSolver{n, e, second.north, second.east}
+                       : CMathTwoLineSolver{first.north, first.east, n, e};
+    return 0;
+}
+
+bool math_azimuth_between(double north1, double east1, double north2, double east2, double& azimuth) {
+    const double dN = north2 - north1, dE = east2 - east1;
+    if (!Finite(dN, dE) || (dN == 0.0 && dE == 0.0)) return false;
+    azimuth = math_normalise_radians(std::atan2(dE, dN));
+    return true;
+}
+
+bool math_distance_2d(double north1, double east1, double north2, double east2, double& distance) {
+    distance = std::hypot(north2 - north1, east2 - east1);
+    return std::isfinite(distance);
+}
+
+bool math_solve_four_points(const TCoords& p1, const TCoords& p2, const TCoords& p3, const TCoords& p4,
+                            const double* offset, double out[3]) {
+    double along = 0.0, unused = 0.0, length = 0.0;
+    if (!math_solve_four_points_pair(p1, p2, p3, p4, offset, nullptr, out[0], along, out[1])) return false;
+    Direction(p1, p2, unused, unused, length);
+    out[2] = HeightAlong(p1, p2, along, length);
+    return true;
+}
+
+bool math_solve_three_points(const TCoords& p1, const TCoords& p2, const TCoords& p3, double out[3]) {
+    double uN = 0.0, uE = 0.0, length = 0.0;
+    if (!Direction(p1, p2, uN, uE, length) || !Defined(p3)) return false;
+    const double along = (p3.c[0] - p1.c[0]) * uN + (p3.c[1] - p1.c[1]) * uE;
+    out[0] = p1.c[0] + along * uN;
+    out[1] = p1.c[1] + along * uE;
+    out[2] = HeightAlong(p1, p2, along, length);
+    return true;
+}
+
+bool math_solve_four_points_pair(const TCoords& p1, const TCoords& p2, const TCoords& p3, const TCoords& p4,
+                                 const double* offset1, const double* offset2, double& out1, double& out2,
+                                 double& out3) {
+    double uN = 0.0, uE = 0.0, vN = 0.0, vE = 0.0, l1 = 0.0, l2 = 0.0, s = 0.0;
+    if (!Direction(p1, p2, uN, uE, l1) || !Direction(p3, p4, vN, vE, l2)) return false;
+    const double o1 = offset1 && std::isfinite(*offset1) ? *offset1 : 0.0;
+    const double o2 = offset2 && std::isfinite(*offset2) ? *offset2 : 0.0;
+    // Right of a line heading (uN, uE) is (-uE, uN).
+    const double pN = p1.c[0] - o1 * uE, pE = p1.c[1] + o1 * uN;
+    const double qN = p3.c[0] - o2 * vE, qE = p3.c[1] + o2 * vN;
+    if (!Cross(pN, pE, uN, uE, qN, qE, vN, vE, s)) return false;
+    out1 = pN + s * uN;
+    out2 = s;
+    out3 = pE + s * uE;
+    return true;
+}
+
+bool math_check_two_points(const TCoords& p1, const TCoords& p2, double& distance, double& azimuth) {
+    if (!Defined(p1) || !Defined(p2)) return false;
+    if (!math_azimuth_between(p1.c[0], p1.c[1], p2.c[0], p2.c[1], azimuth)) return false;
+    return math_distance_2d(p1.c[0], p1.c[1], p2.c[0], p2.c[1], distance);
+}
+
+bool math_check_three_points(int check, const TCoords& p1, const TCoords& p3, const TCoords& p2, const void*) {
+    double uN = 0.0, uE = 0.0, length = 0.0;
+    if (!Direction(p1, p2, uN, uE, length) || !Defined(p3)) return false;
+    const bool same3 = (p3.c[0] == p1.c[0] && p3.c[1] == p1.c[1]) || (p3.c[0] == p2.c[0] && p3.c[1] == p2.c[1]);
+    if (same3) return false;
+    if (check == 0) return true;
+    const double across = (p3.c[1] - p1.c[1]) * uN - (p3.c[0] - p1.c[0]) * uE;
+    return !IsNearZero(across, 1e-9);
+}

@@ -75,3 +75,39 @@ struct TRadiationInput;
 // asks for the vertical value (9).
 int math_check_radiation_plane(int check, const TRadiationInput& in);
 int math_check_radiation_ellipsoid(int check, const TRadiationInput& in, const double* referenceAzimuth);
+
+// A plane line through a point (north, east) along an azimuth.
+struct CMathLine2D {
+    double north = kUnsetDouble, east = kUnsetDouble, azimuth = kUnsetDouble;
+    static CMathLine2D CMathLine2DFromAzimuth(double north, double east, double azimuth) {
+        return CMathLine2D{north, east, azimuth};
+    }
+};
+
+// Result points of the two-line solver.
+struct CMathTwoLineSolver {
+    double north1 = kUnsetDouble, east1 = kUnsetDouble, north2 = kUnsetDouble, east2 = kUnsetDouble;
+};
+
+// Modes: 2 the crossing and the second line's point; 1 the first line's point and the
+// crossing; 0 the foot of each line's point on the other line. Statuses: 0 solved,
+// 2 parallel lines, 3 a line not defined, 4 an unknown mode.
+int math_solve_two_lines(CMathTwoLineSolver& solver, const CMathLine2D& first, const CMathLine2D& second, int mode);
+bool math_azimuth_between(double north1, double east1, double north2, double east2, double& azimuth);
+bool math_distance_2d(double north1, double east1, double north2, double east2, double& distance);
+
+// The crossing of line p1-p2, moved sideways by `offset` (right positive), with line
+// p3-p4: north, east and the height along p1-p2.
+bool math_solve_four_points(const TCoords& p1, const TCoords& p2, const TCoords& p3, const TCoords& p4,
+                            const double* offset, double out[3]);
+// The foot of p3 on line p1-p2: north, east and the height along p1-p2.
+bool math_solve_three_points(const TCoords& p1, const TCoords& p2, const TCoords& p3, double out[3]);
+// The crossing of line p1-p2 moved by the first offset with line p3-p4 moved by the
+// second: north, distance from p1 along the first line, east.
+bool math_solve_four_points_pair(const TCoords& p1, const TCoords& p2, const TCoords& p3, const TCoords& p4,
+                                 const double* offset1, const double* offset2, double& out1, double& out2,
+                                 double& out3);
+// Horizontal distance and azimuth between two distinct points.
+bool math_check_two_points(const TCoords& p1, const TCoords& p2, double& distance, double& azimuth);
+// Check 0: the three points are defined and distinct; any other check: also not on one line.
+bool math_check_three_points(int check, const TCoords& p1, const TCoords& p3, const TCoords& p2, const void* reserved);

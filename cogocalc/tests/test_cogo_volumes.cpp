@@ -325,3 +325,37 @@ TEST(CogoVolumeSurfaces, ACancelIsNotAnsweredByTheFallback) {
         else EXPECT_EQ(c.below, r.volumeBelow);
     }
 }
+
+TEST(CogoVolumeSurfaces, ABrokenBoundaryWalkGives512) {
+    // Two triangles meeting at one vertex: four boundary edges there, no simple loop.
+    auto bowtie = std::make_unique<CFakeSurface>();
+    bowtie->points = {{0, 0, 0}, {1, 1, 0}, {1, -1, 0}, {-1, 1, 0}, {-1, -1, 0}};
+    bowtie->triangles = {{0, 1, 2}, {0, 3, 4}};
+    TVolumeResult r;
+    EXPECT_EQ(COGO_BoundarySurfaceFailed, CCogoCalculator().ComputeVolumeToBoundary({bowtie.get(), nullptr, nullptr}, r));
+    ExpectUntouched(r);
+}
+
+TEST(CogoVolumeElevation, CancelHalfWayKeepsTheSumsSoFar) {
+    // A surface that sets the flag while its 30th triangle is read.
+    class CCancellingSurface : public CFakeSurface {
+    public:
+        std::atomic<bool>* cancel = nullptr;
+        int GetNthTriangle(int n, int& a, int& b, int& c) const override {
+            if (n == 29) cancel->store(true);
+            return CFakeSurface::GetNthTriangle(n, a, b, c);
+        }
+    };
+    auto strip = Strip(50);
+    CCancellingSurface surface;
+    surface.points = strip->points;
+    surface.triangles = strip->triangles;
+    std::atomic<bool> cancel{false};
+    surface.cancel = &cancel;
+    std::atomic<int> progress{-1};
+    TVolumeResult r;
+    EXPECT_EQ(COGO_Failure, CCogoCalculator().ComputeVolumeToElevation({&surface, 0.0, &progress, &cancel}, r));
+    EXPECT_NEAR(30 * 0.5, r.volumeAbove, 1e-12);
+    EXPECT_EQ(30, progress.load());
+    EXPECT_TRUE(std::isnan(r.area));
+}

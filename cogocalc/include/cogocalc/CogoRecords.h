@@ -7,6 +7,8 @@
 #include <list>
 
 #include "cogocalc/CogoTypes.h"
+#include "mathlib/zul_mathalignment.h"
+#include "mathlib/zul_mathangle.h"
 
 class OrvaneTIN;
 
@@ -76,6 +78,43 @@ struct TFlaggedValues {
     bool flag3 = true;
     double value4 = kUnsetDouble;
     int32_t mode = -1;
+};
+
+struct TPointsAndValues {
+    double value1 = kUnsetDouble, value2 = kUnsetDouble, value3 = kUnsetDouble, value4 = kUnsetDouble,
+           value5 = kUnsetDouble, value6 = kUnsetDouble, value7 = kUnsetDouble, value8 = kUnsetDouble;
+    TCoords point1 = kUnsetCoords;
+    double value9 = kUnsetDouble, value10 = kUnsetDouble, value11 = kUnsetDouble;
+    TCoords point2 = kUnsetCoords, point3 = kUnsetCoords, point4 = kUnsetCoords;
+};
+
+// The math library's alignment objects, held by value.
+struct TAlignmentHolder {
+    CMathAlnt alignment;
+};
+
+struct THorizontalAlignmentHolder {
+    CMathRoadHal alignment;
+};
+
+struct TVerticalAlignmentHolder {
+    CMathRoadVal alignment;
+};
+
+// One line of a two-line definition: a position with a value and a direction, twice.
+struct TTwoLineHalf {
+    TDoublePair position;
+    double value1 = kUnsetDouble;
+    CMathAngle direction1; // undefined until set
+    TDoublePair position2;
+    double value2 = kUnsetDouble;
+    CMathAngle direction2;
+    int32_t option = 0;
+};
+
+struct TTwoLineDefinitions {
+    TTwoLineHalf first;
+    TTwoLineHalf second;
 };
 
 // ---- station, inverse, line and figure records ----
@@ -301,6 +340,40 @@ struct TPointDelta {
     double north = kUnsetDouble;
     double east = kUnsetDouble;
     double height = kUnsetDouble;
+};
+
+struct TTwoPoints {
+    TCoords point1 = kUnsetCoords;
+    TCoords point2 = kUnsetCoords;
+};
+
+struct TThreePoints {
+    TCoords point1 = kUnsetCoords;
+    TCoords point2 = kUnsetCoords;
+    TCoords point3 = kUnsetCoords;
+};
+
+struct TFourPointsAndValue {
+    TCoords point1 = kUnsetCoords;
+    TCoords point2 = kUnsetCoords;
+    TCoords point3 = kUnsetCoords;
+    TCoords point4 = kUnsetCoords;
+    double value = kUnsetDouble;
+};
+
+struct TFourPointsAndTwoValues {
+    TCoords point1 = kUnsetCoords;
+    TCoords point2 = kUnsetCoords;
+    TCoords point3 = kUnsetCoords;
+    TCoords point4 = kUnsetCoords;
+    double value1 = kUnsetDouble;
+    double value2 = kUnsetDouble;
+};
+
+struct TThreeValues {
+    double value1 = kUnsetDouble;
+    double value2 = kUnsetDouble;
+    double value3 = kUnsetDouble;
 };
 
 // ---- triangles ----

@@ -55,7 +55,14 @@ public:
 
 class CogoGeometryHelper {
 public:
+    ECogoStatus TwoLineSolution(const TTwoLineInput& in, TPointPairResult& out);
     ECogoStatus CoordinateDifference(const TCoords& first, const TCoords& second, TPointDelta& out);
+    ECogoStatus FourPointSolution(const TFourPointsAndValue& in, TPointDelta& out);
+    ECogoStatus ThreePointSolution(const TThreePoints& in, TPointDelta& out);
+    ECogoStatus FourPointThreeValues(const TFourPointsAndTwoValues& in, TThreeValues& out);
+    ECogoStatus FourPointTwoValues(const TFourPointsAndTwoValues& in, TDoublePair& out);
+    ECogoStatus TwoPointCheck(const TTwoPoints& in, TDoublePair& out);
+    ECogoStatus CheckThreePoints(const TThreePoints& in, int check);
 };
 
 class CogoTriangleHelper {
