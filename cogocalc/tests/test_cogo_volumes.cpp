@@ -359,3 +359,16 @@ TEST(CogoVolumeElevation, CancelHalfWayKeepsTheSumsSoFar) {
     EXPECT_EQ(30, progress.load());
     EXPECT_TRUE(std::isnan(r.area));
 }
+
+TEST(CogoVolumeSurfaces, AMissingSurfaceFailsWithoutReachingTheLibrary) {
+    auto surface = Square(1.0);
+    CSurfaceLibraryOverride standInLibrary(L"cogotestsurface.dll");
+    CStandIn standIn(L"cogotestsurface.dll");
+    standIn.Setup(1, false);
+    TVolumeResult r;
+    EXPECT_EQ(COGO_Failure, CCogoCalculator().ComputeVolumeBetweenDTMs({surface.get(), nullptr, nullptr, nullptr}, r));
+    EXPECT_EQ(COGO_Failure, CCogoCalculator().ComputeVolumeBetweenDTMs({nullptr, surface.get(), nullptr, nullptr}, r));
+    EXPECT_EQ(COGO_BoundarySurfaceFailed, CCogoCalculator().ComputeVolumeToBoundary({nullptr, nullptr, nullptr}, r));
+    ExpectUntouched(r);
+    EXPECT_EQ(std::make_pair(0, 0), standIn.Calls());
+}

@@ -14,14 +14,15 @@
 
 namespace {
 
-const wchar_t* g_surfaceLibrary = L"tarvogeom.dll";
+constexpr const wchar_t* kSurfaceLibrary = L"tarvogeom.dll";
+std::atomic<const wchar_t*> g_surfaceLibrary{kSurfaceLibrary};
 
 using CreateOrvaneTINFn = OrvaneTIN* (*)();
 
 // The entry points of one call share one module handle, released once at the end.
 class CSurfaceLibrary {
 public:
-    CSurfaceLibrary() = default;
+    CSurfaceLibrary() : m_file(g_surfaceLibrary.load()) {}
     CSurfaceLibrary(const CSurfaceLibrary&) = delete;
     CSurfaceLibrary& operator=(const CSurfaceLibrary&) = delete;
     ~CSurfaceLibrary() {
@@ -32,13 +33,14 @@ public:
     F Find(const char* name, const wchar_t* wideName) {
         if (!m_module) {
             zul_util::ZulProc proc = nullptr;
-            zul_util::GetLibraryFunction(m_module, proc, wideName, g_surfaceLibrary);
+            zul_util::GetLibraryFunction(m_module, proc, wideName, m_file);
             return reinterpret_cast<F>(proc);
         }
-        return reinterpret_cast<F>(zul_util::GetLibraryProc(m_module, name, g_surfaceLibrary));
+        return reinterpret_cast<F>(zul_util::GetLibraryProc(m_module, name, m_file));
     }
 
 private:
+    const wchar_t* m_file;
     zul_util::ZulModule m_module = nullptr;
 };
 
@@ -52,6 +54,7 @@ enum class ECompare { Done, Failed, Cancelled };
 ECompare CompareSurfaces(CSurfaceLibrary& library, OrvaneTIN* surface, OrvaneTIN* other,
                          std::atomic<int>* progress, std::atomic<bool>* cancel, TVolumeResult& out) {
     if (Cancelled(cancel)) return ECompare::Cancelled;
+    if (!surface || !other) return ECompare::Failed;
     double below = 0.0, above = 0.0, area = 0.0, area3D = 0.0;
     int done = 0;
     if (auto compare = library.Find<Drk_DTMCompareFn>("Drk_DTMCompare", L"Drk_DTMCompare"))
@@ -195,7 +198,7 @@ ECogoStatus SumAgainst(OrvaneTIN* surface, const std::vector<double>& heights, s
 } // namespace
 
 const wchar_t* CogoSurfaceLibraryName() { return g_surfaceLibrary; }
-void SetCogoSurfaceLibraryName(const wchar_t* name) { g_surfaceLibrary = name ? name : L"tarvogeom.dll"; }
+void SetCogoSurfaceLibraryName(const wchar_t* name) { g_surfaceLibrary = name ? name : kSurfaceLibrary; }
 
 ECogoStatus CogoDTMVolumeHelper::ComputeVolumeToBoundary(const TVolumeBoundaryInput& in, TVolumeResult& out) {
     if (!in.surface) return COGO_BoundarySurfaceFailed;
