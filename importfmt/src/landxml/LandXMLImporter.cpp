@@ -68,6 +68,15 @@ std::vector<CZulString> SplitBlanks(const CZulString& text) {
 // The leading number of a text, '.' as the decimal point whatever the locale; 0 when none.
 double PlainNumber(const CZulString& text) { return IEUtils::StringToMeters(kIEDistanceMeters, text); }
 
+// A number too large for a double: it has the form of one but cannot be read as one.
+bool IsOverflowingNumber(const CZulString& text) {
+    if (text.IsEmpty()) return false;
+    const wchar_t first = text[0];
+    if (!(first == L'-' || first == L'+' || first == L'.' || (first >= L'0' && first <= L'9'))) return false;
+    double value = 0.0;
+    return !IEUtils::StringToDouble(text, value, true) || !std::isfinite(value);
+}
+
 // A whole number that a double holds, when it fits an int.
 bool ToInt(double value, int& out) {
     if (!std::isfinite(value) || value >= 2147483648.0 || value <= -2147483649.0) return false;
@@ -271,8 +280,9 @@ bool LandXMLImporter::ReadCoordinates(CIEPosition3D& target, Item& item, bool co
     double numbers[3] = {target.x, target.y, target.z};
     for (size_t i = 0; i < fields.size(); ++i) {
         const bool length = convert && (i == 2 || !plainPlane);
-        numbers[i] = length ? Length(fields[i]) : PlainNumber(fields[i]);
         // An overflowing number is no coordinate.
+        if (IsOverflowingNumber(fields[i])) return false;
+        numbers[i] = length ? Length(fields[i]) : PlainNumber(fields[i]);
         if (!std::isfinite(numbers[i])) return false;
     }
     target.x = numbers[0];
