@@ -434,8 +434,7 @@ bool LandXMLImporter::ReadAlignments(const Item& start, CIEDataset& dataset) {
             // One bad alignment costs only itself; the ones after it are still read.
             if (!ReadAlignment(item, dataset)) result = false;
         } else if (item.name == L"Feature" && Attr(item.attributes, L"code") == L"RR Stringline Layers") {
-            ZUL_SUBSYSTEM_MISSING("road string layer reader", "LandXMLImporter");
-            SkipElement(item);
+            if (!ReadStringLayers(item, dataset)) result = false;
         }
     }
     return result;
@@ -520,6 +519,66 @@ bool LandXMLImporter::ReadAlignment(const Item& start, CIEDataset& dataset) {
     }
     if (!made.empty()) m_alignmentsByName[name] = made;
     return flag;
+}
+
+bool LandXMLImporter::ReadStringLayers(const Item& start, CIEDataset& dataset) {
+    if (IsSelfClosing(start.attributes)) return true;
+    bool result = true;
+    Item item;
+    while (Next(item) && !IsEnd(item, L"/Feature")) {
+        if (item.name != L"Feature" || !item.text.IsEmpty()) continue;
+        if (Attr(item.attributes, L"code") != L"RR Stringline Layer") {
+            SkipElement(item);
+            continue;
+        }
+        // One bad layer costs only itself.
+        if (!ReadStringLayer(item, dataset)) result = false;
+    }
+    return result;
+}
+
+bool LandXMLImporter::ReadStringLayer(const Item& start, CIEDataset& dataset) {
+    CZulString name;
+    CZulString centreline;
+    std::vector<CZulString> strings;
+    if (!IsSelfClosing(start.attributes)) {
+        Item item;
+        while (Next(item) && !IsEnd(item, L"/Feature")) {
+            if (item.name == L"Property" && item.text.IsEmpty()) {
+                const CZulString label = Attr(item.attributes, L"label");
+                if (label == L"name") name = Attr(item.attributes, L"value");
+                else if (label == L"centerline" || label == L"centreline") centreline = Attr(item.attributes, L"value");
+            } else if (item.name == L"Feature" && !item.text.IsEmpty()) {
+                // The string names are the layer's comma-separated character data.
+                CIETextList fields;
+                IEUtils::SplitByChar(item.text, fields, L',', CZulString());
+                for (const CZulString& field : fields)
+                    if (!field.IsEmpty()) strings.push_back(field);
+            } else if (item.name == L"Feature" && !IsSelfClosing(item.attributes)) {
+                SkipElement(item);
+            }
+        }
+    }
+    if (name.IsEmpty() || centreline.IsEmpty() || strings.empty()) return true;
+    auto set = std::make_unique<CIERoadStringSet>();
+    set->SetName(name);
+    for (const CZulString& stringName : strings) {
+        const auto known = m_alignmentsByName.find(stringName);
+        if (known == m_alignmentsByName.end()) continue;
+        auto roadString = std::make_unique<CIERoadString>();
+        roadString->SetName(stringName);
+        for (CIEAlignment* alignment : known->second) {
+            auto segment = std::make_unique<TIERoadStringSegment>();
+            segment->horizontal = dynamic_cast<CIEHorizontalAlignment*>(alignment->GetPart(IEAP_HORIZONTAL));
+            segment->vertical = dynamic_cast<CIEVerticalAlignment*>(alignment->GetPart(IEAP_VERTICAL));
+            roadString->AddSegment(segment.release());
+        }
+        set->AddRoadString(roadString.release());
+    }
+    CIERoadStringSet* made = set.get();
+    if (!m_data->GetAlignmentPartsDictionary()->Add(set.release())) return false;
+    if (CIEAlignment* alignment = dataset.FindAlignment(centreline)) alignment->SetPart(made);
+    return true;
 }
 
 void LandXMLImporter::StartHorizontalAlignment(HorizontalList& list, double startStation) {

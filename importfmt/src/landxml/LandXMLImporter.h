@@ -75,6 +75,8 @@ private:
     bool ReadParcels(const Item& start, CIEDataset& dataset, int depth);
     bool ReadAlignments(const Item& start, CIEDataset& dataset);
     bool ReadAlignment(const Item& start, CIEDataset& dataset);
+    bool ReadStringLayers(const Item& start, CIEDataset& dataset);
+    bool ReadStringLayer(const Item& start, CIEDataset& dataset);
     bool ReadCoordGeom(const Item& start, const CZulString& parentName, HorizontalList& list, CIEDataset& dataset);
     // Reads the point children of a geometry element into the slots its kinds name (-1: not
     // kept); the piece list follows the Start point. True when the element's end was read.

@@ -279,3 +279,63 @@ TEST_F(LandXmlAlignments, CrossSectionsNeedTheAssembler) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace ifmt;
+
+class LandXmlStringLayers : public LandXmlRun {};
+
+TEST_F(LandXmlStringLayers, LayersChainTheAlignmentsTheyName) {
+    const std::string alignments =
+        "<Alignment name=\"A\"><CoordGeom><Line/></CoordGeom></Alignment>"
+        "<Alignment name=\"B\"><CoordGeom><Line><Start>0 0</Start><End>1 0</End></Line>"
+        "<Line><Start>5 0</Start><End>6 0</End></Line></CoordGeom></Alignment>"
+        "<Alignment name=\"CL\"><CoordGeom><Line/></CoordGeom><Profile><ProfAlign name=\"V\"><PVI>0 1</PVI>"
+        "</ProfAlign></Profile></Alignment>";
+    const struct {
+        const char* what;
+        std::string layer;
+        int sets;
+        std::vector<std::wstring> strings;
+        std::vector<int> segments;
+    } cases[] = {
+        {"A, B and CL", "<Property label=\"name\" value=\"L1\"/><Property label=\"centreline\" value=\"CL\"/>A,B,CL",
+         1, {L"A", L"B", L"CL"}, {1, 2, 1}},
+        {"a name never read", "<Property label=\"name\" value=\"L1\"/><Property label=\"centerline\" value=\"CL\"/>"
+                              "CL, Z",
+         1, {L"CL"}, {1}},
+        {"no centreline", "<Property label=\"name\" value=\"L1\"/>A,B", 0, {}, {}},
+        {"no string names", "<Property label=\"name\" value=\"L1\"/><Property label=\"centreline\" value=\"CL\"/>", 0,
+         {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RunDoc("<Alignments>" + alignments +
+                             "<Feature code=\"RR Stringline Layers\"><Feature code=\"RR Stringline Layer\">" +
+                             c.layer + "</Feature></Feature></Alignments>",
+                         Metric()),
+                  IE_SUCCESS);
+        ASSERT_EQ(data->GetAlignmentPartsDictionary()->GetCount(IEAP_ROAD_STRINGS), c.sets);
+        CIEAlignment* cl = Dataset().FindAlignment(L"CL");
+        ASSERT_NE(cl, nullptr);
+        if (!c.sets) {
+            EXPECT_EQ(cl->GetPart(IEAP_ROAD_STRINGS), nullptr);
+            continue;
+        }
+        auto* set = dynamic_cast<CIERoadStringSet*>(cl->GetPart(IEAP_ROAD_STRINGS));
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->GetName(), L"L1");
+        ASSERT_EQ(set->GetRoadStringCount(), static_cast<int>(c.strings.size()));
+        for (size_t i = 0; i < c.strings.size(); ++i) {
+            EXPECT_EQ(set->GetRoadString(i)->GetName(), c.strings[i].c_str());
+            EXPECT_EQ(set->GetRoadString(i)->GetSegmentCount(), c.segments[i]);
+        }
+        // The centreline's own string carries its profile.
+        const TIERoadStringSegment* own = set->GetRoadString(c.strings.size() - 1)->GetSegment(0);
+        EXPECT_EQ(own->horizontal, cl->GetPart(IEAP_HORIZONTAL));
+        EXPECT_EQ(own->vertical, cl->GetPart(IEAP_VERTICAL));
+    }
+}
+
+} // namespace
