@@ -45,10 +45,6 @@ bool FindUnit(const TUnitName (&table)[N], const CZulString& value, int& code) {
     return false;
 }
 
-bool IsSelfClosing(const CZulString& attributes) {
-    return !attributes.IsEmpty() && attributes[attributes.GetLength() - 1] == L'/';
-}
-
 bool EqualsNoCase(const CZulString& a, const wchar_t* b) { return a.CompareNoCase(b) == 0; }
 
 // Splits at every run of white space.
@@ -226,10 +222,8 @@ int LandXMLImporter::Walk() {
         else if (item.name == L"Alignments") ok = ReadAlignments(item, dataset);
         else if (item.name == L"Parcels") ok = ReadParcels(item, dataset, 0);
         else if (item.name == L"Surfaces") ok = ReadSurfaces(item, dataset);
-        else if (item.name == L"GradeSurface" && !m_data->GetRoadTemplates()) {
-            ZUL_SUBSYSTEM_MISSING("grade surface reader", "LandXMLImporter");
-            SkipElement(item);
-        }
+        else if (item.name == L"GradeSurface" && (!m_data->GetRoadTemplates() || m_gradeTemplates))
+            ok = ReadGradeSurface(item, dataset);
         if (!ok) result = IE_WARN_RECORD_FORMAT;
     }
     if (m_stopped) return m_stopResult;

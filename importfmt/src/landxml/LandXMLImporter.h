@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -52,6 +53,10 @@ private:
     };
     using HorizontalList = std::vector<std::unique_ptr<CIEHorizontalAlignment>>;
 
+    // A self-closing tag is one item: no value, no children, no closing item.
+    static bool IsSelfClosing(const CZulString& attributes) {
+        return !attributes.IsEmpty() && attributes[attributes.GetLength() - 1] == L'/';
+    }
     bool Next(Item& item);
     // The item goes back to be read again by the next Next.
     void PushBack(Item& item);
@@ -97,6 +102,7 @@ private:
     bool ReadProfile(const Item& start, std::vector<CIEVerticalAlignment*>& out);
     std::unique_ptr<CIELongSection> ReadLongSectionElement(const Item& start);
     bool ReadSurfaces(const Item& start, CIEDataset& dataset);
+    bool ReadGradeSurface(const Item& start, CIEDataset& dataset);
     bool ReadBreakline(const Item& start, const CZulString& surfaceName, CIEDataset& dataset,
                        std::vector<CIEPolyLine*>& breaklines);
     // Numbers of a point list's value items up to its closing tag.
@@ -110,6 +116,10 @@ private:
     std::unordered_map<int, int> m_vertexIds;
     std::vector<ProfileComputation> m_profiles;
     std::unique_ptr<CIEPosition2D> m_lastEnd;
+    std::set<double> m_gradeStations;
+    // The road template set was made by a grade surface of this run, so later grade
+    // surfaces are read into it too.
+    bool m_gradeTemplates = false;
     std::unordered_map<CZulString, std::vector<CIEAlignment*>> m_alignmentsByName;
     importfmt::CMemoryGuard m_memory;
     Item m_pending;
