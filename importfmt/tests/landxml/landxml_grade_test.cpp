@@ -156,23 +156,26 @@ TEST_F(LandXmlGrade, StationsRoundToThreeDecimals) {
     EXPECT_EQ(TemplateAt(0)->GetPointCount(), 2);
 }
 
-TEST_F(LandXmlGrade, IgnoredGradeSurfaces) {
+TEST_F(LandXmlGrade, IgnoredGradeSurfacesAndZones) {
     const struct {
         const char* what;
         std::string grade;
+        int sections;
     } cases[] = {
-        {"no such alignment", "<GradeSurface alignmentRef=\"XX\"><Zones side=\"left\">" +
-                                  Zone("a", Slope(0, 100, 3, 3)) + "</Zones></GradeSurface>"},
-        {"a zone ending before its start", Grade("<Zones side=\"left\"><Zone name=\"a\" staStart=\"50\" staEnd=\"50\" "
-                                                 "startWidth=\"3\" startVertValue=\"1\"><ZoneWidth staStart=\"9\" "
-                                                 "staEnd=\"2\" startWidth=\"7\"/></Zone></Zones>")},
+        {"no such alignment",
+         "<GradeSurface alignmentRef=\"XX\"><Zones side=\"left\">" + Zone("a", Slope(0, 100, 3, 3)) +
+             "</Zones></GradeSurface>",
+         0},
+        // The zone of one station makes one section; the reversed width adds nothing.
+        {"a zone width ending before its start",
+         Grade("<Zones side=\"left\"><Zone name=\"a\" staStart=\"50\" staEnd=\"50\" startWidth=\"3\" "
+               "startVertValue=\"1\"><ZoneWidth staStart=\"9\" staEnd=\"2\" startWidth=\"7\"/></Zone></Zones>"),
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RunDoc(Cl() + c.grade, Metric()), IE_SUCCESS);
-        // The zone of one station makes one template; the reversed width adds nothing.
-        const int sections = Sections() ? Sections()->GetSectionCount() : 0;
-        EXPECT_EQ(sections, std::string(c.what) == "no such alignment" ? 0 : 1);
+        EXPECT_EQ(Sections() ? Sections()->GetSectionCount() : 0, c.sections);
     }
 }
 
