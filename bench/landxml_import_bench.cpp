@@ -21,6 +21,10 @@
 #include "jobstore/VeltraJob.h"
 #include "xchglib/ieDefinitions/IEFormatsData.h"
 #include "xchglib/ieDefinitions/IEResult.h"
+#include "xchglib/ieDefinitions/IEFormat.h"
+#include "xchglib/ieObjects/IEData.h"
+#include "xchglib/ieUtils/IEUtils.h"
+#include "landxml/LandXMLImporter.h"
 
 #include "bench_args.h"
 
@@ -190,14 +194,34 @@ void BM_LandXmlImport(benchmark::State& state) {
     }
 }
 
+// The reader alone, into the exchange data: what the import spends outside the job.
+void BM_LandXmlRead(benchmark::State& state) {
+    Setup& s = setup();
+    GUID guid{};
+    IEUtils::ParseGUID(kLandXmlFormat, guid);
+    const CIEFormat format(&guid, L"LandXML", IEFD_IMPORT, L"", L"importfmt", L"LandXML", L"xml", L"", 0, 0,
+                           IEUtils::BitOf(IEDT_POINTS), 0, 0, 0);
+    for (auto _ : state) {
+        TIESettings settings;
+        settings.AddDataType(IEDT_POINTS);
+        CIEData data(settings);
+        LandXMLImporter reader(&data, Wide(s.xml), &format);
+        if (reader.Execute() != IE_SUCCESS || data.GetCurrentDataset()->GetObjectCount() != kPoints) std::abort();
+    }
+    state.counters["points/s"] = benchmark::Counter(static_cast<double>(kPoints), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_LandXmlRead)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RawSqliteInsert)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_LandXmlImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // The median of repetitions, or the single run.
         for (const Run& run : runs)
-            if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median" || (run.aggregate_name.empty() && run.repetitions <= 1))
+                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {

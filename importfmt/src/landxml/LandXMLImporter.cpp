@@ -64,13 +64,14 @@ std::vector<CZulString> SplitBlanks(const CZulString& text) {
 // The leading number of a text, '.' as the decimal point whatever the locale; 0 when none.
 double PlainNumber(const CZulString& text) { return IEUtils::StringToMeters(kIEDistanceMeters, text); }
 
-// A number too large for a double: it has the form of one but cannot be read as one.
-bool IsOverflowingNumber(const CZulString& text) {
-    if (text.IsEmpty()) return false;
-    const wchar_t first = text[0];
-    if (!(first == L'-' || first == L'+' || first == L'.' || (first >= L'0' && first <= L'9'))) return false;
-    double value = 0.0;
-    return !IEUtils::StringToDouble(text, value, true) || !std::isfinite(value);
+// The leading number of a coordinate text, as the loose parsers read it (0 when the text
+// starts with no number); false for a number too large for a double.
+bool CoordinateNumber(const CZulString& text, double& value) {
+    value = 0.0;
+    if (IEUtils::StringToDouble(text, value, true)) return std::isfinite(value);
+    value = 0.0;
+    const wchar_t first = text.IsEmpty() ? L' ' : text[0];
+    return !(first == L'-' || first == L'+' || first == L'.' || (first >= L'0' && first <= L'9'));
 }
 
 // A whole number that a double holds, when it fits an int.
@@ -275,8 +276,9 @@ bool LandXMLImporter::ReadCoordinates(CIEPosition3D& target, Item& item, bool co
     for (size_t i = 0; i < fields.size(); ++i) {
         const bool length = convert && (i == 2 || !plainPlane);
         // An overflowing number is no coordinate.
-        if (IsOverflowingNumber(fields[i])) return false;
-        numbers[i] = length ? Length(fields[i]) : PlainNumber(fields[i]);
+        double value = 0.0;
+        if (!CoordinateNumber(fields[i], value)) return false;
+        numbers[i] = length ? IEUtils::ToMeters(value, m_linearUnit) : value;
         if (!std::isfinite(numbers[i])) return false;
     }
     target.x = numbers[0];
