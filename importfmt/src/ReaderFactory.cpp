@@ -5,12 +5,13 @@
 
 #include "CustomTextImporter.h"
 #include "PtFileImporter.h"
+#include "landxml/LandXMLImporter.h"
 #include "baseutil/zul_trace.h"
 #include "xchglib/ieDefinitions/IEFormat.h"
 
 namespace {
 
-enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile };
+enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kLandXml };
 
 struct TReaderRow {
     const wchar_t* guid;
@@ -43,7 +44,7 @@ const TReaderRow kReaderRows[] = {
     {L"{993AEF89-FC7C-42bf-B44C-4F1BC125C69E}", kNotBuilt, "Hrn5Rvn6FileImporter"},
     {L"{C2120063-8C4C-4ee2-BDC9-4D4D6D7F2FB4}", kNotBuilt, "Hrn5Rvn6FileImporter"},
     {L"{5F6E7C0E-CE45-4ea2-88FA-C344ADAC0CDB}", kNotBuilt, "TDS coordinate reader"},
-    {L"{11246CDA-812F-45dc-81D4-35173C9A9FE8}", kNotBuilt, "LandXML reader"},
+    {L"{11246CDA-812F-45dc-81D4-35173C9A9FE8}", kLandXml, "LandXMLImporter"},
     {L"{AC443253-732A-42d1-91E0-2595AB440E0C}", kNotBuilt, "SSSRoadImporter"},
     {L"{40C17C1C-4148-442c-A497-11E15A2F9B88}", kNotBuilt, "SSSRoadImporter"},
     {L"{EBF2B05B-6A85-4cff-AF9A-EC8AD8CB9960}", kNotBuilt, "SSSRoadImporter"},
@@ -124,6 +125,7 @@ IIEImporter* MakeReader(CIEData* data, const CZulString& path, const CIEFormat* 
         case kCustomText: return new CCustomTextImporter(data, path, format);
         case kPointFile: return new PtFileImporter(data, path, format);
         case kApaFile: return new PtFileImporterJ(data, path, format);
+        case kLandXml: return new LandXMLImporter(data, path, format);
         case kNotBuilt: break;
         }
     } catch (const std::bad_alloc&) {

@@ -61,6 +61,14 @@ protected:
     CIEDataset& Dataset() { return *data->GetCurrentDataset(); }
     int ObjectCount() { return Dataset().GetObjectCount(); }
     CIEPoint* PointAt(int i) { return dynamic_cast<CIEPoint*>(Dataset().GetObject(i)); }
+    void ExpectPoint(int i, const wchar_t* name, double north, double east, double height) {
+        CIEPoint* point = PointAt(i);
+        ASSERT_NE(point, nullptr);
+        EXPECT_EQ(point->GetName(), name);
+        EXPECT_NEAR(point->GetStation().x, north, 1e-9);
+        EXPECT_NEAR(point->GetStation().y, east, 1e-9);
+        EXPECT_NEAR(point->GetStation().z, height, 1e-9);
+    }
     // The run's own layout of custom text columns, comma separated.
     void SetRunLayout(std::initializer_list<int> ids, char16_t separator = u',') {
         settings.textLayout = std::make_unique<TIETextFileLayout>();

@@ -6,17 +6,7 @@ namespace {
 
 using namespace ifmt;
 
-class PointFiles : public ReaderRun {
-protected:
-    void ExpectPoint(int i, const wchar_t* name, double north, double east, double height) {
-        CIEPoint* point = PointAt(i);
-        ASSERT_NE(point, nullptr);
-        EXPECT_EQ(point->GetName(), name);
-        EXPECT_DOUBLE_EQ(point->GetStation().x, north);
-        EXPECT_DOUBLE_EQ(point->GetStation().y, east);
-        EXPECT_DOUBLE_EQ(point->GetStation().z, height);
-    }
-};
+class PointFiles : public ReaderRun {};
 
 TEST_F(PointFiles, NezRecordWithCodeAddsThePointAndItsCodeDefinitionOnce) {
     EXPECT_EQ(Run(kNez, "P1,1000.0,2000.0,50.0,TREE\r\nP2,1,2,3,TREE\r\n"), IE_SUCCESS);
