@@ -101,7 +101,8 @@ bool CSHPExporter::SingleStep() {
 CZulString CSHPExporter::KindBasePath(int kind) const { return severalKinds ? m_path + kSuffixes[kind] : m_path; }
 
 bool CSHPExporter::CreateFiles() {
-    m_path = zul_shp::CutExtension(m_path);
+    // Only a dot of the file name starts an extension, not one in a folder name.
+    m_path = zul_util::RemoveExtension(m_path);
     m_objectCount = ObjectCount(m_data);
     bool present[KIND_COUNT] = {};
     for (int i = 0; i < m_objectCount; ++i) {

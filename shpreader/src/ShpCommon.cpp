@@ -48,9 +48,4 @@ CZulString SafeFileName(const CZulString& name) {
     return zul_util::MakeValidFileName(zul_util::GetFileName(plain));
 }
 
-CZulString CutExtension(const CZulString& path) {
-    const int dot = path.ReverseFind(L'.');
-    return dot < 0 ? path : path.Left(dot);
-}
-
 } // namespace zul_shp

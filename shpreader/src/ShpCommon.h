@@ -30,7 +30,4 @@ DBFHandle CreateDbf(const CZulString& basePath);
 // cannot hold, never "." or "..".
 CZulString SafeFileName(const CZulString& name);
 
-// The path up to its last "." (unchanged without one).
-CZulString CutExtension(const CZulString& path);
-
 } // namespace zul_shp
