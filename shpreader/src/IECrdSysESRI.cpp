@@ -229,11 +229,15 @@ bool IECrdSysESRI::ReadPrj(const ProjInfo* info, const CZulString& prjPath, int&
     TEsriPrj prj;
     if (!ParsePrjText(zul_shp::FromAnsi(bytes), prj)) return false;
     DictionaryEntry entry;
-    if (!m_dictionary.FindUnit(prj.linearUnitName, entry, false)) return false;
     int code = 0;
-    for (int i = 0; i < 3; ++i)
-        if (entry.key.CompareNoCase(kUnitKeys[i]) == 0) code = i;
-    if (code == 0 && entry.key.CompareNoCase(kUnitKeys[0]) != 0) zul_AssertFailed(kSource, __LINE__, L"unit key");
+    // A geographic file has only its angular unit, which is no distance unit: its
+    // coordinates are taken as they are, so it needs none.
+    if (!prj.geographic) {
+        if (!m_dictionary.FindUnit(prj.linearUnitName, entry, false)) return false;
+        for (int i = 0; i < 3; ++i)
+            if (entry.key.CompareNoCase(kUnitKeys[i]) == 0) code = i;
+        if (code == 0 && entry.key.CompareNoCase(kUnitKeys[0]) != 0) zul_AssertFailed(kSource, __LINE__, L"unit key");
+    }
     if (prj.datumName.IsEmpty()) return false;
     CZulString systemDatum;
     if (m_dictionary.FindDatum(prj.datumName, entry, false)) {
