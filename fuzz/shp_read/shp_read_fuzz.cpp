@@ -11,28 +11,12 @@
 #include <fstream>
 #include <string>
 
+#include "../../shpreader/tests/shp_fake_catalogue.h"
 #include "SHPImporter.h"
 #include "xchglib/ieDefinitions/IEFormatsData.h"
 #include "xchglib/ieObjects/IEData.h"
 
 namespace {
-
-// Knows one datum and any grid, so that projection files get past the catalogue.
-class AnyProjections : public zul_ie_cs_utils::ITTProjectionsInfo {
-public:
-    ITTProjectionsInfo* clone() const override { return new AnyProjections; }
-    bool getEllForDatum(const CZulString&, CZulString& e, double& a, double& b) const override {
-        e = L"WGS84";
-        a = 6378137.0;
-        b = 298.257223563;
-        return true;
-    }
-    bool ExtractProjData(const CZulString&, zul_ie_cs_utils::TProjData&) const override { return false; }
-    bool isValidDatum(const CZulString&) const override { return true; }
-    bool isValidGrid(const CZulString&, const CZulString&) const override { return true; }
-    CZulString GetGeoDir() const override { return L"/nonexistent"; }
-    CZulString GetArcPadPrjDir() const override { return L"/nonexistent"; }
-};
 
 void Put(const std::filesystem::path& p, const uint8_t* data, size_t size) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -65,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TIERunSettings settings;
     settings.AddDataType(IEDT_POINTS);
     settings.AddDataType(IEDT_LINES);
-    settings.projectionsInfo = std::make_unique<AnyProjections>();
+    settings.projectionsInfo = std::make_unique<shptest::FakeCatalogue>();
     CIEData exchange(settings);
     const CZulString path = zul_text::FromUtf8((dir / "set.shp").string());
     CSHPImporter reader(&exchange, path, formats.GetFormatByGUID(L"{79241EB7-2DDB-4fbf-A677-8E0DB4DF8204}"));

@@ -51,6 +51,21 @@ inline CIEPoint* AddPoint(CIEData& data, const wchar_t* name, double north, doub
     return point;
 }
 
+// A code with attributes of the given types (reals with 2 decimals), added to the data.
+inline CIECode* AddCode(CIEData& data, const wchar_t* name,
+                        std::initializer_list<std::pair<const wchar_t*, int>> attributes) {
+    auto* code = new CIECode(name);
+    for (const auto& [attribute, type] : attributes) {
+        auto* d = new CIEAttributeDefinition();
+        d->SetName(attribute);
+        d->SetType(type);
+        if (type == CIEAttributeDefinition::AT_FLOAT) d->SetFractionDigits(2);
+        code->AddAttributeDefinition(d);
+    }
+    data.AddCode(code);
+    return code;
+}
+
 inline uint16_t U16(const std::string& b, size_t at) {
     return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
 }

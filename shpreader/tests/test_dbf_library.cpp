@@ -6,19 +6,6 @@ using namespace shptest;
 
 namespace {
 
-CIECode* AddCode(CIEData& data, const wchar_t* name, std::initializer_list<std::pair<const wchar_t*, int>> attributes) {
-    auto* code = new CIECode(name);
-    for (const auto& [attribute, type] : attributes) {
-        auto* d = new CIEAttributeDefinition();
-        d->SetName(attribute);
-        d->SetType(type);
-        if (type == CIEAttributeDefinition::AT_FLOAT) d->SetFractionDigits(2);
-        code->AddAttributeDefinition(d);
-    }
-    data.AddCode(code);
-    return code;
-}
-
 TEST(ShpDbfLibrary, EveryCodeBecomesATableNamedAfterIt) {
     const fs::path dir = zultest::FreshDir();
     auto data = MakeData();

@@ -2,6 +2,7 @@
 
 #include "IECrdSysESRI.h"
 #include "ProjectionDictionary.h"
+#include "shp_fake_catalogue.h"
 #include "shp_test_util.h"
 
 using namespace shptest;
@@ -82,38 +83,11 @@ TEST(ShpDictionary, TheProcessDictionaryIsBuiltOnceForAllThreads) {
     EXPECT_TRUE(seen[0]->FindUnit(L"Meters", e, true));
 }
 
-class FakeProjections : public zul_ie_cs_utils::ITTProjectionsInfo {
-public:
-    ITTProjectionsInfo* clone() const override { return new FakeProjections(*this); }
-    bool getEllForDatum(const CZulString& datum, CZulString& ellipsoid, double& a, double& b) const override {
-        if (datum != L"WGS84") return false;
-        ellipsoid = L"WGS84";
-        a = 6378137.0;
-        b = 298.257223563;
-        return true;
-    }
-    bool ExtractProjData(const CZulString&, zul_ie_cs_utils::TProjData& data) const override {
-        data.projectionType = L"TMERC";
-        const double values[] = {27.0, 0.9996, 0.0, 500000.0, 0.0, 7.0};
-        const unsigned char kinds[] = {2, 3, 1, 4, 5, 0};
-        data.paramCount = 6;
-        for (int i = 0; i < 6; ++i) {
-            data.params[i] = values[i];
-            data.paramKinds[i] = kinds[i];
-        }
-        return true;
-    }
-    bool isValidDatum(const CZulString& datum) const override { return datum == L"WGS84"; }
-    bool isValidGrid(const CZulString&, const CZulString& grid) const override { return grid == L"Grid1"; }
-    CZulString GetGeoDir() const override { return L"/nonexistent"; }
-    CZulString GetArcPadPrjDir() const override { return L"/nonexistent/ArcPadPrj"; }
-};
-
 TEST(ShpPrj, GridFileWritesTheParametersOfItsType) {
     const fs::path dir = zultest::FreshDir();
     const ProjectionDictionary d = DictionaryFrom(dir, kSmall);
     const IECrdSysESRI esri(&d);
-    FakeProjections info;
+    FakeCatalogue info({L"Grid1"});
     ASSERT_TRUE(esri.WritePrj(&info, true, L"WGS84", L"MyGrid", 0, W(dir / "a.prj")));
     EXPECT_EQ(zultest::ReadFileBytes(dir / "a.prj"),
               "PROJCS[\"MyGrid\",GEOGCS[\"GCS_D_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137,"
@@ -145,7 +119,7 @@ TEST(ShpPrj, ReadingTellsGeographicFromGridAndRefusesUnknownUnits) {
     const fs::path dir = zultest::FreshDir();
     const ProjectionDictionary d = DictionaryFrom(dir, kSmall);
     const IECrdSysESRI esri(&d);
-    FakeProjections info;
+    FakeCatalogue info({L"Grid1"});
     const std::string geo =
         "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137,298.257223563]],"
         "PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]]";

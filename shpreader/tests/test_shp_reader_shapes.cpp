@@ -3,6 +3,7 @@
 #include "CrossLinkFile.h"
 #include "SHPExporter.h"
 #include "SHPImporter.h"
+#include "shp_fake_catalogue.h"
 #include "shp_test_util.h"
 #include "xchglib/ieDefinitions/IEResult.h"
 
@@ -148,12 +149,7 @@ TEST(ShpReaderShapes, VersionOneCrossLinkFilesNameTheVertices) {
 TEST(ShpWriterMore, ObjectWithoutTheCodeGetsZerosAndClosedFilesOnEarlyEnd) {
     const fs::path dir = zultest::FreshDir();
     auto data = MakeData();
-    auto* code = new CIECode(L"TREE");
-    auto* height = new CIEAttributeDefinition();
-    height->SetName(L"HEIGHT");
-    height->SetType(CIEAttributeDefinition::AT_INTEGER);
-    code->AddAttributeDefinition(height);
-    data->AddCode(code);
+    CIECode* code = AddCode(*data, L"TREE", {{L"HEIGHT", CIEAttributeDefinition::AT_INTEGER}});
     CIEPoint* coded = AddPoint(*data, L"A", 1, 1, false, 0);
     auto* values = new CIECodeData(code);
     values->AddAttributeValue(L"12");
@@ -183,23 +179,8 @@ TEST(ShpWriterMore, ObjectWithoutTheCodeGetsZerosAndClosedFilesOnEarlyEnd) {
 
 TEST(ShpWriterMore, GeographicRecordRoundTripsThroughTheProjectionFile) {
     const fs::path dir = zultest::FreshDir();
-    class Catalogue : public zul_ie_cs_utils::ITTProjectionsInfo {
-    public:
-        ITTProjectionsInfo* clone() const override { return new Catalogue; }
-        bool getEllForDatum(const CZulString&, CZulString& e, double& a, double& b) const override {
-            e = L"WGS84";
-            a = 6378137.0;
-            b = 298.257223563;
-            return true;
-        }
-        bool ExtractProjData(const CZulString&, zul_ie_cs_utils::TProjData&) const override { return false; }
-        bool isValidDatum(const CZulString& d) const override { return d == L"WGS84"; }
-        bool isValidGrid(const CZulString&, const CZulString&) const override { return false; }
-        CZulString GetGeoDir() const override { return L"/nonexistent"; }
-        CZulString GetArcPadPrjDir() const override { return L"/nonexistent"; }
-    };
     auto data = MakeData();
-    data->GetSettings().projectionsInfo = std::make_unique<Catalogue>();
+    data->GetSettings().projectionsInfo = std::make_unique<FakeCatalogue>();
     data->GetCoordinateMode().type = IECS_WGS84;
     data->GetCoordinateMode().datumName = L"WGS84";
     data->GetJobEnvironment().SetDistanceUnit(0);
@@ -209,7 +190,7 @@ TEST(ShpWriterMore, GeographicRecordRoundTripsThroughTheProjectionFile) {
     ASSERT_TRUE(fs::exists(dir / "g.prj"));
 
     auto back = MakeData();
-    back->GetSettings().projectionsInfo = std::make_unique<Catalogue>();
+    back->GetSettings().projectionsInfo = std::make_unique<FakeCatalogue>();
     CSHPImporter reader(back.get(), W(dir / "g.shp"), ShpFormat());
     ASSERT_EQ(reader.Execute(), IE_SUCCESS);
     EXPECT_EQ(back->GetCoordinateMode().type, IECS_WGS84);

@@ -97,16 +97,8 @@ TEST(ShpWriter, FieldNamesAreCleanedAndCut) {
 TEST(ShpWriter, AttributeAndPhotoFieldsAreWritten) {
     const fs::path dir = zultest::FreshDir();
     auto data = MakeData();
-    auto* code = new CIECode(L"ROAD");
-    auto* surface = new CIEAttributeDefinition();
-    surface->SetName(L"ROAD.SURFACETYPE");
-    surface->SetType(CIEAttributeDefinition::AT_STRING);
-    code->AddAttributeDefinition(surface);
-    auto* ok = new CIEAttributeDefinition();
-    ok->SetName(L"A B");
-    ok->SetType(CIEAttributeDefinition::AT_BOOL);
-    code->AddAttributeDefinition(ok);
-    data->AddCode(code);
+    CIECode* code = AddCode(*data, L"ROAD", {{L"ROAD.SURFACETYPE", CIEAttributeDefinition::AT_STRING},
+                                             {L"A B", CIEAttributeDefinition::AT_BOOL}});
     const fs::path photo = dir / "src.jpg";
     zultest::WriteFileBytes(photo, "JPEG");
     const double azimuths[] = {123.75, -5.5};
