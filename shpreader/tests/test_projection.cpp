@@ -161,3 +161,25 @@ TEST(ShpPrj, ReadingTellsGeographicFromGridAndRefusesUnknownUnits) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShpPrj, PredefinedFilesAreCopiedAsTheyAre) {
+    const fs::path dir = zultest::FreshDir();
+    const ProjectionDictionary d = DictionaryFrom(dir, std::string(kSmall) + "SPC83_X = NAD_1983_X\n");
+    const IECrdSysESRI esri(&d);
+    FakeCatalogue info;
+    info.m_geoDir = W(dir / "geo");
+    fs::create_directories(dir / "geo" / "ArcPadPrj");
+    zultest::WriteFileBytes(dir / "geo" / "ArcPadPrj" / "WGS 1984 UTM Zone 35N.prj", "PREDEFINED 35N");
+    zultest::WriteFileBytes(dir / "geo" / "ArcPadPrj" / "NAD 1983 X (Feet).prj", "PREDEFINED FEET");
+    ASSERT_TRUE(esri.WritePrj(&info, true, L"WGS84", L"UTM_35N", 0, W(dir / "a.prj")));
+    EXPECT_EQ(zultest::ReadFileBytes(dir / "a.prj"), "PREDEFINED 35N");
+    ASSERT_TRUE(esri.WritePrj(&info, true, L"WGS84", L"SPC83_X", 1, W(dir / "b.prj")));
+    EXPECT_EQ(zultest::ReadFileBytes(dir / "b.prj"), "PREDEFINED FEET");
+    // Without a predefined file the text is written from the catalogue.
+    ASSERT_TRUE(esri.WritePrj(&info, true, L"WGS84", L"UTM_36N", 0, W(dir / "c.prj")));
+    EXPECT_EQ(zultest::ReadFileBytes(dir / "c.prj").rfind("PROJCS[\"UTM_36N\"", 0), 0u);
+}
+
+} // namespace

@@ -1,4 +1,7 @@
+#include <sys/resource.h>
+
 #include <array>
+#include <csignal>
 
 #include "CrossLinkFile.h"
 #include "SHPExporter.h"
@@ -198,6 +201,26 @@ TEST(ShpWriterMore, GeographicRecordRoundTripsThroughTheProjectionFile) {
     const CIEStation& s = static_cast<CIEPoint*>(Object(*back, 0))->GetStation();
     EXPECT_EQ(s.x, 60.5);
     EXPECT_EQ(s.y, 24.25);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShpWriterMore, RefusedShapeEndsTheRunWithAnError) {
+    const fs::path dir = zultest::FreshDir();
+    auto data = MakeData();
+    for (int i = 0; i < 4; ++i) AddPoint(*data, L"P", i, i, false, 0);
+    // A file-size limit makes the third shape's write fail in a child process.
+    auto run = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 150;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        CSHPExporter writer(data.get(), W(dir / "full.shp"), ShpFormat());
+        return writer.Execute();
+    };
+    EXPECT_EXIT(std::_Exit(run() == IE_ERROR_UNDEFINED ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
