@@ -28,6 +28,14 @@ inline const CIEFormatsData& Formats() {
 inline const CIEFormat* ShpFormat() { return Formats().GetFormatByGUID(L"{79241EB7-2DDB-4fbf-A677-8E0DB4DF8204}"); }
 inline const CIEFormat* DbfFormat() { return Formats().GetFormatByGUID(L"{B4C2FC07-523D-4192-B518-585367AE93B5}"); }
 
+// A format carrying the GUID text as the format table would, in whatever letter case,
+// without parameters.
+inline std::unique_ptr<CIEFormat> FormatWithId(const wchar_t* text) {
+    GUID guid{};
+    if (!IEUtils::ParseGUID(text, guid)) return nullptr;
+    return std::make_unique<CIEFormat>(&guid, L"x", 2, L"shpreader", L"shpreader", L"X", L"x", L"", 0, 0, 0, 0, 0, 0);
+}
+
 // A run's data with a points and lines data type, as a real import or export has.
 inline std::unique_ptr<CIEData> MakeData(int distUnits = kIEAnyDistanceUnit) {
     TIERunSettings settings;

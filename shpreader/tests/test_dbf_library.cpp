@@ -40,6 +40,26 @@ TEST(ShpDbfLibrary, EveryCodeBecomesATableNamedAfterIt) {
     EXPECT_EQ(tree->GetAttributeDefinition(1)->GetType(), CIEAttributeDefinition::AT_FLOAT);
     EXPECT_EQ(tree->GetAttributeDefinition(1)->GetFractionDigits(), 2);
     EXPECT_EQ(tree->GetAttributeDefinition(1)->GetWidth(), 18);
+
+    // A date goes out as a character field of its width and comes back as text.
+    auto fence = MakeData();
+    CDBFImporter fenceReader(fence.get(), W(dir / "lib" / "FENCE.dbf"), DbfFormat());
+    ASSERT_EQ(fenceReader.Execute(), IE_SUCCESS);
+    const CIECode* read = fence->GetDataDictionary()->FindCode(L"FENCE");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetAttributeDefinition(0)->GetType(), CIEAttributeDefinition::AT_STRING);
+}
+
+TEST(ShpDbfLibrary, WithoutSeveralFilesTheTablesGoBesideTheChosenFile) {
+    const fs::path dir = zultest::FreshDir();
+    auto data = MakeData();
+    AddCode(*data, L"TREE", {{L"SPECIES", CIEAttributeDefinition::AT_STRING}});
+    const auto single = FormatWithId(L"{B4C2FC07-523D-4192-B518-585367AE93B5}");
+    ASSERT_FALSE(single->IsParameterSet(IEFP_MULTIPLE_FILES_EXP));
+    CDBFExporter writer(data.get(), W(dir / "chosen.dbf"), single.get());
+    EXPECT_EQ(writer.Execute(), IE_SUCCESS);
+    EXPECT_TRUE(fs::exists(dir / "TREE.dbf"));
+    EXPECT_FALSE(fs::exists(dir / "chosen.dbf"));
 }
 
 TEST(ShpDbfLibrary, BadFileTitlesAreRefused) {

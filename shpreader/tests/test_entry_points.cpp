@@ -12,13 +12,6 @@ using namespace shptest;
 
 namespace {
 
-// A format carrying the GUID text as the format table would, in whatever letter case.
-std::unique_ptr<CIEFormat> FormatWithId(const wchar_t* text) {
-    GUID guid{};
-    if (!IEUtils::ParseGUID(text, guid)) return nullptr;
-    return std::make_unique<CIEFormat>(&guid, L"x", 2, L"shpreader", L"shpreader", L"X", L"x", L"", 0, 0, 0, 0, 0, 0);
-}
-
 struct FactoryCase {
     const wchar_t* id; // null: no format at all
     const std::type_info* reader;

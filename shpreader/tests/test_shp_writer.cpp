@@ -157,3 +157,45 @@ TEST(ShpWriter, NothingToWriteEndsTheRunWithoutFiles) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShpWriter, AttributeValuesRoundTripByType) {
+    const fs::path dir = zultest::FreshDir();
+    auto data = MakeData();
+    data->GetSettings().descriptionAsAttrToSHP = true;
+    CIECode* code = AddCode(*data, L"SIGN",
+                            {{L"TEXT", CIEAttributeDefinition::AT_STRING},
+                             {L"FLAG", CIEAttributeDefinition::AT_BOOL},
+                             {L"COUNT", CIEAttributeDefinition::AT_INTEGER},
+                             {L"SIZE", CIEAttributeDefinition::AT_FLOAT},
+                             {L"SET", CIEAttributeDefinition::AT_DATETIME}});
+    code->SetDescription(L"Road sign");
+    CIEPoint* p = AddPoint(*data, L"S1", 1, 2, false, 0);
+    auto* values = new CIECodeData(code);
+    for (const wchar_t* v : {L"Stop", L"True", L"42 pieces", L"1.25", L"2014-03-05 10:30:00"}) values->AddAttributeValue(v);
+    p->AddCode(values);
+    CSHPExporter writer(data.get(), W(dir / "sign.shp"), ShpFormat());
+    ASSERT_EQ(writer.Execute(), IE_SUCCESS);
+
+    DBFHandle dbf = DBFOpen((dir / "sign").string().c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFGetFieldCount(dbf), 7);
+    EXPECT_EQ(DBFGetNativeFieldType(dbf, 1), 'C'); // CODEDESC
+    EXPECT_EQ(DBFGetNativeFieldType(dbf, 6), 'D');
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 6), "20140305");
+    DBFClose(dbf);
+
+    auto back = MakeData();
+    CSHPImporter reader(back.get(), W(dir / "sign.shp"), ShpFormat());
+    ASSERT_EQ(reader.Execute(), IE_SUCCESS);
+    const CIECode* read = back->GetDataDictionary()->FindCode(L"sign");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetDescription(), L"Road sign");
+    const CIECodeData* got = back->GetCurrentDataset()->GetObject(0)->GetCode(0);
+    const wchar_t* expected[] = {L"Stop", L"True", L"42", L"1.250000", L"2014-03-05"};
+    ASSERT_EQ(got->GetAttributeValueCount(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(got->GetAttributeValue(i), expected[i]) << i;
+}
+
+} // namespace
