@@ -59,8 +59,8 @@ bool CDBFExporter::SingleStep() {
     dictionary->ResetIterator();
     for (CIECode* code = dictionary->GetNext(); code; code = dictionary->GetNext()) {
         CZulString base;
-        // The code's name becomes a file name: it must stay one name inside the folder.
-        IEUtils::MakeOutputPath(base, m_path, zul_shp::SafeFileName(code->GetName()), asFolder);
+        // The code's name becomes a file name: separators in it must not lead elsewhere.
+        IEUtils::MakeOutputPath(base, m_path, zul_util::MakeValidFileName(code->GetName()), asFolder);
         if (WriteCodeTable(*code, base))
             ++written;
         else

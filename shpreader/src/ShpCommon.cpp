@@ -19,27 +19,33 @@ CZulString FromAnsi(const std::string& bytes) {
 }
 
 namespace {
-bool FsPath(const CZulString& basePath, std::string& fsPath) { return zul_util::MapDevicePath(basePath, fsPath); }
+// shapelib cuts whatever follows the last dot of the name before it adds its extensions,
+// so a base like "ROAD.EDGE" is handed over with the extension already on.
+bool FsPath(const CZulString& basePath, const char* extension, std::string& fsPath) {
+    if (!zul_util::MapDevicePath(basePath, fsPath)) return false;
+    fsPath += extension;
+    return true;
+}
 } // namespace
 
 SHPHandle OpenShp(const CZulString& basePath, const char* access) {
     std::string fs;
-    return FsPath(basePath, fs) ? SHPOpen(fs.c_str(), access) : nullptr;
+    return FsPath(basePath, ".shp", fs) ? SHPOpen(fs.c_str(), access) : nullptr;
 }
 
 DBFHandle OpenDbf(const CZulString& basePath, const char* access) {
     std::string fs;
-    return FsPath(basePath, fs) ? DBFOpen(fs.c_str(), access) : nullptr;
+    return FsPath(basePath, ".dbf", fs) ? DBFOpen(fs.c_str(), access) : nullptr;
 }
 
 SHPHandle CreateShp(const CZulString& basePath, int shapeType) {
     std::string fs;
-    return FsPath(basePath, fs) ? SHPCreate(fs.c_str(), shapeType) : nullptr;
+    return FsPath(basePath, ".shp", fs) ? SHPCreate(fs.c_str(), shapeType) : nullptr;
 }
 
 DBFHandle CreateDbf(const CZulString& basePath) {
     std::string fs;
-    return FsPath(basePath, fs) ? DBFCreate(fs.c_str()) : nullptr;
+    return FsPath(basePath, ".dbf", fs) ? DBFCreate(fs.c_str()) : nullptr;
 }
 
 CZulString SafeFileName(const CZulString& name) {

@@ -12,6 +12,7 @@ TEST(ShpDbfLibrary, EveryCodeBecomesATableNamedAfterIt) {
     AddCode(*data, L"TREE", {{L"SPECIES", CIEAttributeDefinition::AT_STRING}, {L"HEIGHT", CIEAttributeDefinition::AT_FLOAT}});
     AddCode(*data, L"POLE", {{L"LONGATTRIBUTENAME", CIEAttributeDefinition::AT_INTEGER}});
     AddCode(*data, L"../FENCE", {{L"DONE", CIEAttributeDefinition::AT_DATETIME}});
+    AddCode(*data, L"ROAD.EDGE", {});
     ASSERT_TRUE(DbfFormat()->IsParameterSet(IEFP_MULTIPLE_FILES_EXP));
     CDBFExporter writer(data.get(), W(dir / "lib"), DbfFormat());
     fs::create_directories(dir / "lib");
@@ -20,7 +21,7 @@ TEST(ShpDbfLibrary, EveryCodeBecomesATableNamedAfterIt) {
     for (const auto& e : fs::directory_iterator(dir / "lib")) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     // The code that names a parent folder stays in the chosen folder.
-    EXPECT_EQ(names, (std::vector<std::string>{"FENCE.dbf", "POLE.dbf", "TREE.dbf"}));
+    EXPECT_EQ(names, (std::vector<std::string>{".._FENCE.dbf", "POLE.dbf", "ROAD.EDGE.dbf", "TREE.dbf"}));
     DBFHandle pole = DBFOpen((dir / "lib" / "POLE").string().c_str(), "rb");
     ASSERT_NE(pole, nullptr);
     char name[12] = {};
@@ -43,9 +44,9 @@ TEST(ShpDbfLibrary, EveryCodeBecomesATableNamedAfterIt) {
 
     // A date goes out as a character field of its width and comes back as text.
     auto fence = MakeData();
-    CDBFImporter fenceReader(fence.get(), W(dir / "lib" / "FENCE.dbf"), DbfFormat());
+    CDBFImporter fenceReader(fence.get(), W(dir / "lib" / ".._FENCE.dbf"), DbfFormat());
     ASSERT_EQ(fenceReader.Execute(), IE_SUCCESS);
-    const CIECode* read = fence->GetDataDictionary()->FindCode(L"FENCE");
+    const CIECode* read = fence->GetDataDictionary()->FindCode(L".._FENCE");
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetAttributeDefinition(0)->GetType(), CIEAttributeDefinition::AT_STRING);
 }

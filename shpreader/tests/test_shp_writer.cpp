@@ -199,3 +199,21 @@ TEST(ShpWriter, AttributeValuesRoundTripByType) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShpWriter, DotsInTheNameStayInTheFileNames) {
+    const fs::path dir = zultest::FreshDir();
+    auto data = MakeData();
+    AddPoint(*data, L"P1", 1.0, 2.0, false, 0.0);
+    CSHPExporter writer(data.get(), W(dir / "job.v2.shp"), ShpFormat());
+    ASSERT_EQ(writer.Execute(), IE_SUCCESS);
+    for (const char* name : {"job.v2.shp", "job.v2.shx", "job.v2.dbf", "job.v2.clf"}) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_FALSE(fs::exists(dir / "job.shp"));
+    auto back = MakeData();
+    CSHPImporter reader(back.get(), W(dir / "job.v2.shp"), ShpFormat());
+    EXPECT_EQ(reader.Execute(), IE_SUCCESS);
+    EXPECT_EQ(back->GetCurrentDataset()->GetObjectCount(), 1);
+}
+
+} // namespace
