@@ -1,4 +1,5 @@
 #include "CrossLinkFile.h"
+#include "baseutil/zul_trace.h"
 #include "SHPExporter.h"
 #include "SHPImporter.h"
 #include "baseutil/zul_paths.h"
@@ -220,6 +221,26 @@ TEST(ShpCrossLink, FirstNamedMatchWinsAndDamagedRecordsStopTheReading) {
     zul_clf::CrossLinkEntries none;
     zul_clf::ParseCrossLink("FS014Something_else_here", none);
     EXPECT_TRUE(none.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShpCrossLink, UnknownTagIsTracedAndEndsTheRecords) {
+    std::string bytes = zul_clf::Header();
+    bytes += zul_clf::PointRecord("A", false, false, 1.0, 2.0, 0.0, 0);
+    std::string unknown = zul_clf::PointRecord("B", false, false, 3.0, 4.0, 0.0, 0);
+    unknown[0] = 'X';
+    bytes += unknown;
+    bytes += zul_clf::PointRecord("C", false, false, 5.0, 6.0, 0.0, 0);
+    zul_trace::CLogCapture log;
+    zul_clf::CrossLinkEntries entries;
+    zul_clf::ParseCrossLink(bytes, entries);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]->station.GetName(), L"A");
+    EXPECT_EQ(entries[1]->station.GetName(), L"");
+    EXPECT_EQ(log.Count(L"ASSERTION FAILED: CrossLinkFile.cpp"), 1u);
 }
 
 } // namespace
