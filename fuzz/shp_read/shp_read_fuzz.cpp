@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path dir = [] {
         auto d = std::filesystem::temp_directory_path() / ("shp_read_" + std::to_string(getpid()));
         std::filesystem::create_directories(d);
+        // The scratch set goes with the process.
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("shp_read_" + std::to_string(getpid())), ec);
+        });
         return d;
     }();
     static const CIEFormatsData formats(L"");
