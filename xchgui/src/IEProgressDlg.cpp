@@ -12,16 +12,6 @@
 using zul_text::CZulString;
 using zul_text::Translate;
 
-unsigned IEImportFinishedMessage() {
-    static const unsigned message = RegisterWindowMessage(L"IMPORT_DATA_FINISHED");
-    return message;
-}
-
-unsigned IEExportFinishedMessage() {
-    static const unsigned message = RegisterWindowMessage(L"EXPORT_DATA_FINISHED");
-    return message;
-}
-
 void CIEWindowNotifier::post(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
     if (m_window) ::PostMessage(m_window, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
 }

@@ -20,10 +20,6 @@ private:
     HWND m_window;
 };
 
-// The messages a run posts when its worker ends; every library registers the same names.
-unsigned IEImportFinishedMessage();
-unsigned IEExportFinishedMessage();
-
 class CIEProgressDlg : public CDlgBase, public IStatus {
 public:
     enum {
