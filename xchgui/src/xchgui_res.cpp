@@ -37,12 +37,25 @@ void DeclareProgress() {
     MfcRegisterDialog(kResourceLibrary, d);
 }
 
+void DeclarePageOne() {
+    CDialogDecl d(L"Data transformation wizard", 137, 183);
+    d.Id(0, 16502).Id(3, 29015).Id(1, 16501).Absent(2).Size(3, 183, 138).Size(1, 183, 137).Style(kStyle);
+    d.ControlAt(30000, ECtlKind::Static,
+                L"This wizard will import data to a Veltra Field file. \r\nPlease select an option below to begin:", 4,
+                26, 129, 30)
+        .ControlAt(18962, ECtlKind::PushButton, L"Import Localization File >>", 4, 62, 129, 18)
+        .ControlAt(18963, ECtlKind::PushButton, L"Define Coordinate System >>", 4, 86, 129, 18)
+        .ControlAt(18964, ECtlKind::PushButton, L"Import as Assumed Coordinates  >>", 4, 110, 129, 18);
+    MfcRegisterDialog(kResourceLibrary, d);
+}
+
 } // namespace
 
 HINSTANCE Resources() {
     static HINSTANCE library = [] {
         DeclareFileList();
         DeclareProgress();
+        DeclarePageOne();
         return MfcResourceLibrary(kResourceLibrary);
     }();
     return library;
