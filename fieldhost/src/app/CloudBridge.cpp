@@ -26,7 +26,6 @@ public:
     bool InitializeExchange(HWND) override { return Missing(); }
     void ExchangeLogin(const zul_text::CZulString&, const zul_text::CZulString&) override { Missing(); }
     void ReleaseExchange() override { Missing(); }
-    bool RunExchangeWizard(HWND) override { return Missing(); }
 
 private:
     static bool Missing() {
