@@ -16,6 +16,41 @@ void CIEWindowNotifier::post(unsigned message, std::uintptr_t wParam, std::intpt
     if (m_window) ::PostMessage(m_window, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
 }
 
+CIEResultInfoDlg::CIEResultInfoDlg(CWnd* parent, const CZulString* message, bool import)
+    : CDlgBase(ResDefSet(16468, 29004, 16466, 16470), parent, true), m_message(message), m_import(import) {
+    UseOkButton();
+}
+
+INT_PTR CIEResultInfoDlg::DoModal() {
+    zul_xchgui::CResourceScope resources;
+    return CDlgBase::DoModal();
+}
+
+CZulString CIEResultInfoDlg::DetailsText() const {
+    CZulString text = zul_text::FormatArgs(
+        Translate(m_import ? L"Import Finished with Errors\r\n\r\nDetails:\r\n{1}"
+                           : L"Export Finished with Errors\r\n\r\nDetails:\r\n{1}")
+            .c_str(),
+        {m_message ? *m_message : CZulString()});
+    // Only the portrait layout has room from the left edge.
+    if (GetDisplayMode() != 0) text = CZulString(L"          ") + text;
+    return text;
+}
+
+BOOL CIEResultInfoDlg::OnInitDialog() {
+    CDlgBase::OnInitDialog();
+    SetDlgItemText(IDC_DETAILS, DetailsText().c_str());
+    return TRUE;
+}
+
+BOOL CIEResultInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == 50000) {
+        ShowHelpTopic(m_import ? L"vdhImportExport.htm#IEResultInfoImp" : L"vdhImportExport.htm#IEResultInfoExp");
+        return TRUE;
+    }
+    return CDlgBase::OnCommand(wParam, lParam);
+}
+
 CIEProgressDlg::CIEProgressDlg(bool import, CWnd* parent)
     : CDlgBase(ResDefSet(16498, 29003, 16496, 16500), parent, true), m_import(import) {}
 
@@ -121,6 +156,11 @@ void CIEProgressDlg::ShowResult(int result, bool import) {
     else
         text = Translate(import ? L"Import finished with errors." : L"Export finished with errors.");
     SetDlgItemText(IDC_STATUS, text.c_str());
+    if (message && message->IsWarning()) {
+        const CZulString details = message->GetResultMessage(import, GetDisplayMode() == 0);
+        CIEResultInfoDlg info(this, &details, import);
+        info.DoModal();
+    }
     Invalidate();
 }
 

@@ -49,6 +49,13 @@ void DeclarePageOne() {
     MfcRegisterDialog(kResourceLibrary, d);
 }
 
+void DeclareResultInfo() {
+    CDialogDecl d(L"Results", 137, 183);
+    d.Id(0, 16468).Id(3, 29004).Id(1, 16466).Absent(2).Size(3, 183, 137).Size(1, 183, 137).Style(kStyle);
+    d.ControlAt(18937, ECtlKind::Static, L"", 4, 26, 129, 150);
+    MfcRegisterDialog(kResourceLibrary, d);
+}
+
 } // namespace
 
 HINSTANCE Resources() {
@@ -56,6 +63,7 @@ HINSTANCE Resources() {
         DeclareFileList();
         DeclareProgress();
         DeclarePageOne();
+        DeclareResultInfo();
         return MfcResourceLibrary(kResourceLibrary);
     }();
     return library;

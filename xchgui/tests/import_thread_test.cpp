@@ -2,6 +2,8 @@
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/points/PointCursors.h"
+#include "mfcce/mfc_dialog.h"
+#include "xchglib/ieDefinitions/IEResult.h"
 #include "xchgui/IEVLXProgressDlg.h"
 #include "xchgui_test_env.h"
 
@@ -97,6 +99,45 @@ TEST_F(ImportThread, AFileWithoutAUniqueFormatIsPassedOver) {
     EXPECT_EQ(starts, (std::vector<std::wstring>{L"Start import of file second.pt2."}));
     EXPECT_TRUE(jobHas(L"B1"));
     EXPECT_FALSE(jobHas(L"S"));
+}
+
+} // namespace
+
+namespace {
+
+class ProgressDialog : public xguitest::ScreenTest {};
+
+// A warning result opens the details over the progress dialog; the status line says errors.
+TEST_F(ProgressDialog, AWarningShowsItsDetails) {
+    const CIEResultMessage* warning = CIEResultMessage::GeIEResultMessageById(IE_WARN_RECORD_FORMAT);
+    ASSERT_NE(warning, nullptr);
+    ASSERT_TRUE(warning->IsWarning());
+    const std::wstring expected = std::wstring(L"Import Finished with Errors\r\n\r\nDetails:\r\n") +
+                                  warning->GetResultMessage(true, true).c_str();
+    CIEProgressDlg dialog(true, nullptr);
+    zul_uitest::CUiScript s;
+    s.ExpectDialog(16498);
+    s.Check("the run ends with a warning", [](HWND d) {
+        return ::PostMessage(d, IEImportFinishedMessage(), 0, IE_WARN_RECORD_FORMAT) != FALSE;
+    });
+    s.ExpectDialog(16468);
+    s.Check("the details", [&](HWND d) {
+        return uitestsupport::TextOf(::GetDlgItem(d, CIEResultInfoDlg::IDC_DETAILS)) == expected;
+    });
+    s.Check("close the details", [](HWND d) { return ::EndDialog(d, IDOK) != FALSE; });
+    s.ExpectDialog(16498);
+    s.Check("status and button", [](HWND d) {
+        return uitestsupport::TextOf(::GetDlgItem(d, CIEProgressDlg::IDC_STATUS)) == L"Import finished with errors." &&
+               uitestsupport::TextOf(::GetDlgItem(d, CIEProgressDlg::IDC_CLOSE)) == L"Close";
+    });
+    // Without a run controller the button closes nothing.
+    s.Tap(CIEProgressDlg::IDC_CLOSE);
+    s.ExpectDialog(16498);
+    s.Check("close", [](HWND d) { return ::EndDialog(d, IDOK) != FALSE; });
+    zul_uitest::CUiRun r(std::move(s));
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(r.Finish());
+    EXPECT_EQ(dialog.getResult(), IE_WARN_RECORD_FORMAT);
 }
 
 } // namespace

@@ -40,6 +40,9 @@ TEST_F(Pictures, EveryScreenInEveryProfile) {
         save(list, static_cast<int>(ResDefSet(16505, 29016, 16504, 16506).GetResId()), "wizard-file-list", profile.name);
         CIEVLXProgressDlg running(nullptr, &jobPath, files);
         save(running, static_cast<int>(ResDefSet(16498, 29003, 16496, 16500).GetResId()), "import-progress", profile.name);
+        const CZulString details = L"Wrong record format.";
+        CIEResultInfoDlg info(nullptr, &details, true);
+        save(info, static_cast<int>(ResDefSet(16468, 29004, 16466, 16470).GetResId()), "import-results", profile.name);
     }
 }
 

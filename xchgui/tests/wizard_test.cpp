@@ -24,8 +24,13 @@ protected:
         uploaded = root / "uploaded.vqr";
         ::setenv("XGUI_UPLOAD_COPY", uploaded.string().c_str(), 1);
         ::unsetenv("XGUI_COORDSYS_ANSWER");
+        // The wizard's temporary folders go under this test's own folder.
+        const char* tmp = std::getenv("TMPDIR");
+        oldTmp = tmp ? tmp : "";
+        hadTmp = tmp != nullptr;
+        std::filesystem::create_directories(root / "tmp");
+        ::setenv("TMPDIR", (root / "tmp").string().c_str(), 1);
         tempRoot = zul_text::ToUtf8(zul_util::GetTempDir()).str();
-        tempBefore = TempFolders();
     }
     void TearDown() override {
         if (VeltraJob* job = VeltraJob::existingInstance(); job && job->isOpen()) job->close();
@@ -33,6 +38,8 @@ protected:
         zul_xchgui::SetUploadLibraryName(nullptr);
         ::unsetenv("XGUI_UPLOAD_COPY");
         ::unsetenv("XGUI_COORDSYS_ANSWER");
+        if (hadTmp) ::setenv("TMPDIR", oldTmp.c_str(), 1);
+        else ::unsetenv("TMPDIR");
         ScreenTest::TearDown();
     }
     size_t TempFolders() const {
@@ -79,7 +86,8 @@ protected:
 
     std::filesystem::path uploaded;
     std::string tempRoot;
-    size_t tempBefore = 0;
+    std::string oldTmp;
+    bool hadTmp = false;
 };
 
 TEST_F(Wizard, TwoFilesBecomeAJobThatIsUploaded) {
@@ -97,7 +105,7 @@ TEST_F(Wizard, TwoFilesBecomeAJobThatIsUploaded) {
     for (const wchar_t* name : {L"A1", L"A2", L"B1"}) EXPECT_TRUE(JobHas(job, name)) << std::wstring(name);
     job->close();
     // The job was named after the first file; its folder is gone.
-    EXPECT_EQ(TempFolders(), tempBefore);
+    EXPECT_EQ(TempFolders(), 0u);
 }
 
 TEST_F(Wizard, AnEmptyImportWarnsAndDoesNotUpload) {
@@ -109,7 +117,7 @@ TEST_F(Wizard, AnEmptyImportWarnsAndDoesNotUpload) {
     s.AnswerMessageBox(IDOK, L"No data imported!\r\nThe project is empty and won't be uploaded to Veltra Nimbrel.");
     EXPECT_FALSE(runWizard(std::move(s)));
     EXPECT_FALSE(std::filesystem::exists(uploaded));
-    EXPECT_EQ(TempFolders(), tempBefore);
+    EXPECT_EQ(TempFolders(), 0u);
 }
 
 TEST_F(Wizard, LeavingPageOneDoesNoJobWork) {
@@ -117,7 +125,7 @@ TEST_F(Wizard, LeavingPageOneDoesNoJobWork) {
     s.ExpectDialog(16502).Key(VK_ESCAPE);
     EXPECT_FALSE(runWizard(std::move(s)));
     EXPECT_FALSE(VeltraJob::instance()->isOpen());
-    EXPECT_EQ(TempFolders(), tempBefore);
+    EXPECT_EQ(TempFolders(), 0u);
 }
 
 // Cancel after the job was made: the wizard's job is closed and removed with its folder, and
@@ -138,7 +146,7 @@ TEST_F(Wizard, CancelAfterTheJobWasMadeCleansUp) {
     ASSERT_TRUE(job->isOpen());
     CZulString open;
     EXPECT_EQ(job->getJobPath(open), previous);
-    EXPECT_EQ(TempFolders(), tempBefore);
+    EXPECT_EQ(TempFolders(), 0u);
     EXPECT_FALSE(std::filesystem::exists(uploaded));
 }
 

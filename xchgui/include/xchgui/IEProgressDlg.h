@@ -20,6 +20,24 @@ private:
     HWND m_window;
 };
 
+// The details of a run that ended with warnings.
+class CIEResultInfoDlg : public CDlgBase {
+public:
+    enum { IDC_DETAILS = 18937 };
+    CIEResultInfoDlg(CWnd* parent, const zul_text::CZulString* message, bool import);
+    INT_PTR DoModal() override;
+    // The text the dialog shows for its message.
+    zul_text::CZulString DetailsText() const;
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    const zul_text::CZulString* m_message;
+    bool m_import;
+};
+
 class CIEProgressDlg : public CDlgBase, public IStatus {
 public:
     enum {
