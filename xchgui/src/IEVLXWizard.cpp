@@ -33,6 +33,7 @@ namespace {
 constexpr const char* kSource = "IEVLXWizardFuncs";
 constexpr unsigned kBack = 1, kNext = 2, kFinish = 4, kCancel = 8;
 constexpr int kLastStep = 11;
+constexpr int kIntroText = 30000;
 
 CZulString& CoordSysLibrary() {
     static CZulString name = L"appmodules.dll";
@@ -265,6 +266,11 @@ BOOL CIEVLXWizardPageOne::OnInitDialog() {
         SetWindowText(Translate(L"Data Transform wizard").c_str());
         SetDlgItemText(IDC_ASSUMED, Translate(L"Import as Assumed Coords.  >>").c_str());
     }
+    // The landscape layout has no blank before the line break.
+    if (ResDefSet(16502, 29015, 16501, 16503).GetResId() == 29015)
+        SetDlgItemText(kIntroText,
+                       Translate(L"This wizard will import data to a Veltra Field file.\r\nPlease select an option below to begin:")
+                           .c_str());
     return TRUE;
 }
 

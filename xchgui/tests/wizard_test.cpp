@@ -120,6 +120,32 @@ TEST_F(Wizard, AnEmptyImportWarnsAndDoesNotUpload) {
     EXPECT_EQ(TempFolders(), 0u);
 }
 
+TEST_F(Wizard, PageOneTextsFollowTheLayout) {
+    struct Case {
+        WceProfileId profile;
+        const wchar_t* caption;
+        const wchar_t* intro;
+    } const cases[] = {
+        {WCE_PROFILE_VGA_PORTRAIT, L"Data Transform wizard",
+         L"This wizard will import data to a Veltra Field file. \r\nPlease select an option below to begin:"},
+        {WCE_PROFILE_VGA_WIDE, L"Data transformation wizard",
+         L"This wizard will import data to a Veltra Field file.\r\nPlease select an option below to begin:"},
+    };
+    for (const Case& c : cases) {
+        SelectProfile(c.profile);
+        CIEVLXWizardPageOne page(nullptr);
+        CUiScript s;
+        s.Check("texts", [&c](HWND d) {
+            return uitestsupport::TextOf(d) == c.caption && uitestsupport::TextOf(::GetDlgItem(d, 30000)) == c.intro;
+        });
+        s.Tap(CIEVLXWizardPageOne::IDC_ASSUMED);
+        zul_uitest::CUiRun r(std::move(s));
+        EXPECT_EQ(page.DoModal(), IDOK);
+        EXPECT_TRUE(r.Finish());
+        EXPECT_EQ(page.GetChoice(), 2);
+    }
+}
+
 TEST_F(Wizard, LeavingPageOneDoesNoJobWork) {
     CUiScript s;
     s.ExpectDialog(16502).Key(VK_ESCAPE);
