@@ -35,10 +35,6 @@ public:
         exchangeLogins.push_back(name + L"/" + password);
     }
     void ReleaseExchange() override { ++exchangeReleases; }
-    bool RunExchangeWizard(HWND parent) override {
-        wizardParents.push_back(parent);
-        return true;
-    }
 
     struct Position {
         double lat, lon;
@@ -56,7 +52,6 @@ public:
     std::vector<zul_text::CZulString> logins;
     std::vector<VezDeviceRecord> devices;
     std::vector<Position> positions;
-    std::vector<HWND> wizardParents;
     int stops = 0;
     bool exchangeReady = false;
     std::vector<HWND> exchangeWindows;

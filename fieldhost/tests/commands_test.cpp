@@ -74,11 +74,15 @@ TEST_F(Commands, EveryLibraryCommandReachesItsEntryPoint) {
         Send(c.command);
         EXPECT_EQ(screens.Calls(), Line(c.entry, c.more));
     }
-    // The exchange wizard is a linked library: through the bridge.
+    // The exchange wizard is a linked library: its first page opens over the frame.
     screens.Reset(1);
+    zul_uitest::CUiScript script;
+    script.ExpectDialog(16502);
+    script.Check("over the frame", [this](HWND d) { return ::GetParent(d) == Frame().GetSafeHwnd(); });
+    script.Key(VK_ESCAPE);
+    zul_uitest::CUiRun run(script);
     Send(40048);
-    ASSERT_EQ(m_bridge.wizardParents.size(), 1u);
-    EXPECT_EQ(m_bridge.wizardParents[0], Frame().GetSafeHwnd());
+    EXPECT_TRUE(run.Finish());
     EXPECT_EQ(screens.Calls(), "");
 }
 
@@ -126,7 +130,6 @@ TEST_F(Commands, CloudCommandsWarnBeforeTheirScreens) {
         m_bridge.signedIn = c.signedIn;
         m_bridge.granted[0] = m_bridge.granted[2] = c.granted;
         m_bridge.project = c.project;
-        m_bridge.wizardParents.clear();
         screens.Reset(1);
         if (c.warning) {
             zul_uitest::CUiScript script;
@@ -135,7 +138,6 @@ TEST_F(Commands, CloudCommandsWarnBeforeTheirScreens) {
             Send(c.command);
             EXPECT_TRUE(run.Finish());
             EXPECT_EQ(screens.Calls(), "");
-            EXPECT_TRUE(m_bridge.wizardParents.empty());
         } else {
             Send(c.command);
             const std::string calls = screens.Calls();

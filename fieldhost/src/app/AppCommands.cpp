@@ -9,6 +9,7 @@
 #include "baseutil/zul_file.h"
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_process.h"
+#include "xchgui/IEVLXWizard.h"
 #include "baseutil/zul_texts.h"
 #include "baseutil/zul_trace.h"
 #include "corekit/zul_controller.h"
@@ -129,7 +130,7 @@ bool CAppCommands::OnCommand(UINT command) {
                                   static_cast<void*>(nullptr));
         return true;
     case CMD_NIMBREL_JOB:
-        if (CheckNimbrelModule(main, kModuleExchange)) GetCloudBridge()->RunExchangeWizard(main);
+        if (CheckNimbrelModule(main, kModuleExchange)) IEVLXWizard(main);
         return true;
     case CMD_TARVO_INBOX: OpenInbox(); return true;
     case CMD_HELP: Help(); return true;

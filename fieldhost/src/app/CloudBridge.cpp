@@ -10,7 +10,6 @@
 namespace {
 
 constexpr const char* kExchangeMissing = "cloud bridge file-exchange proxy";
-constexpr const char* kWizardMissing = "exchange wizard";
 
 bool Missing(const char* subsystem) {
     ZUL_SUBSYSTEM_MISSING(subsystem, ".\\MainFrm");
@@ -77,7 +76,6 @@ public:
     bool InitializeExchange(HWND) override { return Missing(kExchangeMissing); }
     void ExchangeLogin(const zul_text::CZulString&, const zul_text::CZulString&) override { Missing(kExchangeMissing); }
     void ReleaseExchange() override { Missing(kExchangeMissing); }
-    bool RunExchangeWizard(HWND) override { return Missing(kWizardMissing); }
 };
 
 CNimbrelBridge g_nimbrel;

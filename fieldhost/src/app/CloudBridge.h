@@ -41,7 +41,6 @@ public:
     virtual void ExchangeLogin(const zul_text::CZulString& name, const zul_text::CZulString& password) = 0;
     virtual void ReleaseExchange() = 0;
     // The data exchange wizard, modal over `parent`.
-    virtual bool RunExchangeWizard(HWND parent) = 0;
 };
 
 // The bridge in force; never null.

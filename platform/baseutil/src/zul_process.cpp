@@ -296,12 +296,21 @@ CHeadlessMessageService& Headless() {
 }
 
 std::atomic<IZulMessageService*> g_service{nullptr};
+// A worker's own service: it answers that thread's messages only.
+thread_local IZulMessageService* t_service = nullptr;
 
 } // namespace
 
 IZulMessageService* GetMessageService() {
+    if (t_service) return t_service;
     IZulMessageService* s = g_service.load();
     return s ? s : &Headless();
+}
+
+IZulMessageService* SetThreadMessageService(IZulMessageService* service) {
+    IZulMessageService* old = t_service;
+    t_service = service;
+    return old;
 }
 
 IZulMessageService* SetMessageService(IZulMessageService* service) { return g_service.exchange(service); }

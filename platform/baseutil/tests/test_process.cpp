@@ -328,3 +328,29 @@ TEST(MessageService, HeadlessAnswersAndInjectedAnswers) {
     EXPECT_EQ(&mine, SetMessageService(nullptr));
     EXPECT_EQ(headless, GetMessageService());
 }
+
+// A worker's own service answers only that worker; the other threads keep the process's one.
+TEST(MessageService, ThreadServiceAnswersItsOwnThreadOnly) {
+    CRecordingService process, worker;
+    SetMessageService(&process);
+    int workerAnswer = 0, workerAfter = 0;
+    std::atomic<bool> installed{false}, asked{false};
+    std::thread t([&] {
+        EXPECT_EQ(nullptr, SetThreadMessageService(&worker));
+        installed = true;
+        workerAnswer = GetMessageService()->Ask(L"worker", 0);
+        while (!asked) std::this_thread::yield();
+        EXPECT_EQ(&worker, SetThreadMessageService(nullptr));
+        workerAfter = GetMessageService()->Warn(L"after");
+    });
+    while (!installed) std::this_thread::yield();
+    const int mainAnswer = GetMessageService()->Ask(L"main", 1);
+    asked = true;
+    t.join();
+    EXPECT_EQ(200, workerAnswer);
+    EXPECT_EQ(201, mainAnswer);
+    EXPECT_EQ(104, workerAfter);
+    EXPECT_EQ(1, worker.calls);
+    EXPECT_EQ(2, process.calls);
+    SetMessageService(nullptr);
+}

@@ -83,6 +83,10 @@ IZulMessageService* GetMessageService();
 // Installs a service (null puts the headless one back) and returns the one it replaces
 // (null when that was the headless one).
 IZulMessageService* SetMessageService(IZulMessageService* service);
+// Installs a service for the calling thread only, ahead of the process's one (null removes
+// it), and returns the thread's previous one. A worker that must answer its own questions
+// uses this, so that questions on other threads still reach the user.
+IZulMessageService* SetThreadMessageService(IZulMessageService* service);
 
 // The headless service writes each message as a log line ("Message (error): text") and
 // answers through the provider: error, inform and warn with ZUL_IDOK, ask with ZUL_IDNO when
