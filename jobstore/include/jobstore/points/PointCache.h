@@ -157,6 +157,7 @@ public:
     bool IsPending(int part) const { return part >= 0 && part < 32 && (m_pending >> part) & 1u; }
     void ClearPending(int part) {
         if (part >= 0 && part < 32) m_pending &= ~(1u << part);
+        if (part == PartCodeLinks) m_staleLinkIds.clear();
     }
     uint32_t GetPending() const { return m_pending; }
 
@@ -196,6 +197,10 @@ public:
     int RemoveCodeLinks(int pointId);
     void RemoveCodeLink(int pointId, int codeKey);
     void ForgetCodeLinks();
+    // Forgets the links of these points only, so that the next load reads just theirs again.
+    void ForgetCodeLinksOf(const std::vector<int>& ids);
+    // The points whose links wait to be read again, sorted; empty while all links wait.
+    const std::vector<int>& GetStaleLinkIds() const { return m_staleLinkIds; }
     int GetCodeLinkCount() const { return static_cast<int>(m_codeLinks.size()); }
     std::vector<const CCodeDef*> GetCodesOf(int pointId) const;
 
@@ -223,6 +228,7 @@ private:
     const zul::csx::CCs* m_jobSystem = nullptr;
     bool m_dirty = false;
     std::vector<CodeLink> m_codeLinks;
+    std::vector<int> m_staleLinkIds;
     CPointIndex m_index;
     std::shared_ptr<CPointCacheSubscribers> m_subscribers;
 };
