@@ -532,6 +532,13 @@ void CPointCache::ForgetCodeLinksOf(const std::vector<int>& ids) {
     m_pending |= 1u << PartCodeLinks;
 }
 
+void CPointCache::MarkCodeLinksRead(int pointId) {
+    const auto it = std::lower_bound(m_staleLinkIds.begin(), m_staleLinkIds.end(), pointId);
+    if (it == m_staleLinkIds.end() || *it != pointId) return;
+    m_staleLinkIds.erase(it);
+    if (m_staleLinkIds.empty()) ClearPending(PartCodeLinks);
+}
+
 std::vector<const CCodeDef*> CPointCache::GetCodesOf(int pointId) const {
     std::vector<const CCodeDef*> codes;
     for (int i = firstLinkOf(pointId);

@@ -406,6 +406,30 @@ TEST_F(LoadedLayerPoints, ACommitReadsAgainOnlyTheCodesOfThePointsItTouched) {
     }
 }
 
+// Codes saved while links wait to be read are listed by the reading; codes added to a point
+// whose links are known join them without any reading, as a full listing would show them.
+TEST_F(LoadedLayerPoints, SavedCodesJoinKnownLinksAndWaitingOnesAreReadAgain) {
+    ASSERT_TRUE(Save(a, {fence}, false));
+    ASSERT_TRUE(Save(b, {fence}, false));
+    Jox::RefreshCachedPoints(&job, *cache, {a, b});
+    ASSERT_TRUE(Save(a, {tree, tree}, true));
+    EXPECT_EQ(cache->GetStaleLinkIds(), (std::vector<int>{a, b}));
+    ASSERT_EQ(job.getLayers(), layers);
+    EXPECT_FALSE(cache->IsPending(Jox::CPointCache::PartCodeLinks));
+    EXPECT_EQ(CodesOf(a), std::vector<int>{tree->getId()});
+    EXPECT_EQ(CodesOf(b), std::vector<int>{fence->getId()});
+    EXPECT_EQ(On(trees), (Listed{{a, tree->getId()}})) << "listed once, as the job keeps it once";
+    ASSERT_TRUE(Save(b, {tree}, false));
+    EXPECT_FALSE(cache->IsPending(Jox::CPointCache::PartCodeLinks));
+    EXPECT_EQ(CodesOf(b), (std::vector<int>{fence->getId(), tree->getId()}));
+    const Listed onTrees = On(trees), onFences = On(fences);
+    EXPECT_EQ(onTrees, (Listed{{a, tree->getId()}, {b, tree->getId()}}));
+    EXPECT_EQ(onFences, (Listed{{b, fence->getId()}}));
+    layers->repopulateLayers(0, 0, 0);
+    EXPECT_EQ(On(trees), onTrees);
+    EXPECT_EQ(On(fences), onFences);
+}
+
 TEST_F(LoadedLayerPoints, PointLayerChangesAndDeletion) {
     layers->onPointLayerChanged(a, mine, 0);
     EXPECT_EQ(On(mine), (Listed{{a, 0}}));

@@ -3,6 +3,7 @@
 // notifications of the cache.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -201,6 +202,13 @@ public:
     void ForgetCodeLinksOf(const std::vector<int>& ids);
     // The points whose links wait to be read again, sorted; empty while all links wait.
     const std::vector<int>& GetStaleLinkIds() const { return m_staleLinkIds; }
+    // Whether the point's links are the job's, not waiting to be read again.
+    bool KnowsCodeLinksOf(int pointId) const {
+        return !IsPending(PartCodeLinks) ||
+               (!m_staleLinkIds.empty() && !std::binary_search(m_staleLinkIds.begin(), m_staleLinkIds.end(), pointId));
+    }
+    // The point's links are known again (its store just wrote and listed them).
+    void MarkCodeLinksRead(int pointId);
     int GetCodeLinkCount() const { return static_cast<int>(m_codeLinks.size()); }
     std::vector<const CCodeDef*> GetCodesOf(int pointId) const;
 
