@@ -105,6 +105,7 @@ private:
     CDbx_SkName_PointSf_rwdc m_cursor;
     TIEObjectNaming m_naming;
     int m_pointType = 1;
+    bool m_newPoint = false; // the point just made, not an existing one overwritten
 };
 
 int CPointImport::convertStationToJob(const CIEStation& station, TCoords& out) const {
@@ -245,7 +246,8 @@ int CPointImport::importOnePoint(const CIEPoint& point, int pointType, bool& ski
     }
     const CZulString& note = point.GetStation().GetDescription();
     bool created = false;
-    if (clash && m_naming.method == TIEObjectNaming::kReplace && name.CompareNoCase(objectName) == 0) {
+    m_newPoint = !(clash && m_naming.method == TIEObjectNaming::kReplace && name.CompareNoCase(objectName) == 0);
+    if (!m_newPoint) {
         // Overwrite: the existing point keeps its id, loses its attribute values.
         created = m_cursor.Seek(name, 0) &&
                   CCodesAttrValsWithDefs::deleteCodesOfPoint(&job, m_cursor.GetRowId()) &&
@@ -321,7 +323,8 @@ void CPointImport::importPointCodes(const CIEObject& object, int pointId) {
             entry->setValueAt(at, codeData->GetAttributeValue(a));
         }
     }
-    if (!values.saveForPoint(pointId, true, false)) zul_AssertFailed(kSource, __LINE__, L"point codes not saved");
+    // A point just made has no stored codes to replace.
+    if (!values.saveForPoint(pointId, !m_newPoint, false)) zul_AssertFailed(kSource, __LINE__, L"point codes not saved");
     values.clear();
 }
 

@@ -1,4 +1,6 @@
 // The codes of a point as stored in tblCodesToPts and tblCodeAttrVal.
+#include <algorithm>
+
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/codes/DezDbxAttrs.h"
@@ -98,6 +100,12 @@ bool CCodesAttrValsWithDefs::saveCodes(int pointId, bool replace, bool rememberD
     if (!m_jobPtr->beginPointChange(this)) return false;
     CDbTransactionGuard tx(m_jobPtr, m_jobPtr->beginTransaction());
     CLayersBase* layers = m_jobPtr->areStoresReady() ? m_jobPtr->getStoreHub().layers() : nullptr;
+    // The point's codes before the change, while the cache holds them: the commit below may make
+    // the cache forget them.
+    const std::shared_ptr<Jox::CPointCache> held = layers ? layers->heldPointCache() : nullptr;
+    const bool known = held && held->KnowsCodeLinksOf(pointId);
+    const std::vector<const Jox::CCodeDef*> before = known && !replace ? held->GetCodesOf(pointId)
+                                                                       : std::vector<const Jox::CCodeDef*>();
     bool ok = true;
     if (replace && !ExecSql(*c, L"DELETE FROM tblCodesToPts WHERE (fkeyPoint)=(?);", {pointId}, kSource, __LINE__))
         zul_AssertFailed(kSource, __LINE__);
@@ -131,10 +139,20 @@ bool CCodesAttrValsWithDefs::saveCodes(int pointId, bool replace, bool rememberD
     // The layer lists follow what the job kept, not what it was asked to keep.
     if (ok && layers) {
         const std::shared_ptr<Jox::CPointCache>& cache = layers->heldPointCache();
-        std::vector<const Jox::CCodeDef*> kept;
-        if (!replace && cache) kept = cache->GetCodesOf(pointId);
+        std::vector<const Jox::CCodeDef*> kept = before;
+        if (!replace && !known && cache) kept = cache->GetCodesOf(pointId);
         for (int i = 0; i < count(); ++i) kept.push_back(at(i)->getCode());
+        const bool exact = replace || known;
+        if (exact) {
+            // The point's codes are now exactly these: listed once each, as a full reading would,
+            // so its links need not be read again.
+            const auto key = [](const Jox::CCodeDef* code) { return code ? code->getId() : 0; };
+            std::sort(kept.begin(), kept.end(), [&](auto* x, auto* y) { return key(x) < key(y); });
+            kept.erase(std::unique(kept.begin(), kept.end(), [&](auto* x, auto* y) { return key(x) == key(y); }),
+                       kept.end());
+        }
         layers->relistPointWithCodes(pointId, kept);
+        if (exact && cache) cache->MarkCodeLinksRead(pointId);
     }
     return ok;
 }

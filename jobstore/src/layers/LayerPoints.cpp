@@ -99,16 +99,37 @@ bool LoadPlotValues(SQLite::CDbConnection& c, CPointCache& cache) {
     return ok;
 }
 
-bool LoadCodesOfPoints(SQLite::CDbConnection& c, CPointCache& cache, const Jox::CCodeDefs* codeDefs) {
+// A few points are read by their own rows; many, or all, in one pass over the table.
+constexpr size_t kLinkRowsPerPointUpTo = 16;
+
+bool LoadCodesOfPoints(SQLite::CDbConnection& c, CPointCache& cache, const Jox::CCodeDefs* codeDefs,
+                       const std::vector<int>& onlyIds) {
     zul_LogLine("PTS-TO-CODES START-TO-LOAD...");
     const CStopwatch watch;
-    CSqlRows rows(c);
-    bool ok = codeDefs && rows.open(L"SELECT fkeyPoint,fkeyCodeDef FROM tblCodesToPts ORDER BY keyCodesToPoints");
-    for (; ok && !rows.atEnd(); rows.next()) {
-        int pointId = 0, codeId = 0;
-        const Jox::CCodeDef* code = nullptr;
-        ok = rows.intAt(0, pointId) && rows.intAt(1, codeId) && (code = codeDefs->findById(codeId)) != nullptr;
-        if (ok) cache.AddCodeLink(pointId, code);
+    bool ok = codeDefs != nullptr;
+    const auto readRows = [&](CSqlRows& rows) {
+        for (; ok && !rows.atEnd(); rows.next()) {
+            int pointId = 0, codeId = 0;
+            const Jox::CCodeDef* code = nullptr;
+            ok = rows.intAt(0, pointId) && rows.intAt(1, codeId);
+            if (!ok || (!onlyIds.empty() && !std::binary_search(onlyIds.begin(), onlyIds.end(), pointId))) continue;
+            ok = (code = codeDefs->findById(codeId)) != nullptr;
+            if (ok) cache.AddCodeLink(pointId, code);
+        }
+    };
+    for (int id : onlyIds) cache.RemoveCodeLinks(id);
+    if (ok && !onlyIds.empty() && onlyIds.size() <= kLinkRowsPerPointUpTo) {
+        for (size_t i = 0; ok && i < onlyIds.size(); ++i) {
+            CSqlRows rows(c);
+            ok = rows.open(L"SELECT fkeyPoint,fkeyCodeDef FROM tblCodesToPts WHERE (fkeyPoint)=(?) "
+                           L"ORDER BY keyCodesToPoints",
+                           {onlyIds[i]});
+            readRows(rows);
+        }
+    } else if (ok) {
+        CSqlRows rows(c);
+        ok = rows.open(L"SELECT fkeyPoint,fkeyCodeDef FROM tblCodesToPts ORDER BY keyCodesToPoints");
+        readRows(rows);
     }
     if (!ok) {
         zul_AssertFailed(kSource, __LINE__);
@@ -147,19 +168,25 @@ std::shared_ptr<CPointCache> LoadJobPointCache(VeltraJob* job) {
         if (!LoadPlotValues(c, *cache)) return nullptr;
         cache->ClearPending(CPointCache::PartPlotAttrs);
     }
-    if (cache->IsPending(CPointCache::PartCodeLinks) && !LoadCodesOfPoints(c, *cache, job->getStoreHub().codeDefs()))
+    if (cache->IsPending(CPointCache::PartCodeLinks) &&
+        !LoadCodesOfPoints(c, *cache, job->getStoreHub().codeDefs(), std::vector<int>(cache->GetStaleLinkIds())))
         return nullptr;
     return cache;
 }
 
 bool CDezDbxLayers::loadPointCache() {
-    // Points or their codes read again list the points again, even in the cache already held.
-    const bool relist = m_pointCache && (m_pointCache->IsPending(CPointCache::PartPoints) ||
-                                         m_pointCache->IsPending(CPointCache::PartCodeLinks));
+    // Points or their codes read again list the points again, even in the cache already held;
+    // when only some points' codes were read again, only those points.
+    const bool linksPending = m_pointCache && m_pointCache->IsPending(CPointCache::PartCodeLinks);
+    const std::vector<int> stale = linksPending ? m_pointCache->GetStaleLinkIds() : std::vector<int>();
+    const bool relistAll =
+        m_pointCache && (m_pointCache->IsPending(CPointCache::PartPoints) || (linksPending && stale.empty()));
     std::shared_ptr<CPointCache> cache = LoadJobPointCache(m_job);
     if (!cache) return false;
     if (cache != m_pointCache) return installPointCache(cache);
-    if (relist) internal_RepopulateLayersFromPointCache();
+    if (relistAll) internal_RepopulateLayersFromPointCache();
+    else
+        for (int id : stale) relistPointWithCodes(id, m_pointCache->GetCodesOf(id));
     return true;
 }
 
@@ -374,11 +401,8 @@ void CLayersBase::onCodeRemovedFromPoint(const CCachedPointPtr& point, const Jox
     const size_t count = m_pointCache->GetCodesOf(id).size();
     if (count == 0) zul_AssertFailed(kSource, __LINE__);
     // Only this code's entry leaves, wherever it is listed; the point's other codes stay.
-    for (TLayerRecord* r : m_byOrder) {
-        const auto gone =
-            std::erase_if(r->points, [&](const TLayerPointEntry& e) { return e.pointId == id && e.code == code; });
-        if (gone) r->firstExtentValid = r->secondExtentValid = false;
-    }
+    for (TLayerRecord* r : m_byOrder)
+        erasePointEntries(*r, id, [&](const TLayerPointEntry& e) { return e.code == code; });
     if (count <= 1)
         if (TLayerRecord* layer = layerOrDefault(point->GetLayerKey())) addPointEntry(*layer, {id, nullptr, point});
     m_pointCache->RemoveCodeLink(id, code ? code->getId() : 0);
@@ -389,11 +413,8 @@ void CLayersBase::onCodeAddedToPoint(const CCachedPointPtr& point, const Jox::CC
     const int id = point->GetId();
     if (code) m_pointCache->AddCodeLink(id, code);
     // The entry without code goes: the point now shows under its codes.
-    for (TLayerRecord* r : m_byOrder) {
-        const auto gone =
-            std::erase_if(r->points, [&](const TLayerPointEntry& e) { return e.pointId == id && !e.code; });
-        if (gone) r->firstExtentValid = r->secondExtentValid = false;
-    }
+    for (TLayerRecord* r : m_byOrder)
+        erasePointEntries(*r, id, [](const TLayerPointEntry& e) { return !e.code; });
     if (TLayerRecord* layer = layerOrDefault(EffectiveLayerId(*point, code))) addPointEntry(*layer, {id, code, point});
 }
 

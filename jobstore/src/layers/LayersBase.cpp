@@ -380,8 +380,20 @@ bool CLayersBase::addPointEntry(TLayerRecord& layer, const TLayerPointEntry& ent
 }
 
 void CLayersBase::removePointFromLayer(TLayerRecord& layer, int pointId) {
-    std::erase_if(layer.points, [&](const TLayerPointEntry& e) { return e.pointId == pointId; });
+    erasePointEntries(layer, pointId, [](const TLayerPointEntry&) { return true; });
+}
+
+bool CLayersBase::erasePointEntries(TLayerRecord& layer, int pointId,
+                                    const std::function<bool(const TLayerPointEntry&)>& which) {
+    // The list is sorted by point id: only the point's own run is looked at.
+    const auto first = LowerById(layer.points, pointId, [](const TLayerPointEntry& e) { return e.pointId; });
+    auto end = first;
+    while (end != layer.points.end() && end->pointId == pointId) ++end;
+    const auto kept = std::remove_if(first, end, which);
+    if (kept == end) return false;
+    layer.points.erase(kept, end);
     layer.firstExtentValid = layer.secondExtentValid = false;
+    return true;
 }
 
 int CLayersBase::indexOfPoint(const TLayerRecord& layer, int pointId) const {

@@ -279,6 +279,7 @@ void CPointCache::Clear() {
     m_pending = kAllPartsPending;
     m_jobSystem = nullptr;
     m_codeLinks.clear();
+    m_staleLinkIds.clear();
     for (int i = 0, n = GetCount(); i < n; ++i) detach(*GetAt(i));
     m_index.Reset();
     notify(PCC_Cleared, nullptr);
@@ -567,7 +568,28 @@ void CPointCache::RemoveCodeLink(int pointId, int codeKey) {
 
 void CPointCache::ForgetCodeLinks() {
     m_codeLinks.clear();
+    m_staleLinkIds.clear();
     m_pending |= 1u << PartCodeLinks;
+}
+
+void CPointCache::ForgetCodeLinksOf(const std::vector<int>& ids) {
+    if (ids.empty()) return;
+    if (IsPending(PartCodeLinks) && m_staleLinkIds.empty()) return; // every link is read again anyway
+    for (int id : ids) RemoveCodeLinks(id);
+    const size_t before = m_staleLinkIds.size();
+    m_staleLinkIds.insert(m_staleLinkIds.end(), ids.begin(), ids.end());
+    const auto middle = m_staleLinkIds.begin() + static_cast<std::ptrdiff_t>(before);
+    std::sort(middle, m_staleLinkIds.end());
+    std::inplace_merge(m_staleLinkIds.begin(), middle, m_staleLinkIds.end());
+    m_staleLinkIds.erase(std::unique(m_staleLinkIds.begin(), m_staleLinkIds.end()), m_staleLinkIds.end());
+    m_pending |= 1u << PartCodeLinks;
+}
+
+void CPointCache::MarkCodeLinksRead(int pointId) {
+    const auto it = std::lower_bound(m_staleLinkIds.begin(), m_staleLinkIds.end(), pointId);
+    if (it == m_staleLinkIds.end() || *it != pointId) return;
+    m_staleLinkIds.erase(it);
+    if (m_staleLinkIds.empty()) ClearPending(PartCodeLinks);
 }
 
 std::vector<const CCodeDef*> CPointCache::GetCodesOf(int pointId) const {
@@ -670,7 +692,8 @@ void RefreshCachedPoints(VeltraJob* job, CPointCache& cache, const std::vector<i
     zul_job::BuildSelectSql(sql, L"fkeySoPoint,MarkColor,MarkStyleIndex", L"tblPointPlotAttrs",
                             plot.condition()->render(), CZulString(), false, -1, 0);
     const bool plotReady = plot.prepare(sql);
-    cache.ForgetCodeLinks();
+    // Only these points' codes may have changed: the others keep their links and layer entries.
+    cache.ForgetCodeLinksOf(ids);
     for (int id : ids) {
         // Hidden (deleted) points are not cached.
         if (!row.Seek(id, false)) {

@@ -369,6 +369,67 @@ TEST_F(LoadedLayerPoints, CodeNotifications) {
     EXPECT_EQ(log.Count(L"ASSERTION FAILED: DezDbxLayers"), 1u) << "an unknown point";
 }
 
+// Codes stored behind the cache's back: refreshing the committed points reads again only their
+// codes, the other points keep their links, and the lists end as a full listing says. A few
+// points are read by their own rows, many in one pass over the table.
+TEST_F(LoadedLayerPoints, ACommitReadsAgainOnlyTheCodesOfThePointsItTouched) {
+    ASSERT_TRUE(Save(b, {fence}, false));
+    for (const int touched : {1, 20}) {
+        SCOPED_TRACE(touched);
+        std::vector<int> ids{a};
+        while (static_cast<int>(ids.size()) < touched)
+            ids.push_back(Point((L"T" + std::to_wstring(touched) + L"_" + std::to_wstring(ids.size())).c_str()));
+        ASSERT_EQ(job.getLayers(), layers);
+        ASSERT_TRUE(job.areStoresReady());
+        for (int id : ids) Code(id, touched == 1 ? tree : loose);
+        Jox::RefreshCachedPoints(&job, *cache, ids);
+        EXPECT_TRUE(cache->IsPending(Jox::CPointCache::PartCodeLinks));
+        EXPECT_EQ(cache->GetStaleLinkIds(), ids);
+        EXPECT_EQ(CodesOf(b), std::vector<int>{fence->getId()}) << "an untouched point keeps its links";
+        ASSERT_EQ(job.getLayers(), layers);
+        EXPECT_TRUE(job.areStoresReady());
+        EXPECT_EQ(cache->GetStaleLinkIds(), std::vector<int>{});
+        for (int id : ids) {
+            const std::vector<int> expected =
+                id == a && touched == 20 ? std::vector<int>{tree->getId(), loose->getId()}
+                                         : std::vector<int>{(touched == 1 ? tree : loose)->getId()};
+            EXPECT_EQ(CodesOf(id), expected) << id;
+        }
+        const Listed onTrees = On(trees), onDefault = On(Default()), onFences = On(fences);
+        EXPECT_EQ(onTrees, (Listed{{a, tree->getId()}}));
+        EXPECT_EQ(onFences, (Listed{{b, fence->getId()}}));
+        EXPECT_EQ(static_cast<int>(onDefault.size()), touched == 1 ? 0 : 20) << "every loose-coded point, none uncoded";
+        layers->repopulateLayers(0, 0, 0);
+        EXPECT_EQ(On(trees), onTrees);
+        EXPECT_EQ(On(fences), onFences);
+        EXPECT_EQ(On(Default()), onDefault);
+    }
+}
+
+// Codes saved while links wait to be read are listed by the reading; codes added to a point
+// whose links are known join them without any reading, as a full listing would show them.
+TEST_F(LoadedLayerPoints, SavedCodesJoinKnownLinksAndWaitingOnesAreReadAgain) {
+    ASSERT_TRUE(Save(a, {fence}, false));
+    ASSERT_TRUE(Save(b, {fence}, false));
+    Jox::RefreshCachedPoints(&job, *cache, {a, b});
+    ASSERT_TRUE(Save(a, {tree, tree}, true));
+    EXPECT_EQ(cache->GetStaleLinkIds(), (std::vector<int>{a, b}));
+    ASSERT_EQ(job.getLayers(), layers);
+    EXPECT_FALSE(cache->IsPending(Jox::CPointCache::PartCodeLinks));
+    EXPECT_EQ(CodesOf(a), std::vector<int>{tree->getId()});
+    EXPECT_EQ(CodesOf(b), std::vector<int>{fence->getId()});
+    EXPECT_EQ(On(trees), (Listed{{a, tree->getId()}})) << "listed once, as the job keeps it once";
+    ASSERT_TRUE(Save(b, {tree}, false));
+    EXPECT_FALSE(cache->IsPending(Jox::CPointCache::PartCodeLinks));
+    EXPECT_EQ(CodesOf(b), (std::vector<int>{fence->getId(), tree->getId()}));
+    const Listed onTrees = On(trees), onFences = On(fences);
+    EXPECT_EQ(onTrees, (Listed{{a, tree->getId()}, {b, tree->getId()}}));
+    EXPECT_EQ(onFences, (Listed{{b, fence->getId()}}));
+    layers->repopulateLayers(0, 0, 0);
+    EXPECT_EQ(On(trees), onTrees);
+    EXPECT_EQ(On(fences), onFences);
+}
+
 TEST_F(LoadedLayerPoints, PointLayerChangesAndDeletion) {
     layers->onPointLayerChanged(a, mine, 0);
     EXPECT_EQ(On(mine), (Listed{{a, 0}}));

@@ -195,6 +195,38 @@ TEST(PointCache, CodeLinksStaySortedAndUnique) {
     EXPECT_FALSE(cache->IsPending(40));
 }
 
+// Forgetting some points' links leaves the others known; each point settled takes its id off
+// the waiting list, the last one the pending mark; a forgetting of all is not narrowed.
+TEST(PointCache, SomePointsLinksWaitWhileTheOthersStayKnown) {
+    auto cache = CPointCache::Create();
+    for (int id : {1, 2, 3}) {
+        cache->Add(Point(id, std::to_wstring(id).c_str()), nullptr, false, false);
+        cache->AddCodeLink(id, nullptr);
+    }
+    cache->ClearPending(CPointCache::PartCodeLinks);
+    EXPECT_TRUE(cache->KnowsCodeLinksOf(2));
+    cache->ForgetCodeLinksOf({3, 1});
+    cache->ForgetCodeLinksOf({1});
+    EXPECT_EQ(cache->GetStaleLinkIds(), (std::vector<int>{1, 3}));
+    EXPECT_TRUE(cache->IsPending(CPointCache::PartCodeLinks));
+    EXPECT_EQ(cache->GetCodeLinkCount(), 1);
+    EXPECT_FALSE(cache->KnowsCodeLinksOf(1));
+    EXPECT_TRUE(cache->KnowsCodeLinksOf(2));
+    cache->MarkCodeLinksRead(2); // not waiting: nothing changes
+    cache->MarkCodeLinksRead(1);
+    EXPECT_TRUE(cache->IsPending(CPointCache::PartCodeLinks));
+    EXPECT_TRUE(cache->KnowsCodeLinksOf(1));
+    cache->MarkCodeLinksRead(3);
+    EXPECT_FALSE(cache->IsPending(CPointCache::PartCodeLinks));
+    EXPECT_EQ(cache->GetStaleLinkIds(), std::vector<int>{});
+    cache->ForgetCodeLinks();
+    cache->ForgetCodeLinksOf({2});
+    EXPECT_EQ(cache->GetStaleLinkIds(), std::vector<int>{}) << "all links wait already";
+    EXPECT_FALSE(cache->KnowsCodeLinksOf(2));
+    cache->MarkCodeLinksRead(2);
+    EXPECT_TRUE(cache->IsPending(CPointCache::PartCodeLinks));
+}
+
 TEST(PointCache, WithoutAJobSystemNoPlaneOrMapCoordinates) {
     auto cache = CPointCache::Create();
     CCachedPointPtr p = Point(1, L"A");

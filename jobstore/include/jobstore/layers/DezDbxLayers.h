@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -198,6 +199,8 @@ public:
     // Point entries of a layer, kept by point id.
     bool addPointEntry(TLayerRecord& layer, const TLayerPointEntry& entry);
     void removePointFromLayer(TLayerRecord& layer, int pointId);
+    // Drops those of the point's entries in the layer that `which` picks; whether any went.
+    bool erasePointEntries(TLayerRecord& layer, int pointId, const std::function<bool(const TLayerPointEntry&)>& which);
     int indexOfPoint(const TLayerRecord& layer, int pointId) const;
     int countPointEntries(const TLayerRecord& layer, int start, int pointId) const;
     void clearLayerPoints();

@@ -3,6 +3,7 @@
 // notifications of the cache.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -157,6 +158,7 @@ public:
     bool IsPending(int part) const { return part >= 0 && part < 32 && (m_pending >> part) & 1u; }
     void ClearPending(int part) {
         if (part >= 0 && part < 32) m_pending &= ~(1u << part);
+        if (part == PartCodeLinks) m_staleLinkIds.clear();
     }
     uint32_t GetPending() const { return m_pending; }
 
@@ -205,6 +207,17 @@ public:
     int RemoveCodeLinks(int pointId);
     void RemoveCodeLink(int pointId, int codeKey);
     void ForgetCodeLinks();
+    // Forgets the links of these points only, so that the next load reads just theirs again.
+    void ForgetCodeLinksOf(const std::vector<int>& ids);
+    // The points whose links wait to be read again, sorted; empty while all links wait.
+    const std::vector<int>& GetStaleLinkIds() const { return m_staleLinkIds; }
+    // Whether the point's links are the job's, not waiting to be read again.
+    bool KnowsCodeLinksOf(int pointId) const {
+        return !IsPending(PartCodeLinks) ||
+               (!m_staleLinkIds.empty() && !std::binary_search(m_staleLinkIds.begin(), m_staleLinkIds.end(), pointId));
+    }
+    // The point's links are known again (its store just wrote and listed them).
+    void MarkCodeLinksRead(int pointId);
     int GetCodeLinkCount() const { return static_cast<int>(m_codeLinks.size()); }
     std::vector<const CCodeDef*> GetCodesOf(int pointId) const;
 
@@ -234,6 +247,7 @@ private:
     const zul::csx::CCs* m_jobSystem = nullptr;
     bool m_dirty = false;
     std::vector<CodeLink> m_codeLinks;
+    std::vector<int> m_staleLinkIds;
     CPointIndex m_index;
     std::shared_ptr<CPointCacheSubscribers> m_subscribers;
 };
