@@ -5,6 +5,9 @@
 
 #include "baseutil/zul_trace.h"
 #include "last_used.h"
+#include "tarvogeom/geom/CGeo7PTrans.h"
+#include "tarvogeom/geom/geo_planetests.h"
+#include "tarvogeom/tin/CGeoTIN.h"
 
 using WString = zul_text::CZulStringT<wchar_t>;
 using Guard = std::lock_guard<std::recursive_mutex>;
@@ -495,4 +498,92 @@ void CPointFile::RebuildSortedPtroster() {
         for (uint32_t p = 0; p < layers[l].points.size(); ++p)
             if (!(layers[l].points[p].flags & ptfile_Deleted)) roster->AddPoint(l, p);
     }
+}
+
+static int VisibleLayer(unsigned long, void* data) {
+    return (static_cast<const ptfile_Layer*>(data)->state & ptfile_LayerVisible) ? 1 : 0;
+}
+
+void CPointFile::SelectVisiblePointsWithinPoly(const geo_nee* vertices, int count, int stopAfterFirst, int toggle) {
+    if (!vertices || count < 1) return;
+    geo_nee low{1e308, 1e308, 0.0}, high{-1e308, -1e308, 0.0};
+    for (int i = 0; i < count; ++i) {
+        low.north = std::min(low.north, vertices[i].north);
+        low.east = std::min(low.east, vertices[i].east);
+        high.north = std::max(high.north, vertices[i].north);
+        high.east = std::max(high.east, vertices[i].east);
+    }
+    for (uint16_t l = 0; l < numberOfLayers; ++l) {
+        if (!layers[l].index) continue;
+        zul_templ::CZulArray<unsigned long> found;
+        layers[l].index->FindAll(low, high, &VisibleLayer, &layers[l], found);
+        for (int k = 0; k < found.GetSize(); ++k) {
+            const uint32_t p = static_cast<uint32_t>(found[k]);
+            if (p >= layers[l].points.size()) continue;
+            const ptfile_Point& point = layers[l].points[p];
+            const bool selected = (point.flags & ptfile_Selected) != 0;
+            if ((point.flags & ptfile_Deleted) || (selected && !toggle)) continue;
+            if (!geo_point_in_poly(count, vertices, &point.position)) continue;
+            if (toggle && selected) DeselectPoint(l, p);
+            else SelectPoint(l, p);
+            if (stopAfterFirst) return;
+        }
+    }
+}
+
+void CPointFile::SelectVisiblePoint(const geo_nee& at, double d) {
+    const geo_nee square[4] = {{at.north + d, at.east - d, 0.0},
+                               {at.north + d, at.east + d, 0.0},
+                               {at.north - d, at.east + d, 0.0},
+                               {at.north - d, at.east - d, 0.0}};
+    SelectVisiblePointsWithinPoly(square, 4, 1, 1);
+}
+
+void CPointFile::TransformSelected(CGeo7PTrans& transformation, CGeoProgressCtrl* progress) {
+    Guard guard(lock);
+    if (progress) progress->SetPos(0);
+    const size_t n = selection.points.size();
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t l = selection.layers[i];
+        ptfile_Point& point = layers[l].points[selection.points[i]];
+        CGeoPoint position(point.position);
+        const double before = point.position.elevation;
+        position.GridTransform(transformation);
+        position.GetGrid(point.position);
+        if ((layers[l].state & ptfile_LayerSurfaceCut) && point.surfaceCut != GEO_NULL)
+            point.surfaceCut += point.position.elevation - before;
+        if (progress) progress->SetPos(static_cast<int>(i * 100 / n));
+    }
+    for (uint16_t l = 0; l < numberOfLayers; ++l) RebuildIndex(l);
+    modified = 1;
+}
+
+int CPointFile::CopySelectedPoints(const CPointFile& source, CGeoProgressCtrl*) {
+    Guard guard(lock);
+    for (size_t i = 0; i < source.selection.points.size(); ++i) {
+        const ptfile_Layer& from = source.layers[source.selection.layers[i]];
+        uint16_t l = NamedLayerIndex(from.name);
+        if (l == PTFILE_NO_LAYER) l = CreateNewLayer(from.name, from.colorIdx, PTFILE_UNSET, nullptr, 1);
+        if (l == PTFILE_NO_LAYER) continue;
+        ptfile_Layer& to = layers[l];
+        const ptfile_Point& original = from.points[source.selection.points[i]];
+        ptfile_Point p = original;
+        p.flags &= ~uint32_t(ptfile_Selected);
+        p.display = -1;
+        p.listIndex = PTLIST_NOT_LISTED;
+        p.descIndex = PTFILE_UNSET;
+        if (p.number != PTFILE_UNSET) {
+            to.lastPtNumber = p.number;
+            to.nextPtNumber = p.number + 1;
+            p.flags |= ptfile_Attribute;
+        }
+        if (original.descIndex != PTFILE_UNSET && size_t(original.descIndex) < from.descriptions.size())
+            p.descIndex = AppendDescription(to, from.descriptions[size_t(original.descIndex)]);
+        EnsureIndex(l);
+        to.points.push_back(p);
+        to.index->AddPoints(static_cast<unsigned long>(to.points.size() - 1), 1);
+    }
+    RebuildSortedPtroster();
+    modified = 1;
+    return 1;
 }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "tarvogeom/files/PointFile.h"
+#include "tarvogeom/geom/CGeo7PTrans.h"
 
 using WString = zul_text::CZulStringT<wchar_t>;
 
@@ -173,4 +174,59 @@ TEST(PointList, RemoveReportsNewPositions) {
     list.RemoveAll();
     EXPECT_TRUE(g_reports.empty());
     EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(PointFileSelection, PolygonAndTapSelection) {
+    CPointFile file;
+    file.CreateNewLayer(L"V", 0, PTFILE_UNSET, nullptr, 1);
+    file.CreateNewLayer(L"H", 0, PTFILE_UNSET, nullptr, 0);
+    file.AddPoint(1, L"", At(5, 5, 0), 0, ptfile_Grid, 0, 0);
+    file.AddPoint(2, L"", At(6, 6, 0), 0, ptfile_Grid, 0, 0);
+    file.AddPoint(3, L"", At(50, 50, 0), 0, ptfile_Grid, 0, 0);
+    file.AddPoint(4, L"", At(5, 6, 0), 1, ptfile_Grid, 0, 0); // hidden layer
+    const geo_nee square[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    file.SelectVisiblePointsWithinPoly(square, 4, 0, 0);
+    EXPECT_EQ(file.TotalNumberSelectedPoints(), 2u);
+    EXPECT_EQ(file.PointFlags(1, 0) & ptfile_Selected, 0u);
+    // A tap on a selected point deselects it; on an empty spot nothing changes.
+    file.SelectVisiblePoint(geo_nee{5, 5, 0}, 0.1);
+    EXPECT_EQ(file.TotalNumberSelectedPoints(), 1u);
+    EXPECT_EQ(file.PointFlags(0, 0) & ptfile_Selected, 0u);
+    file.SelectVisiblePoint(geo_nee{30, 30, 0}, 0.1);
+    EXPECT_EQ(file.TotalNumberSelectedPoints(), 1u);
+    file.SelectAllVisible(nullptr);
+    EXPECT_EQ(file.TotalNumberSelectedPoints(), 3u);
+    file.HideSelectedLayers();
+    EXPECT_EQ(file.LayerState(0) & ptfile_LayerVisible, 0);
+    EXPECT_EQ(file.SortedList()->Count(), 0);
+}
+
+TEST(PointFileEditing, TransformAndCopySelected) {
+    CPointFile file;
+    file.CreateNewLayer(L"A", 3, PTFILE_UNSET, nullptr, 1);
+    file.AddPoint(1, L"kerb", At(10, 20, 5), 0, ptfile_Grid | ptfile_Attribute, 0, 0);
+    file.AddPoint(2, L"", At(30, 40, 5), 0, ptfile_Grid | ptfile_Attribute, 0, 0);
+    file.SelectPoint(0, 0);
+    CGeo7PTrans shift;
+    shift.Set(geo_nee{0, 0, 0}, 0, 0, 0, 1.0, 2.0, 3.0, 1.0, 0.0, 0.0);
+    file.TransformSelected(shift, nullptr);
+    EXPECT_DOUBLE_EQ(file.PointNEZ(0, 0).east, 21.0);
+    EXPECT_DOUBLE_EQ(file.PointNEZ(0, 0).north, 12.0);
+    EXPECT_DOUBLE_EQ(file.PointNEZ(0, 0).elevation, 8.0);
+    EXPECT_DOUBLE_EQ(file.PointNEZ(0, 1).east, 40.0);
+    EXPECT_DOUBLE_EQ(file.MaxEasting(0), 40.0);
+    EXPECT_DOUBLE_EQ(file.MinEasting(0), 21.0);
+
+    CPointFile target;
+    target.CreateNewLayer(L"other", 0, PTFILE_UNSET, nullptr, 1);
+    EXPECT_EQ(target.CopySelectedPoints(file, nullptr), 1);
+    ASSERT_EQ(target.NumberOfLayers(), 2);
+    EXPECT_EQ(std::wstring(target.LayerName(1).c_str()), L"A");
+    EXPECT_EQ(target.LayerColorIdx(1), 3);
+    ASSERT_EQ(target.NumberOfPoints(1, 1), 1u);
+    EXPECT_EQ(target.PointNumber(1, 0), 1);
+    EXPECT_EQ(std::wstring(target.PointDescription(1, 0)), L"kerb");
+    EXPECT_EQ(target.PointFlags(1, 0) & ptfile_Selected, 0u);
+    EXPECT_EQ(target.NextPtNumber(1), 2);
+    EXPECT_EQ(target.SortedList()->Count(), 1);
 }

@@ -47,6 +47,8 @@ struct ptfile_Point {
 };
 
 class CPointFile;
+class CGeo7PTrans;
+class CGeoProgressCtrl;
 
 struct ptfile_Layer {
     zul_text::CZulStringT<wchar_t> name;
@@ -169,6 +171,15 @@ public:
     void SelectAllVisible(void* progress);
     void HideSelectedLayers();
     const ptfile_Selection* Selection() const { return &selection; }
+    // Visible, non-deleted points inside the polygon; toggle deselects selected ones.
+    void SelectVisiblePointsWithinPoly(const geo_nee* vertices, int count, int stopAfterFirst, int toggle);
+    // A tap: toggles the selection of one visible point within d of the position.
+    void SelectVisiblePoint(const geo_nee& position, double d);
+
+    // Moves the selected points; surface cuts of layers with state bit 5 follow the height.
+    void TransformSelected(CGeo7PTrans& transformation, CGeoProgressCtrl* progress);
+    // Copies the source's selected points into layers of the same names here.
+    int CopySelectedPoints(const CPointFile& source, CGeoProgressCtrl* progress);
 
     void SetModifiedFlag(int flag) { modified = flag; }
     int IsModified() const { return modified; }
