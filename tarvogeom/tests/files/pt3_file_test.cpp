@@ -309,3 +309,23 @@ TEST(PT3Names, InternalNameAndLayerList) {
     EXPECT_EQ(layers[0].color, 0x00FF0000u);
     EXPECT_EQ(layers[1].state, 6);
 }
+
+TEST(PT3Names, LastUsedFileIsRememberedAndReadBack) {
+    const wchar_t* key = L"Software\\PointFiles\\LastUsedTest";
+    const auto dir = zultest::FreshDir("pt3lu");
+    const std::wstring path = (dir / "last.pt3").wstring();
+    {
+        CPointFile file(key); // nothing stored yet: an empty model
+        EXPECT_EQ(file.NumberOfLayers(), 0);
+        file.CreateNewLayer(L"L", 2, PTFILE_UNSET, nullptr, 1);
+        file.AddPoint(9, L"", CGeoPoint(1, 2, 3), 0, ptfile_Grid | ptfile_Attribute, 0, 0);
+        ptfile_Error error = ptfile_ErrorNone;
+        ASSERT_EQ(file.Write(path.c_str(), &error), 1);
+    }
+    CPointFile reopened(key);
+    EXPECT_EQ(std::wstring(reopened.FilePath().c_str()), path);
+    ASSERT_EQ(reopened.NumberOfLayers(), 1);
+    EXPECT_EQ(reopened.PointNumber(0, 0), 9);
+    std::filesystem::remove(path);
+    reopened.ResetFilePath();
+}
