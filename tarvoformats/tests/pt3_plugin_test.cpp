@@ -263,3 +263,35 @@ TEST_F(PT3Run, ExportThenImportKeepsPositionsAndDescriptions) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PT3Run, LinesOnlyWritesTheLayersAndNoPoints) {
+    CIELayer* layer = AddLayer(L"P", true);
+    auto line = std::make_unique<CIEPolyLine>();
+    line->SetLayer(layer);
+    Dataset().AddObject(line.release());
+    const CZulString path = Path("lines.pt3");
+    ASSERT_EQ(Export(path), IE_SUCCESS);
+    CPointFile back = ReadBack(path);
+    EXPECT_EQ(back.NumberOfLayers(), 1);
+    EXPECT_EQ(back.TotalNumberOfPoints(), 0u);
+}
+
+TEST_F(PT3Run, WgsPointsImportUnchanged) {
+    CPointFile file;
+    file.CreateNewLayer(L"L", 2, PTFILE_UNSET, nullptr, 1);
+    CGeoPoint point;
+    point.SetWGS84({0.75, 0.25, 99.5});
+    file.AddPoint(1, L"", point, 0, ptfile_WGS84 | ptfile_Attribute, 0, 0);
+    ptfile_Error error = ptfile_ErrorNone;
+    ASSERT_EQ(file.Write(Path("wgs.pt3").GetString(), &error), 1);
+    ASSERT_EQ(Import(Path("wgs.pt3")), IE_SUCCESS);
+    const CIEPoint* read = dynamic_cast<const CIEPoint*>(Dataset().GetObject(0));
+    ASSERT_TRUE(read);
+    EXPECT_DOUBLE_EQ(read->GetStation().x, 0.75);
+    EXPECT_DOUBLE_EQ(read->GetStation().y, 0.25);
+    EXPECT_DOUBLE_EQ(read->GetStation().z, 99.5);
+}
+
+} // namespace
