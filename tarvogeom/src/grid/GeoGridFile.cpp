@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 
+#include "../files/mc_chain.h"
 #include "../road/mc_header.h"
 #include "baseutil/zul_file.h"
 #include "baseutil/zul_paths.h"
@@ -39,15 +40,6 @@ void PutU64(uint8_t* p, uint64_t v) {
     PutU32(p + 4, static_cast<uint32_t>(v >> 32));
 }
 uint64_t GetU64(const uint8_t* p) { return GetU32(p) | uint64_t(GetU32(p + 4)) << 32; }
-
-bool LoadImage(const wchar_t* path, std::string& image) {
-    zul_util::CZulFile file;
-    if (!path || !file.Open(path, zul_util::ZUL_FILE_OPEN_READ | zul_util::ZUL_FILE_SHARE_READ)) return false;
-    const int64_t length = file.GetLength();
-    if (length < 0 || length >= (int64_t(1) << 31)) return false;
-    image.resize(static_cast<size_t>(length));
-    return length == 0 || file.Read(image.data(), static_cast<unsigned>(length)) == length;
-}
 
 // Walks a chain of chunks from `first`. Every header must lie inside the image, every
 // chunk's items must too, and no header may be visited twice.
@@ -158,7 +150,7 @@ bool CGeoZGrid::AppendBlocks(std::string& image, uint8_t* header) {
 
 bool CGeoGrid::Read(const wchar_t* path) {
     std::string image;
-    if (!LoadImage(path, image)) return false;
+    if (!mc_chain::LoadImage(path, image)) return false;
     const uint8_t* data = reinterpret_cast<const uint8_t*>(image.data());
     if (!mc_header::Ok(data, image.size(), expectedSignature.c_str())) return false;
     const bool ok = ReadImage(data, image.size());

@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <vector>
 
-#include "baseutil/zul_registry.h"
+#include "../files/last_used.h"
 #include "baseutil/zul_trace.h"
 #include "tarvogeom/cutfill/CGeoCutFillTIN.h"
 #include "tarvogeom/geom/CGeoPolyLine.h"
@@ -22,9 +22,6 @@ namespace {
 
 constexpr const char* kSource = "GeoSurface";
 constexpr uint32_t kWhite = 0xFFFFFF;
-// "Last used": a path of at most 260 characters, its terminator and zero fill.
-constexpr size_t kLastUsedUnits = 261;
-constexpr size_t kLastUsedBytes = kLastUsedUnits * 2;
 
 // The kind reader's own error code, carried into the facade's; untouched when the
 // reader leaves it so.
@@ -65,21 +62,8 @@ int geosurf_GetNameAndType(const wchar_t* path, wchar_t* name, geosurf_SurfaceTy
 CGeoSurface::CGeoSurface() = default;
 
 CGeoSurface::CGeoSurface(const WString& key) : regKey(key) {
-    if (regKey.IsEmpty()) return;
-    uint8_t bytes[kLastUsedBytes] = {};
-    size_t size = 0;
-    if (!zul_util::ReadRegistryBinary(zul_util::ZUL_HKEY_LOCAL_MACHINE, regKey, L"Last used", bytes, sizeof bytes,
-                                      size))
-        return;
-    // The stored value need not end in a terminator: the path ends at the first zero unit
-    // or at the buffer's end, whichever comes first.
-    std::vector<char16_t> units(kLastUsedUnits + 1, 0);
-    for (size_t i = 0; i + 1 < size; i += 2) units[i / 2] = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-    units[kLastUsedUnits] = 0;
-    size_t length = 0;
-    while (length < kLastUsedUnits && units[length]) ++length;
-    WString path;
-    if (length == 0 || !zul_text::FromUtf16(units.data(), length, path)) return;
+    const WString path = mc_lastused::Load(regKey);
+    if (path.IsEmpty()) return;
     geosurf_Error error{};
     Read(path.c_str(), &error);
 }
@@ -91,14 +75,7 @@ CGeoSurface::~CGeoSurface() {
 
 void CGeoSurface::RememberFile() {
     if (regKey.IsEmpty() || !impl) return;
-    const std::u16string units = zul_text::ToUtf16(impl->FilePath());
-    if (units.size() >= kLastUsedUnits) return;
-    uint8_t bytes[kLastUsedBytes] = {};
-    for (size_t i = 0; i < units.size(); ++i) {
-        bytes[2 * i] = static_cast<uint8_t>(units[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<uint8_t>(units[i] >> 8);
-    }
-    zul_util::WriteRegistryBinary(zul_util::ZUL_HKEY_LOCAL_MACHINE, regKey, L"Last used", bytes, sizeof bytes);
+    mc_lastused::Store(regKey, impl->FilePath());
 }
 
 void CGeoSurface::Set(CGeoSurfaceImpl* surface, geosurf_SurfaceType kind) {
