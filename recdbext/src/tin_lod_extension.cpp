@@ -1,6 +1,7 @@
 // The level-of-detail extension: when levels are built, storing a level, decimating a
 // surface level by level, and the factories.
 #include <mutex>
+#include <new>
 #include <stdexcept>
 
 #include "baseutil/zul_trace.h"
@@ -225,7 +226,11 @@ std::shared_ptr<TinSurfaceLods> TinLodExtension::getLods(TinSurface* surface) {
 } // namespace zul::dbsdk
 
 extern "C" zul::dbsdk::IDbObject* createTinLodExtension(zul::dbsdk::Job* job) {
-    return new (std::nothrow) zul::dbsdk::TinLodExtension(job);
+    try {
+        return new zul::dbsdk::TinLodExtension(job);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 extern "C" zul::dbsdk::IDbObject* createCoordinateSystemExtension(zul::dbsdk::Job*) {

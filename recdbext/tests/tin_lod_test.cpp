@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include "baseutil/zul_library.h"
 #include "baseutil/zul_trace.h"
 #include "recdb/core/blob_values.h"
 #include "tin_lod_support.h"
@@ -394,4 +395,13 @@ TEST_F(TinLod, TheCoordinateSystemExtensionIsNotBuiltYet) {
     zul_trace::CLogCapture log;
     EXPECT_EQ(nullptr, createCoordinateSystemExtension(job.get()));
     EXPECT_EQ(1u, log.Count(L"SUBSYSTEM NOT BUILT: coordinate-system extension"));
+}
+
+TEST_F(TinLod, TheFactoryLoadedByNameGivesTheJobsOneExtension) {
+    zul_util::ZulModule module = nullptr;
+    IDbObject* (*factory)(Job*) = nullptr;
+    ASSERT_TRUE(zul_util::GetLibraryFunction(module, factory, L"createTinLodExtension", L"recdbext.dll"));
+    // The same routine as the linked one: the registry hands out the one instance.
+    EXPECT_EQ(static_cast<IDbObject*>(extension()), job->ensureExtension(factory));
+    zul_util::FreeLibraryHandle(module);
 }

@@ -196,7 +196,8 @@ private:
 
 // ---- the extension ----
 
-class TinLodExtension : public EventSubscriber, public IDbObject {
+// From the library heap: the job's registry, in another library, frees it.
+class TinLodExtension : public EventSubscriber, public IDbObject, public HeapAllocated {
 public:
     explicit TinLodExtension(Job* job);
     ~TinLodExtension() override;
