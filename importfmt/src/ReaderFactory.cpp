@@ -5,12 +5,13 @@
 
 #include "CustomTextImporter.h"
 #include "PtFileImporter.h"
+#include "dxf/DXFImporter.h"
 #include "baseutil/zul_trace.h"
 #include "xchglib/ieDefinitions/IEFormat.h"
 
 namespace {
 
-enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile };
+enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kDxf, kRw5 };
 
 struct TReaderRow {
     const wchar_t* guid;
@@ -23,7 +24,7 @@ struct TReaderRow {
 const TReaderRow kReaderRows[] = {
     {L"{C144E2ED-E0F1-4b21-ACEC-9D5FB675621A}", kNotBuilt, "MapInfo reader"},
     {L"{F88F8F25-6C90-4c97-82FB-9B8DBA1616D2}", kNotBuilt, "MapInfo reader"},
-    {L"{A5E1B982-F2CE-43b3-A4CB-D7899779C7C4}", kNotBuilt, "DXFImporter"},
+    {L"{A5E1B982-F2CE-43b3-A4CB-D7899779C7C4}", kDxf, "DXFImporter"},
     {L"{35A07CA2-548D-43a6-8DCA-6282A6E20A3E}", kCustomText, "CCustomTextImporter"},
     {L"{285EFB43-69EE-43f9-BFA4-1FA98F4C940A}", kNotBuilt, "Credo coordinate reader"},
     {L"{D5843089-AE3F-4fac-832F-B35ED0FB9BD9}", kNotBuilt, "KOF reader"},
@@ -124,6 +125,8 @@ IIEImporter* MakeReader(CIEData* data, const CZulString& path, const CIEFormat* 
         case kCustomText: return new CCustomTextImporter(data, path, format);
         case kPointFile: return new PtFileImporter(data, path, format);
         case kApaFile: return new PtFileImporterJ(data, path, format);
+        case kDxf: return new DXFImporter(data, path, format);
+        case kRw5: break;
         case kNotBuilt: break;
         }
     } catch (const std::bad_alloc&) {
