@@ -6,6 +6,7 @@
 #include "CustomTextImporter.h"
 #include "PtFileImporter.h"
 #include "dxf/DXFImporter.h"
+#include "rw5/CRW5RawDataImporter.h"
 #include "baseutil/zul_trace.h"
 #include "xchglib/ieDefinitions/IEFormat.h"
 
@@ -95,7 +96,7 @@ const TReaderRow kReaderRows[] = {
     {L"{B4F78B56-7F7D-4945-AA5A-F89D4A02FB9B}", kNotBuilt, "PemoraPlqImporter"},
     {L"{DDF14FFC-6E00-4d13-9C66-4DFD273AF611}", kNotBuilt, "Carlson localization reader"},
     {L"{A90EF0BF-4414-412d-AE8E-B6D7C5023361}", kNotBuilt, "GeoPAKXSectionsImporter"},
-    {L"{E168626D-01BE-4409-BC7C-ABBDE9C79A56}", kNotBuilt, "SurvCERW5Importer"},
+    {L"{E168626D-01BE-4409-BC7C-ABBDE9C79A56}", kRw5, "CRW5RawDataImporter"},
     {L"{5D0056E2-3A55-41f9-8F74-4841771D0F7D}", kNotBuilt, "text code-library reader"},
     {L"{1CF6D000-5E83-4877-834D-F9DE19B58352}", kNotBuilt, "Carlson code-library reader"},
     {L"{B5E0B847-6898-40e1-B8E6-08321B62F353}", kNotBuilt, "CustomTSRawImporter"},
@@ -126,7 +127,7 @@ IIEImporter* MakeReader(CIEData* data, const CZulString& path, const CIEFormat* 
         case kPointFile: return new PtFileImporter(data, path, format);
         case kApaFile: return new PtFileImporterJ(data, path, format);
         case kDxf: return new DXFImporter(data, path, format);
-        case kRw5: break;
+        case kRw5: return new CRW5RawDataImporter(data, path, format);
         case kNotBuilt: break;
         }
     } catch (const std::bad_alloc&) {
