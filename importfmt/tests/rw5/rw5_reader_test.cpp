@@ -57,6 +57,12 @@ TEST_F(Rw5Read, SetupAndSideShotWithNote) {
     EXPECT_EQ(target->GetCode(0)->GetDictionaryCode()->GetName(), L"TREE");
     EXPECT_EQ(ObjectCount(), 2);
     EXPECT_EQ(data->GetJobEnvironment().GetDistanceUnit(), 0);
+
+    // A second shot to the point with the same code adds no second code.
+    ASSERT_EQ(Read(Lines({"JB,NMjob", "OC,OP1", "SS,OP1,FP3,AR1.0000,--TREE", "SS,OP1,FP3,AR2.0000,--TREE"})),
+              IE_SUCCESS);
+    EXPECT_EQ(RecordCount(), 3);
+    EXPECT_EQ(Point(L"3")->GetCodeCount(), 1);
 }
 
 TEST_F(Rw5Read, AzimuthShotsAfterTheModeRecord) {
