@@ -1,6 +1,9 @@
 #include <map>
 
+#include "ReaderFactory.h"
 #include "export_test_util.h"
+#include "xchglib/ieUtils/IEImporter.h"
+#include "zultest/zultext.h"
 #include "xchglib/ieObjects/IEArcs.h"
 #include "xchglib/ieObjects/IEDataDictionary.h"
 #include "xchglib/ieObjects/IELayers.h"
@@ -79,26 +82,43 @@ struct TReadBack {
     std::vector<Line> lines;
 };
 
-TReadBack ReadBack(const TGroups& groups) {
+// What the drawing reader of the reader plug-in makes of a written file.
+TReadBack ReadBack(const std::filesystem::path& file) {
     TReadBack back;
-    for (const TGroups& layer : Records(groups, "LAYER")) back.layers.push_back(Value(layer, 2));
-    const auto pointOf = [](const TGroups& record) {
-        return TReadBack::Point{Value(record, 8), std::stod(Value(record, 10)), std::stod(Value(record, 20)),
-                                std::stod(Value(record, 30))};
+    TIESettings settings;
+    settings.AddDataType(IEDT_POINTS);
+    CIEData data(settings);
+    GUID guid{};
+    EXPECT_TRUE(IEUtils::ParseGUID(kDxf, guid));
+    const CIEFormat format(&guid, L"DXF", IEFD_IMPORT, L"", L"importfmt", L"DXF", L"dxf", L"", 0, 0,
+                           IEUtils::BitOf(IEDT_POINTS), 0, 0, 0);
+    std::unique_ptr<IIEImporter> reader(importfmt::MakeReader(&data, zultest::W(file), &format));
+    EXPECT_NE(reader, nullptr);
+    if (!reader) return back;
+    EXPECT_EQ(reader->Execute(), IE_SUCCESS);
+    // The names here are plain ASCII.
+    const auto narrow = [](const CZulString& text) {
+        const std::wstring wide(text.c_str());
+        return std::string(wide.begin(), wide.end());
     };
-    for (const TGroups& point : Records(groups, "POINT")) back.points.push_back(pointOf(point));
-    TReadBack::Line* open = nullptr;
-    for (size_t i = 0; i < groups.size(); ++i) {
-        if (groups[i].code != 0) continue;
-        TGroups record;
-        for (size_t j = i + 1; j < groups.size() && groups[j].code != 0; ++j) record.push_back(groups[j]);
-        if (groups[i].value == "POLYLINE") {
-            back.lines.push_back({Value(record, 8), (std::stoi(Value(record, 70)) & 1) != 0, {}});
-            open = &back.lines.back();
-        } else if (groups[i].value == "VERTEX" && open) {
-            open->vertices.push_back(pointOf(record));
-        } else if (groups[i].value == "SEQEND") {
-            open = nullptr;
+    for (int i = 0; i < data.GetLayers()->GetLayerCount(); ++i)
+        back.layers.push_back(narrow(data.GetLayers()->GetLayer(i)->GetName()));
+    const auto layerOf = [&](const CIEObject& object) {
+        return object.GetLayer() ? narrow(object.GetLayer()->GetName()) : std::string();
+    };
+    const CIEDataset& dataset = *data.GetCurrentDataset();
+    for (int i = 0; i < dataset.GetObjectCount(); ++i) {
+        const CIEObject* object = dataset.GetObject(i);
+        if (const auto* point = dynamic_cast<const CIEPoint*>(object)) {
+            const CIEStation& s = point->GetStation();
+            back.points.push_back({layerOf(*point), s.y, s.x, s.z});
+        } else if (const auto* line = dynamic_cast<const CIEPolyLine*>(object)) {
+            TReadBack::Line read{layerOf(*line), line->IsClosed(), {}};
+            for (int k = 0; k < line->GetVertexCount(); ++k) {
+                const CIEStation& v = *line->GetVertex(k);
+                read.vertices.push_back({read.layer, v.y, v.x, v.z});
+            }
+            back.lines.push_back(read);
         }
     }
     return back;
@@ -291,7 +311,8 @@ TEST_F(DxfRun, DrawingReadsBackWithTheSamePointsLayersAndLines) {
     kerb->SetLayer(Data().GetLayers()->GetLayer(1));
     Dataset().AddObject(kerb);
     Dataset().AddObject(MakePolyline(L"K2", {Vertex(10, 20, 30), Vertex(40, 50, 60)}, false));
-    const TReadBack back = ReadBack(Write());
+    Write();
+    const TReadBack back = ReadBack(dir / "out.dxf");
     EXPECT_EQ(back.layers, (std::vector<std::string>{"Trees", "Kerbs"}));
     const std::vector<TReadBack::Point> points = {{"Trees", 385000.5, 6700000.125, 12.25},
                                                   {"Trees", 385010.0, 6700010.0, 13.0}};

@@ -48,14 +48,6 @@ bool HasColumn(const TIETextFileLayout& layout, int id) {
                        [id](const TIETextFileLayout::Column& c) { return c.first == id; });
 }
 
-// Cut at every separator, each item trimmed and freed of one pair of surrounding quotes.
-CIETextList SplitUnquoted(const CZulString& text, wchar_t separator) {
-    CIETextList items;
-    IEUtils::SplitByChar(text, items, separator, CZulString());
-    for (CZulString& item : items) IEUtils::RemoveQuotes(item);
-    return items;
-}
-
 // Same texts and kind of coordinates, and the same plane position.
 bool IsSameStation(const CIEStation& a, const CIEStation& b) {
     constexpr double kTolerance = 1e-12;
@@ -282,111 +274,25 @@ int CCustomTextImporter::ParseLine(const TIETextFileLayout& layout, const CZulSt
 
 void CCustomTextImporter::ParseCodeToken(const TIETextFileLayout& layout, CIEObject& object, const CZulString& field) {
     if (field.IsEmpty()) return;
-    const bool descriptions = HasColumn(layout, COL_CODES_DESCRIPTIONS) || HasColumn(layout, COL_CODES_STRINGS) ||
-                              HasColumn(layout, COL_CODES_ATTRIBUTES) || HasColumn(layout, COL_FULL_CODES);
     const bool fullCodes = HasColumn(layout, COL_FULL_CODES);
-    const bool attributes = HasColumn(layout, COL_CODES_ATTRIBUTES) || fullCodes;
     if (!m_stringsEnabled && (fullCodes || HasColumn(layout, COL_CODES_STRINGS))) m_stringsEnabled = true;
-
-    CZulString codePart = field;
-    CZulString rest;
-    if (const int colon = field.Find(L':'); colon >= 0) {
-        codePart = field.Left(colon);
-        rest = field.Mid(colon + 1);
-    } else {
-        int at = field.Find(L'$');
-        if (at < 0) at = field.Find(L'&');
-        if (at < 0) at = field.Find(L'@');
-        if (at >= 0) {
-            codePart = field.Left(at);
-            rest = field.Mid(at);
-        }
-    }
-    CZulString name = codePart;
-    CZulString description;
-    if (const int open = codePart.Find(L'('); open >= 0) {
-        name = codePart.Left(open);
-        if (descriptions) description = codePart.Mid(open + 1, std::max(0, codePart.GetLength() - open - 2));
-    }
-    name.Trim();
-    if (name.IsEmpty()) return;
-
-    int attributesEnd = rest.Find(L'&');
-    if (attributesEnd < 0) attributesEnd = rest.Find(L'@');
-    TAttributePairs pairs;
-    if (attributes) ParseAttributes(attributesEnd >= 0 ? rest.Left(attributesEnd) : rest, pairs);
-
-    CIECode* definition = m_data->GetDataDictionary()->FindCode(name);
-    if (!definition) {
-        definition = MakeCodeDefinition(name, pairs, description);
-        m_data->AddCode(definition);
-    }
-    auto applied = std::make_unique<CIECodeData>(definition);
-    for (const auto& pair : pairs) applied->AddAttributeValue(pair.second);
-
-    if (const int at = rest.Find(L'@'); at >= 0) {
-        const CZulString controls = rest.Mid(at + 1);
-        rest = rest.Left(at);
-        if (fullCodes) {
-            const CIETextList items = SplitUnquoted(controls, L'@');
-            for (size_t i = 0; i < items.size(); ++i) applied->SetControlCode(i == 0 ? 0 : 1, items[i]);
-        }
-    }
-    if (const int amp = rest.Find(L'&'); amp >= 0 && m_stringsEnabled) {
-        for (const CZulString& id : SplitUnquoted(rest.Mid(amp + 1), L'&'))
-            if (!id.IsEmpty()) applied->AddStringId(id);
-    }
-    object.AddCode(applied.release());
+    importfmt::TCodeStringForm form;
+    form.descriptions = HasColumn(layout, COL_CODES_DESCRIPTIONS) || HasColumn(layout, COL_CODES_STRINGS) ||
+                        HasColumn(layout, COL_CODES_ATTRIBUTES) || fullCodes;
+    form.attributes = HasColumn(layout, COL_CODES_ATTRIBUTES) || fullCodes;
+    form.controlCodes = fullCodes;
+    form.strings = m_stringsEnabled;
+    form.skipEmptyName = true;
+    importfmt::ApplyCodeString(*m_data, object, field, form);
 }
 
 void CCustomTextImporter::ParseAttributes(const CZulString& text, TAttributePairs& pairs) const {
-    CIETextList items;
-    IEUtils::SplitByChar(text, items, L'$', CZulString());
-    const bool unquote = m_data->GetSettings().inQuotes;
-    for (const CZulString& item : items) {
-        const int equals = item.Find(L'=');
-        if (equals < 0) continue;
-        CZulString name = item.Left(equals);
-        CZulString value = item.Mid(equals + 1);
-        name.Trim();
-        value.Trim();
-        if (const int dot = name.Find(L'.'); dot >= 0 && unquote) {
-            const CZulString type = name.Mid(dot + 1);
-            const bool textual = type == L"TEXT" || (type.GetLength() >= 5 && type.Left(4) == L"LIST");
-            const int n = value.GetLength();
-            if (textual && n > 2 && value[0] == L'"' && value[n - 1] == L'"') value = value.Mid(1, n - 2);
-        }
-        pairs.emplace_back(name, value);
-    }
+    importfmt::ParseCodeAttributes(m_data->GetSettings(), text, pairs);
 }
 
 CIECode* CCustomTextImporter::MakeCodeDefinition(const CZulString& name, const TAttributePairs& pairs,
                                                  const CZulString& description) const {
-    auto code = std::make_unique<CIECode>(name);
-    code->SetDescription(description);
-    const bool typed = m_data->GetSettings().withType;
-    for (const auto& pair : pairs) {
-        CZulString attributeName = pair.first;
-        int type = CIEAttributeDefinition::AT_STRING;
-        std::vector<CZulString> listValues;
-        const int dot = attributeName.Find(L'.');
-        if (typed && dot >= 0) {
-            const CZulString suffix = attributeName.Mid(dot + 1);
-            attributeName = attributeName.Left(dot);
-            if (suffix == L"REAL") type = CIEAttributeDefinition::AT_FLOAT;
-            else if (suffix == L"INT") type = CIEAttributeDefinition::AT_INTEGER;
-            else if (suffix == L"BOOL") type = CIEAttributeDefinition::AT_BOOL;
-            else if (suffix == L"DATE") type = CIEAttributeDefinition::AT_DATETIME;
-            else if (suffix.Find(L"LIST(") == 0 && suffix[suffix.GetLength() - 1] == L')') {
-                type = CIEAttributeDefinition::AT_LIST;
-                IEUtils::SplitByChar(suffix.Mid(5, suffix.GetLength() - 6), listValues, L'#', CZulString());
-            }
-        }
-        auto attribute = std::make_unique<CIEAttributeDefinition>(attributeName, type);
-        for (const CZulString& value : listValues) attribute->AddListValue(value);
-        code->AddAttributeDefinition(attribute.release());
-    }
-    return code.release();
+    return importfmt::MakeCodeDefinition(m_data->GetSettings(), name, pairs, description);
 }
 
 void CCustomTextImporter::Link(CIEObject* raw) {

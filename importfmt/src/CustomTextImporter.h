@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "ReaderConventions.h"
+#include "rw5/FieldCodeStrings.h"
 
 class CIEObject;
 class CIEPolyLine;
 
 class CCustomTextImporter : public CTextFileImporter {
 public:
-    using TAttributePairs = std::vector<std::pair<CZulString, CZulString>>;
+    using TAttributePairs = importfmt::TAttributePairs;
 
     CCustomTextImporter(CIEData* data, const CZulString& path, const CIEFormat* format)
         : CTextFileImporter(data, path, format) {}

@@ -6,12 +6,14 @@
 #include "CustomTextImporter.h"
 #include "PtFileImporter.h"
 #include "landxml/LandXMLImporter.h"
+#include "dxf/DXFImporter.h"
+#include "rw5/CRW5RawDataImporter.h"
 #include "baseutil/zul_trace.h"
 #include "xchglib/ieDefinitions/IEFormat.h"
 
 namespace {
 
-enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kLandXml };
+enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kLandXml, kDxf, kRw5 };
 
 struct TReaderRow {
     const wchar_t* guid;
@@ -24,7 +26,7 @@ struct TReaderRow {
 const TReaderRow kReaderRows[] = {
     {L"{C144E2ED-E0F1-4b21-ACEC-9D5FB675621A}", kNotBuilt, "MapInfo reader"},
     {L"{F88F8F25-6C90-4c97-82FB-9B8DBA1616D2}", kNotBuilt, "MapInfo reader"},
-    {L"{A5E1B982-F2CE-43b3-A4CB-D7899779C7C4}", kNotBuilt, "DXFImporter"},
+    {L"{A5E1B982-F2CE-43b3-A4CB-D7899779C7C4}", kDxf, "DXFImporter"},
     {L"{35A07CA2-548D-43a6-8DCA-6282A6E20A3E}", kCustomText, "CCustomTextImporter"},
     {L"{285EFB43-69EE-43f9-BFA4-1FA98F4C940A}", kNotBuilt, "Credo coordinate reader"},
     {L"{D5843089-AE3F-4fac-832F-B35ED0FB9BD9}", kNotBuilt, "KOF reader"},
@@ -95,7 +97,7 @@ const TReaderRow kReaderRows[] = {
     {L"{B4F78B56-7F7D-4945-AA5A-F89D4A02FB9B}", kNotBuilt, "PemoraPlqImporter"},
     {L"{DDF14FFC-6E00-4d13-9C66-4DFD273AF611}", kNotBuilt, "Carlson localization reader"},
     {L"{A90EF0BF-4414-412d-AE8E-B6D7C5023361}", kNotBuilt, "GeoPAKXSectionsImporter"},
-    {L"{E168626D-01BE-4409-BC7C-ABBDE9C79A56}", kNotBuilt, "SurvCERW5Importer"},
+    {L"{E168626D-01BE-4409-BC7C-ABBDE9C79A56}", kRw5, "CRW5RawDataImporter"},
     {L"{5D0056E2-3A55-41f9-8F74-4841771D0F7D}", kNotBuilt, "text code-library reader"},
     {L"{1CF6D000-5E83-4877-834D-F9DE19B58352}", kNotBuilt, "Carlson code-library reader"},
     {L"{B5E0B847-6898-40e1-B8E6-08321B62F353}", kNotBuilt, "CustomTSRawImporter"},
@@ -126,6 +128,8 @@ IIEImporter* MakeReader(CIEData* data, const CZulString& path, const CIEFormat* 
         case kPointFile: return new PtFileImporter(data, path, format);
         case kApaFile: return new PtFileImporterJ(data, path, format);
         case kLandXml: return new LandXMLImporter(data, path, format);
+        case kDxf: return new DXFImporter(data, path, format);
+        case kRw5: return new CRW5RawDataImporter(data, path, format);
         case kNotBuilt: break;
         }
     } catch (const std::bad_alloc&) {
