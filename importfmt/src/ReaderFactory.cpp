@@ -6,12 +6,13 @@
 #include "CustomTextImporter.h"
 #include "PtFileImporter.h"
 #include "landxml/LandXMLImporter.h"
+#include "raw/PemoraPlqImporter.h"
 #include "baseutil/zul_trace.h"
 #include "xchglib/ieDefinitions/IEFormat.h"
 
 namespace {
 
-enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kLandXml };
+enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kLandXml, kPlq };
 
 struct TReaderRow {
     const wchar_t* guid;
@@ -92,7 +93,7 @@ const TReaderRow kReaderRows[] = {
     {L"{4C924552-0201-43c1-80D4-BFA182B12733}", kNotBuilt, "SBG point and line reader"},
     {L"{435B3BE2-19AF-48d9-AF6D-04A087131542}", kNotBuilt, "DGNV8Importer"},
     {L"{807BD698-C95A-4bc3-A607-D2E715AE15AE}", kNotBuilt, "TrimbleDCRawDataImporter"},
-    {L"{B4F78B56-7F7D-4945-AA5A-F89D4A02FB9B}", kNotBuilt, "PemoraPlqImporter"},
+    {L"{B4F78B56-7F7D-4945-AA5A-F89D4A02FB9B}", kPlq, "PemoraPlqImporter"},
     {L"{DDF14FFC-6E00-4d13-9C66-4DFD273AF611}", kNotBuilt, "Carlson localization reader"},
     {L"{A90EF0BF-4414-412d-AE8E-B6D7C5023361}", kNotBuilt, "GeoPAKXSectionsImporter"},
     {L"{E168626D-01BE-4409-BC7C-ABBDE9C79A56}", kNotBuilt, "SurvCERW5Importer"},
@@ -126,6 +127,7 @@ IIEImporter* MakeReader(CIEData* data, const CZulString& path, const CIEFormat* 
         case kPointFile: return new PtFileImporter(data, path, format);
         case kApaFile: return new PtFileImporterJ(data, path, format);
         case kLandXml: return new LandXMLImporter(data, path, format);
+        case kPlq: return new PemoraPlqImporter(data, path, format);
         case kNotBuilt: break;
         }
     } catch (const std::bad_alloc&) {
