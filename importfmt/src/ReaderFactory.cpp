@@ -7,12 +7,13 @@
 #include "PtFileImporter.h"
 #include "landxml/LandXMLImporter.h"
 #include "raw/PemoraPlqImporter.h"
+#include "raw/TDSRawDataImporter.h"
 #include "baseutil/zul_trace.h"
 #include "xchglib/ieDefinitions/IEFormat.h"
 
 namespace {
 
-enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kLandXml, kPlq };
+enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kLandXml, kPlq, kTdsRaw };
 
 struct TReaderRow {
     const wchar_t* guid;
@@ -52,7 +53,7 @@ const TReaderRow kReaderRows[] = {
     {L"{9553C767-BBEE-4c65-B718-91FCE66965B9}", kNotBuilt, "SSSRoadImporter"},
     {L"{A54939B2-9EE3-4112-8FE6-6B1D00CB98D9}", kNotBuilt, "SSSTemplatesImporter"},
     {L"{77A60482-2378-48d8-AE78-BF850B78F90B}", kNotBuilt, "TDS road file reader"},
-    {L"{E41C6AE4-A785-40b2-A2E9-70A13FBB004E}", kNotBuilt, "TDSRawDataImporter"},
+    {L"{E41C6AE4-A785-40b2-A2E9-70A13FBB004E}", kTdsRaw, "TDSRawDataImporter"},
     {L"{6D9A6B8C-942F-4491-808A-92A6AD8B09D5}", kNotBuilt, "TDS raw localization reader"},
     {L"{31B4DAF4-3572-4b83-B6C8-668986956371}", kNotBuilt, "TDSTemplatesImporter"},
     {L"{F2FF55CC-E789-4c3b-91C5-596E2FCC685D}", kNotBuilt, "DrevikRoadImporter"},
@@ -128,6 +129,7 @@ IIEImporter* MakeReader(CIEData* data, const CZulString& path, const CIEFormat* 
         case kApaFile: return new PtFileImporterJ(data, path, format);
         case kLandXml: return new LandXMLImporter(data, path, format);
         case kPlq: return new PemoraPlqImporter(data, path, format);
+        case kTdsRaw: return new TDSRawDataImporter(data, path, format);
         case kNotBuilt: break;
         }
     } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 
 #include "../importfmt_test_util.h"
 #include "raw/PemoraPlqImporter.h"
+#include "raw/TDSRawDataImporter.h"
 #include "xchglib/ieObjects/IERawData.h"
 
 namespace {
@@ -48,11 +49,21 @@ protected:
     }
 };
 
-TEST_F(PlqReader, TheFactoryMakesThePlqReader) {
+TEST_F(PlqReader, TheFactoryMakesTheRawReaders) {
     CIEData run(settings);
-    const CIEFormat format = MakeFormat(kPlq);
-    std::unique_ptr<IIEImporter> reader(importfmt::MakeReader(&run, L"in.plq", &format));
-    EXPECT_NE(dynamic_cast<PemoraPlqImporter*>(reader.get()), nullptr);
+    const struct {
+        const wchar_t* guid;
+        bool (*isReader)(IIEImporter*);
+    } cases[] = {
+        {kPlq, [](IIEImporter* r) { return dynamic_cast<PemoraPlqImporter*>(r) != nullptr; }},
+        {L"{E41C6AE4-A785-40b2-A2E9-70A13FBB004E}",
+         [](IIEImporter* r) { return dynamic_cast<TDSRawDataImporter*>(r) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        const CIEFormat format = MakeFormat(c.guid);
+        std::unique_ptr<IIEImporter> reader(importfmt::MakeReader(&run, L"in.raw", &format));
+        EXPECT_TRUE(c.isReader(reader.get()));
+    }
 }
 
 TEST_F(PlqReader, ACoordinateRecordFollowsTheHeadersCoordinateOrder) {
