@@ -6,6 +6,7 @@
 #include "CustomTextImporter.h"
 #include "PtFileImporter.h"
 #include "landxml/LandXMLImporter.h"
+#include "raw/NeutralFileImporter.h"
 #include "raw/PemoraPlqImporter.h"
 #include "raw/TDSRawDataImporter.h"
 #include "baseutil/zul_trace.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kLandXml, kPlq, kTdsRaw };
+enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kLandXml, kPlq, kTdsRaw, kNeutral };
 
 struct TReaderRow {
     const wchar_t* guid;
@@ -105,7 +106,7 @@ const TReaderRow kReaderRows[] = {
     {L"{C878A74E-8739-4c99-9F39-D75E4B5DB8A0}", kNotBuilt, "QLWVectorFileImporter"},
     {L"{BBC45CD5-DF04-47d2-AA28-8F647CCE92AF}", kNotBuilt, "VeltraOfficeImporter"},
     {L"{2AC1BDCF-504F-4350-9667-77054DF38459}", kNotBuilt, "CProfilaImporter"},
-    {L"{A4F6EF50-309C-4F67-B997-5FCBF932DB5D}", kNotBuilt, "NeutralFileImporter"},
+    {L"{A4F6EF50-309C-4F67-B997-5FCBF932DB5D}", kNeutral, "NeutralFileImporter"},
 };
 
 } // namespace
@@ -130,6 +131,7 @@ IIEImporter* MakeReader(CIEData* data, const CZulString& path, const CIEFormat* 
         case kLandXml: return new LandXMLImporter(data, path, format);
         case kPlq: return new PemoraPlqImporter(data, path, format);
         case kTdsRaw: return new TDSRawDataImporter(data, path, format);
+        case kNeutral: return new NeutralFileImporter(data, path, format);
         case kNotBuilt: break;
         }
     } catch (const std::bad_alloc&) {
