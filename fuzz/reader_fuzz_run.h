@@ -44,4 +44,15 @@ inline int RunReader(const wchar_t* guidText, const TIESettings& settings, const
     return result;
 }
 
+// The reader over the input, the first byte choosing the run's distance and angle units
+// (any unit or a fixed one).
+inline void RunReaderWithUnitsByte(const wchar_t* guidText, const uint8_t* data, size_t size) {
+    if (size == 0) return;
+    TIESettings settings;
+    settings.AddDataType(IEDT_POINTS);
+    settings.distUnits = data[0] & 1 ? kIEAnyDistanceUnit : data[0] % 3;
+    settings.angleUnits = data[0] & 2 ? kIEAnyAngleUnit : (data[0] >> 2) % 5;
+    RunReader(guidText, settings, data + 1, size - 1);
+}
+
 } // namespace readerfuzz
