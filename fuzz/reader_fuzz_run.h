@@ -38,7 +38,7 @@ inline int RunReader(const wchar_t* guidText, const TIESettings& settings, const
     const int result = reader->Execute();
     // Only the reader's own result codes may come back.
     switch (result) {
-    case 19: case 5: case -1: case -11: case -13: case -17: case -18: break;
+    case 19: case 5: case -1: case -6: case -11: case -13: case -17: case -18: break;
     default: std::abort();
     }
     return result;

@@ -9,12 +9,13 @@
 #include "raw/NeutralFileImporter.h"
 #include "raw/PemoraPlqImporter.h"
 #include "raw/TDSRawDataImporter.h"
+#include "raw/TrimbleDCRawDataImporter.h"
 #include "baseutil/zul_trace.h"
 #include "xchglib/ieDefinitions/IEFormat.h"
 
 namespace {
 
-enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kLandXml, kPlq, kTdsRaw, kNeutral };
+enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kLandXml, kPlq, kTdsRaw, kNeutral, kDc };
 
 struct TReaderRow {
     const wchar_t* guid;
@@ -94,7 +95,7 @@ const TReaderRow kReaderRows[] = {
     {L"{FDF54C6F-0562-4cf9-8218-ED678ED577CE}", kNotBuilt, "SBG road reader"},
     {L"{4C924552-0201-43c1-80D4-BFA182B12733}", kNotBuilt, "SBG point and line reader"},
     {L"{435B3BE2-19AF-48d9-AF6D-04A087131542}", kNotBuilt, "DGNV8Importer"},
-    {L"{807BD698-C95A-4bc3-A607-D2E715AE15AE}", kNotBuilt, "TrimbleDCRawDataImporter"},
+    {L"{807BD698-C95A-4bc3-A607-D2E715AE15AE}", kDc, "TrimbleDCRawDataImporter"},
     {L"{B4F78B56-7F7D-4945-AA5A-F89D4A02FB9B}", kPlq, "PemoraPlqImporter"},
     {L"{DDF14FFC-6E00-4d13-9C66-4DFD273AF611}", kNotBuilt, "Carlson localization reader"},
     {L"{A90EF0BF-4414-412d-AE8E-B6D7C5023361}", kNotBuilt, "GeoPAKXSectionsImporter"},
@@ -132,6 +133,7 @@ IIEImporter* MakeReader(CIEData* data, const CZulString& path, const CIEFormat* 
         case kPlq: return new PemoraPlqImporter(data, path, format);
         case kTdsRaw: return new TDSRawDataImporter(data, path, format);
         case kNeutral: return new NeutralFileImporter(data, path, format);
+        case kDc: return new TrimbleDCRawDataImporter(data, path, format);
         case kNotBuilt: break;
         }
     } catch (const std::bad_alloc&) {
