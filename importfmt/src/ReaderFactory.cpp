@@ -7,6 +7,7 @@
 #include "PtFileImporter.h"
 #include "landxml/LandXMLImporter.h"
 #include "raw/NeutralFileImporter.h"
+#include "raw/OfficeExchangeImporter.h"
 #include "raw/PemoraPlqImporter.h"
 #include "raw/TDSRawDataImporter.h"
 #include "raw/TrimbleDCRawDataImporter.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kLandXml, kPlq, kTdsRaw, kNeutral, kDc };
+enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kLandXml, kPlq, kTdsRaw, kNeutral, kDc, kOffice };
 
 struct TReaderRow {
     const wchar_t* guid;
@@ -105,7 +106,7 @@ const TReaderRow kReaderRows[] = {
     {L"{B5E0B847-6898-40e1-B8E6-08321B62F353}", kNotBuilt, "CustomTSRawImporter"},
     {L"{90BAAB5D-FB01-4b9b-AD1D-6E2503A59DF5}", kNotBuilt, "CustomVEZRawImporter"},
     {L"{C878A74E-8739-4c99-9F39-D75E4B5DB8A0}", kNotBuilt, "QLWVectorFileImporter"},
-    {L"{BBC45CD5-DF04-47d2-AA28-8F647CCE92AF}", kNotBuilt, "VeltraOfficeImporter"},
+    {L"{BBC45CD5-DF04-47d2-AA28-8F647CCE92AF}", kOffice, "VeltraOfficeImporter"},
     {L"{2AC1BDCF-504F-4350-9667-77054DF38459}", kNotBuilt, "CProfilaImporter"},
     {L"{A4F6EF50-309C-4F67-B997-5FCBF932DB5D}", kNeutral, "NeutralFileImporter"},
 };
@@ -134,6 +135,7 @@ IIEImporter* MakeReader(CIEData* data, const CZulString& path, const CIEFormat* 
         case kTdsRaw: return new TDSRawDataImporter(data, path, format);
         case kNeutral: return new NeutralFileImporter(data, path, format);
         case kDc: return new TrimbleDCRawDataImporter(data, path, format);
+        case kOffice: return new COfficeExchangeImporter(data, path, format);
         case kNotBuilt: break;
         }
     } catch (const std::bad_alloc&) {
