@@ -1,5 +1,6 @@
 #include "raw/TrimbleDCRawDataImporter.h"
 
+#include <climits>
 #include <cmath>
 
 #include "baseutil/zul_numbers.h"
@@ -71,9 +72,10 @@ CZulString TrimbleDCRawDataImporter::ReadNameField(const CZulString& line) {
 }
 
 int TrimbleDCRawDataImporter::DurationMs(int startWeek, double startSeconds, int endWeek, double endSeconds) {
-    return static_cast<int>((static_cast<double>(endWeek - startWeek) * kSecondsPerWeek + (endSeconds - startSeconds)) *
-                                1000.0 +
-                            0.5);
+    const double ms =
+        (static_cast<double>(endWeek - startWeek) * kSecondsPerWeek + (endSeconds - startSeconds)) * 1000.0 + 0.5;
+    // A duration no int holds is no duration at all.
+    return std::isfinite(ms) && ms > INT_MIN && ms < INT_MAX ? static_cast<int>(ms) : -1;
 }
 
 wchar_t TrimbleDCRawDataImporter::NextChar(int& index) const {
@@ -239,7 +241,8 @@ void TrimbleDCRawDataImporter::ReadAntenna() {
     int at = 4;
     antenna.firstText = ReadField(at, 8);
     antenna.secondText = ReadField(at, 10);
-    antenna.number = static_cast<int>(importfmt::LeadingNumberOrZero(ReadField(at, 3)));
+    int number = 0;
+    antenna.number = zul_util::StrToInt(ReadField(at, 3).c_str(), number) ? number : 0;
     antenna.character = NextChar(at);
     antenna.antennaType = ReadField(at, 30);
     antenna.thirdText = ReadField(at, 10);
@@ -354,11 +357,18 @@ void TrimbleDCRawDataImporter::ReadQuality() {
     dops.vdop = number(kFieldWidth);
     m_position->SetDops(dops);
     at += kFieldWidth + 4 + 2 * kFieldWidth;
-    const int startWeek = static_cast<int>(number(4));
+    const auto week = [this, &at] {
+        int value = 0;
+        return zul_util::StrToInt(ReadField(at, 4).c_str(), value) ? value : 0;
+    };
+    const int startWeek = week();
     const double startSeconds = number(kFieldWidth);
-    const int endWeek = static_cast<int>(number(4));
+    const int endWeek = week();
     const double endSeconds = number(kFieldWidth);
 
+    m_position->SetDuration(DurationMs(startWeek, startSeconds, endWeek, endSeconds));
+    // Seconds past any week are no time of it.
+    if (!(startSeconds >= 0 && startSeconds < kSecondsPerWeek)) return;
     const double whole = std::floor(startSeconds);
     const int64_t seconds = static_cast<int64_t>(startWeek) * kSecondsPerWeek + static_cast<int64_t>(whole);
     int year = 0, month = 0, day = 0;
@@ -369,7 +379,6 @@ void TrimbleDCRawDataImporter::ReadQuality() {
                                     static_cast<int>(inDay % 60));
     stamp.milliseconds = static_cast<uint16_t>((startSeconds - whole) * 1000.0);
     m_position->SetDateTime(stamp);
-    m_position->SetDuration(DurationMs(startWeek, startSeconds, endWeek, endSeconds));
 }
 
 void TrimbleDCRawDataImporter::ReadAttribute(uint32_t code) {

@@ -143,6 +143,18 @@ TEST_F(DcReader, QualityRecordGivesDopsTimeAndDuration) {
     EXPECT_EQ(TrimbleDCRawDataImporter::DurationMs(1800, 604799.5, 1801, 0.25), 750);
 }
 
+TEST_F(DcReader, QualityTimesOutOfRangeLeaveTimeAndDurationUnset) {
+    EXPECT_EQ(RunDc(Base("KI", "B1") + Vector("R1", "0") +
+                    Record("C6NM", {{"01", 2}, {" ", 1}, {"1", 16}, {"1", 16}, {"1", 16}, {"0", 16}, {"0", 4}, {"0", 16},
+                                    {"0", 16}, {"9e99", 4}, {"1e300", 16}, {"1800", 4}, {"0", 16}})),
+              IE_SUCCESS);
+    auto* rover = RecordAt<CIEGPSPosition>(1);
+    ASSERT_NE(rover, nullptr);
+    EXPECT_EQ(rover->GetDuration(), -1);
+    EXPECT_EQ(rover->GetDateTime().time.GetTime(), 0);
+    EXPECT_EQ(rover->GetDops().pdop, 1.0);
+}
+
 TEST_F(DcReader, QualityRecordsAfterASkippedVectorChangeNothing) {
     EXPECT_EQ(RunDc(Base("KI", "B1") + Vector("R1", "0") + Vector("R2", "bad") + Covariance("1") + Quality("1.2345")),
               IE_SUCCESS);
