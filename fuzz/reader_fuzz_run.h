@@ -38,10 +38,21 @@ inline int RunReader(const wchar_t* guidText, const TIESettings& settings, const
     const int result = reader->Execute();
     // Only the reader's own result codes may come back.
     switch (result) {
-    case 19: case 5: case -1: case -11: case -13: case -14: case -17: case -18: break;
+    case 19: case 5: case -1: case -6: case -11: case -13: case -14: case -17: case -18: break;
     default: std::abort();
     }
     return result;
+}
+
+// The reader over the input, the first byte choosing the run's distance and angle units
+// (any unit or a fixed one).
+inline void RunReaderWithUnitsByte(const wchar_t* guidText, const uint8_t* data, size_t size) {
+    if (size == 0) return;
+    TIESettings settings;
+    settings.AddDataType(IEDT_POINTS);
+    settings.distUnits = data[0] & 1 ? kIEAnyDistanceUnit : data[0] % 3;
+    settings.angleUnits = data[0] & 2 ? kIEAnyAngleUnit : (data[0] >> 2) % 5;
+    RunReader(guidText, settings, data + 1, size - 1);
 }
 
 } // namespace readerfuzz

@@ -8,12 +8,17 @@
 #include "landxml/LandXMLImporter.h"
 #include "dxf/DXFImporter.h"
 #include "rw5/CRW5RawDataImporter.h"
+#include "raw/NeutralFileImporter.h"
+#include "raw/OfficeExchangeImporter.h"
+#include "raw/PemoraPlqImporter.h"
+#include "raw/TDSRawDataImporter.h"
+#include "raw/TrimbleDCRawDataImporter.h"
 #include "baseutil/zul_trace.h"
 #include "xchglib/ieDefinitions/IEFormat.h"
 
 namespace {
 
-enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kLandXml, kDxf, kRw5 };
+enum EReaderKind { kNotBuilt, kCustomText, kPointFile, kApaFile, kLandXml, kDxf, kRw5, kPlq, kTdsRaw, kNeutral, kDc, kOffice };
 
 struct TReaderRow {
     const wchar_t* guid;
@@ -53,7 +58,7 @@ const TReaderRow kReaderRows[] = {
     {L"{9553C767-BBEE-4c65-B718-91FCE66965B9}", kNotBuilt, "SSSRoadImporter"},
     {L"{A54939B2-9EE3-4112-8FE6-6B1D00CB98D9}", kNotBuilt, "SSSTemplatesImporter"},
     {L"{77A60482-2378-48d8-AE78-BF850B78F90B}", kNotBuilt, "TDS road file reader"},
-    {L"{E41C6AE4-A785-40b2-A2E9-70A13FBB004E}", kNotBuilt, "TDSRawDataImporter"},
+    {L"{E41C6AE4-A785-40b2-A2E9-70A13FBB004E}", kTdsRaw, "TDSRawDataImporter"},
     {L"{6D9A6B8C-942F-4491-808A-92A6AD8B09D5}", kNotBuilt, "TDS raw localization reader"},
     {L"{31B4DAF4-3572-4b83-B6C8-668986956371}", kNotBuilt, "TDSTemplatesImporter"},
     {L"{F2FF55CC-E789-4c3b-91C5-596E2FCC685D}", kNotBuilt, "DrevikRoadImporter"},
@@ -93,8 +98,8 @@ const TReaderRow kReaderRows[] = {
     {L"{FDF54C6F-0562-4cf9-8218-ED678ED577CE}", kNotBuilt, "SBG road reader"},
     {L"{4C924552-0201-43c1-80D4-BFA182B12733}", kNotBuilt, "SBG point and line reader"},
     {L"{435B3BE2-19AF-48d9-AF6D-04A087131542}", kNotBuilt, "DGNV8Importer"},
-    {L"{807BD698-C95A-4bc3-A607-D2E715AE15AE}", kNotBuilt, "TrimbleDCRawDataImporter"},
-    {L"{B4F78B56-7F7D-4945-AA5A-F89D4A02FB9B}", kNotBuilt, "PemoraPlqImporter"},
+    {L"{807BD698-C95A-4bc3-A607-D2E715AE15AE}", kDc, "TrimbleDCRawDataImporter"},
+    {L"{B4F78B56-7F7D-4945-AA5A-F89D4A02FB9B}", kPlq, "PemoraPlqImporter"},
     {L"{DDF14FFC-6E00-4d13-9C66-4DFD273AF611}", kNotBuilt, "Carlson localization reader"},
     {L"{A90EF0BF-4414-412d-AE8E-B6D7C5023361}", kNotBuilt, "GeoPAKXSectionsImporter"},
     {L"{E168626D-01BE-4409-BC7C-ABBDE9C79A56}", kRw5, "CRW5RawDataImporter"},
@@ -103,9 +108,9 @@ const TReaderRow kReaderRows[] = {
     {L"{B5E0B847-6898-40e1-B8E6-08321B62F353}", kNotBuilt, "CustomTSRawImporter"},
     {L"{90BAAB5D-FB01-4b9b-AD1D-6E2503A59DF5}", kNotBuilt, "CustomVEZRawImporter"},
     {L"{C878A74E-8739-4c99-9F39-D75E4B5DB8A0}", kNotBuilt, "QLWVectorFileImporter"},
-    {L"{BBC45CD5-DF04-47d2-AA28-8F647CCE92AF}", kNotBuilt, "VeltraOfficeImporter"},
+    {L"{BBC45CD5-DF04-47d2-AA28-8F647CCE92AF}", kOffice, "VeltraOfficeImporter"},
     {L"{2AC1BDCF-504F-4350-9667-77054DF38459}", kNotBuilt, "CProfilaImporter"},
-    {L"{A4F6EF50-309C-4F67-B997-5FCBF932DB5D}", kNotBuilt, "NeutralFileImporter"},
+    {L"{A4F6EF50-309C-4F67-B997-5FCBF932DB5D}", kNeutral, "NeutralFileImporter"},
 };
 
 } // namespace
@@ -130,6 +135,11 @@ IIEImporter* MakeReader(CIEData* data, const CZulString& path, const CIEFormat* 
         case kLandXml: return new LandXMLImporter(data, path, format);
         case kDxf: return new DXFImporter(data, path, format);
         case kRw5: return new CRW5RawDataImporter(data, path, format);
+        case kPlq: return new PemoraPlqImporter(data, path, format);
+        case kTdsRaw: return new TDSRawDataImporter(data, path, format);
+        case kNeutral: return new NeutralFileImporter(data, path, format);
+        case kDc: return new TrimbleDCRawDataImporter(data, path, format);
+        case kOffice: return new COfficeExchangeImporter(data, path, format);
         case kNotBuilt: break;
         }
     } catch (const std::bad_alloc&) {

@@ -14,11 +14,6 @@ bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 } // namespace
 
-uint32_t RecordCode(const CZulString& field) {
-    const int n = field.GetLength();
-    return RecordCode(n > 0 ? field[0] : L'\0', n > 1 ? field[1] : L'\0');
-}
-
 bool ScanDouble(const CZulString& text, int start, double& value, int& end) {
     const int n = text.GetLength();
     int i = start < 0 ? 0 : start;
@@ -58,41 +53,6 @@ bool ScanDouble(const CZulString& text, int start, double& value, int& end) {
     value = read;
     end = i;
     return true;
-}
-
-bool ParseNumberField(const CZulString& text, double& value) {
-    value = kIEUndefinedValue;
-    int i = 0;
-    while (i < text.GetLength() && IsBlank(text[i])) ++i;
-    if (i == text.GetLength()) return true;
-    double read = 0.0;
-    int end = 0;
-    if (!ScanDouble(text, i, read, end)) return false;
-    value = read;
-    return true;
-}
-
-bool ParseQuadrantBearing(const CZulString& text, double& value) {
-    int i = 0;
-    const int n = text.GetLength();
-    while (i < n && IsBlank(text[i])) ++i;
-    const wchar_t first = i < n ? text[i] : L'\0';
-    double v = 0.0;
-    int end = 0;
-    if (i >= n || !ScanDouble(text, i + 1, v, end)) return false;
-    while (end < n && IsBlank(text[end])) ++end;
-    const wchar_t second = end < n ? text[end] : L'\0';
-    const bool north = first == L'N';
-    const bool east = second == L'E';
-    value = north ? (east ? v : 360.0 - v) : (east ? 180.0 - v : 180.0 + v);
-    return true;
-}
-
-CZulString GetNoteField(const CIETextList& fields) {
-    if (fields.empty()) return CZulString();
-    const CZulString& last = fields.back();
-    if (last.GetLength() >= 2 && last[0] == L'-' && last[1] == L'-') return last.Mid(2);
-    return CZulString();
 }
 
 } // namespace importfmt
