@@ -13,6 +13,7 @@
 #include "jobstore/codes/JoxCodeDefs.h"
 #include "jobstore/styles/DezDbxStyles.h"
 #include "ptcodekit/CodeComboBox.h"
+#include "ptcodekit/StationTypeIconList.h"
 #include "uikit/dlgdef.h"
 #include "uikit/keyboard.h"
 #include "uikit/resslots.h"
@@ -44,11 +45,23 @@ class UiTest : public uitestsupport::UiTest {
 protected:
     void SetUp() override {
         uitestsupport::UiTest::SetUp();
+        ASSERT_TRUE(GetPtCodeKitApp().InitInstance());
         ASSERT_TRUE(m_parent.CreateEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0));
     }
     void TearDown() override {
         uitestsupport::UiTest::TearDown();
+        GetPtCodeKitApp().ExitInstance();
         CloseJob();
+    }
+
+    // The display profile can only change while no window exists: the parent is made again
+    // after the switch, and the library's resources follow the new layout.
+    void UseProfile(WceProfileId id) {
+        if (m_parent.GetSafeHwnd()) m_parent.DestroyWindow();
+        GetPtCodeKitApp().ExitInstance();
+        SelectProfile(id);
+        ASSERT_TRUE(GetPtCodeKitApp().InitInstance());
+        ASSERT_TRUE(m_parent.CreateEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, 0));
     }
 
     VeltraJob* OpenJob() {
