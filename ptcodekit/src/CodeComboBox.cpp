@@ -136,6 +136,11 @@ void CCodeComboBox::Initialise() {
     ShowCompanionsForType(-1);
 }
 
+void CCodeComboBox::PreSubclassWindow() {
+    CZulComboBox::PreSubclassWindow();
+    if (m_hWnd && !WndSlots::IsSet(m_hWnd, SLOT_INITIALISED)) Initialise();
+}
+
 // Per-box objects ----------------------------------------------------------------------------
 
 CCodeEntryList* CCodeComboBox::GetEntryList() const { return GetOrCreate<CCodeEntryList>(m_hWnd, SLOT_ENTRY_LIST); }

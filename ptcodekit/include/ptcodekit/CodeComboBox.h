@@ -60,6 +60,8 @@ public:
     void GetCodeDigest(zul_text::CZulString& out) const;
     bool ReloadCodes();
 
+    // Attaching the window initialises the box at once: screens fill it before any message.
+    void PreSubclassWindow() override;
     void DrawItem(LPDRAWITEMSTRUCT item) override;
     void MeasureItem(LPMEASUREITEMSTRUCT item);
     int CompareItem(LPCOMPAREITEMSTRUCT item);
