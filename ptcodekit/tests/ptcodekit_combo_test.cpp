@@ -23,6 +23,13 @@ protected:
         ASSERT_GT(kerb2, 0);
     }
     void Fill(CCodeComboBox& box) { ASSERT_TRUE(LoadCodesIntoBox(VeltraJob::instance(), &box)); }
+    // A filled code box with a string box for its line and area codes.
+    void MakeBoxWithStringBox(CCodeComboBox& box, CWnd& stringBox) {
+        MakeStringBox(stringBox);
+        MakeBox(box);
+        box.SetCompanionControls(&stringBox, nullptr, nullptr);
+        Fill(box);
+    }
     int tree = 0, fence = 0, kerb = 0, kerb2 = 0;
 };
 
@@ -119,10 +126,7 @@ TEST_F(CodeBox, LookUps) {
 TEST_F(CodeBox, HiddenStaysHiddenWhenShown) {
     CCodeComboBox box;
     CWnd stringBox;
-    MakeStringBox(stringBox);
-    MakeBox(box);
-    box.SetCompanionControls(&stringBox, nullptr, nullptr);
-    Fill(box);
+    MakeBoxWithStringBox(box, stringBox);
     box.SetHidden(true);
     EXPECT_FALSE(box.IsWindowVisible());
     EXPECT_FALSE(stringBox.IsWindowVisible());
@@ -155,10 +159,7 @@ TEST_F(CodeBox, NoJobMeansNamesOnly) {
 TEST_F(CodeBox, TypedTextBecomesATrimmedItem) {
     CCodeComboBox box;
     CWnd stringBox;
-    MakeStringBox(stringBox);
-    MakeBox(box);
-    box.SetCompanionControls(&stringBox, nullptr, nullptr);
-    Fill(box);
+    MakeBoxWithStringBox(box, stringBox);
     box.SetWindowText(L"  Tree  ");
     stringBox.SetWindowText(L"T1");
     ICodeItemPtr item;
@@ -286,6 +287,28 @@ TEST_F(CodeBox, ReloadFollowsTheJobsLibrary) {
     EXPECT_EQ(Text(box), L"Kerb2") << "the shown code stays shown";
     EXPECT_EQ(box.GetCodeStatus(), 4) << "now a new code";
     EXPECT_EQ(box.GetEntryList()->Find(L"Tree"), kept);
+}
+
+TEST_F(CodeBox, GlobalCodesFollowTheJobsCodes) {
+    Jox::CCodeDefs& global = JoxGdd::instance()->codeDefs();
+    ASSERT_TRUE(global.load(true));
+    ASSERT_NE(global.addCode(Jox::CCodeDef(L"TREE"), L"", L""), 0);
+    const int hedge = global.addCode(Jox::CCodeDef(L"Hedge"), L"", L"");
+    ASSERT_LT(hedge, 0) << "global codes have ids below 0";
+    CCodeComboBox box;
+    MakeBox(box);
+    Fill(box);
+    EXPECT_EQ(Rows(box), (std::vector<std::wstring>{L"Fence", L"Hedge", L"Kerb2", L"Kerb10", L"Tree"}));
+    EXPECT_EQ(box.GetCodeStatusOf(L"tree"), 2) << "the job's code hides the global one";
+    EXPECT_EQ(box.GetCodeStatusOf(L"hedge"), 3);
+    EXPECT_EQ(box.GetCodeDefOf(L"Hedge")->getId(), hedge);
+    EXPECT_TRUE(CCodeComboBox::IsGlobalOnlyCode(L"HEDGE"));
+    EXPECT_FALSE(CCodeComboBox::IsGlobalOnlyCode(L"Tree"));
+    ASSERT_NE(global.addCode(Jox::CCodeDef(L"Wall"), L"", L""), 0);
+    ASSERT_TRUE(box.ReloadCodes());
+    EXPECT_EQ(box.GetCount(), 6);
+    EXPECT_EQ(box.GetCodeStatusOf(L"Wall"), 3);
+    JoxGdd::releaseInstance();
 }
 
 } // namespace
