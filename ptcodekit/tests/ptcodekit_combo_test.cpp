@@ -1,5 +1,6 @@
 // The code combo box: its entry list behind the combo messages, look-ups, hiding, items,
 // several codes, the digest and following the job's code library.
+#include "jobstore/codes/DezDbxAttrs.h"
 #include "ptcodekit/CodeFuncs.h"
 #include "ptcodekit/CodeListPainter.h"
 #include "ptcodekit/CodeMessages.h"
@@ -287,6 +288,36 @@ TEST_F(CodeBox, ReloadFollowsTheJobsLibrary) {
     EXPECT_EQ(Text(box), L"Kerb2") << "the shown code stays shown";
     EXPECT_EQ(box.GetCodeStatus(), 4) << "now a new code";
     EXPECT_EQ(box.GetEntryList()->Find(L"Tree"), kept);
+}
+
+TEST_F(CodeBox, APointsCodes) {
+    CCodesAttrValsWithDefs codes(VeltraJob::instance());
+    ASSERT_NE(codes.addCode(JobCode(L"Tree"), L""), nullptr);
+    CAttrValsForCode* second = codes.addCode(JobCode(L"Fence"), L"F3");
+    ASSERT_NE(second, nullptr);
+    second->setCtrlCodes(L" AS ", L"");
+    CZulString text;
+    EXPECT_EQ(GetPointCodesText(text, &codes), CZulString(L"Tree; Fence AS"));
+
+    CCodeComboBox box;
+    MakeBox(box);
+    Fill(box);
+    ShowPointCodesInBox(&codes, &box);
+    EXPECT_EQ(Text(box), L"Tree, Fence");
+    ICodeItemPtr chain;
+    box.GetSelectedCode(chain);
+    ASSERT_TRUE(chain && chain->GetNext());
+    EXPECT_EQ(chain->GetNext()->GetCodeString(), CZulString(L"F3"));
+    EXPECT_EQ(chain->GetNext()->GetCtrlCode1(), CZulString(L" AS "));
+
+    // One code left: the box shows it alone, enabled, with its values remembered.
+    codes.removeAt(0);
+    box.SetCodes(&codes, false);
+    EXPECT_TRUE(box.IsWindowEnabled());
+    EXPECT_EQ(Text(box), L"Fence");
+    EXPECT_EQ(box.GetEntryList()->Find(L"Fence")->item.m_codeString, CZulString(L"F3"));
+    box.SetCodes(static_cast<const CCodesAttrValsWithDefs*>(nullptr), false);
+    EXPECT_EQ(Text(box), L"");
 }
 
 TEST_F(CodeBox, GlobalCodesFollowTheJobsCodes) {
