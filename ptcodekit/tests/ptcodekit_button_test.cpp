@@ -47,7 +47,9 @@ TEST_F(CtrlButton, PairsAndTheirIcons) {
         EXPECT_EQ(m_button.GetBitmapId(), c.icon) << what;
         int command = -1;
         EXPECT_EQ(CCtrlCodeButton::GetCtrlCodeCommand(&m_button, command), c.command != 0) << what;
-        if (c.command) EXPECT_EQ(command, c.command) << what;
+        if (c.command) {
+            EXPECT_EQ(command, c.command) << what;
+        }
     }
     ASSERT_TRUE(CCtrlCodeButton::SetCtrlCodes(&m_button, L"", L"AS"));
     EXPECT_EQ(Pair(), (std::pair<std::wstring, std::wstring>{L"AS", L""}));
