@@ -75,6 +75,12 @@ bool JobShowsCodeDescriptions(VeltraJob* job) {
     return false;
 }
 
+int StyleNoteMode() {
+    // The survey style record does not carry the note mode yet: points take codes.
+    ZUL_SUBSYSTEM_MISSING("note mode of the survey style", kSource);
+    return 0;
+}
+
 bool LoadCodeStringsOf(const zul_text::CZulString&, const zul_text::CZulString&, zul_text::CZulString&,
                        std::vector<zul_text::CZulString>&) {
     ZUL_SUBSYSTEM_MISSING("code strings of a code", kSource);
@@ -208,6 +214,19 @@ int GetCodeBoxCodeIdAt(CWnd* codeBox, int index) {
 int ShowPointCodesInBox(const CCodesAttrValsWithDefs* codes, CCodeComboBox* codeBox) {
     if (codeBox) codeBox->SetCodes(codes, true);
     return 0;
+}
+
+void SetupCodeOrNoteControls(CCodeComboBox* codeBox, CWnd* codeLabel, CWnd*, CWnd* noteEdit, CWnd* extra1,
+                             CWnd* extra2) {
+    const bool noteMode = zul_ptcode::StyleNoteMode() != 0;
+    if (codeBox) codeBox->SetHidden(noteMode);
+    if (codeLabel && codeLabel->GetSafeHwnd()) codeLabel->ShowWindow(noteMode ? SW_HIDE : SW_SHOW);
+    if (noteEdit && noteEdit->GetSafeHwnd()) {
+        noteEdit->SendMessage(EM_LIMITTEXT, 128);
+        noteEdit->ShowWindow(noteMode ? SW_SHOW : SW_HIDE);
+    }
+    for (CWnd* extra : {extra1, extra2})
+        if (extra && extra->GetSafeHwnd()) extra->ShowWindow(noteMode ? SW_SHOW : SW_HIDE);
 }
 
 zul_text::CZulString& GetPointCodesText(zul_text::CZulString& text, const CCodesAttrValsWithDefs* codes) {

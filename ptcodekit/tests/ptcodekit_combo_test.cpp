@@ -320,6 +320,25 @@ TEST_F(CodeBox, APointsCodes) {
     EXPECT_EQ(Text(box), L"");
 }
 
+TEST_F(CodeBox, CodeRatherThanNote) {
+    CCodeComboBox box;
+    MakeBox(box);
+    CWnd label, note;
+    ASSERT_TRUE(label.CreateEx(0, L"STATIC", L"Code", WS_CHILD, RECT{10, 40, 60, 55}, &m_parent, 81));
+    ASSERT_TRUE(note.CreateEx(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, RECT{10, 60, 160, 75}, &m_parent, 82));
+    box.SetHidden(true);
+    zul_trace::CLogCapture log;
+    SetupCodeOrNoteControls(&box, &label, nullptr, &note, nullptr, nullptr);
+    EXPECT_EQ(log.Count(L"SUBSYSTEM NOT BUILT: note mode of the survey style"), 1u);
+    EXPECT_TRUE(box.IsWindowVisible());
+    EXPECT_TRUE(label.IsWindowVisible());
+    EXPECT_FALSE(note.IsWindowVisible());
+    const std::wstring longNote(140, L'x');
+    note.SetWindowText(L"");
+    for (wchar_t ch : longNote) note.SendMessage(WM_CHAR, ch, 0);
+    EXPECT_EQ(Text(note).size(), 128u) << "the note takes 128 characters";
+}
+
 TEST_F(CodeBox, GlobalCodesFollowTheJobsCodes) {
     Jox::CCodeDefs& global = JoxGdd::instance()->codeDefs();
     ASSERT_TRUE(global.load(true));

@@ -27,6 +27,10 @@ const Jox::CCodeDef* GetCodeBoxCodeDefAt(CWnd* codeBox, int index);
 int GetCodeBoxCodeIdAt(CWnd* codeBox, int index);
 // The code box's codes of a point.
 int ShowPointCodesInBox(const CCodesAttrValsWithDefs* codes, CCodeComboBox* codeBox);
+// A code box or a note edit, as the survey style's note mode asks (the third argument is
+// not used).
+void SetupCodeOrNoteControls(CCodeComboBox* codeBox, CWnd* codeLabel, CWnd* unused, CWnd* noteEdit, CWnd* extra1,
+                             CWnd* extra2);
 // The short text of a point's codes: "name[sep ctrl1][sep ctrl2]" joined by "; ".
 zul_text::CZulString& GetPointCodesText(zul_text::CZulString& text, const CCodesAttrValsWithDefs* codes);
 // The code-type picture's bitmap for the display mode; 0 for point codes and no code.
@@ -45,6 +49,8 @@ int StyleDefaultCodeType(const StylePreferences& style);
 // The separator character of the style's code separator setting (0 for an unknown one).
 wchar_t GetCodeSeparatorChar(int setting);
 bool JobShowsCodeDescriptions(VeltraJob* job);
+// Non-zero when points take a note instead of a code.
+int StyleNoteMode();
 
 // The code strings used with a code in the job and their digest; false when they cannot be
 // had.
