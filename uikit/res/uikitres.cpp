@@ -11,6 +11,7 @@
 
 #include "mfcce/mfc_commctrl.h"
 #include "mfcce/mfc_template.h"
+#include "res_pictures.h"
 #include "../src/keyinput_keys.h"
 
 using namespace zul_mfc;
@@ -20,13 +21,7 @@ namespace {
 #define UIKITRES_NAME L"uikitres.dll"
 #endif
 
-TMfcBitmapRes Fill(int w, int h, uint32_t rgb) {
-    TMfcBitmapRes b;
-    b.width = w;
-    b.height = h;
-    b.rgb.assign(static_cast<size_t>(w) * static_cast<size_t>(h), rgb);
-    return b;
-}
+using zul_respic::Fill;
 
 // A vertical gradient from `top` to `bottom` with a light line along the lower edge.
 TMfcBitmapRes Gradient(int w, int h, uint32_t top, uint32_t bottom) {
@@ -42,9 +37,7 @@ TMfcBitmapRes Gradient(int w, int h, uint32_t top, uint32_t bottom) {
     return b;
 }
 
-void Set(TMfcBitmapRes& b, int x, int y, uint32_t rgb) {
-    if (x >= 0 && y >= 0 && x < b.width && y < b.height) b.rgb[static_cast<size_t>(y * b.width + x)] = rgb;
-}
+using zul_respic::Set;
 
 enum class Glyph { Ok, Cancel, Close, CloseAll, OkCloseAll, Keyboard };
 

@@ -442,7 +442,17 @@ BOOL ShowWindow(HWND hwnd, int command) {
             activeGone = topLevel && q && q->active == w->id;
         }
     }
-    if (show != wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if (show != wasVisible) {
+        SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+        // As on the device: a change of visibility is also a window-position change, which
+        // is where controls hear that they were shown or hidden.
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        WINDOWPOS wp{hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     static_cast<UINT>(SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                                       (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW))};
+        if (IsWindow(hwnd)) SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    }
     if (maximize) SendSizeAndMove(hwnd);
     if (show && activate && topLevel) RequestActivate(IdOf(hwnd));
     if (activeGone) {
