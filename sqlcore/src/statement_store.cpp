@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "baseutil/zul_trace.h"
@@ -205,6 +207,33 @@ isql_statement* take_idle(stmt_group_t& group) {
     return obj;
 }
 
+// The normal form and digest of a statement text. The same few texts are prepared over and
+// over (one per row of an import): each thread remembers what it worked out for them, so a
+// lookup costs one hash of the text instead of normalising and digesting it again.
+struct TextKey {
+    std::u16string norm;
+    Key key;
+};
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>()(text); }
+};
+constexpr size_t kRememberedTexts = 512;
+
+const TextKey* text_key_of(std::wstring_view text) {
+    thread_local std::unordered_map<std::wstring, TextKey, TextHash, std::equal_to<>> known;
+    if (auto it = known.find(text); it != known.end()) return &it->second;
+    TextKey entry;
+    if (!statement_normalise(text.data(), static_cast<int>(text.size()), &entry.norm)) return nullptr;
+    if (!compute_key(entry.norm, entry.key) || entry.key == Key{}) {
+        zul_AssertFailed(kSource, __LINE__, L"");
+        return nullptr;
+    }
+    // Texts built with values in them would grow the memory without end: start afresh.
+    if (known.size() >= kRememberedTexts) known.clear();
+    return &known.emplace(std::wstring(text), std::move(entry)).first->second;
+}
+
 bool acquire(sqlite3* db, const wchar_t* text, int length, isql_statement** out) {
     auto store = current_store();
     if (!store) return false;
@@ -213,13 +242,10 @@ bool acquire(sqlite3* db, const wchar_t* text, int length, isql_statement** out)
         return false;
     }
     size_t n = length < 0 ? std::wcslen(text) : static_cast<size_t>(length);
-    thread_local std::u16string norm;
-    if (!statement_normalise(text, static_cast<int>(n), &norm)) return false;
-    Key key;
-    if (!compute_key(norm, key) || key == Key{}) {
-        zul_AssertFailed(kSource, __LINE__, L"");
-        return false;
-    }
+    const TextKey* known = text_key_of(std::wstring_view(text, n));
+    if (!known) return false;
+    const std::u16string& norm = known->norm;
+    const Key key = known->key;
     GroupPtr group;
     bool pooled = true;
     {

@@ -156,3 +156,45 @@ TEST(StatementStore, HandleCopiesHoldTheMutexTwice) {
     EXPECT_TRUE(got.load());
     s->release(false);
 }
+
+// A thread remembers the keys of the texts it used; past what it keeps it starts afresh, and
+// a text worked out again still finds its pooled statement and no other text's.
+TEST(StatementStore, ManyTextsKeepTheirOwnStatements) {
+    TestDb t;
+    isql_statement* first = acquire(t.db(), L"select 'first'");
+    ASSERT_TRUE(first);
+    sqlite3_stmt* kept = raw(first);
+    first->release(false);
+    for (int i = 0; i < 1500; ++i) {
+        const std::wstring sql = L"select " + std::to_wstring(i);
+        isql_statement* s = acquire(t.db(), sql.c_str());
+        ASSERT_TRUE(s) << i;
+        sqlite3_stmt* st = raw(s);
+        {
+            db_stmt_handle h;
+            s->getHandle(h);
+            ASSERT_EQ(SQLITE_ROW, sqlite3_step(st));
+            EXPECT_EQ(i, sqlite3_column_int(st, 0));
+            sqlite3_reset(st);
+        }
+        s->release(false);
+    }
+    isql_statement* again = acquire(t.db(), L"SELECT 'first';");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(kept, raw(again));
+    again->release(false);
+    // A prefix of a remembered text is a text of its own.
+    stmt_text_ref ref{L"select 12345", 9};
+    isql_statement* prefix = nullptr;
+    ASSERT_TRUE(SatementStoreMan(3, reinterpret_cast<unsigned long>(t.db()), reinterpret_cast<unsigned long>(&ref),
+                                 reinterpret_cast<unsigned long>(&prefix)));
+    sqlite3_stmt* st = raw(prefix);
+    {
+        db_stmt_handle h;
+        prefix->getHandle(h);
+        ASSERT_EQ(SQLITE_ROW, sqlite3_step(st));
+        EXPECT_EQ(12, sqlite3_column_int(st, 0));
+        sqlite3_reset(st);
+    }
+    prefix->release(false);
+}

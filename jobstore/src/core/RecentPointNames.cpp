@@ -67,6 +67,7 @@ CPointNameList& CPointNameList::operator=(const CPointNameList& other) {
 }
 
 void CPointNameList::reindex() {
+    m_joinedValid = false;
     m_index.clear();
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) m_index[it->key.GetString()] = it;
 }
@@ -81,6 +82,7 @@ bool CPointNameList::add(const CZulString& name) {
         zul_AssertFailed(kSource, __LINE__, L"invalid point name refused");
         return false;
     }
+    m_joinedValid = false;
     TPointNameEntry entry{keyOf(name), name};
     auto found = m_index.find(entry.key.GetString());
     if (found != m_index.end()) {
@@ -107,6 +109,7 @@ void CPointNameList::buildFrom(const CZulString& text, const CZulString& default
     }
     m_entries.clear();
     m_index.clear();
+    m_joinedValid = false;
     CZulString all = text;
     all.Trim();
     if (all.IsEmpty()) return;
@@ -124,6 +127,7 @@ void CPointNameList::buildFrom(const CZulString& text, const CZulString& default
 
 CZulString CPointNameList::joinedText() const {
     if (m_entries.empty()) return CZulString();
+    if (m_joinedValid) return m_joined;
     int sum = -1;
     auto first = m_entries.end(); // the oldest entry used
     for (auto it = m_entries.end(); it != m_entries.begin();) {
@@ -139,10 +143,13 @@ CZulString CPointNameList::joinedText() const {
     }
     if (out.IsEmpty() || unitsOf(out) > kMaxTextLength)
         zul_AssertFailed(kSource, __LINE__, L"point name text out of range");
+    m_joined = out;
+    m_joinedValid = true;
     return out;
 }
 
 void CPointNameList::advanceAll() {
+    m_joinedValid = false;
     for (auto& entry : m_entries) {
         if (entry.name.IsEmpty()) {
             zul_AssertFailed(kSource, __LINE__, L"empty point name");

@@ -122,3 +122,33 @@ TEST(PointNames, AdvanceRaisesEveryTrailingNumberInOrder) {
     lists.advanceAll();
     EXPECT_EQ(lists.joinedText(6), CZulString(L"ST010,A1,13"));
 }
+
+// The stored text is asked for again and again between changes: every kind of change must
+// show in the next one.
+TEST(PointNames, StoredTextFollowsEveryChange) {
+    TGroupTexts texts;
+    texts[3] = L"A1,B2";
+    CPointNameLists lists = loaded(texts);
+    EXPECT_EQ(lists.joinedText(3), CZulString(L"A1,B2"));
+    CZulString text;
+    ASSERT_TRUE(lists.add(1, L"C3", text));
+    EXPECT_EQ(lists.joinedText(3), CZulString(L"A1,B2,C3"));
+    ASSERT_TRUE(lists.add(1, L"A1", text)); // moves up
+    EXPECT_EQ(lists.joinedText(3), CZulString(L"B2,C3,A1"));
+    {
+        zul_trace::CLogCapture log;
+        EXPECT_FALSE(lists.add(1, L"x=1", text));
+    }
+    EXPECT_EQ(lists.joinedText(3), CZulString(L"B2,C3,A1"));
+    const CPointNameLists copy = lists;
+    lists.advanceAll();
+    EXPECT_EQ(lists.joinedText(3), CZulString(L"B3,C4,A2"));
+    EXPECT_EQ(copy.joinedText(3), CZulString(L"B2,C3,A1"));
+    texts[3] = L"Z9";
+    lists.rebuildPointNames(texts);
+    EXPECT_EQ(lists.joinedText(3), CZulString(L"Z9"));
+    CPointNameList* list = lists.list(3);
+    ASSERT_NE(list, nullptr);
+    list->buildFrom(L"Q1", L"1000");
+    EXPECT_EQ(lists.joinedText(3), CZulString(L"Q1"));
+}

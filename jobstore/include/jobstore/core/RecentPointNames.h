@@ -64,6 +64,10 @@ private:
     CZulString m_default;
     std::list<TPointNameEntry> m_entries; // oldest first
     std::unordered_map<std::wstring, std::list<TPointNameEntry>::iterator> m_index;
+    // The stored form is asked for on every recorded name (and checked before it): kept until
+    // the entries change.
+    mutable CZulString m_joined;
+    mutable bool m_joinedValid = false;
 };
 
 class CPointNameLists {
