@@ -62,13 +62,17 @@ void Register() {
     MfcRegisterBitmap(lib, 1000, CodeType(12, 12, true));
     MfcRegisterBitmap(lib, 1004, CodeType(20, 20, false));
     MfcRegisterBitmap(lib, 1003, CodeType(20, 20, true));
-    // The note dialog: the text and the caller's check box.
-    zul_mfc::CDialogDecl note(L"Note", 160, 120);
-    note.Id(0, 10010).Id(3, 29001).Id(1, 10009).Id(2, 10011).Size(3, 200, 110).Size(1, 150, 100).Size(2, 280, 120);
-    note.Style(WS_POPUP | WS_VISIBLE | DS_SETFONT | WS_CAPTION);
-    note.ControlAt(20022, zul_mfc::ECtlKind::Edit, L"", 6, 30, 140, 40)
-        .ControlAt(20023, zul_mfc::ECtlKind::CheckBox, L"Use for all points", 6, 78, 140, 12);
-    MfcRegisterDialog(lib, note);
+    // The note dialog and the note page: the text and the caller's check box.
+    for (const bool page : {false, true}) {
+        zul_mfc::CDialogDecl note(L"Note", 160, 120);
+        if (page) note.Id(0, 10013).Id(3, 29002).Id(1, 10012).Id(2, 10014);
+        else note.Id(0, 10010).Id(3, 29001).Id(1, 10009).Id(2, 10011);
+        note.Size(3, 200, 110).Size(1, 150, 100).Size(2, 280, 120);
+        note.Style(page ? WS_CHILD | DS_SETFONT : WS_POPUP | WS_VISIBLE | DS_SETFONT | WS_CAPTION);
+        note.ControlAt(20022, zul_mfc::ECtlKind::Edit, L"", 6, 30, 140, 40)
+            .ControlAt(20023, zul_mfc::ECtlKind::CheckBox, L"Use for all points", 6, 78, 140, 12);
+        MfcRegisterDialog(lib, note);
+    }
     // Control-code icons 10027-10081.
     for (int id = 10027; id <= 10081; ++id) MfcRegisterBitmap(lib, id, Tile(id >= 10063 && id <= 10070 ? 16 : 24, static_cast<unsigned>(id)));
 }

@@ -10,6 +10,7 @@
 #include "baseutil/zul_trace.h"
 #include "jobstore/VeltraJob.h"
 #include "jobstore/codes/DezDbxAttrs.h"
+#include "jobstore/codes/DezDbxCtrlCode.h"
 #include "jobstore/codes/JoxCodeDefs.h"
 #include "jobstore/core/JobPins.h"
 #include "ptcodekit/CodeComboBox.h"
@@ -245,6 +246,33 @@ zul_text::CZulString& GetPointCodesText(zul_text::CZulString& text, const CCodes
         if (!ctrl2.IsEmpty()) text += zul_text::CZulString(separator, 1) + ctrl2;
     }
     return text;
+}
+
+namespace {
+// True when one of the point's stored codes passes the test; false when they cannot be loaded.
+template <typename Test> bool AnyCodeOfPoint(int pointId, VeltraJob* job, Test test) {
+    if (!job) job = zul_ptcode::OpenJob();
+    if (!job) return false;
+    CCodesAttrValsWithDefs codes(job);
+    if (!codes.loadForPoint(pointId)) return false;
+    for (int i = 0; i < codes.count(); ++i)
+        if (test(*codes.at(i))) return true;
+    return false;
+}
+} // namespace
+
+bool PointHasSurfaceCode(const int& pointId, const int& surfaceMask, VeltraJob* job) {
+    return AnyCodeOfPoint(pointId, job, [surfaceMask](const CAttrValsForCode& entry) {
+        return entry.getCode() && (entry.getCode()->getSurfaceFlags() & surfaceMask) != 0;
+    });
+}
+
+bool PointHasControlCode(const int& pointId, const int& kind, VeltraJob* job) {
+    // Only the first control code says how the point shapes its line.
+    return AnyCodeOfPoint(pointId, job, [kind](const CAttrValsForCode& entry) {
+        int converted = 0;
+        return CDezDbxCtrlCode::textToKind(entry.ctrlCode1(), converted) && converted == kind;
+    });
 }
 
 UINT GetCodeTypeBitmapId(int codeType) { return zul_ptcode::GetCodeTypeBitmapId(codeType); }

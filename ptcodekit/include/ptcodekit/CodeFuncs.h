@@ -33,6 +33,12 @@ void SetupCodeOrNoteControls(CCodeComboBox* codeBox, CWnd* codeLabel, CWnd* unus
                              CWnd* extra2);
 // The short text of a point's codes: "name[sep ctrl1][sep ctrl2]" joined by "; ".
 zul_text::CZulString& GetPointCodesText(zul_text::CZulString& text, const CCodesAttrValsWithDefs* codes);
+// Whether a stored code of the point is used in surfaces as the mask asks (bit 0 in surfaces,
+// bit 1 breakline, bit 2 exclusion area); false when the codes cannot be loaded.
+bool PointHasSurfaceCode(const int& pointId, const int& surfaceMask, VeltraJob* job);
+// Whether the first control code of a stored code of the point is of the kind (an empty one is
+// kind 0); false when the codes cannot be loaded.
+bool PointHasControlCode(const int& pointId, const int& kind, VeltraJob* job);
 // The code-type picture's bitmap for the display mode; 0 for point codes and no code.
 UINT GetCodeTypeBitmapId(int codeType);
 HBITMAP LoadCodeTypeBitmap(int codeType);
