@@ -7,6 +7,7 @@
 #include "uikit/dlgdef.h"
 #include "uikit/help.h"
 #include "xchglib/ieDefinitions/IEResult.h"
+#include "xchgui/IEUIImpl.h"
 #include "xchgui_private.h"
 
 using zul_text::CZulString;
@@ -68,8 +69,7 @@ BOOL CIEProgressDlg::OnInitDialog() {
     SetWindowText(Translate(m_import ? L"Import Status" : L"Export Status").c_str());
     SetTimer(kStartTimer, 50);
     if (CWnd* status = GetDlgItem(IDC_STATUS)) status->ShowWindow(SW_SHOW);
-    // The run asks nothing through windows of its own yet: it gets the windowless answers.
-    m_ui = std::make_unique<IENoUI>();
+    m_ui = std::make_unique<IEUIImpl>(this);
     m_providerUi = std::make_unique<CIEProviderUI>(m_ui.get());
     m_notifier = std::make_shared<CIEWindowNotifier>(GetSafeHwnd());
     return TRUE;

@@ -22,6 +22,7 @@
 #include "uikit/msgbox.h"
 #include "xchglib/ieDefinitions/IEFormat.h"
 #include "xchglib/ieDefinitions/IEFormatsData.h"
+#include "xchgui/IEUIImpl.h"
 #include "xchgui/IEVLXProgressDlg.h"
 #include "xchgui/IEVLXWizardFileList.h"
 #include "xchgui_private.h"
@@ -44,19 +45,7 @@ CZulString& UploadLibrary() {
     return name;
 }
 
-// Looks an entry point up by name and calls it; false when it is not there.
-template <class F, class Call>
-bool CallByName(const CZulString& library, const wchar_t* name, Call&& call) {
-    zul_util::ZulModule module = nullptr;
-    F* function = nullptr;
-    if (!LoadExplicitFunction(module, function, name, library.c_str()) || !function) {
-        if (module) zul_util::FreeLibraryHandle(module);
-        return false;
-    }
-    call(function);
-    if (module) zul_util::FreeLibraryHandle(module);
-    return true;
-}
+using zul_xchgui::CallByName;
 
 // One run of the wizard: its state and its steps.
 class CWizardRun {
@@ -75,6 +64,7 @@ private:
 
     CWnd* m_parent;
     HWND m_parentWindow;
+    IEUIImpl m_ui;
     TIECommonDefinitions m_definitions;
     TIEJobStruct m_options;
     CZulString m_tempFolder;
@@ -89,7 +79,8 @@ private:
     bool m_nothingImported = true;
 };
 
-CWizardRun::CWizardRun(HWND parent) : m_parent(CWnd::FromHandle(parent)), m_parentWindow(parent) {
+CWizardRun::CWizardRun(HWND parent)
+    : m_parent(CWnd::FromHandle(parent)), m_parentWindow(parent), m_ui(m_parent) {
     m_definitions.LoadPermanentSettings();
     m_options.LoadPermanentSettings();
     m_tempFolder = zul_util::CreateTempFolder();
@@ -218,9 +209,6 @@ unsigned CWizardRun::CreateJob() {
 
 unsigned CWizardRun::ImportAdvanced() {
     if (!m_job->isOpen() && !m_job->checkVersionAndUpgrade(m_jobPath.c_str(), false, true)) return kBack;
-    // The run's own pages are not built yet: the full sequence runs with its windowless answers.
-    ZUL_SUBSYSTEM_MISSING("import/export pages", kSource);
-    IENoUI ui;
     for (const CZulString& file : m_files) {
         std::list<CZulString> candidates;
         IEFindFormatByExtension(zul_util::GetExtension(file), false, true, candidates);
@@ -228,7 +216,7 @@ unsigned CWizardRun::ImportAdvanced() {
         const wchar_t* guidText = guid.c_str();
         int counter = 0;
         EIEResult result = IE_ERROR_UNDEFINED;
-        if (!IEFile(&ui, IE_OP_IMPORT, counter, guid.IsEmpty() ? nullptr : &guidText, file, result)) return kCancel;
+        if (!IEFile(&m_ui, IE_OP_IMPORT, counter, guid.IsEmpty() ? nullptr : &guidText, file, result)) return kCancel;
         if (m_nothingImported) m_nothingImported = result != IE_SUCCESS;
     }
     return kNext;

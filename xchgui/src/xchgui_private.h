@@ -2,6 +2,8 @@
 // their assertion reports.
 #pragma once
 
+#include "baseutil/zul_string.h"
+#include "corekit/zul_loader.h"
 #include "mfcce/mfc_wnd.h"
 
 namespace zul_xchgui {
@@ -21,5 +23,20 @@ public:
 private:
     HINSTANCE m_old;
 };
+
+// Looks an entry point up by name and calls it; false when it is not there. A library loaded
+// for the call is freed after it.
+template <class F, class Call>
+bool CallByName(const zul_text::CZulString& library, const wchar_t* name, Call&& call) {
+    zul_util::ZulModule module = nullptr;
+    F* function = nullptr;
+    if (!LoadExplicitFunction(module, function, name, library.c_str()) || !function) {
+        if (module) zul_util::FreeLibraryHandle(module);
+        return false;
+    }
+    call(function);
+    if (module) zul_util::FreeLibraryHandle(module);
+    return true;
+}
 
 } // namespace zul_xchgui
