@@ -22,6 +22,7 @@ class CCodeDef;
 class CCachedPoint;
 }
 class CIEPoint;
+class CIEGPSPosition;
 namespace zul::csx {
 class CCs;
 }
@@ -96,6 +97,9 @@ public:
     void collectLineNames(std::set<CZulString>& names) const;
     bool pointPassesExportFilter(const CZulString& name, std::uint32_t typeMask, const CIEDataset* dataset) const;
     // 19 with the object made, -9 when the position cannot be brought into the export system.
+    // Fills a raw position from the observation that defined its point; false when none
+    // can be read and the position is not to be exported.
+    bool exportPositionDetails(CIEGPSPosition& position, const Jox::CCachedPoint& point, int& result);
     int makeExchangePoint(CIEDataset& dataset, const Jox::CCachedPoint& point, const zul::csx::CCs* exportSystem,
                           const CZulString& note, std::unique_ptr<CIEPoint>& out);
     CIECode* makeExchangeCode(const Jox::CCodeDef& definition, const CIELayers* layers) const;
