@@ -155,7 +155,8 @@ int SOProviderImpl::exportPoints(CIEDataset& dataset, CIEDataDictionary* diction
                 return r;
             }
             if (object && has(IEFP_RAW_POINTS_ARE_USED_EXP) && (mask & kMeasuredTypesMask) != 0 &&
-                !exportPositionDetails(static_cast<CIEGPSPosition&>(*object), *point, result))
+                !exportPositionDetails(dataset, withCodes ? dictionary : nullptr, static_cast<CIEGPSPosition&>(*object),
+                                       *point, result))
                 object.reset();
             if (object) {
                 CIEPoint* raw = object.get();

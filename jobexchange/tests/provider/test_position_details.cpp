@@ -4,6 +4,7 @@
 #include "provider_test_env.h"
 
 #include "antenna/zul_antenna.h"
+#include "jobstore/observations/BaseStStore.h"
 #include "jobstore/observations/GnssStore.h"
 #include "jobstore/observations/RawMeas.h"
 #include "jobstore/points/PointCache.h"
@@ -70,6 +71,12 @@ protected:
         o.data.SolutionType = ST_PHASEDIFFIXED_LUMORA;
         const double cov[6] = {4e-4, 9e-4, 1e-3, 1e-4, 0.0, -2e-4};
         for (int i = 0; i < 6; ++i) o.data.covariance[i] = cov[i];
+        TCoords phaseCenter;
+        phaseCenter.c[0] = 0.5;
+        phaseCenter.c[1] = 0.3;
+        phaseCenter.c[2] = 100.0;
+        o.data.baseStation.name = CZulString(L"BASE1");
+        o.data.baseStation.baseInfo.set(phaseCenter, height.getAntModel(), 1.5, 7, -1);
         CDezDbxGnssWriter writer(job);
         ASSERT_TRUE(writer.add(o, 2.5, true));
     }
@@ -133,6 +140,8 @@ TEST_F(PositionDetailsTest, EachPositionCarriesItsDefiningObservation) {
     EXPECT_DOUBLE_EQ(cov.values[TIEGPSCovariance::XX], 4e-4);
     EXPECT_DOUBLE_EQ(cov.values[TIEGPSCovariance::YY], 9e-4);
     EXPECT_DOUBLE_EQ(cov.values[TIEGPSCovariance::ZZ], 1e-3);
+    // The base goes only with a station-id column.
+    EXPECT_EQ(g->GetBase(), nullptr);
 
     const CIEGPSPosition* t = Find(*dataset, L"T");
     ASSERT_NE(t, nullptr);
@@ -158,6 +167,26 @@ TEST_F(PositionDetailsTest, WithoutTheColumnsNoDepthOrAntennaHeight) {
     const CIEGPSPosition* t = Find(*dataset, L"T");
     ASSERT_NE(t, nullptr);
     EXPECT_DOUBLE_EQ(t->GetAntennaHeight(), 0.0);
+}
+
+TEST_F(PositionDetailsTest, WithTheStationIdColumnTheBaseComesAlong) {
+    CIEDataset* dataset = exportRaw({130});
+    ASSERT_NE(dataset, nullptr);
+    const CIEGPSPosition* g = Find(*dataset, L"G");
+    ASSERT_NE(g, nullptr);
+    const CIEGPSBase* base = g->GetBase();
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(Narrow(base->GetName()), "BASE1");
+    EXPECT_EQ(base->GetStation().GetStatus(), 0x10u);
+    EXPECT_DOUBLE_EQ(base->GetStation().x, 0.5);
+    EXPECT_DOUBLE_EQ(base->GetStation().y, 0.3);
+    EXPECT_DOUBLE_EQ(base->GetStation().z, 100.0);
+    // The height to the antenna reference point, as the job's base store keeps it.
+    ASSERT_EQ(job->getGnssBaseStations()->getCount(), 1);
+    const double arpHeight = job->getGnssBaseStations()->entries()[0].base.getArpAntennaHeight();
+    EXPECT_GT(std::fabs(arpHeight - 1.5), 0.01); // the antenna's offset lies between the two
+    EXPECT_DOUBLE_EQ(base->GetAntennaHeight(), arpHeight);
+    EXPECT_EQ(Find(*dataset, L"T")->GetBase(), nullptr);
 }
 
 TEST_F(PositionDetailsTest, NullEpochCountGoesOutAsMinusOne) {
