@@ -92,13 +92,13 @@ protected:
                          std::to_wstring(target) + L", " + std::to_wstring(hub) + L", 1.65)"));
     }
 
-    CIEDataset* exportRaw(std::vector<int> columns) {
+    CIEDataset* exportRaw(std::vector<int> columns, uint64_t extra = 0) {
         run.customColumnIds = std::move(columns);
         GUID guid{};
         guid.Data1 = 0x4242;
         format = std::make_unique<CIEFormat>(&guid, L"Raw (*.txt)", 2, L"nowriter", L"noreader", L"Raw", L".txt",
                                              L"Raw (*.txt)|", 0, 0, uint64_t{1} << IEDT_POINTS, 0, 0,
-                                             uint64_t{1} << IEFP_RAW_POINTS_ARE_USED_EXP);
+                                             (uint64_t{1} << IEFP_RAW_POINTS_ARE_USED_EXP) | extra);
         provider.reset();
         loader = std::make_unique<CIEParsersLoader>();
         status = RecordingStatus();
@@ -187,6 +187,18 @@ TEST_F(PositionDetailsTest, WithTheStationIdColumnTheBaseComesAlong) {
     EXPECT_GT(std::fabs(arpHeight - 1.5), 0.01); // the antenna's offset lies between the two
     EXPECT_DOUBLE_EQ(base->GetAntennaHeight(), arpHeight);
     EXPECT_EQ(Find(*dataset, L"T")->GetBase(), nullptr);
+    // The fresh job has no projection: the base has no place in the working system.
+    EXPECT_EQ(base->GetReferencePosition(), nullptr);
+}
+
+TEST_F(PositionDetailsTest, ABaseWithoutPlaneCoordinatesStaysOutWhenTheFormatWantsThem) {
+    CIEDataset* dataset = exportRaw({130}, uint64_t{1} << IEFP_PLANE_COORDS_FOR_VEZ_POINTS_EXP);
+    ASSERT_NE(dataset, nullptr);
+    EXPECT_EQ(dataset->GetObjectCount(), 3);
+    const CIEGPSPosition* g = Find(*dataset, L"G");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetBase(), nullptr);
+    EXPECT_EQ(g->GetSolutionType(), CIEGPSPosition::SOL_FIXED_LUMORA);
 }
 
 TEST_F(PositionDetailsTest, NullEpochCountGoesOutAsMinusOne) {
