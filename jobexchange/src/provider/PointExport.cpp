@@ -17,6 +17,7 @@
 #include "xchglib/ieObjects/IEDataDictionary.h"
 #include "xchglib/ieObjects/IEDataset.h"
 #include "xchglib/ieObjects/IEDrawProperties.h"
+#include "xchglib/ieObjects/IEGPSRawData.h"
 #include "xchglib/ieObjects/IELayers.h"
 #include "xchglib/ieObjects/IEObjects.h"
 
@@ -76,10 +77,9 @@ int SOProviderImpl::exportPoints(CIEDataset& dataset, CIEDataDictionary* diction
     VeltraJob* openJob = job();
     if (!pointCache || !openJob) return IE_ERROR_DATABASE;
     const auto has = [&](int bit) { return format && format->IsParameterSet(bit); };
-    if (has(IEFP_RAW_POINTS_ARE_USED_EXP) || has(IEFP_MULTIPLE_STAION_POINTS)) {
-        // GNSS positions and multi-station points carry observation records of the job
-        // that this export does not read yet.
-        ZUL_SUBSYSTEM_MISSING("observation details of exported positions", kSource);
+    if (has(IEFP_MULTIPLE_STAION_POINTS)) {
+        // Multi-station points carry every station of a point, which this export does not read yet.
+        ZUL_SUBSYSTEM_MISSING("multi-station points", kSource);
         return IE_ERROR_UNDEFINED;
     }
     if (has(IEFP_PTL_POINTS_EXP)) ZUL_SUBSYSTEM_MISSING("PTL records", kSource);
@@ -154,6 +154,10 @@ int SOProviderImpl::exportPoints(CIEDataset& dataset, CIEDataDictionary* diction
             } else if (r < 0) {
                 return r;
             }
+            if (object && has(IEFP_RAW_POINTS_ARE_USED_EXP) && (mask & kMeasuredTypesMask) != 0 &&
+                !exportPositionDetails(dataset, withCodes ? dictionary : nullptr, static_cast<CIEGPSPosition&>(*object),
+                                       *point, result))
+                object.reset();
             if (object) {
                 CIEPoint* raw = object.get();
                 for (auto& [list, members] : lists)
@@ -196,7 +200,10 @@ int SOProviderImpl::exportPoints(CIEDataset& dataset, CIEDataDictionary* diction
 int SOProviderImpl::makeExchangePoint(CIEDataset& dataset, const Jox::CCachedPoint& point,
                                       const zul::csx::CCs* exportSystem, const CZulString& note,
                                       std::unique_ptr<CIEPoint>& out) {
-    out = std::make_unique<CIEPoint>();
+    if (format && format->IsParameterSet(IEFP_RAW_POINTS_ARE_USED_EXP))
+        out = std::make_unique<CIEGPSPosition>();
+    else
+        out = std::make_unique<CIEPoint>();
     const zul::csx::CUserCoords coords = point.GetPointCoords();
     const bool horizontal = coords.HasHorzCoords();
     const bool height = coords.Has3rdCoord();

@@ -22,6 +22,9 @@ class CCodeDef;
 class CCachedPoint;
 }
 class CIEPoint;
+class CIEGPSPosition;
+class CIEGPSBase;
+struct TBaseSt;
 namespace zul::csx {
 class CCs;
 }
@@ -96,6 +99,13 @@ public:
     void collectLineNames(std::set<CZulString>& names) const;
     bool pointPassesExportFilter(const CZulString& name, std::uint32_t typeMask, const CIEDataset* dataset) const;
     // 19 with the object made, -9 when the position cannot be brought into the export system.
+    // Fills a raw position from the observation that defined its point; false when none
+    // can be read and the position is not to be exported.
+    bool exportPositionDetails(CIEDataset& dataset, CIEDataDictionary* dictionary, CIEGPSPosition& position,
+                               const Jox::CCachedPoint& point, int& result);
+    // The base of a GNSS position: 19, 9 (no place in the working system, and the format wants
+    // plane coordinates) or 4 (its point cannot be read); `out` only on 19.
+    int exportGnssBaseStation(const TBaseSt& base, int& basePointId, std::unique_ptr<CIEGPSBase>& out);
     int makeExchangePoint(CIEDataset& dataset, const Jox::CCachedPoint& point, const zul::csx::CCs* exportSystem,
                           const CZulString& note, std::unique_ptr<CIEPoint>& out);
     CIECode* makeExchangeCode(const Jox::CCodeDef& definition, const CIELayers* layers) const;

@@ -187,6 +187,8 @@ public:
 
     int GetVEZKind() const override { return VEZ_POSITION; }
     int GetRawDataType() const override { return m_rawDataType; }
+    // Where the position came from: a GNSS record, a total-station record or a bare station.
+    void SetRawDataType(int type) { m_rawDataType = type; }
     // Every stored value, the owned parts as copies of their own.
     CIEObject* Clone() const override;
 
