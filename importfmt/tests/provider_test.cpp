@@ -2,6 +2,8 @@
 // it by name from the program folder.
 #include <gtest/gtest.h>
 
+#include "importfmt_job_fixture.h"
+
 #include "baseutil/zul_paths.h"
 #include "baseutil/zul_trace.h"
 #include "corekit/zul_folders.h"
@@ -19,45 +21,10 @@ using zul_text::CZulString;
 
 const wchar_t kNezFormat[] = L"{A886881B-14A9-41b2-968F-700B034761C4}";
 
-class ReaderWithProvider : public ::testing::Test {
+class ReaderWithProvider : public ImportIntoOpenJob {
 protected:
-    void SetUp() override {
-        root = zultest::FreshDir();
-        zultest::PointBaseFoldersAt(root);
-        CIEFormatsData::ReleaseInstance();
-        CZulString folder;
-        zul_util::CreateDirectory(GetJobsFolder(folder));
-        jobPath = folder + L"/Field.vqr";
-        VeltraJob* job = VeltraJob::instance();
-        ASSERT_TRUE(job->open(jobPath.c_str()));
-    }
-    void TearDown() override {
-        if (VeltraJob* job = VeltraJob::existingInstance(); job && job->isOpen()) job->close();
-        CIEFormatsData::ReleaseInstance();
-    }
-    CZulString WriteFile(const std::string& text) {
-        zultest::WriteFileBytes(root / "points.csv", text);
-        return zultest::W(root / "points.csv");
-    }
-    EIEResultCode Import(const CZulString& file, EIEResult& runResult) {
-        CZulString error;
-        testing::internal::CaptureStdout();
-        const EIEResultCode code = IEFileWithoutInitialSelection(error, jobPath, file, kNezFormat, IE_OP_IMPORT, false,
-                                                                 3, false, nullptr, false, &runResult);
-        testing::internal::GetCapturedStdout();
-        return code;
-    }
-    int PointCount() { return VeltraJob::instance()->getConnection()->countRowsInTable(L"tblSoPoints", nullptr); }
-    bool FindPoint(const wchar_t* name, TCoords& coords) {
-        CDbx_SkName_PointSf_rwdc cursor(VeltraJob::instance());
-        if (!cursor.Seek(name, 0)) return false;
-        int dataset = 0;
-        cursor.GetRowCoords(coords, dataset);
-        return true;
-    }
-
-    std::filesystem::path root;
-    CZulString jobPath;
+    CZulString WriteFile(const std::string& text) { return WriteInputFile("points.csv", text); }
+    EIEResultCode Import(const CZulString& file, EIEResult& runResult) { return ImportFile(file, kNezFormat, runResult); }
 };
 
 TEST_F(ReaderWithProvider, ANezFileBecomesAJobPoint) {

@@ -2,6 +2,8 @@
 // name from the program folder as the framework does.
 #include <gtest/gtest.h>
 
+#include "importfmt_job_fixture.h"
+
 #include "baseutil/zul_paths.h"
 #include "corekit/zul_folders.h"
 #include "jobexchange/jobexchangefuncs.h"
@@ -18,35 +20,13 @@ using zul_text::CZulString;
 
 const wchar_t kLandXmlFormat[] = L"{11246CDA-812F-45dc-81D4-35173C9A9FE8}";
 
-class LandXmlIntoJob : public ::testing::Test {
+class LandXmlIntoJob : public ImportIntoOpenJob {
 protected:
-    void SetUp() override {
-        root = zultest::FreshDir();
-        zultest::PointBaseFoldersAt(root);
-        CIEFormatsData::ReleaseInstance();
-        CZulString folder;
-        zul_util::CreateDirectory(GetJobsFolder(folder));
-        jobPath = folder + L"/Field.vqr";
-        ASSERT_TRUE(VeltraJob::instance()->open(jobPath.c_str()));
-    }
-    void TearDown() override {
-        if (VeltraJob* job = VeltraJob::existingInstance(); job && job->isOpen()) job->close();
-        CIEFormatsData::ReleaseInstance();
-    }
     EIEResult Import(const std::string& text) {
-        zultest::WriteFileBytes(root / "design.xml", text);
-        CZulString error;
         EIEResult runResult = IE_ERROR_UNDEFINED;
-        testing::internal::CaptureStdout();
-        IEFileWithoutInitialSelection(error, jobPath, zultest::W(root / "design.xml"), kLandXmlFormat, IE_OP_IMPORT,
-                                      false, 3, false, nullptr, false, &runResult);
-        testing::internal::GetCapturedStdout();
+        ImportFile(WriteInputFile("design.xml", text), kLandXmlFormat, runResult);
         return runResult;
     }
-    int PointCount() { return VeltraJob::instance()->getConnection()->countRowsInTable(L"tblSoPoints", nullptr); }
-
-    std::filesystem::path root;
-    CZulString jobPath;
 };
 
 TEST_F(LandXmlIntoJob, CgPointsBecomeJobPointsInMetres) {
