@@ -4,7 +4,6 @@
 #include "provider_test_env.h"
 
 #include "antenna/zul_antenna.h"
-#include "geoshapes/geoshapes.h"
 #include "jobstore/core/JobDatasets.h"
 #include "jobstore/observations/BaseStStore.h"
 #include "jobstore/observations/GnssStore.h"
@@ -256,6 +255,40 @@ TEST_F(PositionDetailsTest, BaseFormatSwitchesShapeTheBasePosition) {
     ASSERT_NE(base, nullptr);
     EXPECT_DOUBLE_EQ(base->GetStation().z, 100.0);
     EXPECT_EQ(base->GetReferenceXYZ(), nullptr);
+}
+
+TEST_F(PositionDetailsTest, NezCovarianceIsTheXyzOneTurnedAtTheStation) {
+    // A pure Z variance splits between north and up by the latitude alone.
+    ASSERT_TRUE(exec(L"update tblCrdGnssRaw set xx=0, yy=0, zz=0.01, xy=0, xz=0, yz=0"));
+    // G is given WGS84 coordinates in a job with a projection, so it has a place in both.
+    ASSERT_TRUE(job->getDatasets()->setGridDefinition(L"WGS84", L"UTM32N", nullptr));
+    const Jox::CCsxEntry* entry = job->getDatasets()->GetDefaultSystem();
+    ASSERT_NE(entry, nullptr);
+    const int wgs84 = entry->id;
+    ASSERT_GT(wgs84, 0);
+    ASSERT_TRUE(exec(L"update tblStations set fkeyDataset=" + std::to_wstring(wgs84) +
+                     L" where keyStation=" + std::to_wstring(station(L"G"))));
+    ASSERT_TRUE(exec(L"update tblSoPoints set fkeyDataset=" + std::to_wstring(wgs84) + L" where Name='G'"));
+    job->getLayers()->getPointCache()->Clear();
+    const Jox::CCachedPointPtr point = job->getLayers()->getPointCache()->FindByName(CZulString(L"G"));
+    ASSERT_NE(point, nullptr);
+    const double lat = point->GetPointCoords()[0] * M_PI / 180.0;
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        CIEDataset* dataset = exportRaw({}, on ? uint64_t{1} << IEFP_NEZ_COV_MATRIX_IN_VEZ_RAW_DATA_EXP : 0);
+        ASSERT_NE(dataset, nullptr);
+        const CIEGPSPosition* g = Find(*dataset, L"G");
+        ASSERT_NE(g, nullptr);
+        const double* nez = g->GetPositionCovariance().values;
+        const double zz = on ? 0.01 : 0.0;
+        EXPECT_NEAR(nez[TIEGPSCovariance::XX], zz * std::cos(lat) * std::cos(lat), 1e-15);
+        EXPECT_NEAR(nez[TIEGPSCovariance::YY], 0.0, 1e-15);
+        EXPECT_NEAR(nez[TIEGPSCovariance::ZZ], zz * std::sin(lat) * std::sin(lat), 1e-15);
+        EXPECT_NEAR(nez[TIEGPSCovariance::XZ], zz * std::cos(lat) * std::sin(lat), 1e-15);
+        EXPECT_NEAR(nez[TIEGPSCovariance::XY], 0.0, 1e-15);
+        EXPECT_NEAR(nez[TIEGPSCovariance::YZ], 0.0, 1e-15);
+        EXPECT_DOUBLE_EQ(g->GetVectorCovariance().values[TIEGPSCovariance::ZZ], 0.01);
+    }
 }
 
 } // namespace
