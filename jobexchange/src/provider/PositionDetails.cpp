@@ -17,6 +17,7 @@
 #include "xchglib/ieDefinitions/IEFormat.h"
 #include "xchglib/ieDefinitions/IEResult.h"
 #include "xchglib/ieObjects/IEGPSRawData.h"
+#include "xchglib/ieUtils/IEGeocentric.h"
 
 namespace {
 constexpr char kSource[] = "PositionDetails.cpp";
@@ -39,6 +40,43 @@ EIECSType StationTypeOf(const zul::csx::CCs* system) {
 
 // -1 for a count the record does not give.
 int CountOrUnset(int count) { return count < 0 ? -1 : count; }
+
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+
+// Geocentric XYZ of a WGS84 latitude, longitude (degrees) and height; none at the origin.
+CIEPosition3D* GeocentricOf(double latitude, double longitude, double height) {
+    CIEPosition3D xyz;
+    if (!GeodeticToGeocentricWGS84(
+            CIEPosition3D(latitude * kRadiansPerDegree, longitude * kRadiansPerDegree, height), xyz))
+        return nullptr;
+    return new CIEPosition3D(xyz);
+}
+
+// The XYZ covariance turned into north, east and up at a WGS84 latitude and longitude
+// (degrees): R C R^T with R the rows of the local north, east and up axes.
+TIEGPSCovariance TurnedToNez(const TIEGPSCovariance& xyz, double latitude, double longitude) {
+    const double sp = std::sin(latitude * kRadiansPerDegree), cp = std::cos(latitude * kRadiansPerDegree);
+    const double sl = std::sin(longitude * kRadiansPerDegree), cl = std::cos(longitude * kRadiansPerDegree);
+    const double r[3][3] = {{-sp * cl, -sp * sl, cp}, {-sl, cl, 0.0}, {cp * cl, cp * sl, sp}};
+    const double* v = xyz.values;
+    using C = TIEGPSCovariance;
+    const double c[3][3] = {{v[C::XX], v[C::XY], v[C::XZ]}, {v[C::XY], v[C::YY], v[C::YZ]},
+                            {v[C::XZ], v[C::YZ], v[C::ZZ]}};
+    const auto term = [&](int i, int j) {
+        double sum = 0.0;
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) sum += r[i][a] * c[a][b] * r[j][b];
+        return sum;
+    };
+    TIEGPSCovariance nez;
+    nez.values[C::XX] = term(0, 0);
+    nez.values[C::YY] = term(1, 1);
+    nez.values[C::ZZ] = term(2, 2);
+    nez.values[C::XY] = term(0, 1);
+    nez.values[C::XZ] = term(0, 2);
+    nez.values[C::YZ] = term(1, 2);
+    return nez;
+}
 } // namespace
 
 // Quality of a GNSS position straight from its record.
@@ -85,6 +123,13 @@ bool SOProviderImpl::exportPositionDetails(CIEDataset& dataset, CIEDataDictionar
         position.SetRawDataType(IIERawDataInterface::RDT_GNSS);
         const int r = ExportGnssPositionDetails(gnss, &position);
         if (r != IE_SUCCESS && result > 0) result = r;
+        if (format && format->IsParameterSet(IEFP_NEZ_COV_MATRIX_IN_VEZ_RAW_DATA_EXP)) {
+            // The point stands on the rover station, so its coordinates are the station's.
+            const zul::csx::CCs* wgs84 = zul::csx::GetDefaultCs();
+            zul::csx::CUserCoords geodetic;
+            if (wgs84 && point.GetPointCoords().convertTo(geodetic, *wgs84))
+                position.SetPositionCovariance(TurnedToNez(position.GetVectorCovariance(), geodetic[0], geodetic[1]));
+        }
         double time = kUnsetTime;
         if (gnss.getTime(time)) position.SetTime(TimeOf(time));
         TBaseSt base;
@@ -138,6 +183,8 @@ int SOProviderImpl::exportGnssBaseStation(const TBaseSt& base, int& basePointId,
     TIEImportSystem working;
     const bool hasWorking = importSystemFor(working) == IE_SUCCESS;
     auto object = std::make_unique<CIEGPSBase>();
+    const bool useArp = format && format->IsParameterSet(IEFP_ARP_HEIGHT_IS_USED_IN_VEZ_RAW_DATA_EXP);
+    const bool wantXyz = format && format->IsParameterSet(IEFP_XYZ_COORDS_IN_VEZ_RAW_DATA_EXP);
     TCoords inWorking;
     bool placed = false;
     if (base.pointKey != 0) {
@@ -152,9 +199,12 @@ int SOProviderImpl::exportGnssBaseStation(const TBaseSt& base, int& basePointId,
         id.Format(L"%d", point->GetId());
         station.SetId(id);
         station.SetDescription(point->GetNotes());
-        station.SetPosition(geodetic[0], geodetic[1], geodetic.Has3rdCoord() ? geodetic[2] : 0.0, 0.0);
+        double c[3] = {geodetic[0], geodetic[1], geodetic.Has3rdCoord() ? geodetic[2] : 0.0};
+        if (useArp) std::copy(base.baseInfo.arp.c, base.baseInfo.arp.c + 3, c);
+        station.SetPosition(c[0], c[1], c[2], 0.0);
         object->SetStation(station);
         object->SetName(point->GetName());
+        if (wantXyz) object->SetReferenceXYZ(GeocentricOf(c[0], c[1], c[2]));
         zul::csx::CUserCoords converted;
         if (hasWorking && coords.convertTo(converted, *working.system)) {
             inWorking.c[0] = converted[0];
@@ -164,12 +214,13 @@ int SOProviderImpl::exportGnssBaseStation(const TBaseSt& base, int& basePointId,
         }
         basePointId = point->GetId();
     } else {
-        const TCoords& geodetic = base.baseInfo.phaseCenter;
+        const TCoords& geodetic = useArp ? base.baseInfo.arp : base.baseInfo.phaseCenter;
         CIEStation station(kBaseStatus, StationTypeOf(defaultSystem));
         station.SetName(base.name);
         station.SetPosition(geodetic.c[0], geodetic.c[1], geodetic.c[2], 0.0);
         object->SetStation(station);
         object->SetName(base.name);
+        if (wantXyz) object->SetReferenceXYZ(GeocentricOf(geodetic.c[0], geodetic.c[1], geodetic.c[2]));
         placed = hasWorking && datasets && datasets->convertFromDefaultToId(inWorking, geodetic, working.datasetId);
     }
     if (placed) {

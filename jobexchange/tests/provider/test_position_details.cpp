@@ -4,6 +4,7 @@
 #include "provider_test_env.h"
 
 #include "antenna/zul_antenna.h"
+#include "jobstore/core/JobDatasets.h"
 #include "jobstore/observations/BaseStStore.h"
 #include "jobstore/observations/GnssStore.h"
 #include "jobstore/observations/RawMeas.h"
@@ -208,6 +209,86 @@ TEST_F(PositionDetailsTest, NullEpochCountGoesOutAsMinusOne) {
     const CIEGPSPosition* g = Find(*dataset, L"G");
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->GetEpochs(), -1);
+}
+
+TEST_F(PositionDetailsTest, BaseFormatSwitchesShapeTheBasePosition) {
+    ASSERT_EQ(job->getGnssBaseStations()->getCount(), 1);
+    const TBaseInfo info = job->getGnssBaseStations()->entries()[0].base.baseInfo;
+    // The antenna stands above the phase centre's mark: the two positions differ in height.
+    ASSERT_GT(std::fabs(info.arp.c[2] - 100.0), 0.01);
+    struct Case {
+        EIEFormatParameter flag;
+        const char* label;
+    };
+    for (const Case& c : {Case{IEFP_ARP_HEIGHT_IS_USED_IN_VEZ_RAW_DATA_EXP, "arp"},
+                          Case{IEFP_XYZ_COORDS_IN_VEZ_RAW_DATA_EXP, "xyz"}}) {
+        SCOPED_TRACE(c.label);
+        CIEDataset* dataset = exportRaw({130}, uint64_t{1} << c.flag);
+        ASSERT_NE(dataset, nullptr);
+        const CIEGPSPosition* g = Find(*dataset, L"G");
+        ASSERT_NE(g, nullptr);
+        const CIEGPSBase* base = g->GetBase();
+        ASSERT_NE(base, nullptr);
+        const CIEStation& at = base->GetStation();
+        if (c.flag == IEFP_ARP_HEIGHT_IS_USED_IN_VEZ_RAW_DATA_EXP) {
+            EXPECT_DOUBLE_EQ(at.x, info.arp.c[0]);
+            EXPECT_DOUBLE_EQ(at.y, info.arp.c[1]);
+            EXPECT_DOUBLE_EQ(at.z, info.arp.c[2]);
+            EXPECT_EQ(base->GetReferenceXYZ(), nullptr);
+        } else {
+            EXPECT_DOUBLE_EQ(at.z, 100.0);
+            const CIEPosition3D* xyz = base->GetReferenceXYZ();
+            ASSERT_NE(xyz, nullptr);
+            // WGS84 by hand: lat 0.5, lon 0.3 degrees, 100 m.
+            const double a = 6378137.0, f = 1.0 / 298.257223563, e2 = f * (2.0 - f);
+            const double lat = 0.5 * M_PI / 180.0, lon = 0.3 * M_PI / 180.0;
+            const double n = a / std::sqrt(1.0 - e2 * std::sin(lat) * std::sin(lat));
+            EXPECT_NEAR(xyz->x, (n + 100.0) * std::cos(lat) * std::cos(lon), 1e-6);
+            EXPECT_NEAR(xyz->y, (n + 100.0) * std::cos(lat) * std::sin(lon), 1e-6);
+            EXPECT_NEAR(xyz->z, (n * (1.0 - e2) + 100.0) * std::sin(lat), 1e-6);
+        }
+    }
+    // Without the switches neither comes along.
+    CIEDataset* plain = exportRaw({130});
+    ASSERT_NE(plain, nullptr);
+    const CIEGPSBase* base = Find(*plain, L"G")->GetBase();
+    ASSERT_NE(base, nullptr);
+    EXPECT_DOUBLE_EQ(base->GetStation().z, 100.0);
+    EXPECT_EQ(base->GetReferenceXYZ(), nullptr);
+}
+
+TEST_F(PositionDetailsTest, NezCovarianceIsTheXyzOneTurnedAtTheStation) {
+    // A pure Z variance splits between north and up by the latitude alone.
+    ASSERT_TRUE(exec(L"update tblCrdGnssRaw set xx=0, yy=0, zz=0.01, xy=0, xz=0, yz=0"));
+    // G is given WGS84 coordinates in a job with a projection, so it has a place in both.
+    ASSERT_TRUE(job->getDatasets()->setGridDefinition(L"WGS84", L"UTM32N", nullptr));
+    const Jox::CCsxEntry* entry = job->getDatasets()->GetDefaultSystem();
+    ASSERT_NE(entry, nullptr);
+    const int wgs84 = entry->id;
+    ASSERT_GT(wgs84, 0);
+    ASSERT_TRUE(exec(L"update tblStations set fkeyDataset=" + std::to_wstring(wgs84) +
+                     L" where keyStation=" + std::to_wstring(station(L"G"))));
+    ASSERT_TRUE(exec(L"update tblSoPoints set fkeyDataset=" + std::to_wstring(wgs84) + L" where Name='G'"));
+    job->getLayers()->getPointCache()->Clear();
+    const Jox::CCachedPointPtr point = job->getLayers()->getPointCache()->FindByName(CZulString(L"G"));
+    ASSERT_NE(point, nullptr);
+    const double lat = point->GetPointCoords()[0] * M_PI / 180.0;
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        CIEDataset* dataset = exportRaw({}, on ? uint64_t{1} << IEFP_NEZ_COV_MATRIX_IN_VEZ_RAW_DATA_EXP : 0);
+        ASSERT_NE(dataset, nullptr);
+        const CIEGPSPosition* g = Find(*dataset, L"G");
+        ASSERT_NE(g, nullptr);
+        const double* nez = g->GetPositionCovariance().values;
+        const double zz = on ? 0.01 : 0.0;
+        EXPECT_NEAR(nez[TIEGPSCovariance::XX], zz * std::cos(lat) * std::cos(lat), 1e-15);
+        EXPECT_NEAR(nez[TIEGPSCovariance::YY], 0.0, 1e-15);
+        EXPECT_NEAR(nez[TIEGPSCovariance::ZZ], zz * std::sin(lat) * std::sin(lat), 1e-15);
+        EXPECT_NEAR(nez[TIEGPSCovariance::XZ], zz * std::cos(lat) * std::sin(lat), 1e-15);
+        EXPECT_NEAR(nez[TIEGPSCovariance::XY], 0.0, 1e-15);
+        EXPECT_NEAR(nez[TIEGPSCovariance::YZ], 0.0, 1e-15);
+        EXPECT_DOUBLE_EQ(g->GetVectorCovariance().values[TIEGPSCovariance::ZZ], 0.01);
+    }
 }
 
 } // namespace
